@@ -3,7 +3,8 @@
 
 usage: tools/compare_neuxsc.py OLD.bin NEW.bin
 
-Every record but the angular tables is compared byte for byte (the header's pointers, table
+The media are paired by name (a medium only in one library is named); every record but the
+angular tables is compared byte for byte (the header's pointers, table
 length and number of discrete angles only where both libraries have the same number of discrete
 angles); the angular tables entry by entry: entries with the same cosines and probabilities,
 entries that became uniform in the cosine (negative first cumulative probability), and entries
@@ -68,8 +69,25 @@ def main():
     mo, mn = media(old), media(new)
     if len(mo) != len(mn):
         bad.append("number of media %d, %d" % (len(mo), len(mn)))
+
+    def keyed(ms):
+        """The media by name and rank among those of that name (HYDROG-1 bound, then free)."""
+        out, seen = {}, {}
+        for m in ms:
+            seen[m[0]] = seen.get(m[0], 0) + 1
+            out[(m[0], seen[m[0]])] = m
+        return out
+
+    ko, kn = keyed(mo), keyed(mn)
+    for k in ko:
+        if k not in kn:
+            bad.append("%s: not in the new library" % k[0])
+    for k in kn:
+        if k not in ko:
+            bad.append("%s: new medium" % k[0])
     same_n = uniform = other_c = 0
-    for (n0, h0, o0, it0, p0, c0), (n1, h1, o1, it1, p1, c1) in zip(mo, mn):
+    for (n0, h0, o0, it0, p0, c0), (n1, h1, o1, it1, p1, c1) in (
+            (ko[k], kn[k]) for k in ko if k in kn):
         diffs = []
         r0 = [int(h0[j]) - (int(h0[IRSG]) if j in POINTERS else 0) for j in range(len(h0))]
         r1 = [int(h1[j]) - (int(h1[IRSG]) if j in POINTERS else 0) for j in range(len(h1))]

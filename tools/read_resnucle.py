@@ -66,7 +66,8 @@ def main(argv):
         else:
             kind = vr.kind_of(path)
             if kind not in ("RESNUCLE", "RESNUCLE text"):
-                sys.exit(f"read_resnucle.py: {path} is no RESNUCLE result file")
+                sys.exit(f"read_resnucle.py: " +
+                         (vr.csv_table(path) or f"{path} is no RESNUCLE result file"))
             if listing and not os.path.isfile(listing):
                 sys.exit(f"read_resnucle.py: {listing}: no such listing")
             results = vr.load(path, decay, listing)

@@ -124,6 +124,8 @@ def main(argv):
                  " [--decay NAME,...|all] [--csv OUT.csv]")
     if args[0].endswith(".npz"):
         return print_merged(args[0], want)
+    if vr.csv_table(args[0]):
+        sys.exit(f"read_usrbin.py: {vr.csv_table(args[0])}")
     try:
         header, binnings = read(args[0])
     except (OSError, FormatError, struct.error) as e:

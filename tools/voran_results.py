@@ -249,6 +249,81 @@ def is_dose_per_mass(b):
     return b["quantity"] in (228, 241, 243) and b["type"] % 10 not in (2, 8)
 
 
+# The first record of a binary file of the run begins with the run title (80 bytes) and the
+# date and time the run started (32 bytes). After them come: in a result file of the estimators
+# (USRBIN, USRBDX, USRTRACK, USRCOLL, USRYIELD, RESNUCLE, DETECT) the total primary weight, the
+# history counts and a flag (128 bytes in all); in an event-by-event binning file (EVENTBIN)
+# nothing (112 bytes); in an event data file (EVENTDAT) the numbers of regions and of scored
+# quantities and the codes of those quantities (120 bytes and 4 per quantity).
+RESULT_HEADER, EVENTBIN_HEADER = 128, 112
+
+
+def header_layout(rec):
+    """The kind of file whose first record rec is ("result", "EVENTBIN" or "EVENTDAT"), by the
+    record's own layout; None for a record of none of them."""
+    n = len(rec)
+    if n == EVENTBIN_HEADER:
+        return "EVENTBIN"
+    if n >= 120:
+        nr, ns = struct.unpack_from("<2i", rec, 112)
+        # Event data of two quantities have the length of a result header: there the word
+        # after the date is a count of regions, below 2**23, which as the result header's real
+        # weight would be a subnormal number, not the weight of any run.
+        if 1 <= nr < 1 << 23 and ns >= 0 and n == 120 + 4 * ns:
+            return "EVENTDAT"
+    if n == RESULT_HEADER:
+        return "result"
+    return None
+
+
+def first_record(path):
+    """The first record of a file of length-framed binary records; None for a file that is not
+    one (a printed file, say)."""
+    try:
+        with RecordFile(path) as rf:
+            n = rf.peek()
+            return rf.start(n) if n is not None else None
+    except FormatError:
+        return None
+
+
+def per_event_file(path):
+    """Whether a file holds the records of every history (EVENTBIN, EVENTDAT), binary or
+    printed, rather than results summed over the run."""
+    try:
+        first = first_record(path)
+        if first is not None:
+            return header_layout(first) in ("EVENTBIN", "EVENTDAT")
+        with open(path, "rb") as f:
+            head = f.read(600)
+    except OSError:
+        return False
+    return b"event by event" in head or head.startswith(b"**** Event-Data ****")
+
+
+def run_started(path):
+    """The date and time ("DATE TIME") of the run that wrote a file, from its header: the date
+    field of the first record of a binary file of a known layout (header_layout), the first
+    lines of a printed file. None when the file shows none (a file of the user, a dump, a file
+    that cannot be read)."""
+    try:
+        first = first_record(path)
+    except OSError:
+        return None
+    if first is not None:
+        if header_layout(first) is None:
+            return None
+        head = first[80:112]
+    else:
+        try:
+            with open(path, "rb") as f:
+                head = f.read(600)
+        except OSError:
+            return None
+    m = re.search(rb"DATE: +(\S+?),? +TIME: +(\S+)", head)
+    return f"{m.group(1).decode('latin-1')} {m.group(2).decode('latin-1')}" if m else None
+
+
 def file_header(path, rf, what):
     """The header dict of a file of records (title, run time, total primary weight, histories,
     flag), taken from rf (a RecordFile) and checked, and that at least one record of `what`
@@ -1367,7 +1442,10 @@ def kind_of(path):
             if rf.peek() != 128 or rf.peek(1) is None:
                 return None
             n = rf.peek(1)
-            (ncase,) = struct.unpack_from("<i", rf.take(), 116)
+            head = rf.take()
+            if header_layout(head) != "result":
+                return None
+            (ncase,) = struct.unpack_from("<i", head, 116)
         # Negated history counts: a residual-nuclei file with its irradiation profile next,
         # whose length may be that of another kind's first record.
         if ncase < 0:
@@ -1491,7 +1569,30 @@ def _load(path, kind, decay, listing):
         return _resnucle_text(path, text, decay) if kind == "RESNUCLE text" else _listing(path, text)
     if kind == "MERGED":
         return load_npz(path)[0]
-    raise FormatError(f"{path}: not a result file of a known kind")
+    raise FormatError(csv_table(path) or f"{path}: not a result file of a known kind")
+
+
+def csv_table(path):
+    """When path is a table of results that write_csv wrote (merged/fort.NN.csv of the merge of
+    cycles, or a reader's --csv), the line that says so and names the file to read instead;
+    None for any other file."""
+    try:
+        with open(path, "rb") as f:
+            lines = f.read(4096).decode("latin-1").split("\n")
+    except OSError:
+        return None
+    if len(lines) < 3 or not lines[0].startswith("# "):
+        return None
+    m = re.match(r"# (merged from \d+ cycles|one run): \d+ histories", lines[1])
+    if not m:
+        return None
+    if m.group(1) == "one run":
+        return (f"{path} is a table of results written by a reader's --csv, already the table "
+                f"to read: give the reader the result file it was written from")
+    npz = os.path.splitext(path)[0] + ".npz"
+    return (f"{path} is the table (CSV) of the merge of cycles, already the table to read: for "
+            f"this reader give it the merged file {npz}" +
+            ("" if os.path.isfile(npz) else " (it is missing beside the table)"))
 
 
 def merge(cycles):

@@ -1,6 +1,7 @@
 // Decay chains over the irradiation profile: the tree of decay paths of a parent nuclide, the
-// exact (Bateman) solution of every path over each irradiation interval and cooling time, and
-// the decay-matrix cache of finished chains.
+// exact (Bateman) solution of every path over each irradiation interval and cooling time (its
+// sum of exponentials formed anew where its terms cancel, so that no activity loses its digits
+// or turns negative), and the decay-matrix cache of finished chains.
 #include "decay/decay_chains.hpp"
 
 #include <algorithm>
@@ -40,6 +41,9 @@ struct FllactWork {
   rt::FArray<int, rt::Dim{0, mxisav}> iwhere{}; // member each path ends in, -1 stable
   // Bateman coefficients coef(j, k) of the path in hand (a path holds up to mxdaug + 1 members).
   rt::FArray<double, rt::Dim{1, mxdaug + 1}, rt::Dim{1, mxdaug + 1}> coef{};
+  // Logarithm of the product of the decay constants times branchings from member j-1 of the
+  // path to its end: the factor of coef(j, .) that the sum of exponentials multiplies.
+  rt::FArray<double, rt::Dim{1, mxdaug + 1}> logfeed{};
   rt::FArray<double, rt::Dim{0, mxanir}> anirr{}; // nuclei of each path's end per interval
   rt::FArray<int, rt::Dim{0, mxineg}> iofanr{};   // block offsets in anirr
 };
@@ -61,6 +65,112 @@ void separate_equal_constants(double* lam, int d) {
     }
   }
 }
+// A sum of Bateman terms is taken as it stands when its terms cancel to no more than this
+// share of their magnitudes (about four of the sixteen digits lost); otherwise the sum is formed
+// anew by bateman_kernel_log, which keeps its digits.
+constexpr double kCleanSum = 1e-4;
+
+// Widest spread of scaled decay constants, lam t, over which bateman_kernel_log sums a Taylor
+// series for k constants.  Its terms are all positive, and it needs about as many terms as the
+// spread plus a few times its square root.  Over a wider spread the recurrence of range_log
+// takes over: the value it subtracts is then at most about half the one it subtracts from, and
+// each step costs at most a factor of about 3 in relative accuracy.
+double taylor_spread(int k) { return std::max(2.0, static_cast<double>(k)); }
+
+// 1 / q for q = 1 .. 255: the Taylor series divides by the factorial's growing factor at every
+// term, and a multiplication is several times quicker than a division.
+struct Reciprocals {
+  double v[256];
+  constexpr Reciprocals() : v{} {
+    for (int q = 1; q < 256; ++q) v[q] = 1.0 / q;
+  }
+};
+constexpr Reciprocals kInverse{};
+
+// D(x_i..x_j) exp(x_i) for sorted nodes x (ascending) whose spread x_j - x_i is at most
+// taylor_spread: D = exp(-x_j) sum_m h_m(y) / (m + k - 1)!, k = j - i + 1 nodes, y_l = x_j - x_l
+// >= 0 and h_m the complete homogeneous symmetric polynomial of degree m.  The terms u_m =
+// h_m / (m + r - 1)! over the first r nodes follow u_m(r) = (u_m(r-1) + y_r u_{m-1}(r)) / (m + r
+// - 1), all positive: no digit cancels.
+double taylor_scaled(const double* x, int i, int j) {
+  constexpr int mcap = 200;
+  const double top = x[j], spread = top - x[i];
+  // u_m is at most spread^m / m! times u_0, the sum at least u_0: the terms beyond the one where
+  // spread^m / m! falls below 1e-18 add nothing.
+  int mmax = 0;
+  for (double p = 1; mmax < mcap && (p > 1e-18 || mmax < spread); p *= spread * kInverse.v[mmax])
+    ++mmax;
+  double u[mcap + 1];
+  // First node: u_m = y^m / m!.
+  u[0] = 1;
+  for (int m = 1; m <= mmax; ++m) u[m] = u[m - 1] * spread * kInverse.v[m];
+  for (int r = 2; r <= j - i + 1; ++r) {
+    const double y = top - x[i + r - 1];
+    const double* inv = kInverse.v + (r - 1);
+    u[0] *= inv[0];
+    if (y == 0) {
+      for (int m = 1; m <= mmax; ++m) u[m] *= inv[m];
+    } else {
+      for (int m = 1; m <= mmax; ++m) u[m] = (u[m] + y * u[m - 1]) * inv[m];
+    }
+  }
+  double sum = 0;
+  for (int m = 0; m <= mmax; ++m) sum += u[m];
+  return std::exp(-spread) * sum;
+}
+
+// D over the ranges of sorted nodes, each times exp of the range's smallest node (so that it
+// neither underflows nor needs logarithms), filled as the recurrence asks for them.
+struct KernelTable {
+  static constexpr int n = mxdaug + 2; // a path's members and the production at rate 1
+  double scaled[n][n];
+  bool known[n][n];
+  double step[n]; // exp(x_i - x_(i+1))
+};
+KernelTable ktab;
+
+// D(x_i..x_j) exp(x_i) of sorted nodes; 0 when no digit is left.  Over a spread wider than
+// taylor_spread, D(i..j) = (D(i..j-1) - D(i+1..j)) / (x_j - x_i): the second range holds the
+// larger node, so its D is clearly the smaller one and the difference keeps its digits.
+double range_scaled(const double* x, int i, int j) {
+  KernelTable& t = ktab;
+  if (t.known[i][j]) return t.scaled[i][j];
+  double v;
+  if (i == j) {
+    v = 1;
+  } else if (x[j] - x[i] <= taylor_spread(j - i + 1)) {
+    v = taylor_scaled(x, i, j);
+  } else {
+    const double s1 = range_scaled(x, i, j - 1), s2 = range_scaled(x, i + 1, j) * t.step[i];
+    v = s1 > s2 ? (s1 - s2) / (x[j] - x[i]) : 0.0;
+  }
+  t.scaled[i][j] = v;
+  t.known[i][j] = true;
+  return v;
+}
+
+// Log of the Bateman kernel of n decay constants lam (any order, all >= 0) at time t > 0:
+// sum_k exp(-lam_k t) / prod_{l != k} (lam_l - lam_k), the nuclei of the last member of a path
+// grown in time t from one nucleus of its first member, divided by the product of the feeding
+// rates.  It equals t^(n-1) exp(-xi t) / (n-1)! for some xi among the constants: positive.  The
+// plain sum loses every digit when the constants lie close together on the scale of 1/t (a deep
+// member at a short time); here it is formed from the scaled constants x = lam t by
+// range_scaled.  Returns false when the kernel has no digit left (it then counts as 0).
+bool bateman_kernel_log(const double* lam, int n, double t, double& out) {
+  KernelTable& k = ktab;
+  double x[KernelTable::n];
+  for (int i = 0; i < n; ++i) x[i] = lam[i] * t;
+  std::sort(x, x + n);
+  for (int i = 0; i < n; ++i) {
+    for (int j = i; j < n; ++j) k.known[i][j] = false;
+    if (i + 1 < n) k.step[i] = std::exp(x[i] - x[i + 1]);
+  }
+  const double v = range_scaled(x, 0, n - 1);
+  if (!(v > 0)) return false;
+  out = std::log(v) - x[0] + (n - 1) * std::log(t);
+  return true;
+}
+
 } // namespace
 
 void flldau(double brdaug, double& t12cur, double& alidcy, int ia, int iz, int isomer, int icrsav,
@@ -220,9 +330,11 @@ void fllact(int ia, int iz, int isomer, int& ndaugh, int* iad, int* izd, int* is
     // Bateman coefficients: coef(j, k) multiplies exp(-lam(k-1) t) in the nuclei of the path's
     // end grown from one nucleus of path member j-1.
     w.coef(d + 1, d + 1) = 1;
+    w.logfeed(d + 1) = 0;
     double anum = 1;
     for (int jj = d; jj >= 1; --jj) {
       anum *= lam[jj - 1] * br[jj - 1];
+      w.logfeed(jj) = w.logfeed(jj + 1) + std::log(lam[jj - 1] * br[jj - 1]);
       for (int kk = jj; kk <= d + 1; ++kk) {
         double anumcp = anum, den = 1;
         for (int ll = jj; ll <= d + 1; ++ll) {
@@ -235,22 +347,44 @@ void fllact(int ia, int iz, int isomer, int& ndaugh, int* iad, int* izd, int* is
         w.coef(jj, kk) = anumcp / den;
       }
     }
-    // Nuclei of the path's end after production at unit rate for a time ti.
+    // The kernel of the constants lamk[0..n) at time t times the feeding factor logfeed, formed
+    // so that it keeps its digits: for a sum whose terms cancelled.
+    auto kept_digits = [](const double* lamk, int n, double logfeed, double t) {
+      double lk = 0;
+      if (!(t > 0) || !bateman_kernel_log(lamk, n, t, lk)) return 0.0;
+      return std::exp(std::min(lk + logfeed, 700.0));
+    };
+    // Nuclei of the path's end after production at unit rate for a time ti: the kernel of the
+    // path with a production of decay constant 0 in front.
+    double lamsrc[mxdaug + 2];
+    lamsrc[0] = 0;
+    for (int i = 0; i <= d; ++i) lamsrc[i + 1] = lam[i];
     auto buildup = [&](double ti) {
-      double sum = 0;
-      for (int kk = 1; kk <= d + 1; ++kk)
-        sum += w.coef(1, kk) * -std::expm1(-lam[kk - 1] * ti) / lam[kk - 1];
-      return sum;
+      double sum = 0, size = 0;
+      for (int kk = 1; kk <= d + 1; ++kk) {
+        const double v = w.coef(1, kk) * -std::expm1(-lam[kk - 1] * ti) / lam[kk - 1];
+        sum += v;
+        size += std::fabs(v);
+      }
+      if (sum > kCleanSum * size) return sum;
+      return kept_digits(lamsrc, d + 2, w.logfeed(1), ti);
+    };
+    // Nuclei of the path's end grown in a time td from one nucleus of its member jj - 1.
+    auto grown = [&](int jj, double td) {
+      double sum = 0, size = 0;
+      for (int kk = jj; kk <= d + 1; ++kk) {
+        const double v = w.coef(jj, kk) * std::exp(-lam[kk - 1] * td);
+        sum += v;
+        size += std::fabs(v);
+      }
+      if (sum > kCleanSum * size || jj == d + 1) return sum;
+      return kept_digits(lam + jj - 1, d + 2 - jj, w.logfeed(jj), td);
     };
     // Nuclei of the path's end a time td after the end of production, from its own nuclei and
     // those of its ancestors in block jof.
     auto nuclei = [&](int jof, double td) {
       double aa = w.anirr(jof + s) * std::exp(-lam[d] * td);
-      for (int jj = 1; jj <= d; ++jj) {
-        double aal = 0;
-        for (int kk = jj; kk <= d + 1; ++kk) aal += w.coef(jj, kk) * std::exp(-lam[kk - 1] * td);
-        aa += w.anirr(jof + c.iprsav(jj - 1, s)) * aal;
-      }
+      for (int jj = 1; jj <= d; ++jj) aa += w.anirr(jof + c.iprsav(jj - 1, s)) * grown(jj, td);
       return aa;
     };
     const double lamd = lam[d];

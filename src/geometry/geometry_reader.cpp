@@ -117,17 +117,22 @@ Reader rd;
 // included file reading goes on in the file that included it; at the end of the geometry input
 // the run stops with the code of the section being read.
 // A line that holds data beyond its 132 columns stops the run at that line: the rest of a body
-// or a region expression would otherwise be lost without a word.
+// or a region expression would otherwise be lost without a word.  A "#" directive is measured
+// as among the cards of the deck: the text after its "!" is a comment and may run on.
 void next_line(Line& card, std::string_view eofcode) {
+  static std::string rec;
   for (;;) {
-    int length = 0;
-    if (rt::read_line(rd.lingeo, card, length) != 0) {
+    if (rt::read_record(rd.lingeo, rec) != 0) {
+      card.blank();
       if (lflpri(card.view(), rd.lingeo)) continue;
       flabrt("QVZCGI", eofcode);
     }
+    card = std::string_view(rec);
+    const int length = data_length(rec);
     if (card(1) == '#') {
-      check_line_width("QVZCGI", rd.lingeo, card.view(), length, kLineLength, "a preprocessor line",
-                       "Write the directive in 132 columns.");
+      check_line_width("QVZCGI", rd.lingeo, card.view(),
+                       data_length(std::string_view(rec).substr(0, rec.find('!'))), kLineLength,
+                       "a preprocessor line", "Write the directive in 132 columns.");
       rd.lokinp = lflprp(card.view(), rd.lingeo);
       continue;
     }
@@ -414,9 +419,17 @@ void read_named_bodies() {
 
 // Reads the values of a fixed-column body card, whose fields of `width` columns begin in
 // column 11, and takes them as the body's next parameters, up to the number its type needs.
-// A field that does not read, or reads as a value that cannot be used, stops the run naming
-// the body and the field.
+// A number is taken as written, with or without its decimal point ("10" is 10 cm).  A field
+// that does not read, or reads as a value that cannot be used, stops the run naming the body
+// and the field; so does a card that holds data beyond its last field, which would be lost.
 void take_values(Body& b, std::string_view format, std::size_t width, std::span<double> v) {
+  const int last_column = 10 + static_cast<int>(width * v.size());
+  check_line_width("QVZCGI", rd.lingeo, rd.acard.view(), data_length(rd.acard.view()), last_column,
+                   "a body card of the number form",
+                   "A body card holds " + std::to_string(v.size()) + " fields of " +
+                       std::to_string(width) +
+                       " columns from column 11: give further "
+                       "parameters on a continuation card, from column 11.");
   const std::string_view card = rd.acard.sub(1, kFixedLength);
   std::fill(v.begin(), v.end(), 0.0);
   const int ios = rt::read_internal(card, format, v);
@@ -428,7 +441,7 @@ void take_values(Body& b, std::string_view format, std::size_t width, std::span<
     const std::string_view text = card.substr(at, std::min(width, card.size() - at));
     if (ios != 0) {
       // Find the field that does not read.
-      const std::string one = "(D" + std::to_string(width) + "." + (width == 10 ? "3)" : "15)");
+      const std::string one = "(D" + std::to_string(width) + ".0)";
       double x = 0.0;
       const int rc = rt::read_internal(text, one, x);
       if (rc == rt::kIoOverflow)
@@ -445,8 +458,9 @@ void take_values(Body& b, std::string_view format, std::size_t width, std::span<
 
 // Number-based bodies in fixed columns: type in columns 3-5, number in 6-10, six values of ten
 // columns (three of 22 with high precision) from column 11, continuation cards from column 11.
+// The fields take no implied decimals: a number without a point is read as written.
 void read_fixed_bodies(bool high_precision) {
-  const std::string_view values_fmt = high_precision ? "(10X,3D22.15)" : "(10X,6D10.3)";
+  const std::string_view values_fmt = high_precision ? "(10X,3D22.0)" : "(10X,6D10.0)";
   const std::size_t per_card = high_precision ? 3 : 6;
   const std::size_t width = high_precision ? 22 : 10;
   std::array<double, 6> v{};
@@ -727,7 +741,13 @@ void read_fixed_regions() {
       continue;
     }
     // A card starts in columns 1-73; anything else (a blank line, a sequence number) is none.
+    // A card's fields end in column 73: a term beyond them would be lost.
     if (lfnbln(rd.acard.view()) > 73) continue;
+    check_line_width("QVZCGI", rd.lingeo, rd.acard.view(), data_length(rd.acard.view()), 73,
+                     "a region card of the number form",
+                     "A region card holds " + std::to_string(nfield) +
+                         " terms in columns 11 to 73: go on over a continuation card whose "
+                         "columns 3-5 are blank.");
     std::vector<rt::IoItem> items{rt::io_item(marker), rt::io_item(naz)};
     for (int j = 0; j < nfield; ++j) {
       items.push_back(rt::io_item(zmark[static_cast<std::size_t>(j)]));

@@ -85,9 +85,14 @@ void read_numbers(const std::string& line, double (&v)[6]) {
   if (rt::read_internal(line, "(6E10.5)", v[0], v[1], v[2], v[3], v[4], v[5]) != 0)
     picture_stop("('0Picture line of the PLOTGEOM card with a number that cannot be read "
                  "***** STOP')");
-  for (const double x : v)
+  // A NaN is tested first: an ordered comparison with it would trap.
+  for (const double x : v) {
+    if (std::isnan(x))
+      picture_stop("('0Picture line of the PLOTGEOM card with a NaN, which is no number ***** "
+                   "STOP')");
     if (!(std::abs(x) <= 1e30))
       picture_stop("('0Picture line of the PLOTGEOM card with a number beyond 1E30 ***** STOP')");
+  }
 }
 
 void write_corners_and_axes(int lu) {

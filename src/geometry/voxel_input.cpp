@@ -409,6 +409,8 @@ void vxlinp(int& ngeom, int& lingeo, int lougeo, bool& lsuccs) {
     vxlgcm.x0vxlg = card.what[0];
     vxlgcm.y0vxlg = card.what[1];
     vxlgcm.z0vxlg = card.what[2];
+    for (int k = 4; k < 6; ++k)
+      if (!std::isfinite(card.what[k])) flabrt("VXLINP", "VOXELS CARD VALUE NOT A FINITE NUMBER");
     vxlgcm.lvxovl = rt::nint(card.what[4]) > 0;
     const int j = rt::nint(card.what[5]);
     vxlgcm.lvxchk = rt::mod(j, 10) > 0;
@@ -443,6 +445,17 @@ void vxlcrr(rt::FixedString<132>& acard, int& nvxlcr) {
     return;
   }
   ++nvxlcr;
+  // A stored card is a line of the user's: a carriage return with nothing but blanks after it
+  // is the line end it was written with, one inside its text stops the run, as on every line
+  // the program reads.
+  if (const std::size_t cr = card.view().find('\r'); cr != std::string_view::npos) {
+    if (card.view().find_first_not_of(' ', cr + 1) != std::string_view::npos)
+      file_fault("VXLCRR",
+                 record_label(5 + nvxlcr) + " holds a carriage return (CR) in column " +
+                     std::to_string(cr + 1) + ", inside its text",
+                 "CARRIAGE RETURN INSIDE A VOXEL FILE CARD");
+    card.set(static_cast<int>(cr) + 1, kCardRecord, "");
+  }
   acard.set(1, kCardRecord, card.view());
   if (nvxlcr > ncards_listed) {
     if (nvxlcr == 1)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "dedx/dpdx.hpp"
 #include "hadronic/chain_models.hpp"
@@ -66,16 +67,72 @@ void unbound_beam_stop(int ia, int iz) {
   flabrt("EVVINI", "HI-PROPE NUCLEUS WITHOUT A MASS IN THE NUCLEAR DATA");
 }
 
+// The isomers of (A, Z) that the nuclide tables keep, as one text: "isomer 1 at 117.6 keV,
+// half-life 2.1585E+07 s; ...", or "none".  The tables keep the longest-lived excited states
+// only, and number those of a nuclide from 1 in order of excitation energy.
+std::string kept_isomers(int ia, int iz) {
+  int sg = 0;
+  const double ground = exmsaz(ia, iz, false, sg);
+  std::string text;
+  for (int m = 1; m <= 9; ++m) {
+    int a = ia, z = iz, is = m, k = 0, jsp = 0, jpr = 0;
+    double t12 = 0, exm = 0;
+    ismrch(a, z, is, k, t12, exm, jsp, jpr);
+    if (k < 1) break;
+    if (!text.empty()) text += "; ";
+    text += rt::format("('isomer ',I0,' at ',F0.1,' keV, half-life ',1P,E11.4,' s')", m,
+                       1000 * (exm - ground), t12);
+  }
+  return text.empty() ? "none" : text;
+}
+
 // An isotope source decays from a state of the nuclide tables: a nucleus or isomer they do not
-// hold stops the run at START, naming the card and the nucleus, before any history.
+// hold stops the run at START, naming the card and the nucleus, before any history.  For an
+// isomer the stop names the isomers the tables keep for the nucleus, as the isomer number
+// counts those only.
 void unknown_isotope_stop(int ia, int iz, int is) {
-  for (int unit : {iounit::lunout, iounit::lunerr})
+  for (int unit : {iounit::lunout, iounit::lunerr}) {
     rt::write(unit,
               "(/,1X,'*** HI-PROPE card: the nucleus Z = ',I0,', A = ',I0,', isomer number ',I0,"
               "' of the BEAM ISOTOPE source is not in the nuclide tables of the nuclear data,',"
               "' which give it no half-life ***')",
               iz, ia, is);
+    if (is > 0)
+      rt::write(unit,
+                "(1X,'*** The tables keep the longest-lived isomers only and number those of a',"
+                "' nucleus from 1 in order of excitation energy; of Z = ',I0,', A = ',I0,"
+                "' they keep: ',A,' ***')",
+                iz, ia, kept_isomers(ia, iz));
+  }
   flabrt("EVVINI", "HI-PROPE ISOTOPE NOT IN THE NUCLIDE TABLES");
+}
+
+// The state an isotope source decays from, said on standard output and in the listing at START:
+// the isomer number counts only the isomers the tables keep, so that it may differ from the
+// numbering of a nuclear data evaluation.
+void isotope_source_notice(int ia, int iz, int is, double t12, double excess) {
+  std::string state;
+  if (is == 0) {
+    state = "the ground state";
+  } else {
+    int sg = 0;
+    const double ground = exmsaz(ia, iz, false, sg);
+    state = rt::format("('isomer ',I0,' of the nuclide tables, ',F0.1,' keV above the ground',"
+                       "' state')",
+                       is, 1000 * (excess - ground));
+  }
+  const std::string life =
+      t12 >= 1e30 ? std::string("stable") : rt::format("('half-life ',1P,E11.4,' s')", t12);
+  for (int unit : {iounit::lunout, iounit::lunstd})
+    rt::write(unit, "(/,1X,'*** BEAM ISOTOPE source: Z = ',I0,', A = ',I0,', ',A,', ',A,' ***')",
+              iz, ia, state, life);
+  if (is > 0)
+    for (int unit : {iounit::lunout, iounit::lunstd})
+      rt::write(unit,
+                "(1X,'*** (the isomer number of HI-PROPE counts the isomers the tables keep,',"
+                "' the longest-lived excited states, from 1 in order of excitation energy;',"
+                "' of this nucleus: ',A,') ***')",
+                kept_isomers(ia, iz));
 }
 
 // A heavy-ion beam: the full ion code in slot 30, decoded and loaded; the beam momentum and
@@ -85,6 +142,14 @@ void heavy_ion_beam() {
   Beamcm& b = beamcm;
   Ioiocm& io = ioiocm;
   unbound_beam_stop(io.iproa, io.iproz);
+  if (b.lrdbea) {
+    // The state must be one of the tables before the ion set-up loads it.
+    int ia = io.iproa, iz = io.iproz, is = io.iprom, kisomr = 0, jsp = 0, jpr = 0;
+    double t12 = 0, exm = 0;
+    ismrch(ia, iz, is, kisomr, t12, exm, jsp, jpr);
+    if (kisomr < 1) unknown_isotope_stop(io.iproa, io.iproz, io.iprom);
+    isotope_source_notice(io.iproa, io.iproz, io.iprom, t12, exm);
+  }
   b.ijhion = 100 * b.ijhion + 30;
   blank();
   rt::write(iounit::lunout, "(' Heavy Ion option initialized inside Evvini',I10)", b.ijhion);

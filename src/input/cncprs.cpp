@@ -589,6 +589,18 @@ void cncprs(std::string_view acard, int ipass, rt::FixedString<8>& cntcrd, doubl
       }
     }
     if (!ok) {
+      // A known compound becomes a material of the run at the first card that names it where
+      // only a material may stand (inmkwc, above); a field of region or material names does
+      // not make one, so that a deck that uses no such material is told so.
+      if ((k1 == 2 || k2 == 2 || any_name) && is_known_compound(name.substr(0, 8)))
+        card_stop("(/,' *** Unable to resolve name element ',A,' in card ***',/,1X,A,/,"
+                  "' *** ',A,' is a known compound, but no material of this run: a known "
+                  "compound becomes one at the first card that names it where only a material "
+                  "may stand (ASSIGNMA, say) ***',/,"
+                  "' *** this deck uses no ',A,' before this card: leave it out of the card, or "
+                  "assign it to a region before the card ***',/,"
+                  "' *** run stopped ***')",
+                  name, card.trimmed(), name, name);
       if (k1 == 2 || k2 == 2)
         card_stop("(/,' *** Unable to resolve name element ',A,' in card ***',/,1X,A,/,"
                   "' *** ',A,' is neither a predefined material nor a known compound, nor a "

@@ -135,6 +135,8 @@ int inmkwc(std::string_view matnck_in) {
   return m;
 }
 
+bool is_known_compound(std::string_view name) { return match(rt::FixedString<8>(name)) > 0; }
+
 int istkwc(std::string_view matnck_in, int matsug) {
   const rt::FixedString<8> matnck(matnck_in);
   // A material below the last one is filled only when it waits to be (its atomic number is

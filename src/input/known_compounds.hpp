@@ -18,6 +18,9 @@ inline Kwcsav kwcsav;
 // returns its index; otherwise returns 0.
 int inmkwc(std::string_view matnck);
 
+// Whether an eight-character name is that of a known compound (nothing is created).
+bool is_known_compound(std::string_view name);
+
 // Sets material matsug (or, for matsug <= 0, a new material) up as the known compound named
 // matnck, reusing the element materials that exist and creating the missing ones; the
 // compound's slots follow the highest slot in use. Returns the compound's material index, or 0

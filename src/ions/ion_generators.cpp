@@ -47,8 +47,10 @@ int dpm_printout_unit(double what2) {
   return u >= 1 && u <= rt::kMaxUnit ? u : iounit::lundpm;
 }
 
-// Connects the unit of a generator's printout before its first line.  The listing, the standard
-// output and a unit that an OPEN card connected for formatted writing are written as they are.
+// Connects the unit of a generator's printout before its first line.  The listing and the
+// standard output, when the card names them, and a unit that an OPEN card connected for
+// formatted writing are written as they are; a search that began at another unit passes over
+// the listing and the standard output.
 // Any other unit gets a new file fort.NN, never written over: a unit whose file exists, that
 // the run connected already or that another writer has (the seed files, the error messages,
 // `avoid`) passes to the next unit number, ten being tried, and the listing and the standard
@@ -70,7 +72,13 @@ int open_printout(int unit, std::string_view what, std::string_view field, int a
       pass_over(u, "beyond the unit numbers");
       continue;
     }
-    if (u == lunout || u == lunstd) return u;
+    // The listing and the standard output take the printout when the card names them, never
+    // as the next unit of the search: a printout sent to a file goes to a file.
+    if (u == lunout || u == lunstd) {
+      if (u == unit) return u;
+      pass_over(u, u == lunout ? "the listing" : "the standard output");
+      continue;
+    }
     if (u == avoid || u == iounit::lunrdb || u == iounit::lunran || u == iounit::lunerr) {
       pass_over(u, "written by another part of the run");
       continue;

@@ -77,6 +77,22 @@ struct State {
 };
 State k;
 
+NeutronStackOverflow overflow_site;
+
+// Notes where the stack overflowed: a multiplying medium fills it with the neutrons of a fission
+// chain that does not end.
+void note_overflow(bool fission) {
+  NeutronStackOverflow& o = overflow_site;
+  o.seen = true;
+  o.region = k.mreg;
+  o.material = k.mmat;
+  o.fission = fission;
+  o.entries = qvzstk.npqvza;
+  o.neutrons = 0;
+  for (int t = 1; t <= qvzstk.npqvza; ++t)
+    if (qvzstk.iloqvz(t) == kNeutron) ++o.neutrons;
+}
+
 // Groups of the secondaries of one collision, parallel to genstk (entry 0 not used).
 std::array<int, dimpar::mxp + 1> igsec{};
 
@@ -463,6 +479,7 @@ bool collision(double& ekin, double& wate, double& txx, double& tyy, double& tzz
       ++q.nparma;
       if (q.npqvza + 1 > kStackTop) {
         ierr = 4;
+        note_overflow(tr.lfsssc);
         return false;
       }
       const int t = ++q.npqvza;
@@ -522,6 +539,8 @@ bool collision(double& ekin, double& wate, double& txx, double& tyy, double& tzz
 }
 
 } // namespace
+
+const NeutronStackOverflow& neutron_stack_overflow() { return overflow_site; }
 
 bool kasneu_weight_floor(double& wate) {
   if (wate < 5e-16) {

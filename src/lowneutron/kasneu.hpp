@@ -13,6 +13,17 @@ namespace voran {
 void kasneu(double& ekin, double& pla, double& wate, double& txx, double& tyy, double& tzz,
             double& xx, double& yy, double& zz, int& llo, int& mmreg, bool& ldcynt, int& ierr);
 
+// Where the main stack overflowed in a collision of a low-energy neutron: the region and
+// material of the collision, whether it was a fission, and how many of the stack's entries were
+// neutrons.  Written once, when the overflow ends the history (the run stops then).
+struct NeutronStackOverflow {
+  bool seen = false;
+  int region = 0, material = 0;
+  bool fission = false;
+  int neutrons = 0, entries = 0;
+};
+const NeutronStackOverflow& neutron_stack_overflow();
+
 // Energy left behind by a neutron of group ig: ekerma the group's mean energy when noutgo < 0
 // (no outgoing neutron), else 0; ewbind and delage 0. nreg is not used.
 void lowres(int ig, int nreg, int noutgo, double& ekerma, double& ewbind, double& delage);

@@ -11,7 +11,7 @@
 namespace voran {
 
 int data_length(std::string_view line) {
-  const std::size_t last = line.find_last_not_of(" \r");
+  const std::size_t last = line.find_last_not_of(' ');
   return last == std::string_view::npos
              ? 0
              : static_cast<int>(std::min<std::size_t>(last + 1, 1 << 30));

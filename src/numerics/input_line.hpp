@@ -9,8 +9,7 @@ namespace voran {
 // gives it), `line` the columns that were read.  The stop names the line's number and file, its
 // length, the width, what the line is (`what`) and the cure (`cure`), so that no line is cut
 // without a word.
-// The column of the last character of `line` that counts as data: trailing blanks and a
-// carriage return do not.
+// The column of the last character of `line` that counts as data: trailing blanks do not.
 int data_length(std::string_view line);
 
 void check_line_width(std::string_view routine, int unit, std::string_view line, int length,

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "numerics/input_line.hpp"
 #include "photohadron/densities.hpp"
@@ -58,6 +59,14 @@ void values(std::string_view cname, std::string_view number, A&... a) {
   const int ios = rt::read_internal_list(number, a...);
   if (ios != 0)
     card_error(ios < 0 ? "too few values on card" : "unreadable value on card", cname, number);
+  // A NaN or an infinity is refused before any range test compares it (which would trap).
+  const auto finite = [](const auto& v) {
+    if constexpr (std::is_floating_point_v<std::decay_t<decltype(v)>>)
+      return std::isfinite(v);
+    else
+      return true;
+  };
+  if (!(finite(a) && ...)) card_error("value on card is not a finite number", cname, number);
 }
 
 void in_range(int i, int lo, int hi, std::string_view what, std::string_view cname,

@@ -6,6 +6,7 @@
 
 #include "geometry/debug_scan.hpp"
 #include "geometry/geometry_input.hpp"
+#include "geometry/names.hpp"
 #include "geometry/plot_geometry.hpp"
 #include "geometry/transformations.hpp"
 #include "hadronic/generator_cards.hpp"
@@ -30,6 +31,7 @@
 #include "input/start_checks.hpp"
 #include "input/transport_cards.hpp"
 #include "ions/evxini.hpp"
+#include "lowneutron/kasneu.hpp"
 #include "nuclear/deexcitation_services.hpp"
 #include "numerics/environment.hpp"
 #include "numerics/flabrt.hpp"
@@ -39,6 +41,7 @@
 #include "records/caslim.hpp"
 #include "records/cexpck.hpp"
 #include "records/ctitle.hpp"
+#include "records/dimpar.hpp"
 #include "records/genflg.hpp"
 #include "records/geodeb.hpp"
 #include "records/global.hpp"
@@ -151,13 +154,43 @@ Next do_stop() {
 }
 
 // START: histories, time budget, initialisation chain and the event loop.
+// Why the main stack overflowed, said before the run stops.  A fixed-source run follows every
+// particle of a history to its end; in a multiplying medium above critical the fission chain of
+// one history does not end, and its neutrons fill the stack.
+void stack_overflow_report() {
+  const NeutronStackOverflow& o = neutron_stack_overflow();
+  const long long history = caslim.ncase + 1000000000LL * caslim.mcase;
+  if (!o.seen || !(o.fission || 2 * o.neutrons > o.entries)) {
+    rt::write(iounit::lunout,
+              "(/,1X,'*** History ',I0,' made more particles than the particle stack holds (',"
+              "I0,' entries): the run cannot follow it ***')",
+              history, dimpar::mfstck);
+    return;
+  }
+  rt::FixedString<8> region;
+  int ierr = 0;
+  geor2n(o.region, region, ierr);
+  const std::string material = o.material >= 1 && o.material <= dimpar::mxxmdf
+                                   ? std::string(rt::trim_right(chqvzm.matnam(o.material).view()))
+                                   : std::string("?");
+  rt::write(iounit::lunout,
+            "(/,1X,'*** The fission chain of history ',I0,' filled the particle stack (',I0,"
+            "' entries, ',I0,' of them neutrons) in region ',A,' of material ',A,"
+            "': the medium multiplies neutrons faster than they are lost, and the chain does',"
+            "' not end ***',/,1X,'*** A fixed-source run follows every chain to its end and',"
+            "' cannot follow a system whose chains do not end (a supercritical one): make the',"
+            "' system subcritical (less fissile material, a smaller or thinner body, or more',"
+            "' absorber) ***')",
+            history, o.entries, o.neutrons, std::string(rt::trim_right(region.view())), material);
+}
+
 Next do_start(const double* what) {
   using iounit::lunout;
   dtimed(drv.tdiff);
   print_time_line("Total time used for input reading: ", drv.tdiff);
   if (drv.lstart) {
-    rt::write(lunout, "(/,/,1X,79('*'),/,1X,79('*'),/,1X,'***',73X,'***',/,               "
-                      "1X,'*** Restart option no longer supported!!! ***')");
+    rt::write(iounit::lunout, "(/,/,1X,79('*'),/,1X,79('*'),/,1X,'***',73X,'***',/,               "
+                              "1X,'*** Restart option no longer supported!!! ***')");
     return do_stop();
   }
   // mcases of the history count mcases * 1e9 + ncases is a 4-byte integer, which bounds the
@@ -234,6 +267,7 @@ Next do_start(const double* what) {
   case 1: rt::write(lunout, "(1X,'All cases handled by Feeder.')"); break;
   case 2: rt::write(lunout, "(1X,'Feeder ended due to timeout.')"); break;
   case 3:
+    stack_overflow_report();
     rt::write(lunout, "(1X,'Stack overflow in Feeder. Execution terminated.')");
     // The run ends at once without results, and reports the failure.
     rt::stop("", rt::kExitError);

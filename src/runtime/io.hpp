@@ -171,13 +171,15 @@ void write_fmt(int unit, std::string_view fmt, std::span<const IoItem> items);
 int read_fmt(int unit, std::string_view fmt, std::span<const IoItem> items);
 void write_list(int unit, std::span<const IoItem> items);
 int read_list(int unit, std::span<const IoItem> items);
+// The formatted readers take a line feed, a carriage return and a line feed, or the end of the
+// file as the end of a record, so that files written with either kind of line end read alike; a
+// carriage return anywhere else in a record stops the run, naming the line and the column.
 // Reads one whole record (without its line end).
 int read_record(int unit, std::string& rec);
 // Reads one record as a line of line.size() columns: its first columns go into `line`, blank
-// padded.  `length` gets the column of the record's last character that is neither a blank nor
-// a carriage return (0 for a blank record), counting, when `inline_comments`, only what comes
-// before the first "!".  So a reader sees whether the record holds more than the columns it
-// reads.  Returns as read_fmt.
+// padded.  `length` gets the column of the record's last character that is not a blank (0 for
+// a blank record), counting, when `inline_comments`, only what comes before the first "!".  So
+// a reader sees whether the record holds more than the columns it reads.  Returns as read_fmt.
 int read_line(int unit, std::span<char> line, int& length, bool inline_comments = false);
 template <int N>
 int read_line(int unit, FixedString<N>& line, int& length, bool inline_comments = false) {

@@ -305,6 +305,24 @@ std::uint32_t get_marker(const unsigned char* m) {
 
 // Reads one formatted record (line) of the unit into its line buffer.  Returns 0 with the
 // record (without its '\n'), -1 at end of file or a positive code.
+// A carriage return inside a line is no character of the input: the run stops at the line, as
+// it does for a TAB in a card, naming the line, its file and the column.
+[[noreturn]] void carriage_return_fault(const Unit& u, std::string_view rec, std::size_t at) {
+  const std::string file = u.name.empty()           ? std::string("the input")
+                           : u.name == "/dev/stdin" ? std::string("the standard input")
+                                                    : "file " + u.name;
+  std::string shown(rec.substr(0, 80));
+  std::replace(shown.begin(), shown.end(), '\r', ' ');
+  note_card(shown);
+  stop_error(" *** There is a carriage return (CR) inside line " + std::to_string(u.nread) +
+             " of " + file + ", in column " + std::to_string(at + 1) +
+             ": a CR counts only as part of a line end, just before it; please remove it "
+             "!!! ***\n " +
+             shown);
+}
+
+// The next line of a formatted unit, without its line end: a line feed, a carriage return and
+// a line feed, or the end of the file.
 int next_line(Unit& u, std::string_view& rec) {
   ssize_t n = ::getline(&u.line, &u.linecap, u.f);
   if (n < 0) {
@@ -315,8 +333,11 @@ int next_line(Unit& u, std::string_view& rec) {
     return kIoEnd;
   }
   if (n > 0 && u.line[n - 1] == '\n') --n;
+  if (n > 0 && u.line[n - 1] == '\r') --n;
   rec = std::string_view(u.line, static_cast<std::size_t>(n));
   ++u.nread;
+  if (const std::size_t cr = rec.find('\r'); cr != std::string_view::npos)
+    carriage_return_fault(u, rec, cr);
   return kIoOk;
 }
 
@@ -620,7 +641,7 @@ int read_line(int unit, std::span<char> line, int& length, bool inline_comments)
   if (ios != kIoOk) return ios;
   std::copy_n(r.data(), std::min(r.size(), line.size()), line.data());
   if (inline_comments) r = r.substr(0, r.find('!'));
-  const std::size_t last = r.find_last_not_of(" \r");
+  const std::size_t last = r.find_last_not_of(' ');
   if (last != std::string_view::npos)
     length = static_cast<int>(std::min<std::size_t>(last + 1, INT32_MAX));
   return kIoOk;

@@ -356,7 +356,16 @@ void detend() {
 }
 
 void detend_units() {
-  if (detct.ldtctr) settle_reserved_result_unit(kWords, 1, -kLundet, "DETECT detectors");
+  const Detct& d = detct;
+  if (!d.ldtctr) return;
+  const int lout = settle_reserved_result_unit(kWords, 1, -kLundet, "DETECT detectors");
+  // The detectors of one file are found by their names.
+  for (int n = 1; n <= d.ndtdet; ++n) {
+    const std::string_view name = detch.titdet(n).view();
+    settled_result_name("detector n.",
+                        result_unit_label({"", "detector n.", "", "", "DETECT"}, n, name), name,
+                        lout);
+  }
 }
 
 } // namespace voran

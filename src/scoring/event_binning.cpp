@@ -219,9 +219,11 @@ void usevst_units() {
   const Usrbn& b = usrbn;
   if (!b.lusevt) return;
   for (int nb = 1; nb <= b.nusrbn; ++nb)
-    if (b.levtbn(nb) && usbsav.loutpt(nb) > 0)
-      reserve_result_unit(usbsav.loutpt(nb), result_unit_label(kWords, nb, usrch.titusb(nb).view()),
-                          {}, true);
+    if (b.levtbn(nb) && usbsav.loutpt(nb) > 0) {
+      const std::string label = result_unit_label(kWords, nb, usrch.titusb(nb).view());
+      reserve_result_unit(usbsav.loutpt(nb), label, {}, true);
+      settled_result_name(kWords.estimator, label, usrch.titusb(nb).view(), usbsav.loutpt(nb));
+    }
 }
 
 void usevpr() {

@@ -93,7 +93,21 @@ void open_output() {
       ++e.lout;
       continue;
     }
-    if (e.lout <= rt::kMaxUnit && !rt::unit_opened(e.lout)) {
+    // A unit connected already (the standard input, the standard output, the listing, a file
+    // of an OPEN card) is the card's unit or none: the event data go to a new file.
+    if (e.lout <= rt::kMaxUnit && rt::unit_opened(e.lout)) {
+      const std::string_view what = e.lout == iounit::lunin    ? "the standard input"
+                                    : e.lout == iounit::lunstd ? "the standard output"
+                                    : e.lout == lunout         ? "the listing"
+                                                       : "connected by another part of the run";
+      rt::write(lunout,
+                "(/,5X,'***** I/O unit ',I4,' cannot be opened to write event data: it is ',A,"
+                "', try with unit ',I4,' *****')",
+                e.lout, what, e.lout + 1);
+      ++e.lout;
+      continue;
+    }
+    if (e.lout <= rt::kMaxUnit) {
       rt::OpenSpec how;
       if (!file.empty()) how.file = file;
       how.status = rt::Status::New;

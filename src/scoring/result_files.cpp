@@ -34,13 +34,14 @@ long held_values = 0; // values real32 held at the single-precision limit since 
 
 // Why the unit numbers tried for one estimator could not be used.
 struct Refusals {
-  int exists = 0;  // its default file exists already
-  int form = 0;    // connected in the other form, or for reading only
-  int beyond = 0;  // beyond the unit table
-  int system = 0;  // the system refused the file
-  int other = 0;   // another card of the run writes on it
-  int scratch = 0; // connected to a scratch file, which the end of the run deletes
-  long first = 0;  // first and last unit number tried
+  int exists = 0;   // its default file exists already
+  int form = 0;     // connected in the other form, or for reading only
+  int beyond = 0;   // beyond the unit table
+  int system = 0;   // the system refused the file
+  int other = 0;    // another card of the run writes on it
+  int scratch = 0;  // connected to a scratch file, which the end of the run deletes
+  int standard = 0; // the standard input, the standard output or the listing, not the card's
+  long first = 0;   // first and last unit number tried
   long last = 0;
 };
 
@@ -66,6 +67,13 @@ struct Other {
   bool shared = false; // one of the writers of one pass that share the unit
   bool listed = true;  // named in the list of the settled units
 };
+// An estimator's name on the unit it writes, for the check of names at START.
+struct Named {
+  std::string family; // its numbers and names: "binning n." (USRBIN and EVENTBIN), "bdrx n.", ...
+  std::string label;  // the estimator as the lists name it, its name included
+  std::string name;
+  int lout = 0;
+};
 struct Settling {
   bool active = false;       // the searches only predict
   std::vector<Other> others; // units written by other cards, never given to an estimator
@@ -73,6 +81,7 @@ struct Settling {
   std::vector<int> closed;   // connected units that a settled pass takes over and so closes
   std::vector<int> claimed;  // entries of the OPEN-card units claimed by a settled pass
   std::vector<Settled> units;
+  std::vector<Named> named;      // the estimators with a name, and their units
   std::vector<std::string> lost; // estimators that would find no unit
   Refusals refused;              // why their units could not be used, summed over them
   std::string stepped;           // files passed over by the search under way
@@ -108,7 +117,10 @@ void passed_over(long lout, std::string_view why) {
   settling.stepped += std::to_string(lout) + " (" + std::string(why) + ")";
 }
 
+// The writer that holds a unit of its own; the listing and the standard output, which every
+// writer shares, are held by none.
 const Other* other_writer(long lout) {
+  if (lout == lunout || lout == iounit::lunstd) return nullptr;
   for (const Other& o : settling.others)
     if (o.unit == lout) return &o;
   return nullptr;
@@ -141,6 +153,21 @@ void refused(const ResultWords& w, long lout, int nb) {
 void scratch_file(const ResultWords& w, long lout, int nb) {
   if (settling.active) return passed_over(lout, "a scratch file");
   cannot_take(w, lout, nb, "it is connected to a scratch file, deleted at the end of the run");
+}
+
+// The standard input, the standard output and the listing, by their unit numbers: they take an
+// estimator's results only when its card names them, never as the next unit of a search.
+std::string_view standard_stream(long lout) {
+  if (lout == iounit::lunin) return "the standard input";
+  if (lout == iounit::lunstd) return "the standard output";
+  if (lout == lunout) return "the listing";
+  return {};
+}
+
+void standard_unit(const ResultWords& w, long lout, int nb) {
+  const std::string what(standard_stream(lout));
+  if (settling.active) return passed_over(lout, what);
+  cannot_take(w, lout, nb, "it is " + what + ", which takes results only when the card names it");
 }
 
 // The name of the default file of a unit that nothing connected.
@@ -215,6 +242,8 @@ void given_up(const ResultWords& w, int nb, const Refusals& why) {
   add(why.system, "whose file the system refused");
   add(why.other, "written by another card of the run");
   add(why.scratch, "connected to a scratch file");
+  add(why.standard, "the standard input, the standard output or the listing, which take "
+                    "results only when the card names them");
   std::string line = estimator_label(w, nb);
   if (!settling.name.empty()) line += " \"" + settling.name + "\"";
   line += ": units " + std::to_string(why.first) + " to " + std::to_string(why.last) +
@@ -229,6 +258,7 @@ void given_up(const ResultWords& w, int nb, const Refusals& why) {
   all.system += why.system;
   all.other += why.other;
   all.scratch += why.scratch;
+  all.standard += why.standard;
 }
 
 // What the user can do about the units refused: one cure for each reason met.
@@ -296,6 +326,9 @@ ResultUnit result_unit(ResultPass& pass, const ResultWords& words, int nb, int u
       settling.units.push_back(
           {estimator_label(words, nb), settling.name, asked, u, file_behind(u), settling.stepped});
       settling.stepped.clear();
+      if (!settling.name.empty())
+        settling.named.push_back({std::string(words.estimator),
+                                  result_unit_label(words, nb, settling.name), settling.name, u});
     } else if (u != asked) {
       moved(words, nb, asked, u);
     }
@@ -308,6 +341,13 @@ ResultUnit result_unit(ResultPass& pass, const ResultWords& words, int nb, int u
     if (lout > rt::kMaxUnit) {
       not_opened(words, lout, nb, 0);
       ++why.beyond;
+      continue;
+    }
+    // The standard input, the standard output and the listing are the card's unit or none: a
+    // result sent to a file goes to a file.
+    if (lout != asked && !standard_stream(lout).empty()) {
+      standard_unit(words, lout, nb);
+      ++why.standard;
       continue;
     }
     // A unit reserved for this estimator before the first history is its own.
@@ -392,7 +432,14 @@ void settle_result_pass(ResultPass& pass) {
 namespace {
 
 void reserve(int unit, std::string_view writer, std::string_view file, bool shared, bool listed) {
-  if (unit < 1 || unit > rt::kMaxUnit || unit == lunout || unit == iounit::lunstd) return;
+  if (unit < 1 || unit > rt::kMaxUnit) return;
+  // The listing and the standard output are shared by design: a writer there (a per-event
+  // binning printed on 6, say) is named in the list of the settled units and holds nothing.
+  if (unit == lunout || unit == iounit::lunstd) {
+    if (listed)
+      settling.others.push_back({unit, std::string(writer), file_behind(unit), shared, listed});
+    return;
+  }
   for (const Other& o : settling.others) {
     if (o.unit != unit) continue;
     if (o.writer == writer) return;
@@ -419,12 +466,22 @@ void reserve_run_unit(int unit, std::string_view writer) {
   reserve(unit, writer, {}, false, false);
 }
 
-void settle_reserved_result_unit(const ResultWords& words, int nb, int unit,
-                                 std::string_view writer) {
+int settle_reserved_result_unit(const ResultWords& words, int nb, int unit,
+                                std::string_view writer) {
   ResultPass pass(unit < 0);
   settle_result_unit(pass, words, nb, unit, {});
   settle_result_pass(pass);
-  if (const int u = settled_unit(words, nb); u > 0) reserve(u, writer, {}, false, false);
+  const int u = settled_unit(words, nb);
+  if (u > 0) reserve(u, writer, {}, false, false);
+  return u;
+}
+
+void settled_result_name(std::string_view family, std::string label, std::string_view name,
+                         int lout) {
+  const auto end = name.find_last_not_of(' ');
+  if (end == std::string_view::npos || lout == 0) return;
+  settling.named.push_back(
+      {std::string(family), std::move(label), std::string(name.substr(0, end + 1)), lout});
 }
 
 std::string_view unit_writer(int unit) {
@@ -438,6 +495,44 @@ std::string result_unit_label(const ResultWords& words, int nb, std::string_view
   if (end != std::string_view::npos) label += " \"" + std::string(name.substr(0, end + 1)) + "\"";
   return label;
 }
+
+namespace {
+
+// Two estimators of one name in one file cannot be told apart by the readers, which find a
+// result by its name in its file: the run stops at START, naming both.  Two of one family (the
+// binnings, the boundary estimators, ...) elsewhere, or printed on the listing or the standard
+// output, are named: a card that names an estimator (AUXSCORE, DCYSCORE, ...) takes the first
+// of that name.
+void check_result_names() {
+  const std::vector<Named>& v = settling.named;
+  std::vector<std::string> clashes;
+  for (std::size_t i = 0; i < v.size(); ++i)
+    for (std::size_t j = i + 1; j < v.size(); ++j) {
+      if (v[i].name != v[j].name) continue;
+      const bool shared = v[i].lout == lunout || v[i].lout == iounit::lunstd;
+      if (v[i].lout == v[j].lout && !shared) {
+        clashes.push_back(v[i].label + " and " + v[j].label + " write one file (unit " +
+                          std::to_string(v[i].lout) + ", " + file_behind(v[i].lout) +
+                          ") under one name");
+      } else if (v[i].family == v[j].family) {
+        for (int unit : {lunout, iounit::lunstd})
+          rt::write(unit,
+                    "(/,1X,'*** ',A,' (unit ',I0,') and ',A,' (unit ',I0,') have one name: a ',"
+                    "'card that names it takes the first ***')",
+                    v[i].label, v[i].lout, v[j].label, v[j].lout);
+      }
+    }
+  if (clashes.empty()) return;
+  for (int unit : {lunout, lunerr, iounit::lunstd}) {
+    for (const std::string& c : clashes) rt::write(unit, "(/,1X,'*** ',A,' ***')", c);
+    rt::write(unit, "(1X,'*** The readers find a result by its name in its file: give one of ',"
+                    "'them another name (the SDUM of its card) or another unit; the run stops ',"
+                    "'before its first history ***')");
+  }
+  rt::stop_error("TWO ESTIMATORS OF ONE NAME ON ONE UNIT");
+}
+
+} // namespace
 
 void settled_result_units() {
   // Estimators given up already (the per-event binnings, whose files are opened before the
@@ -466,6 +561,7 @@ void settled_result_units() {
       }
     }
   }
+  check_result_names();
   if (settling.lost.empty()) return;
   const std::vector<std::string> lost = std::move(settling.lost);
   settling.lost.clear();

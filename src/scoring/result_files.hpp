@@ -50,7 +50,9 @@ struct ResultUnit {
 // file, which must not exist yet (an existing file is never written over), and gets the header.
 // A refused or failed unit passes to the next unit number with a message on the listing that
 // says why (the unit is connected in the other form, its default file exists, or its number is
-// beyond the unit table); results that go to another unit than the card's are named, unit and
+// beyond the unit table); the standard input, the standard output and the listing (units 5, 6
+// and 11) take results only when the card names them, and a search that began at another unit
+// passes over them; results that go to another unit than the card's are named, unit and
 // file, on the standard output and the listing; after ten unit numbers the estimator is given
 // up with a message on the listing, the error unit and the standard output, and kept for
 // unwritten_results_stop with the reasons of its unit numbers.  With
@@ -83,7 +85,8 @@ void settled_result_units();
 // data, a generator's printout, the seed files, the per-event binnings), `file` being what is
 // behind it when it is not connected yet: no estimator result goes there, before the first
 // history or after the last (the search passes over it), and the list of the settled units
-// names it first.  The listing and the standard output are shared and never reserved.  Two
+// names it first.  The listing and the standard output are shared: a writer there is named in
+// the list, and holds neither.  Two
 // writers on one unit stop the run, naming both, unless both are `shared` (the per-event
 // binnings of one pass that write one file).  unit_writer names the writer of a reserved
 // unit, empty when none; result_unit_label is the estimator as the lists name it.
@@ -95,8 +98,16 @@ void reserve_run_unit(int unit, std::string_view writer);
 // Settles the unit of a writer whose unit is fixed (the detectors, on 17), like settle_result_unit
 // in a pass of its own, and reserves the unit it gets for it (under `writer`), so that every
 // writer settled after it passes over that unit; result_unit gives it the same unit at the end.
-void settle_reserved_result_unit(const ResultWords& words, int nb, int unit,
-                                 std::string_view writer);
+// It returns that unit, 0 when none was found.
+int settle_reserved_result_unit(const ResultWords& words, int nb, int unit,
+                                std::string_view writer);
+// The name of an estimator (or detector) whose unit is settled outside settle_result_unit (the
+// per-event binnings, the detectors), of the `family` whose numbers and names it shares
+// ("binning n." for USRBIN and EVENTBIN), as `label` names it, writing on lout. With the names
+// of the settled estimators it is checked by settled_result_units: two of one name on one unit
+// stop the run, two of one family and name on different units are named.
+void settled_result_name(std::string_view family, std::string label, std::string_view name,
+                         int lout);
 std::string_view unit_writer(int unit);
 std::string result_unit_label(const ResultWords& words, int nb, std::string_view name);
 // Forgets the settled units (a new run in the same process).

@@ -46,6 +46,19 @@ bool is(std::string_view sdum, std::string_view word) {
   return rt::compare_padded(sdum, word) == 0;
 }
 
+// A radioactive isotope at rest (BEAM ISOTOPE) with a positive HI-PROPE WHAT(3): an excitation
+// energy means nothing for a nucleus at rest, and the value is in all likelihood an isomer
+// number written without its minus sign.  Refused, naming the cure.
+[[noreturn]] void excitation_at_rest_stop(double what3, const char* routine) {
+  for (int unit : {lunout, lunerr})
+    rt::write(unit,
+              "(/,1X,'*** HI-PROPE card: WHAT(3) =',1P,E11.4,' is an excitation energy (GeV),',"
+              "' which a BEAM ISOTOPE source, a nucleus at rest, cannot take: give minus the',"
+              "' isomer number (-1 for the first isomer) or 0 for the ground state ***')",
+              what3);
+  flabrt(routine, "HI-PROPE EXCITATION ENERGY FOR AN ISOTOPE AT REST");
+}
+
 // (inner, outer) dimensions of a volume source from the card pair (a, b): a negative inner value
 // counts as 0, a missing outer value keeps the previous one, a negative one means 1.  The inner
 // value may equal the outer one (a shell of zero thickness) but not exceed it.
@@ -154,6 +167,7 @@ void beacrd(const double* what, std::string_view sdum) {
       // A radioactive isotope at rest; the nucleus comes from HI-PROPE.
       b.ijbeam = -2;
       b.lrdbea = true;
+      if (ioiocm.eexion > 0) excitation_at_rest_stop(ioiocm.eexion, "BEACRD");
       if (std::fabs(what[0]) > kZero)
         rt::write(lunout, "(/,2X,'!!! An energy/momentum different from zero makes',"
                           "' no sense for a (radioactive) isotope \"beam\"',/)");
@@ -330,6 +344,9 @@ void hipcrd(const double* what, [[maybe_unused]] std::string_view sdum) {
                          "HIPCRD", "HI-PROPE MASS NUMBER OUT OF RANGE");
   if (m > kLargestIsomer)
     optcrd::out_of_table("HI-PROPE", "isomer", m, "0..9", "HIPCRD", "HI-PROPE ISOMER OUT OF RANGE");
+  // A nucleus at rest has no excitation energy to take: a positive WHAT(3) with BEAM ISOTOPE
+  // is an isomer number written without its minus sign, and would run the ground state.
+  if (what[2] > 0 && beamcm.lrdbea) excitation_at_rest_stop(what[2], "HIPCRD");
   io.lhipro = true;
   io.iproz = z;
   if (io.iproz <= 0) io.iproz = 6;

@@ -82,6 +82,11 @@ void read_beamlets() {
     if (ios == rt::kIoOk)
       ios = rt::read_internal(line.view(), "(F10.4,F10.4,F10.4,F10.4,E10.4)", e, x, y, w, p);
     if (ios != rt::kIoOk) beamlet_error("line " + std::to_string(n + 1) + " cannot be read");
+    // A NaN or an infinity is no position, width or weight (and an ordered comparison with a
+    // NaN would trap).
+    for (const double v : {e, x, y, w, p})
+      if (!std::isfinite(v))
+        beamlet_error("line " + std::to_string(n + 1) + " holds a number that is not finite");
     // A negative energy has no momentum, and a negative particle number no meaning as weight.
     if (!(e >= 0) || !(p >= 0))
       beamlet_error("line " + std::to_string(n + 1) + " has a negative energy or weight");

@@ -18,8 +18,10 @@
 - cycles of a source at rest give the same activity to the last bit, as they must: it is
   merged with an error of 0, from the file an OPEN card named, and a file of the folders that
   holds no results is named as not merged;
-- what ties a cycle's files to its run: a listing of another deck run with the cycle's own
-  seed, and a result file of another run of the deck, are refused.
+- what ties a cycle's files to its run: every file of the run (result files binary and
+  printed, per-event binnings binary and printed, event data, detectors) carries the time its
+  run started, read by the layout of its header; a listing of another deck run with the
+  cycle's own seed, and a file of each kind from another run of the deck, are refused.
 
 usage: check_cycles.py <voran>
 """
@@ -101,11 +103,24 @@ try:
     top = os.path.join(work, "all_kinds-cycles")
     check("cycles done 5/5, histories 1000/1000" in p.stdout, f"progress: {p.stdout}")
     merged = os.path.join(top, "merged")
-    for unit in (11, 21, 22, 23, 24, 25, 26):
+    for unit in (11, 17, 21, 22, 23, 24, 25, 26):
         for ext in ("csv", "npz"):
             check(os.path.isfile(os.path.join(merged, f"fort.{unit}.{ext}")),
                   f"merged/fort.{unit}.{ext} missing")
+    check("not merged, as they hold the records of every history (EVENTBIN, EVENTDAT), not "
+          "results summed over the run: fort.27, fort.28, events" in p.stdout,
+          f"the per-event files are not named as such: {p.stdout}")
     folders = [os.path.join(top, f"{k:03d}") for k in range(1, 6)]
+    # Every file the run writes carries the time its run started, in a header of its kind's
+    # own layout: result files (binary and printed), per-event binnings (binary and printed),
+    # event data and detectors.
+    KINDS = ["fort.17", "fort.21", "fort.22", "fort.23", "fort.24", "fort.25", "fort.26",
+             "fort.27", "fort.28", "events"]
+    started = tool.run_time(open(os.path.join(folders[0], "fort.11"), encoding="latin-1").read())
+    for name in KINDS:
+        got = vr.run_started(os.path.join(folders[0], name))
+        check(started is not None and got == started,
+              f"001/{name}: the header gives the start {got!r}, the listing {started!r}")
     for k, d in enumerate(folders, 1):
         listing = open(os.path.join(d, "fort.11"), encoding="latin-1").read()
         check(re.search(rf"FLRM64 INITIALIZED 0 0 {k} 12345 {1234500000 + k}\b", listing)
@@ -306,9 +321,10 @@ try:
             ("other-deck-listing", (os.path.join(others["other-deck"], "fort.11"), "002/fort.11"),
              ("002/fort.11 is not the listing of 002's run",
               "the deck's card START 200 0 0 0 0 0 is not among the cards the listing shows")),
-            # a USRBDX file of the same deck from a run of another seed
-            ("other-run-file", (os.path.join(others["same-deck"], "fort.22"), "003/fort.22"),
-             ("003/fort.22 is not a result of 003's run", "a copy of another run's file"))):
+            # a file of every kind of the same deck from a run of another seed
+            *((f"other-run-{name}", (os.path.join(others["same-deck"], name), f"003/{name}"),
+               (f"003/{name} is not a result of 003's run", "a copy of another run's file"))
+              for name in KINDS)):
         bad = copy_set(name)
         shutil.copy(src, os.path.join(bad, dst))
         p = run([CYCLES, "--merge", bad], work)

@@ -282,6 +282,39 @@ double bateman(const std::vector<double>& lam, const std::vector<double>& b, dou
   return feed * sum;
 }
 
+// The same activity by the power series of the Bateman kernel about 0, summed in long double:
+// lam_d P sum_m (-1)^m h_m(lam) ((td + tirr)^(m+d+1) - td^(m+d+1)) / (m+d+1)!, P the product
+// of the feeding rates lam_i b_i and h_m the complete homogeneous symmetric polynomial of degree
+// m in the d + 1 constants.  Equal constants need no care, and while lam (td + tirr) stays below
+// about 2 its terms cost no digit: a reference independent of the sum of exponentials.
+long double series_activity(const std::vector<double>& lam, const std::vector<double>& b,
+                            double tirr, double td) {
+  const int n = static_cast<int>(lam.size()), d = n - 1, mmax = 60;
+  long double feed = lam[static_cast<size_t>(d)];
+  for (int i = 0; i < d; ++i) feed *= static_cast<long double>(b[i]) * lam[i];
+  // h[m] over the constants taken so far.
+  std::vector<long double> h(mmax + 1, 0.0L);
+  h[0] = 1;
+  for (int r = 0; r < n; ++r)
+    for (int m = 1; m <= mmax; ++m) h[m] += lam[r] * h[m - 1];
+  // a1 = u1^k / k!, a0 = u0^k / k! for k = m + d + 1.
+  const long double u1 = static_cast<long double>(td) + tirr, u0 = td;
+  long double a1 = 1, a0 = 1;
+  for (int k = 1; k <= d + 1; ++k) {
+    a1 *= u1 / k;
+    a0 *= u0 / k;
+  }
+  long double sum = 0;
+  for (int m = 0; m <= mmax; ++m) {
+    const long double term = (m % 2 ? -1 : 1) * h[m] * (a1 - a0);
+    sum += term;
+    if (m > 10 && std::fabs(term) < 1e-24L * std::fabs(sum)) break;
+    a1 *= u1 / (m + d + 2);
+    a0 *= u0 / (m + d + 2);
+  }
+  return feed * sum;
+}
+
 // The shipped nuclide tables: decays that end in the daughter's isomer.  99Mo feeds 99mTc with
 // 87.89 % of its decays (the rest goes to the 99Tc ground state, which 99mTc reaches by internal
 // transition); 52Fe decays to 52mMn only, of which 1.78 % reach the 52Mn ground state; the
@@ -337,6 +370,116 @@ TEST_F(DecayChains, DecaysFeedIsomers) {
   const Chain c = evaluate(52, 26);
   EXPECT_NEAR(c.brctot[c.member(52, 25, 1) - 1], 1.0, 1e-12);
   EXPECT_NEAR(c.brctot[c.member(52, 25) - 1], mn52m_it, 1e-12);
+}
+
+// A deep member at a short cooling time: the sum of exponentials of its paths cancels to far
+// below its terms (eight long-lived members after 1 s of production, at 1 to 60 s: the terms
+// are some 1e30 times the result), and the activity must still keep its digits, never turning
+// negative.  Against the power series of the kernel, for a chain of distinct half-lives, one
+// with equal ones, and one with a short-lived member in it (a constant near 1/t among small ones).
+TEST_F(DecayChains, DeepMembersAtShortTimesKeepTheirDigits) {
+  struct Case {
+    const char* name;
+    std::vector<double> t12; // half-lives of 100Sr .. 100Pd, each decaying by beta- to the next
+    double tol;              // equal constants are pulled 1e-9 apart by the chain evaluation
+  };
+  const std::vector<Case> cases = {
+      {"distinct", {2.1e4, 3.4e4, 5.6e4, 7.5e4, 9.2e4, 1.3e5, 1.7e5, 2.6e5}, 1e-10},
+      {"equal", {5e4, 5e4, 5e4, 8e4, 8e4, 8e4, 1e5, 1e5}, 1e-7},
+      {"one short", {3e4, 4e4, 20, 6e4, 7e4, 2e5, 3e5, 4e5}, 1e-10},
+  };
+  const std::vector<double> cooling = {1, 15.2, 60};
+  profile({1}, {0}, cooling); // no beam: no member is marked negligible
+  for (const Case& k : cases) {
+    std::vector<Scheme> scheme;
+    std::vector<double> lam, br;
+    for (size_t i = 0; i < k.t12.size(); ++i) {
+      scheme.push_back({100, 38 + static_cast<int>(i), k.t12[i], beta_minus, 1});
+      lam.push_back(ln2 / k.t12[i]);
+    }
+    scheme.push_back({100, 46, 0}); // 100Pd stable
+    define(scheme);
+    const Chain c = evaluate(100, 38);
+    ASSERT_EQ(c.ndaugh, static_cast<int>(k.t12.size())) << k.name;
+    for (size_t j = 0; j < k.t12.size(); ++j) {
+      const int m = c.member(100, 38 + static_cast<int>(j));
+      ASSERT_GT(m, 0) << k.name << " member " << j;
+      const std::vector<double> path(lam.begin(), lam.begin() + static_cast<long>(j) + 1);
+      br.assign(j, 1.0);
+      for (int itd = 1; itd <= 3; ++itd) {
+        const double ref = static_cast<double>(series_activity(path, br, 1, cooling[itd - 1]));
+        const double a = c.act(1, itd, m);
+        ASSERT_GT(ref, 0) << k.name;
+        EXPECT_GT(a, 0) << k.name << " member " << j << " at " << cooling[itd - 1] << " s";
+        EXPECT_NEAR(a, ref, k.tol * ref)
+            << k.name << " member " << j << " at " << cooling[itd - 1] << " s";
+      }
+    }
+  }
+}
+
+// A nuclide whose mass the mass table leaves to the formula still has its half-life and decay
+// modes in the decay tables, at its place on the nuclide grid.  As a parent it decays with its
+// own half-life; as a daughter it decays by its own modes (here an alpha decay, where the
+// estimated decay from Q-values would choose another), to a daughter that is a member in turn.
+TEST_F(DecayChains, NuclideWithAnEstimatedMassDecaysByItsTables) {
+  const Isotop& t = isotop;
+  auto grid = [&](int a, int z) {
+    const int s = a >= 1 && a <= isotopdim::namsmx ? z - t.inwaps(a) + 1 : 0;
+    return s >= 1 && s <= isotopdim::nzgvax ? s : 0;
+  };
+  auto estimated = [&](int a, int z) {
+    int s = 0;
+    exmsaz(a, z, false, s);
+    return s <= 0 && grid(a, z) > 0;
+  };
+  // The estimated nuclide D = (a, z), its beta- parent (a, z - 1), its alpha daughter (a - 4,
+  // z - 2) and that one's beta- daughter (a - 4, z - 1), all on the grid.
+  int a = 0, z = 0;
+  for (int aa = 20; aa <= isotopdim::namsmx && a == 0; ++aa)
+    for (int zz = 4; zz < aa - 4 && a == 0; ++zz)
+      if (estimated(aa, zz) && grid(aa, zz - 1) > 0 && grid(aa - 4, zz - 2) > 0 &&
+          grid(aa - 4, zz - 1) > 0) {
+        a = aa;
+        z = zz;
+      }
+  ASSERT_GT(a, 0) << "no nuclide with an estimated mass on the grid";
+  auto set = [&](int na, int nz, double t12, int mode) {
+    const int s = grid(na, nz);
+    isotop.t12nuc(na, s) = mode > 0 ? t12 : 1e31;
+    for (int i = 1; i <= 4; ++i) isotop.idcnuc(i, na, s) = 0;
+    for (int i = 1; i <= 3; ++i) isotop.brdecy(i, na, s) = 0;
+    isotop.idcnuc(1, na, s) = mode;
+    isotop.brdecy(1, na, s) = mode > 0 ? 1 : 0;
+  };
+  set(a, z - 1, 10, beta_minus);
+  set(a, z, 50, alpha);
+  set(a - 4, z - 2, 100, beta_minus);
+  set(a - 4, z - 1, 0, 0);
+  const double lp = ln2 / 10, ld = ln2 / 50, la = ln2 / 100;
+  profile({1}, {1}, {10, 100});
+  const std::string name = std::to_string(a) + " " + std::to_string(z);
+
+  Chain c = evaluate(a, z);
+  ASSERT_EQ(c.ndaugh, 2) << name;
+  for (int itd = 1; itd <= 2; ++itd) {
+    const double td = rdcycm.tirdcy(itd);
+    const double own = bateman({ld}, {}, 1, td), alpha_daughter = bateman({ld, la}, {1}, 1, td);
+    EXPECT_NEAR(c.act(1, itd, 1), own, 1e-12) << name << " at " << td << " s";
+    const int m = c.member(a - 4, z - 2);
+    ASSERT_GT(m, 0) << name;
+    EXPECT_NEAR(c.act(1, itd, m), alpha_daughter, 1e-12) << name << " at " << td << " s";
+  }
+  c = evaluate(a, z - 1);
+  ASSERT_EQ(c.ndaugh, 3) << name;
+  const int md = c.member(a, z), ma = c.member(a - 4, z - 2);
+  ASSERT_GT(md, 0);
+  ASSERT_GT(ma, 0);
+  for (int itd = 1; itd <= 2; ++itd) {
+    const double td = rdcycm.tirdcy(itd);
+    EXPECT_NEAR(c.act(1, itd, md), bateman({lp, ld}, {1}, 1, td), 1e-12) << name;
+    EXPECT_NEAR(c.act(1, itd, ma), bateman({lp, ld, la}, {1, 1}, 1, td), 1e-12) << name;
+  }
 }
 
 // Members whose activity per mean production rate stays at or below 2e-15 are marked -1 but
@@ -524,14 +667,18 @@ TEST_F(DecayChains, CacheLookUp) {
 // day of cooling are finite.  The one exception: a chain that leaves the tables (a daughter the
 // tables do not hold, whose decay is estimated from Q-values, one mode a step down to lead) may
 // run deeper than the path table; the tables reach such daughters from superheavy nuclides only.
-TEST_F(DecayChains, EveryStateOfTheTableBuildsItsChain) {
-  global.lvoran = true; // an isomer missing from the tables stops the run, as in a run
+// Whether (A, Z, isomer) is a state of the decay tables: every kept isomer, and the ground
+// states with a decay entry.
+bool tabulated(int a, int z, int is) {
   const Isotop& t = isotop;
-  auto tabulated = [&](int a, int z, int is) {
-    if (is > 0) return true;
-    const int s = a >= 1 && a <= isotopdim::namsmx ? z - t.inwaps(a) + 1 : 0;
-    return s >= 1 && s <= isotopdim::nzgvax && t.idcnuc(1, a, s) >= 0;
-  };
+  if (is > 0) return true;
+  const int s = a >= 1 && a <= isotopdim::namsmx ? z - t.inwaps(a) + 1 : 0;
+  return s >= 1 && s <= isotopdim::nzgvax && t.idcnuc(1, a, s) >= 0;
+}
+
+// Every state of the decay tables, ground states and isomers, as (A, Z, isomer number).
+std::vector<std::array<int, 3>> table_states() {
+  const Isotop& t = isotop;
   std::vector<std::array<int, 3>> states;
   for (int a = 1; a <= isotopdim::namsmx; ++a) {
     for (int z = t.inwaps(a); z <= std::min(a, t.inwaps(a) + isotopdim::nzgvax - 1); ++z)
@@ -543,6 +690,12 @@ TEST_F(DecayChains, EveryStateOfTheTableBuildsItsChain) {
       states.push_back({a, zlast, rank});
     }
   }
+  return states;
+}
+
+TEST_F(DecayChains, EveryStateOfTheTableBuildsItsChain) {
+  global.lvoran = true; // an isomer missing from the tables stops the run, as in a run
+  const std::vector<std::array<int, 3>> states = table_states();
   ASSERT_GT(states.size(), 3000u);
   // Whether the decays of a state reach a nuclide the tables do not hold.
   auto leaves_tables = [&](int a0, int z0, int is0) {
@@ -601,6 +754,67 @@ TEST_F(DecayChains, EveryStateOfTheTableBuildsItsChain) {
   }
   EXPECT_GT(chains, 3000);
   EXPECT_LE(deep, 1) << "chains that leave the tables and run deeper than the path table";
+}
+
+// Every state of the tables as the parent of a chain, produced for 1 s and seen 1, 15.2 and 60
+// s after: no activity is negative or not finite, and each member whose paths the power series
+// reaches (their decay constants times 61 s at most 2) has the series' activity, summed over
+// its paths as the path table gives them.  Short times are where the sums of exponentials of
+// deep members cancel.
+TEST_F(DecayChains, EveryStateAtShortCoolingTimes) {
+  global.lvoran = true;
+  const Cmdaug& cd = cmdaug;
+  const std::vector<double> cooling = {1, 15.2, 60};
+  int compared = 0, members = 0;
+  for (const auto& [a, z, is] : table_states()) {
+    const std::string name =
+        std::to_string(a) + " " + std::to_string(z) + (is ? " isomer " + std::to_string(is) : "");
+    Chain c;
+    profile({1}, {0}, cooling); // no beam: no member is marked negligible
+    if (!stop_line([&] { c = evaluate(a, z, 110, is); }).empty()) continue; // see above
+    // The series sum of every member, and whether all of its paths are within the series' reach.
+    std::vector<std::array<long double, 3>> ref(static_cast<size_t>(c.ndaugh) + 1);
+    std::vector<bool> reach(static_cast<size_t>(c.ndaugh) + 1, true);
+    for (int p = 0; p <= Cmdaug::mxisav && c.ndaugh > 0; ++p) {
+      int m = 1, d = 0;
+      if (p > 0) {
+        if (cd.kasav(p) <= 0) break; // the paths of this chain end here
+        if (!(cd.t12sav(p) < 1e30)) continue;
+        d = cd.idasav(p);
+        m = 0;
+        for (int j = 1; j <= c.ndaugh && m == 0; ++j)
+          if (c.iad[j - 1] == cd.kasav(p) && c.izd[j - 1] == cd.kzsav(p) &&
+              c.isd[j - 1] == cd.ismsav(p))
+            m = j;
+      }
+      ASSERT_GT(m, 0) << name << " path " << p;
+      std::vector<double> lam, br;
+      for (int i = 0; i <= d; ++i) lam.push_back(cd.alisav(i, p));
+      for (int i = 0; i < d; ++i) br.push_back(cd.bbrsav(i, p));
+      if (*std::max_element(lam.begin(), lam.end()) * 61 > 2) {
+        reach[static_cast<size_t>(m)] = false;
+        continue;
+      }
+      for (int itd = 1; itd <= 3; ++itd)
+        ref[static_cast<size_t>(m)][static_cast<size_t>(itd - 1)] +=
+            series_activity(lam, br, 1, cooling[static_cast<size_t>(itd - 1)]);
+    }
+    for (int m = 1; m <= c.ndaugh; ++m) {
+      ++members;
+      for (int itd = 1; itd <= 3; ++itd) {
+        const double v = c.act(1, itd, m);
+        ASSERT_TRUE(std::isfinite(v)) << name << " member " << m;
+        EXPECT_GE(v, 0.0) << name << " member " << m << " at " << cooling[itd - 1] << " s";
+        if (!reach[static_cast<size_t>(m)]) continue;
+        const double r = static_cast<double>(ref[static_cast<size_t>(m)][itd - 1]);
+        EXPECT_NEAR(v, r, 1e-7 * r)
+            << name << " member " << m << " at " << cooling[itd - 1] << " s";
+        ++compared;
+      }
+    }
+  }
+  EXPECT_GT(members, 10000);
+  EXPECT_GT(compared, 10000);
 }
 
 } // namespace

@@ -165,20 +165,23 @@ TEST_F(DebugScan, SoundGeometryGivesNoReport) {
   EXPECT_THAT(listing, Not(HasSubstr("Geometry error")));
 }
 
-// The world box cut into four sectors by the planes x = z and x = y through the origin, each
-// plane given twice with opposite normals so that every sector is an intersection of bodies;
-// with an overlap, the sector AZ (x < z) reaches across x = y over all of BZ.
-std::string diagonal_sectors(bool overlap) {
+// The world box cut into four sectors by two planes through the origin (x = z and x = y, or
+// y = z and x = y), each plane given twice with opposite normals so that every sector is an
+// intersection of bodies; with an overlap, the sector AZ reaches across the second plane over
+// all of BZ.
+std::string diagonal_sectors(bool overlap, bool y_equals_z = false) {
   return std::string(R"(    0    0          Sectors between planes through the origin
 RPP BLK    -1.0E4 1.0E4 -1.0E4 1.0E4 -1.0E4 1.0E4
 RPP WORLD  -100.0 100.0 -100.0 100.0 -100.0 100.0
-PLA XZ     1.0 0.0 -1.0 0.0 0.0 0.0
-PLA ZX     -1.0 0.0 1.0 0.0 0.0 0.0
-PLA XY     1.0 -1.0 0.0 0.0 0.0 0.0
+)") +
+         (y_equals_z
+              ? "PLA XZ     0.0 1.0 -1.0 0.0 0.0 0.0\nPLA ZX     0.0 -1.0 1.0 0.0 0.0 0.0\n"
+              : "PLA XZ     1.0 0.0 -1.0 0.0 0.0 0.0\nPLA ZX     -1.0 0.0 1.0 0.0 0.0 0.0\n") +
+         R"(PLA XY     1.0 -1.0 0.0 0.0 0.0 0.0
 PLA YX     -1.0 1.0 0.0 0.0 0.0 0.0
 END
 BLKHOLE 5 +BLK -WORLD
-)") + (overlap ? "AZ      5 +WORLD +XZ\n" : "AZ      5 +WORLD +XZ +XY\n") +
+)" + (overlap ? "AZ      5 +WORLD +XZ\n" : "AZ      5 +WORLD +XZ +XY\n") +
          R"(BZ      5 +WORLD +XZ +YX
 CZ      5 +WORLD +ZX +XY
 DZ      5 +WORLD +ZX +YX
@@ -188,24 +191,31 @@ GEOEND
 }
 
 // Grid points that lie exactly on a boundary plane through the grid are not overlaps: a box
-// symmetric about the origin with equal steps puts whole rows of points on x = z and x = y, and
-// the scan of the sound sectors finds nothing, while a real overlap across such a plane is still
-// found (the points of BZ, all of them also in AZ).
+// symmetric about the origin with equal steps puts whole rows of points on x = z, x = y and
+// y = z, and the scan of the sound sectors finds nothing (each axis is shifted off the grid by a
+// share of its own), while a real overlap across such a plane is still found (the points of BZ,
+// all of them also in AZ).
 TEST_F(DebugScan, PointsOnPlanesThroughTheGridAreNoOverlaps) {
   struct Case {
     bool overlap;
+    bool y_equals_z; // the planes y = z and x = y instead of x = z and x = y
     double lo, hi;
     int n;
     int fewest, most; // points in more than one region
   };
   constexpr int kPoints = 21 * 21 * 21;
-  for (const Case& c : {Case{false, -100, 100, 20, 0, 0}, Case{false, -40, 40, 40, 0, 0},
-                        Case{true, -100, 100, 20, kPoints / 8, kPoints / 5}}) {
-    SCOPED_TRACE(testing::Message() << "overlap " << c.overlap << " box " << c.hi << " n " << c.n);
-    read(diagonal_sectors(c.overlap));
+  for (const Case& c :
+       {Case{false, false, -100, 100, 20, 0, 0}, Case{false, false, -40, 40, 40, 0, 0},
+        Case{true, false, -100, 100, 20, kPoints / 8, kPoints / 5},
+        Case{false, true, -100, 100, 20, 0, 0}, Case{false, true, -40, 40, 40, 0, 0},
+        Case{true, true, -100, 100, 20, kPoints / 4, 2 * kPoints / 5}}) {
+    SCOPED_TRACE(testing::Message() << "overlap " << c.overlap << " y = z " << c.y_equals_z
+                                    << " box " << c.hi << " n " << c.n);
+    read(diagonal_sectors(c.overlap, c.y_equals_z));
     geodbg(c.lo, c.lo, c.lo, c.hi, c.hi, c.hi, c.n, c.n, c.n, 1000000);
     EXPECT_EQ(geodeb.ndbnon, 0);
-    EXPECT_GE(geodeb.ndbmul, c.fewest); // BZ, y < x < z, holds a sixth of the grid
+    // BZ holds a sixth of the grid (y < x < z), or a third (y below x and z).
+    EXPECT_GE(geodeb.ndbmul, c.fewest);
     EXPECT_LE(geodeb.ndbmul, c.most);
   }
 }

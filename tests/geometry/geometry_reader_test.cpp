@@ -53,6 +53,8 @@ TEST_F(GeometryReader, BothDialectsGiveTheSameZones) {
     SCOPED_TRACE(c.named ? "named" : "fixed");
     gomloc = Gomloc{};
     const int nadd = read(c.text, c.named);
+    // The scratch unit of the normalised images is given back: a result file may ask for it.
+    EXPECT_FALSE(rt::unit_opened(iounit::lungeo));
     EXPECT_EQ(gomloc.numb, 3);
     EXPECT_EQ(gomloc.irtru, 3);
     EXPECT_EQ(gomloc.numr, 3);
@@ -318,6 +320,61 @@ END
   }
 }
 
+// A number of a number-form body card is taken as written: without its decimal point, or with an
+// exponent only, it gives the body it gives with the point (no decimals are implied), in the
+// fields of 10 columns as in the high-precision fields of 22.
+TEST_F(GeometryReader, NumberFormNumbersAreTakenAsWritten) {
+  const std::string regions = "  END\n  OUT    5     +1     -2\n  IN     5     +2\n  END\n";
+  const auto wide = [](const char* type, int number, const char* a, const char* b, const char* c) {
+    return rt::format("(2X,A3,I5,3A22)", type, number, a, b, c) + "\n";
+  };
+  const auto more = [](const char* a, const char* b, const char* c) {
+    return rt::format("(10X,3A22)", a, b, c) + "\n";
+  };
+  struct Case {
+    const char* what;
+    std::string written, pointed;
+  };
+  const std::vector<Case> cases = {
+      {"fields of 10",
+       "    0    0          As written\n"
+       "  RPP    1      -100       100      -100       100        -5       1E2\n"
+       "  SPH    2         0         3        -4        25\n",
+       "    0    0          With points\n"
+       "  RPP    1    -100.0     100.0    -100.0     100.0      -5.0     100.0\n"
+       "  SPH    2       0.0       3.0      -4.0      25.0\n"},
+      {"fields of 22",
+       "    0   -1          As written\n" + wide("RPP", 1, "-100", "100", "-100") +
+           more("100", "-5", "1E2") + wide("SPH", 2, "0", "3", "-4") + more("25", "", ""),
+       "    0   -1          With points\n" + wide("RPP", 1, "-100.", "100.", "-100.") +
+           more("100.", "-5.", "100.") + wide("SPH", 2, "0.", "3.", "-4.") + more("25.", "", "")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<double> bodies[2];
+    for (int k = 0; k < 2; ++k) {
+      read((k == 0 ? c.written : c.pointed) + regions, false);
+      for (int i = 1; i <= gomloc.lfpd; ++i) bodies[k].push_back(fpd_view().get(i));
+      EXPECT_EQ(zones(), (std::vector<Zone>{{1, {1, -2}}, {2, {2}}}));
+      rt::close_unit(kDeck);
+    }
+    EXPECT_EQ(bodies[0], bodies[1]);
+    EXPECT_THAT(bodies[1], ::testing::Contains(25.0)); // the sphere's radius, as written
+  }
+}
+
+// A "#" directive among the bodies or the regions is measured as among the cards of the deck:
+// its comment after "!" may run on past column 132.
+TEST_F(GeometryReader, DirectiveCommentMayRunPastColumn132) {
+  const std::string directive =
+      "#define SLAB" + std::string(130, ' ') + "! a comment beyond column 132\n";
+  read("    0    0          Directives\nRPP BLK -100 100 -100 100 -100 100\n" + directive +
+           "SPH A 0 0 0 1\nEND\nOUT 5 +BLK -A\n" + directive + "IN 5 +A\nEND\n",
+       true);
+  EXPECT_EQ(zones(), (std::vector<Zone>{{1, {1, -2}}, {2, {2}}}));
+  rt::close_unit(kDeck);
+}
+
 // Faults of the user's cards stop the run with their message.
 TEST_F(GeometryReader, FaultyGeometriesStop) {
   const std::string title = "    0    0          Faults\n";
@@ -380,6 +437,37 @@ TEST_F(GeometryReader, FaultyGeometriesStop) {
        "    3    0          Volumes\n  SPH    1       0.0       0.0       0.0       1.0\n  END\n"
        "  OUT    5     +1\n  END\n       nan\n",
        {"REGION VOLUME NOT A FINITE NUMBER"}},
+      // Data beyond the fields of a number-form card would be lost: a seventh number of a body
+      // card (also on a continuation card, and beyond the three fields of 22), a tenth term of
+      // a region card.  So would data past column 132 on a directive, without its "!".
+      {false,
+       title + "  RPP    1    -100.0     100.0    -100.0     100.0    -100.0     100.0       1.0\n",
+       {" STOP INPUT LINE LONGER THAN 70 COLUMNS",
+        " holds characters up to column 80; a body card of the number form is read in its first "
+        "70 columns",
+        " A body card holds 6 fields of 10 columns from column 11"}},
+      {false,
+       title + "  RCC    1       0.0       0.0       0.0       0.0       0.0       1.0\n" +
+           "                 1.0                                                     1\n",
+       {" holds characters up to column 74; a body card of the number form is read in its first "
+        "70 columns"}},
+      {false,
+       "    0   -1          High precision\n" +
+           rt::format("(2X,A3,I5,3F22.1,A2)", "SPH", 2, 0.0, 0.0, 0.0, " 1"),
+       {" holds characters up to column 78; a body card of the number form is read in its first "
+        "76 columns"}},
+      {false,
+       title +
+           "  SPH    1       0.0       0.0       0.0       1.0\n  SPH    2       0.0       0.0"
+           "       0.0       2.0\n  END\n  OUT    5     +2" +
+           std::string(60, ' ') + "-1\n  END\n",
+       {" STOP INPUT LINE LONGER THAN 73 COLUMNS",
+        " holds characters up to column 79; a region card of the number form is read in its "
+        "first 73 columns",
+        " A region card holds 9 terms in columns 11 to 73"}},
+      {true,
+       title + "RPP BLK -1 1 -1 1 -1 1\n#define SLAB" + std::string(130, ' ') + "x\n",
+       {" STOP INPUT LINE LONGER THAN 132 COLUMNS", " a preprocessor line is read in its first"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -430,6 +430,41 @@ TEST_F(VoxelInput, StoredCardsComeOneByOneOnEveryPass) {
   EXPECT_EQ(out.find("Card    1"), out.rfind("Card    1"));
 }
 
+// A stored card written with a CR line end (then the blanks of the record) is
+// the card without it; a CR inside its text stops the run naming the card.
+TEST_F(VoxelInput, StoredCardsEndAtTheirLineEnds) {
+  const std::string oxygen =
+      "MATERIAL         8.0    15.999       0.001                              OXYGEN";
+  struct Case {
+    std::string card;
+    bool stops;
+  };
+  for (const Case& c :
+       {Case{"ASSIGNMA    OXYGEN  VOXEL001\r", false}, Case{oxygen.substr(0, 78) + "\r", false},
+        Case{"ASSIGNMA    OXYGEN\r VOXEL001", true}}) {
+    SCOPED_TRACE(c.card);
+    test::VoxelFile f = test::two_organ_phantom();
+    f.cards = {oxygen, c.card};
+    write_file("phantom.vxl", f);
+    open_geometry({fixed_card(0, 0, 0, "", 0, 0, "phantom"), "title"});
+    read_voxels();
+    rt::FixedString<132> card;
+    int n = 0;
+    vxlcrr(card, n);
+    EXPECT_EQ(card.trimmed(), oxygen);
+    if (c.stops) {
+      expect_stop([&] { vxlcrr(card, n); });
+      EXPECT_TRUE(contains(text_of(iounit::lunout),
+                           " *** Voxel file phantom.vxl: record 7 (input card 2) holds a carriage "
+                           "return (CR) in column 19, inside its text ***"));
+    } else {
+      vxlcrr(card, n);
+      EXPECT_EQ(card.trimmed(), c.card.substr(0, c.card.size() - 1));
+    }
+    rt::close_all_units();
+  }
+}
+
 TEST_F(VoxelInput, StoredCardDamagedAfterReadingStops) {
   test::VoxelFile f = test::two_organ_phantom();
   f.cards = {"MATERIAL         8.0    15.999       0.001                              OXYGEN"};

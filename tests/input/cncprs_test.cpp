@@ -564,6 +564,8 @@ TEST_F(CardSplitter, NamesThatResolveToNothingStop) {
        "-@LASTMAT"},
       {"unknown material", fixed("ASSIGNMA", {R("NOSUCH")}), 4, "NOSUCH"},
       {"unknown region", fixed("ASSIGNMA", {R("WATER"), R("NOREGION")}), 4, "NOREGION"},
+      // A known compound that no card made a material, in a field of region or material names
+      {"known compound not used", fixed("WYDCUT", {"", "", "", R("AIR")}, "PROD-CUT"), 5, "AIR"},
   };
   // The line after the card says which kind of name the field takes and what to do.
   const std::string material =
@@ -571,10 +573,19 @@ TEST_F(CardSplitter, NamesThatResolveToNothingStop) {
       "earlier MATERIAL card (with COMPOUND cards for a compound) ***\n"
       " *** define it with MATERIAL (and COMPOUND), or see the predefined materials and known "
       "compounds in the user guide, section MATERIAL ***";
+  const std::string compound =
+      " is a known compound, but no material of this run: a known compound becomes one at the "
+      "first card that names it where only a material may stand (ASSIGNMA, say) ***\n"
+      " *** this deck uses no AIR before this card: leave it out of the card, or assign it to a "
+      "region before the card ***";
   const char* const cure[] = {
-      nullptr, nullptr, material.c_str(), material.c_str(),
+      nullptr,
+      nullptr,
+      material.c_str(),
+      material.c_str(),
       " is no region or lattice-cell name known at this card: check its spelling, and define it "
-      "before the card ***"};
+      "before the card ***",
+      compound.c_str()};
   for (std::size_t k = 0; k < std::size(cases); ++k) {
     const Case& c = cases[k];
     SCOPED_TRACE(c.name);

@@ -597,8 +597,20 @@ def main():
     # one evaluation per nuclide by the stated rule, and the manifest says which library
     check(all(libs.get(n) for n in evals), "every evaluation's library named in the manifest")
     for name in ("FE-56", "PB-208"):
-        check(libs.get(name, "").startswith("ENDF/B-VII.1, over TENDL-"),
+        check(libs.get(name, "").startswith("ENDF/B-VII.1 ENDF-6, over ") and
+              "TENDL-" in libs.get(name, ""),
               "%s from ENDF/B-VII.1 over the TENDL stand-in: %s" % (name, libs.get(name)))
+    # of one library version the ENDF-6 form over the processed one; the new nuclides in the
+    # processed form where no ENDF-6 file of theirs is at hand
+    check("over ENDF/B-VII.1 processed HDF5 incident-h5/Pb208.h5" in libs.get("PB-208", ""),
+          "PB-208 in ENDF-6 form over its processed form: %s" % libs.get("PB-208"))
+    for name in ("K-39", "K-41", "CA-40", "FE-54", "FE-57", "FE-58", "CR-50", "CR-52", "CR-53",
+                 "CR-54", "PB-207"):
+        check(libs.get(name) == "ENDF/B-VII.1 processed HDF5",
+              "%s from the processed ENDF/B-VII.1 file: %s" % (name, libs.get(name)))
+    for name in ("V-51", "SN-120", "HG-202"):
+        check(libs.get(name) == "ENDF/B-VIII.1 ENDF-6", "%s from ENDF/B-VIII.1: %s"
+              % (name, libs.get(name)))
     # argon: every isotope from its own evaluation (Ar-36 and Ar-38 need the unresolved
     # averages of their parameters, LSSF=0)
     argon = [o for n, z, a, t, o in mlist if (n, a) == ("ARGON", -2)]
@@ -650,7 +662,8 @@ def main():
             full = os.path.join(work, member)
             with open(full, "rb") as f:
                 check(hashlib.sha256(f.read()).hexdigest() == h, "sha256 of %s" % member)
-            return Evaluation(full)
+            # an ENDF-6 file, or a processed one (.h5) read as the generator reads it
+            return process.open_evaluation(full)
         raise SystemExit("evaluation %s not found" % member)
 
     g253 = int(np.nonzero((e_ev[1:] <= 0.0253) & (e_ev[:-1] > 0.0253))[0][0])

@@ -155,23 +155,14 @@ TEST_F(PhotohadronCardTest, CardsSetTheirRecords) {
 }
 
 TEST_F(PhotohadronCardTest, CardsOutsideTheirTablesStopNamingTheCard) {
-  const std::vector<std::string> bad = {"SETPARAM  401 1.0",
-                                        "TRACE     101 1",
-                                        "SETICUT   0 1",
-                                        "SETFCUT   21 1.0",
-                                        "LUND-PARJ 201 0.1",
-                                        "LUND-MSTU 0 1",
-                                        "DIFF-PROC 5 1 1 1 1 1 1 1 1 0 0 0",
-                                        "SUBPROCESS 17 0 1",
-                                        "SUBPROCESS 1 5 1",
-                                        "LUND-DECAY 777 0",
-                                        "INTPREC   33 12 16 12 96",
-                                        "INTPREC   12 12 16 12 97",
-                                        "SETMODEL  51 1",
-                                        "SETMODEL  -401 1",
-                                        "PTCUT     3.0 3.0",
-                                        "SETPARAM  abc 1.0",
-                                        "EVENT-CMS abc 2"};
+  const std::vector<std::string> bad = {
+      "SETPARAM  401 1.0", "TRACE     101 1", "SETICUT   0 1", "SETFCUT   21 1.0",
+      "LUND-PARJ 201 0.1", "LUND-MSTU 0 1", "DIFF-PROC 5 1 1 1 1 1 1 1 1 0 0 0",
+      "SUBPROCESS 17 0 1", "SUBPROCESS 1 5 1", "LUND-DECAY 777 0", "INTPREC   33 12 16 12 96",
+      "INTPREC   12 12 16 12 97", "SETMODEL  51 1", "SETMODEL  -401 1", "PTCUT     3.0 3.0",
+      "SETPARAM  abc 1.0", "EVENT-CMS abc 2",
+      // Not finite: refused before a range test meets it.
+      "SETPARAM  200 nan", "ECMS-CUT  nan 100.", "E-TAG1    2. 0.1 inf 0. 4. 0. 0.1"};
   for (const auto& card : bad) {
     bool fatal = false;
     int status = 0;
@@ -181,6 +172,9 @@ TEST_F(PhotohadronCardTest, CardsOutsideTheirTablesStopNamingTheCard) {
     ASSERT_FALSE(out.empty()) << card;
     EXPECT_EQ(out.back().rfind(" WKT_INIT:ERROR:", 0), 0u) << out.back();
     EXPECT_NE(out.back().find(card.substr(0, 10)), std::string::npos) << out.back();
+    if (card.find("nan") != std::string::npos || card.find("inf") != std::string::npos)
+      EXPECT_NE(out.back().find("value on card is not a finite number"), std::string::npos)
+          << out.back();
   }
 }
 

@@ -107,22 +107,32 @@ try:
         return next(r for r in vr.load(os.path.join(merged, f"fort.{unit}.npz"))
                     if r.name == name)
 
-    # --- a 2-D mesh: colour map of the mean, logarithmic ----------------------------------
+    # --- a 2-D mesh: colour map of the mean, logarithmic, and of its relative error ---------
     r = merged_result(21, "DoseXZ")
     out = os.path.join(work, "dose.png")
     d = vp.plot_result(r, out)
-    picture(out, (800, 600))
+    picture(out, (1600, 600))
     drawn_pictures.append((os.path.basename(out), d))
     check(d["kind"] == "map" and d["log"] and np.array_equal(d["values"], r.values[:, 0, :].T)
           and np.allclose(d["x"], np.arange(-4.5, 5)) and np.allclose(d["y"],
                                                                       np.arange(20) / 2 + 0.25),
           "the dose map does not draw the mesh's means over x and z")
+    shown = d["values"] >= d["norm"][0]
+    e = d["error_panel"]
+    check(e is not None and np.array_equal(np.ma.getmaskarray(e), ~shown) and
+          np.allclose(e[shown], 100 * r.errors[:, 0, :].T[shown], rtol=1e-12) and
+          e.max() > 0 and "its relative standard error on the right" in d["title"],
+          "the merged map does not draw the relative standard error of the cells it shows")
+    # its colours span 6 decades below the largest value by default, as a chart's do
+    check(abs(d["norm"][0] / d["norm"][1] - 1e-6) < 1e-9 or
+          d["norm"][0] == d["values"][d["values"] > 0].min(),
+          f"the dose map's colours span {d['norm']}: not 6 decades below the largest")
     # the command line makes the same picture
     p = subprocess.run([os.path.join(TOOLS, "voran-plot"), os.path.join(merged, "fort.21.npz"),
                         "--binning", "DoseXZ", "-o", os.path.join(work, "cli.png")],
                        capture_output=True, text=True)
     check(p.returncode == 0, f"voran-plot from the command line: {p.stdout}{p.stderr}")
-    picture(os.path.join(work, "cli.png"), (800, 600))
+    picture(os.path.join(work, "cli.png"), (1600, 600))
 
     # --- a 1-D yield: curve and error band ------------------------------------------------
     r = merged_result(24, "NeutYld")
@@ -226,7 +236,10 @@ STOP
             "Slice y = 0 of the phantom\n"
             "     -20.0       0.0     -15.0      20.0       0.0      35.0\n"
             "       0.0       0.0       1.0       0.0       0.0       0.0\n"
-            "       1.0       1.0      80.0     100.0\n")
+            "       1.0       1.0      80.0     100.0\n"
+            # a dose map of the picture's plane
+            "USRBIN          10.0      DOSE     -23.0      20.0       1.0      35.0XZ\n"
+            "USRBIN         -20.0      -1.0     -15.0      40.0       1.0      50.0&\n")
     deck = re.sub(r"^START .*$", plot.rstrip("\n") + "\nSTART            1.0", deck, flags=re.M)
     geo = os.path.join(work, "phantom")
     voran(deck, geo)
@@ -248,6 +261,16 @@ STOP
           "the phantom's boundaries x = -15, 15, z = 0, 30 are not drawn")
     check({l[0] for l in g["labels"]} == {"VOID", "PHANTOM"},
           f"labels of the unformatted store, named from the listing: {g['labels']}")
+    # the picture's boundaries on the dose map of its plane, where the phantom's faces are
+    xz = vr.load(os.path.join(geo, "fort.23"))[0]
+    d = vp.plot_result(xz, os.path.join(geo, "xz.png"),
+                       geometry=os.path.join(geo, "PLOTGEOM.STORE"))
+    picture(os.path.join(geo, "xz.png"), (800, 600))
+    drawn_pictures.append(("xz", d))
+    pts = np.concatenate(d["boundaries"]) if d["boundaries"] else np.zeros((0, 2))
+    check(d["kind"] == "map" and all(any(abs(pts[:, 0] - x) < 0.3) for x in (-15, 15)) and
+          all(any(abs(pts[:, 1] - z) < 0.3) for z in (0, 30)),
+          "the phantom's faces x = -15, 15, z = 0, 30 are not drawn on the dose map")
     os.rename(os.path.join(geo, "fort.11"), os.path.join(geo, "listing"))
     g = vp.plot_geometry(os.path.join(geo, "PLOTGEOM.STORE"), out)
     check({l[0] for l in g["labels"]} == {"region 2", "region 3"},
@@ -282,6 +305,13 @@ STOP
     check(all(any(abs(pts[:, 0] - x) < 0.3) for x in (-40, 40)) and
           all(any(abs(pts[:, 1] - y) < 0.3) for y in (-40, 40)),
           "the outer boundaries of the two boxes are not drawn")
+    # a picture of another plane (z = 0) is no picture of the x-z dose map
+    p = subprocess.run([os.path.join(TOOLS, "voran-plot"), os.path.join(geo, "fort.23"),
+                        "--geometry", os.path.join(ov, "PLOTGEOM.STORE"), "-o",
+                        os.path.join(geo, "bad.png")], capture_output=True, text=True)
+    check(p.returncode != 0 and "the map's are x and z" in p.stdout and
+          not os.path.exists(os.path.join(geo, "bad.png")),
+          f"--geometry of another plane: {p.stdout}{p.stderr}")
 
     # --- a concrete vault of 34 regions --------------------------------------------------
     vault = os.path.join(work, "vault")
@@ -307,6 +337,19 @@ STOP
         said = "logarithmic scale: the values span" in d["title"]
         check(d["yscale"] == scale and said == (log is None and scale == "log"),
               f"{r.name} with log={log}: a {d['yscale']} axis, title {d['title']!r}; want "
+              f"{scale}")
+    # The default scale turns logarithmic above two decades: curves a little below and a
+    # little above.
+    k = np.arange(1, 21, dtype=float)
+    for decades, scale in ((1.7, "linear"), (2.3, "log")):
+        y = 10 ** (decades * (k - 1) / 19)
+        one = vr.Result("USRBIN", 1, "Span", "ENERGY", "GeV/cm3", [vr.Axis("z", "cm", k - 1, k)],
+                        y, None, 1.0, 1, "t")
+        out = os.path.join(vault, f"span-{decades}.png")
+        d = vp.plot_result(one, out)
+        said = f"the values span {decades:.1f} decades" in d["title"]
+        check(d["yscale"] == scale and said == (scale == "log"),
+              f"a curve of {decades} decades: a {d['yscale']} axis, title {d['title']!r}; want "
               f"{scale}")
     chart = vr.load(os.path.join(at_vault, "fort.22.npz"))[0]
     top = chart.values.max()
@@ -392,7 +435,7 @@ STOP
 
     # --- titles, colour-bar labels and legends inside every picture ------------------------
     for what, d in drawn_pictures:
-        for key in ("title_box", "bar_label_box", "legend_box"):
+        for key in ("title_box", "bar_label_box", "bar_label_box_2", "legend_box"):
             if key in d:
                 inside(d[key], d["size"], f"{what}: {key}")
 finally:

@@ -221,9 +221,11 @@ try:
             (os.path.join(orders, "fort.41"), (False, True, True)),
             (os.path.join(orders, "fort.42"), (True, False, True)),
             (os.path.join(orders, "fort.43"), (False, True)),
+            (os.path.join(orders, "fort.45"), (False, True)),
             (os.path.join(files, "resnucle_prompt_first.bin"), (False, True, True)),
             (os.path.join(files, "resnucle_cooled_first.bin"), (True, False, True)),
-            (os.path.join(files, "resnucle_one_value.bin"), (False, True))):
+            (os.path.join(files, "resnucle_one_value.bin"), (False, True)),
+            (os.path.join(files, "resnucle_one_value_first.bin"), (False, True))):
         tag = os.path.relpath(path, work if path.startswith(work) else HERE)
         want = by_hand(path, cooled)
         try:
@@ -282,6 +284,16 @@ try:
                   abs(t - mean) <= 1e-12 * abs(mean) and
                   e is not None and (mean == 0 or abs(e - abs(ta - tb) / 2 / mean) < 1e-9),
                   f"merged fort.{u} {rm.name}: total {t} ± {e}, cycles {ta} and {tb}")
+
+    # the merge's CSV and a reader's --csv are tables already: the reader names what to read
+    for table, words in ((os.path.join(top, "merged", "fort.41.csv"),
+                          ("is the table (CSV) of the merge of cycles",
+                           os.path.join(top, "merged", "fort.41.npz"))),
+                         (os.path.join(orders, "c.csv"),
+                          ("written by a reader's --csv", "the result file it was written from"))):
+        p = tool("read_resnucle.py", table, cwd=orders)
+        check(p.returncode != 0 and all(w in p.stderr for w in words) and
+              "Traceback" not in p.stderr, f"read_resnucle.py of {table}: {p.stderr}")
 
     # --- refusals ---------------------------------------------------------------------------
     data = open(os.path.join(act, "fort.31"), "rb").read()

@@ -451,11 +451,13 @@ TEST_F(UnitsTest, AppendAccessAddsAfterTheOldRecords) {
 
 // ---- Formatted sequential -----------------------------------------------------------------
 
+// A record ends at a line feed, at a carriage return and a line feed, or at the end of the file
+// (with or without a carriage return before it); a backspace steps over either line end.
 TEST_F(UnitsTest, FormattedRecordsAreLines) {
-  put_file("in.txt", "alpha\nbeta\r\n\nlast");
+  put_file("in.txt", "alpha\nbeta\r\n\r\nlast\r");
   ASSERT_EQ(open(70, "in.txt", rt::Status::Old), 0);
   std::string rec;
-  const char* expected[] = {"alpha", "beta\r", "", "last"};
+  const char* expected[] = {"alpha", "beta", "", "last"};
   for (const char* e : expected) {
     ASSERT_EQ(rt::read_record(70, rec), 0);
     EXPECT_EQ(rec, e);
@@ -467,15 +469,54 @@ TEST_F(UnitsTest, FormattedRecordsAreLines) {
   ASSERT_EQ(rt::read_record(70, rec), 0);
   rt::backspace_unit(70);
   ASSERT_EQ(rt::read_record(70, rec), 0);
-  EXPECT_EQ(rec, "beta\r");
+  EXPECT_EQ(rec, "beta");
   rt::backspace_unit(70);
   rt::backspace_unit(70);
   ASSERT_EQ(rt::read_record(70, rec), 0);
   EXPECT_EQ(rec, "alpha");
 }
 
+// A carriage return anywhere but just before a line end is no character of the input: reading
+// the line stops the run, naming the line, its file and the column, whichever reader reads it.
+TEST_F(UnitsTest, ACarriageReturnInsideALineStopsTheRun) {
+  struct Case {
+    const char* text;
+    int line, column;
+  };
+  const Case cases[] = {
+      {"ab\rcd\n", 1, 3},
+      {"first\r\nab cd\r\r\n", 2, 6}, // two CRs before the line feed: the first is inside
+      {"\rabc\n", 1, 1},
+      {"one\rtwo\rthree\r", 1, 4}, // lines ended by a CR alone read as one line
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    put_file("cr.txt", c.text);
+    const std::string want = " *** There is a carriage return (CR) inside line " +
+                             std::to_string(c.line) + " of file cr.txt, in column " +
+                             std::to_string(c.column) +
+                             ": a CR counts only as part of a line "
+                             "end, just before it; please remove it !!! ***";
+    for (int reader = 0; reader < 3; ++reader) {
+      ASSERT_EQ(open(73, "cr.txt", rt::Status::Old), 0);
+      const std::string message = stop_message([&] {
+        std::string rec;
+        rt::FixedString<8> line;
+        int length = 0;
+        for (int i = 0; i < c.line; ++i) {
+          if (reader == 0) rt::read_record(73, rec);
+          if (reader == 1) rt::read_line(73, line, length);
+          if (reader == 2) rt::read(73, "(A8)", line);
+        }
+      });
+      EXPECT_EQ(message.substr(0, message.find('\n')), want) << "reader " << reader;
+      rt::close_unit(73);
+    }
+  }
+}
+
 // A line read in a width of 8 columns: the columns come blank-padded, and the reader learns
-// the last column that holds data, blanks and a carriage return at the end not counted, an
+// the last column that holds data, blanks and a CR LF line end not counted, an
 // inline comment not counted when asked; the unit counts its lines from its connection and
 // from a rewind, and a backspace takes one back.
 TEST_F(UnitsTest, LinesReadInAWidthTellHowFarTheirDataReaches) {
@@ -490,7 +531,7 @@ TEST_F(UnitsTest, LinesReadInAWidthTellHowFarTheirDataReaches) {
       {"abcdefgh", false, "abcdefgh", 8},
       {"abcdefghi", false, "abcdefgh", 9},
       {"abcdefgh        ", false, "abcdefgh", 8},
-      {"abc  \r", false, "abc  \r  ", 3},
+      {"abc  \r", false, "abc     ", 3},
       {"        x", false, "        ", 9},
       {"", false, "        ", 0},
       {"ab ! comment beyond", true, "ab ! com", 2},

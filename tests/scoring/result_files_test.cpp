@@ -504,13 +504,152 @@ TEST_F(ResultFiles, UnitsBeyondTheUnitTableOrOnlyReadableAreNotUsed) {
       << end.out;
   listing();
   drain(15);
-  // Unit 5 is the input deck, open for reading: the standard output, unit 6, takes the text.
+  // Unit 5 is the input deck, open for reading; the standard output, unit 6, takes results
+  // only when the card names it: the text goes to a new file on unit 7.
   ResultPass formatted(false);
   const ResultUnit u = result_unit(formatted, kBdrx, 2, 5);
-  EXPECT_EQ(u.lout, 6);
-  EXPECT_FALSE(u.header);
+  EXPECT_EQ(u.lout, 7);
+  EXPECT_TRUE(u.header);
   close_result_pass(formatted);
-  EXPECT_EQ(listing(), refused(5, 2) + moved(2, 6, "the standard output", 5));
+  EXPECT_EQ(listing(), refused(5, 2) +
+                           unit_lines(6, 2,
+                                      "it is the standard output, which takes results only when "
+                                      "the card names it") +
+                           moved(2, 7, "file fort.7", 5));
+  EXPECT_TRUE(std::filesystem::exists("fort.7"));
+}
+
+// The standard input, the standard output and the listing take an estimator's results when its
+// card names them, and never as the next unit of a search, formatted or binary, before the
+// first history or after the last; a per-event binning printed on 6 or 11 is listed there and
+// keeps no estimator off those units.
+TEST_F(ResultFiles, TheStandardStreamsTakeResultsOnlyWhenTheCardNamesThem) {
+  for (const char* f : {"fort.3", "fort.4", "fort.8", "fort.9", "fort.10"}) spit(f, "earlier");
+  reserve_result_unit(6, "EVENTBIN binning n.   7 \"E6\"", {}, true);
+  reserve_result_unit(11, "EVENTBIN binning n.   8 \"E11\"", {}, true);
+  struct Estimator {
+    bool binary;
+    int nb, unit, lout;
+  };
+  const std::vector<Estimator> cases = {
+      {true, 1, -10, 12}, // 10 exists, 11 the listing
+      {false, 2, 3, 7},   // 3 and 4 exist, 5 the standard input, 6 the standard output
+      {false, 3, 8, 13},  // 8 to 10 exist, 11 the listing, 12 made by estimator 1
+      {false, 4, 6, 6},   // the card names them
+      {false, 5, 11, 11},
+  };
+  testing::internal::CaptureStdout();
+  for (const Estimator& e : cases) {
+    ResultPass pass(e.binary);
+    settle_result_unit(pass, kBdrx, e.nb, e.unit, "");
+    settle_result_pass(pass);
+  }
+  settled_result_units();
+  rt::flush_unit(6);
+  const std::string said = testing::internal::GetCapturedStdout();
+  const std::string list =
+      "\n *** Result units of the estimators, settled before the first history: ***\n"
+      " ***   EVENTBIN binning n.   7 \"E6\": unit 6, the standard output\n"
+      " ***   EVENTBIN binning n.   8 \"E11\": unit 11, the listing\n"
+      " ***   USRBDX bdrx n.   1: unit 12, file fort.12, instead of unit 10; units passed over: "
+      "10 (fort.10 exists), 11 (the listing)\n"
+      " ***   USRBDX bdrx n.   2: unit 7, file fort.7, instead of unit 3; units passed over: 3 "
+      "(fort.3 exists), 4 (fort.4 exists), 5 (the standard input), 6 (the standard output)\n"
+      " ***   USRBDX bdrx n.   3: unit 13, file fort.13, instead of unit 8; units passed over: 8 "
+      "(fort.8 exists), 9 (fort.9 exists), 10 (fort.10 exists), 11 (the listing), 12 (fort.12 "
+      "exists)\n"
+      " ***   USRBDX bdrx n.   4: unit 6, the standard output\n"
+      " ***   USRBDX bdrx n.   5: unit 11, the listing\n";
+  EXPECT_EQ(said, list);
+  EXPECT_EQ(listing(), list);
+  // The end of the run writes where the settlement said.
+  testing::internal::CaptureStdout();
+  for (const Estimator& e : cases) {
+    ResultPass pass(e.binary);
+    EXPECT_EQ(result_unit(pass, kBdrx, e.nb, e.unit).lout, e.lout) << e.nb;
+    close_result_pass(pass);
+  }
+  rt::flush_unit(6);
+  testing::internal::GetCapturedStdout();
+  for (const char* f : {"fort.7", "fort.12", "fort.13"})
+    EXPECT_TRUE(std::filesystem::exists(f)) << f;
+  listing();
+  forget_settled_result_units();
+}
+
+// The readers find an estimator's results by its name in its file: two of one name in one file
+// stop the run at START, naming both; two of one family and name elsewhere, or printed on the
+// listing, are named and run; a name of another family, or no name, clashes with none.
+TEST_F(ResultFiles, EstimatorsOfOneNameInOneFileStopTheRun) {
+  struct Case {
+    std::string what;
+    std::vector<std::pair<int, std::string>> units_names; // bdrx n. 1, 2, ... of one pass
+    bool stops;
+    std::string said; // a line the run writes on the standard output
+  };
+  const std::vector<Case> cases = {
+      {"one file",
+       {{-25, "Same"}, {-25, "Same"}},
+       true,
+       " *** USRBDX bdrx n.   1 \"Same\" and USRBDX bdrx n.   2 \"Same\" write one file (unit 25, "
+       "file fort.25) under one name ***"},
+      {"two files",
+       {{-25, "Same"}, {-26, "Same"}},
+       false,
+       " *** USRBDX bdrx n.   1 \"Same\" (unit 25) and USRBDX bdrx n.   2 \"Same\" (unit 26) have "
+       "one name: a card that names it takes the first ***"},
+      {"the listing",
+       {{11, "Same"}, {11, "Same"}},
+       false,
+       " *** USRBDX bdrx n.   1 \"Same\" (unit 11) and USRBDX bdrx n.   2 \"Same\" (unit 11) have "
+       "one name: a card that names it takes the first ***"},
+      {"no names", {{-25, ""}, {-25, "  "}}, false, ""},
+  };
+  for (const Case& c : cases) {
+    forget_settled_result_units();
+    testing::internal::CaptureStdout();
+    const test::Outcome o = test::run([&] {
+      int nb = 0;
+      ResultPass pass(c.units_names[0].first < 0);
+      for (const auto& [unit, name] : c.units_names)
+        settle_result_unit(pass, kBdrx, ++nb, unit, name);
+      settle_result_pass(pass);
+      settled_result_units();
+    });
+    rt::flush_unit(6);
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(o.stopped, c.stops) << c.what << said;
+    if (c.stops) EXPECT_NE(o.status, 0) << c.what;
+    if (c.said.empty())
+      EXPECT_EQ(said.find("one name"), std::string::npos) << c.what << said;
+    else
+      EXPECT_NE(said.find(c.said), std::string::npos) << c.what << said;
+    drain(15);
+    listing();
+  }
+  // A detector of the name on the estimator's file clashes with it; a per-event binning of the
+  // name elsewhere is of another family.
+  forget_settled_result_units();
+  testing::internal::CaptureStdout();
+  const test::Outcome o = test::run([] {
+    ResultPass pass(true);
+    settle_result_unit(pass, kBdrx, 1, -25, "Same");
+    settle_result_pass(pass);
+    settled_result_name("detector n.", "DETECT detector n.   1 \"Same\"", "Same", 25);
+    settled_result_name("binning n.", "EVENTBIN binning n.   1 \"Same\"", "Same", 30);
+    settled_result_units();
+  });
+  rt::flush_unit(6);
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(o.stopped) << said;
+  EXPECT_NE(said.find("USRBDX bdrx n.   1 \"Same\" and DETECT detector n.   1 \"Same\" write one "
+                      "file (unit 25, file fort.25)"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(said.find("EVENTBIN binning n.   1 \"Same\" (unit 30)"), std::string::npos) << said;
+  drain(15);
+  listing();
+  forget_settled_result_units();
 }
 
 TEST_F(ResultFiles, HeadersCarryTheTitleDateWeightAndHistories) {

@@ -485,6 +485,61 @@ TEST_F(BeamCards, HiPropeLightNucleusStops) {
   EXPECT_EQ(beamcm.ijhion, 6012);
 }
 
+// A positive WHAT(3) is an excitation energy, which a nucleus at rest cannot take: with BEAM
+// ISOTOPE it is an isomer number written without its minus sign, refused at the second of the
+// two cards whichever comes first.  An ion beam keeps it; the isomer number with its sign
+// passes.
+TEST_F(BeamCards, HiPropeExcitationEnergyOfAnIsotopeAtRestStops) {
+  const std::string line =
+      "\n *** HI-PROPE card: WHAT(3) = 1.0000E+00 is an excitation energy (GeV), which a BEAM "
+      "ISOTOPE source, a nucleus at rest, cannot take: give minus the isomer number (-1 for the "
+      "first isomer) or 0 for the ground state ***\n";
+  const std::string reason = "HI-PROPE EXCITATION ENERGY FOR AN ISOTOPE AT REST";
+  struct Case {
+    const char* order;
+    bool beam_first;
+    double what3;
+    const char* routine; // "" when the cards are accepted
+  };
+  const std::vector<Case> cases = {
+      {"BEAM ISOTOPE, then HI-PROPE", true, 1, "HIPCRD"},
+      {"HI-PROPE, then BEAM ISOTOPE", false, 1, "BEACRD"},
+      {"the isomer number with its sign", true, -1, ""},
+      {"the isomer number with its sign, BEAM after", false, -1, ""},
+  };
+  const Card hi_prope = {27, 60, 0, 0, 0, 0};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.order);
+    beamcm = Beamcm{};
+    ioiocm = Ioiocm{};
+    Card h = hi_prope;
+    h[2] = c.what3;
+    const auto out = run([&] {
+      if (c.beam_first) beacrd(Card{0, 0, 0, 0, 0, 0}.data(), "ISOTOPE ");
+      hipcrd(h.data(), "        ");
+      if (!c.beam_first) beacrd(Card{0, 0, 0, 0, 0, 0}.data(), "ISOTOPE ");
+    });
+    if (*c.routine == 0) {
+      EXPECT_FALSE(out.stopped);
+      EXPECT_EQ(ioiocm.iprom, 1);
+      EXPECT_TRUE(beamcm.lrdbea);
+      EXPECT_EQ(drain(11), "");
+      continue;
+    }
+    EXPECT_TRUE(out.stopped);
+    EXPECT_NE(out.status, 0);
+    EXPECT_EQ(drain(11), line + abort_lines(c.routine, reason));
+    EXPECT_EQ(drain(15), line + abort_lines(c.routine, reason));
+  }
+  // An ion beam takes the excitation energy.
+  beamcm = Beamcm{};
+  ioiocm = Ioiocm{};
+  beacrd(Card{-0.1, 0, 0, 0, 0, 0}.data(), "HEAVYION");
+  hipcrd(Card{27, 60, 1, 0, 0, 0}.data(), "        ");
+  EXPECT_EQ(ioiocm.eexion, 1.0);
+  EXPECT_EQ(drain(11), "");
+}
+
 // ---------------------------------------------------------------------------------------------
 // Values far beyond any beam: refused where the card is read, naming the card and the field, or
 // (direction cosines, which only give a direction) scaled before they are squared.

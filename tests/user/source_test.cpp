@@ -148,6 +148,15 @@ TEST_F(BeamletSource, BadBeamletFilesStopWithAClearMessage) {
        "line 1 cannot be read"},
       {"negative energy", "   -0.0100    0.0000    0.0000    1.00001.0000E+00\n",
        "negative energy"},
+      // A NaN or an infinity is refused before a range test compares it (which would trap).
+      {"NaN energy", "       nan    0.0000    0.0000    1.00001.0000E+00\n",
+       "line 1 holds a number that is not finite"},
+      {"NaN weight", "    0.0100    0.0000    0.0000    1.0000       nan\n",
+       "line 1 holds a number that is not finite"},
+      {"infinite position", "    0.0100      -inf    0.0000    1.00001.0000E+00\n",
+       "line 1 holds a number that is not finite"},
+      {"NaN width", "    0.0100    0.0000    0.0000       NaN1.0000E+00\n",
+       "line 1 holds a number that is not finite"},
       // A sixth field would be lost: the line must end within its five fields of 10 columns.
       {"line beyond 50 columns",
        "    0.0100    0.0000    0.0000    1.00001.0000E+00\n"

@@ -10,14 +10,21 @@ Sources (copies in data/sources/, named with their sha256 in the manifest):
   (ENDF/B-VIII.1 MF7 regenerated from the evaluation's input decks, tsl-leapr-regenerated.tar.xz;
   the older processed ENDF/B-VII.1 water table at 294 K, tsl-processed.tar.xz, only for a
   library temperature the new laws do not cover),
-  natural isotopic abundances from NUBASE2020, further ENDF-6 files in data/sources/neutrons-extra/.
+  natural isotopic abundances from NUBASE2020, further ENDF-6 files in data/sources/neutrons-extra/,
+  the ENDF/B-VIII.1 evaluations of V-51 and of the stable tin and mercury isotopes
+  (endfb81/neutrons-more.tar.xz), and processed ENDF/B-VII.1 evaluations at 294 K in the HDF5
+  layout (neutrons-processed/incident-endfb71-h5.tar.xz: K-39, K-41, Ca-40, Fe-54, Fe-57, Fe-58,
+  Cr-50, Cr-52, Cr-53, Cr-54, Pb-207, and O-16 and Pb-208, which the ENDF-6 files of the same
+  evaluation outrank), read by processed.py into the same objects the ENDF-6 readers give, so
+  that one code makes the group constants of both forms (its differences listed at its top).
 
 Groups: 260 neutron groups (31 thermal from 1e-5 eV to 0.414 eV, 229 of equal lethargy up to
 0.02 GeV) and 42 gamma groups (equal lethargy, 10 keV to 50 MeV).  Weighting spectrum: Maxwellian
 at 296 K up to 5 kT, 1/E up to 1 MeV, a fission-like Maxwellian (1.4 MeV) above.
 
 Processing and its simplifications:
-  - cross sections at 0 K: MF3 plus the resolved resonances (multi-level Breit-Wigner,
+  - cross sections at 0 K (those of a processed evaluation at its own temperature, 294 K):
+    MF3 plus the resolved resonances (multi-level Breit-Wigner,
     Reich-Moore, R-matrix limited with the Reich-Moore channel treatment) refined to 0.1 %;
     unresolved ranges from MF3 (LSSF=1) or, for LSSF=0, MF3 plus the single-level Breit-Wigner
     dilute averages of the parameters (chi-square width fluctuations, no self-shielding);
@@ -98,6 +105,7 @@ SRC = os.path.join(ROOT, "data", "sources")
 import groups  # noqa: E402
 import medium  # noqa: E402
 import process  # noqa: E402
+import processed  # noqa: E402
 import resonance  # noqa: E402
 import thermal  # noqa: E402
 from endf import Evaluation, fnum  # noqa: E402
@@ -111,7 +119,8 @@ SYMBOLS = ["", "H", "HE", "LI", "BE", "B", "C", "N", "O", "F", "NE", "NA", "MG",
 ELEMENT_NAMES = {1: "HYDROGEN", 2: "HELIUM", 3: "LITHIUM", 4: "BERYLLIU", 5: "BORON", 6: "CARBON",
                  7: "NITROGEN", 8: "OXYGEN", 9: "FLUORINE", 11: "SODIUM", 12: "MAGNESIU",
                  13: "ALUMINUM", 14: "SILICON", 15: "PHOSPHO", 16: "SULFUR", 17: "CHLORINE",
-                 18: "ARGON", 19: "POTASSIU", 20: "CALCIUM", 22: "TITANIUM", 24: "CHROMIUM",
+                 18: "ARGON", 19: "POTASSIU", 20: "CALCIUM", 22: "TITANIUM", 23: "VANADIUM",
+                 24: "CHROMIUM",
                  25: "MANGANES", 27: "COBALT", 26: "IRON", 28: "NICKEL", 29: "COPPER", 30: "ZINC",
                  40: "ZIRCONIU", 41: "NIOBIUM", 42: "MOLYBDEN", 47: "SILVER", 48: "CADMIUM",
                  49: "INDIUM", 50: "TIN", 54: "XENON", 64: "GADOLINI", 73: "TANTALUM",
@@ -122,10 +131,11 @@ SPECIAL_NAMES = {(1, 1): "HYDROG-1", (1, 2): "DEUTERIU", (3, 6): "LITHIU-6", (3,
                  (18, 36): "ARGON-36", (18, 38): "ARGON-38", (18, 40): "ARGON-40"}
 # The default set: every nuclide of the elements of the predefined materials (H, He, Be, C, N,
 # O, Na, Mg, Al, Si, Ar, Ca, Ti, Fe, Ni, Cu, Ag, Sn, Ta, W, Au, Hg, Pb), of the known compounds
-# (P, S, Cl, K, Zn besides), of concrete, soil, air, tissue, steel (Cr, Mn) and glass (B), of
-# the tests (Li) and natural uranium, as far as data/sources holds evaluations of them.
-DEFAULT_Z = (1, 2, 3, 4, 5, 6, 7, 8, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 22, 24, 25, 26, 28,
-             29, 30, 47, 50, 73, 74, 79, 80, 82, 92)
+# (P, S, Cl, K, Zn besides), of concrete, soil, air, tissue, steels and shielding alloys (Cr, Mn,
+# V, Co, Nb), activation monitors (Co, Nb, V besides Al, Fe, Ni, Cu, Au) and glass (B), of the
+# tests (Li) and natural uranium, as far as data/sources holds evaluations of them.
+DEFAULT_Z = (1, 2, 3, 4, 5, 6, 7, 8, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 22, 23, 24, 25, 26,
+             27, 28, 29, 30, 41, 47, 50, 73, 74, 79, 80, 82, 92)
 
 
 def nuclide_name(z, a):
@@ -196,9 +206,14 @@ def library_of(path):
 
 def unpack(workdir):
     """Unpacks the evaluations.  Returns {(z, a): path} (the evaluation taken for each nuclide),
-    {path: (source archive, member name, library)} and {(z, a): [paths not taken]}."""
+    {path: (source archive, member name, library, form)} and {(z, a): [paths not taken]}.
+
+    Where several files give one nuclide, the one of highest library rank (library_of) is
+    taken; of one library version, the ENDF-6 form over the processed one (the ENDF-6 path
+    keeps the resonance parameters at 0 K and the evaluation's total to compare with)."""
     origin = {}
     archives = [os.path.join(SRC, "endfb81", "neutrons-subset.tar.xz"),
+                os.path.join(SRC, "endfb81", "neutrons-more.tar.xz"),
                 os.path.join(SRC, "neutron-gapfill", "neutron-gapfill.tar.xz")]
     for arch in archives:
         with tarfile.open(arch) as t:
@@ -229,8 +244,20 @@ def unpack(workdir):
         line = head[1] if len(head) > 1 else ""
         za = int(round(fnum(line[0:11])))
         name, rank = library_of(p)
-        origin[p] = origin[p] + (name,)
-        candidates.setdefault((za // 1000, za % 1000), []).append((rank, p))
+        origin[p] = origin[p] + (name, "ENDF-6")
+        candidates.setdefault((za // 1000, za % 1000), []).append((rank + (1,), p))
+    for arch in PROCESSED:
+        with tarfile.open(arch) as t:
+            members = [m for m in t.getmembers() if m.isfile()]
+            name, rank = processed_library(t, [m for m in members if m.name.endswith("SOURCES")])
+            for m in members:
+                if not m.name.endswith(".h5"):
+                    continue
+                t.extract(m, workdir)
+                p = os.path.join(workdir, m.name)
+                ev = processed.Processed(p)
+                origin[p] = (arch, m.name, name, processed.FORM)
+                candidates.setdefault((ev.z, ev.a), []).append((rank + (0,), p))
     files, passed = {}, {}
     for key, cands in candidates.items():
         cands.sort(key=lambda c: c[0], reverse=True)
@@ -240,6 +267,23 @@ def unpack(workdir):
         files[key] = cands[0][1]
         passed[key] = [p for _, p in cands[1:]]
     return files, origin, passed
+
+
+# Processed evaluations (processed.py): the archive's SOURCES names the library they come from.
+PROCESSED = [os.path.join(SRC, "neutrons-processed", "incident-endfb71-h5.tar.xz")]
+_PROCESSED_RE = re.compile(r"processed\s+(ENDF/B-[IVX]+\.\d+)")
+
+
+def processed_library(tar, sources):
+    """(library name, rank) of the files of a processed archive, from its SOURCES ("... NJOY-
+    processed ENDF/B-VII.1 ..."); an archive that names none fails the run."""
+    for m in sources:
+        found = _PROCESSED_RE.search(tar.extractfile(m).read().decode(errors="replace"))
+        if found:
+            name = found.group(1)
+            major, minor = name[len("ENDF/B-"):].split(".")
+            return name, (3, _ROMAN[major], int(minor))
+    raise ValueError("%s: its SOURCES names no library of the processed files" % tar.name)
 
 
 TSL_ARCHIVE = os.path.join(SRC, "endfb81", "tsl-leapr-regenerated.tar.xz")
@@ -380,9 +424,10 @@ def main():
                 n = nuclides[k]
                 with open(n.path, "rb") as f:
                     h = hashlib.sha256(f.read()).hexdigest()
-                mf.write("  %-8s %s  %s  (%s%s)\n" % (
-                    nuclide_name(*k), h, origin[n.path][1], origin[n.path][2],
-                    "".join(", over %s %s" % (origin[q][2], origin[q][1]) for q in passed[k])))
+                mf.write("  %-8s %s  %s  (%s %s%s)\n" % (
+                    nuclide_name(*k), h, origin[n.path][1], origin[n.path][2], origin[n.path][3],
+                    "".join(", over %s %s %s" % (origin[q][2], origin[q][3], origin[q][1])
+                            for q in passed[k])))
                 for note in sorted(set(n.notes)):
                     mf.write("      note: %s\n" % note)
             for kind in sorted(bound):

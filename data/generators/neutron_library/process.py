@@ -1,4 +1,6 @@
-"""Group constants of one nuclide from its ENDF-6 evaluation.
+"""Group constants of one nuclide from its evaluation, in ENDF-6 form or in the processed HDF5
+layout (processed.py): both forms give their laws through the same methods (EndfForm), so that one
+code makes the group constants of both.
 
 Everything is kept as group-averaged cross sections (barn) or cross-section-weighted quantities,
 so that the media of natural elements are abundance-weighted sums of their nuclides.
@@ -10,6 +12,7 @@ import numpy as np
 
 import distributions as dist
 import groups
+import processed
 import resonance
 import thermal
 from endf import Evaluation
@@ -51,6 +54,35 @@ def lindhard(er, z, a):
 
 class Nuclide:
     pass
+
+
+class EndfForm(Evaluation):
+    """An ENDF-6 evaluation with the readers process() takes its laws through; the processed
+    form (processed.Processed) gives the same objects from its own layout."""
+
+    form = "ENDF-6"
+
+    def angular(self, mt):
+        return dist.read_mf4(self, mt)
+
+    def spectrum(self, mt):
+        return dist.read_mf5(self, mt)
+
+    def products(self, mt):
+        return dist.read_mf6(self, mt)
+
+    def levels(self):
+        return dist.level_scheme(self)
+
+    def photon_lines(self, mt, scheme):
+        return dist.photon_lines_mf12_13(self, mt, scheme)
+
+
+def open_evaluation(path):
+    """The evaluation at path in its form: the processed HDF5 layout (a .h5 file) or ENDF-6."""
+    if path.endswith(".h5"):
+        return processed.Processed(path)
+    return EndfForm(path)
 
 
 def reaction_list(ev):
@@ -102,8 +134,9 @@ def particles_out(mt):
 
 
 def process(path, tsl=None, log=None):
-    ev = Evaluation(path)
+    ev = open_evaluation(path)
     nuc = Nuclide()
+    nuc.form = ev.form
     nuc.z, nuc.a, nuc.awr, nuc.path = ev.z, ev.a, ev.awr, path
     nuc.notes = []
     awr = ev.awr
@@ -437,7 +470,7 @@ def process(path, tsl=None, log=None):
         return idx, meanep
 
     mf6 = {mt: None for mt in rx}
-    scheme = dist.level_scheme(ev)
+    scheme = ev.levels()
 
     def tabs_c(c):
         return ev.mf3(c)(e)
@@ -453,7 +486,7 @@ def process(path, tsl=None, log=None):
         prods = []
         if ev.has(6, mt):
             try:
-                prods = dist.read_mf6(ev, mt)
+                prods = ev.products(mt)
             except Exception as exc:  # a section the reader does not know: noted, skipped
                 nuc.notes.append("MF6/MT%d not read (%s)" % (mt, exc))
                 prods = []
@@ -473,7 +506,7 @@ def process(path, tsl=None, log=None):
         # ---- neutron emission
         if mt == 2:
             lowmask = esub < (FREE_GAS_LIMIT if tsl is None else tsl.top)
-            ang = dist.read_mf4(ev, 2) if ev.has(4, 2) else (
+            ang = ev.angular(2) if ev.has(4, 2) else (
                 nprod[0].angular if nprod and nprod[0].angular is not None else dist.isotropic())
             meanep, erec, dmg = two_body(2, ang, 0.0, np.where(lowmask, 0.0, sigw))
             eout_n = meanep
@@ -489,7 +522,7 @@ def process(path, tsl=None, log=None):
         elif 51 <= mt <= 90 or (nprod and nprod[0].law == 2):
             ang = None
             if ev.has(4, mt):
-                ang = dist.read_mf4(ev, mt)
+                ang = ev.angular(mt)
             elif nprod and nprod[0].angular is not None:
                 ang = nprod[0].angular
             else:
@@ -509,9 +542,9 @@ def process(path, tsl=None, log=None):
                 thr = max(-q * (awr + 1.0) / awr, 1e-5)
                 spectrum = dist.phase_space(awr, q, nprod[0].phase[0], nprod[0].phase[1], thr)
             elif ev.has(5, mt):
-                spectrum = dist.read_mf5(ev, mt)
+                spectrum = ev.spectrum(mt)
                 if spectrum is not None and ev.has(4, mt):
-                    ang4 = dist.read_mf4(ev, mt)
+                    ang4 = ev.angular(mt)
             if spectrum is None:
                 nuc.notes.append("MT%d: no outgoing-neutron energy distribution read; neutrons kept "
                                  "at the energy E+Q/(multiplicity)" % mt)
@@ -546,7 +579,7 @@ def process(path, tsl=None, log=None):
             add_sig(nu3[:, 2], sigw * nup)
             spectrum = None
             if ev.has(5, 18):
-                spectrum = dist.read_mf5(ev, 18)
+                spectrum = ev.spectrum(18)
             elif nprod and nprod[0].spectrum is not None:
                 spectrum = nprod[0].spectrum
             if spectrum is not None:
@@ -554,7 +587,7 @@ def process(path, tsl=None, log=None):
                 rows, _ = spectrum.rows_at(grp, means, esub)
                 chi += (rows[:, ::-1] * (sigw * nut)[:, None]).sum(axis=0)
             if ev.has(5, 455):
-                spd = dist.read_mf5(ev, 455)
+                spd = ev.spectrum(455)
                 if spd is not None:
                     grp, means = spd.grouped(up)
                     rows, _ = spd.rows_at(grp, means, esub)
@@ -572,12 +605,12 @@ def process(path, tsl=None, log=None):
         # ---- photons
         eg_sub = np.zeros(len(esub))
         gph = [p for p in prods if p.zap == 0]
-        if not gph and mt in LUMPS and dist.photon_lines_mf12_13(ev, mt, scheme) is None:
+        if not gph and mt in LUMPS and ev.photon_lines(mt, scheme) is None:
             # photons given per level of a lumped charged-particle reaction (MF6 of its parts)
             for c in LUMPS[mt]:
                 if ev.has(3, c) and ev.has(6, c):
                     share = subavg(tabs_c(c)) / np.maximum(s_sub, 1e-300)
-                    gph += [(p, share) for p in dist.read_mf6(ev, c) if p.zap == 0]
+                    gph += [(p, share) for p in ev.products(c) if p.zap == 0]
         else:
             gph = [(p, None) for p in gph]
         if gph:
@@ -600,12 +633,12 @@ def process(path, tsl=None, log=None):
                     nuc.notes.append("MT%d: photon law %d not read" % (mt, p.law))
         else:
             sources = [(mt, None)]
-            if mt in LUMPS and dist.photon_lines_mf12_13(ev, mt, scheme) is None:
+            if mt in LUMPS and ev.photon_lines(mt, scheme) is None:
                 # photons given per level of the lumped reaction: each weighted by its share
                 sources = [(c, subavg(tabs_c(c)) / np.maximum(s_sub, 1e-300))
                            for c in LUMPS[mt] if ev.has(3, c) and (ev.has(12, c) or ev.has(13, c))]
             for src_mt, share in sources:
-                ph = dist.photon_lines_mf12_13(ev, src_mt, scheme)
+                ph = ev.photon_lines(src_mt, scheme)
                 if ph is None:
                     continue
                 if share is None:

@@ -62,6 +62,11 @@ cases = [
      ["@LINE@82: a card in the fixed layout is read in its first 80 columns, and columns 81 to "
       "82 (\"xy\") are not read"],
      ["holds characters up to column 82: a card in the fixed layout", ran], []),
+    # A single character in column 81, the first column not read, is named too.
+    ("fixed card to column 81", replace(last, "START            1.0" + " " * 60 + "z"), 0,
+     "START", ["@LINE@81: a card in the fixed layout is read in its first 80 columns, and columns "
+               "81 to 81 (\"z\") are not read"],
+     ["holds characters up to column 81: a card in the fixed layout", ran], []),
     # A PLOTGEOM title is text too: kept to 80 columns, with a word in the listing.
     ("PLOTGEOM title beyond 80",
      insert(last, "PLOTGEOM                                    -100.0", "Slice z = 0 " + "x" * 80,

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # START names on standard output the media the library lacks, with their elements and materials,
 # what becomes of their neutrons and, per medium, whether "--neutrons-all" supplies it (molybdenum,
-# an element of data/sources) or nothing shipped does (tungsten, chromium).  The neutrons end in
+# an element of data/sources) or nothing shipped does (tungsten, manganese).  The neutrons end in
 # the tungsten where they start: the whole beam energy is deposited below threshold, and that
 # share prints as 100 %.
 set -euo pipefail
@@ -11,15 +11,15 @@ fail() { echo "$1"; cat "$out"; exit 1; }
 grep -q '^ \*\*\* START: the low-energy neutron library .*/neuxsc.bin has no data for these media of the run:$' "$out" ||
   fail "no announcement at START"
 grep -q '^     TUNGSTEN (Z = 74), in TUNGSTEN$' "$out" || fail "tungsten not named"
-grep -q '^     CHROMIUM (Z = 24), in CHROMIUM, STEEL$' "$out" || fail "the chromium of the steel not named"
+grep -q '^     MANGANES (Z = 25), in MANGANES, STEEL$' "$out" || fail "the manganese of the steel not named"
 grep -q '^     MOLYBDEN (Z = 42), in MOLYBDEN$' "$out" || fail "molybdenum not named"
 grep -q 'Neutrons below the library.s top energy (2.0000E-02 GeV) are not transported in these materials' "$out" ||
   fail "what becomes of the neutrons not said"
 grep -q "^ \*\*\* MOLYBDEN: add them with 'scripts/make_data --neutrons-all .*' (in the source tree), then run again.$" "$out" ||
   fail "the command that adds molybdenum not given"
-grep -q '^ \*\*\* TUNGSTEN, CHROMIUM: data/sources holds no evaluation of the element' "$out" ||
-  fail "tungsten and chromium not said to be without any evaluation"
-! grep -q 'IRON\|NICKEL' "$out" || fail "an element with data named as missing"
+grep -q '^ \*\*\* TUNGSTEN, MANGANES: data/sources holds no evaluation of the element' "$out" ||
+  fail "tungsten and manganese not said to be without any evaluation"
+! grep -q 'IRON\|NICKEL\|CHROMIUM' "$out" || fail "an element with data named as missing"
 grep -q '^   0.1000E-01  (100.%)   0.0000E+00 ( 0.0%) GeV particles below threshold$' "$work/fort.11" ||
   { grep 'below threshold' "$work/fort.11"; echo "the beam energy not all below threshold at 100 %"; exit 1; }
 ! grep -q '(\*\*\*\*%)' "$work/fort.11" || { echo "a share printed as asterisks"; exit 1; }
