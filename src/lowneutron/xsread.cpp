@@ -475,6 +475,26 @@ std::string share_text(double share) {
   return o.str();
 }
 
+// The materials that take their low-energy neutron data from medium jmed, each followed by the
+// compounds made of it whose data are those of their constituents ("IRON, STEEL").
+std::string medium_users(int jmed, int nmat) {
+  std::string users;
+  for (int im = 3; im <= nmat; ++im) {
+    if (lowneu.neumed(im) != jmed) continue;
+    users += (users.empty() ? "" : ", ") + std::string(chqvzm.matnam(im).trimmed());
+    for (int m = 3; m <= nmat; ++m) {
+      if (qvzmat.icomp(m) <= 0 || !lowneu.lcompn(m)) continue;
+      const int first = qvzmat.icomp(m);
+      for (int i = first; i < first + qvzcmp.icompl(m); ++i)
+        if (qvzcmp.matnum(i) == im) {
+          users += ", " + std::string(chqvzm.matnam(m).trimmed());
+          break;
+        }
+    }
+  }
+  return users;
+}
+
 } // namespace
 
 // Said at START on standard output and in the listing: every isotope of a natural element of the
@@ -482,6 +502,7 @@ std::string share_text(double share) {
 // the stand-in, the materials it touches and what it means for the results (the manifest's
 // "missing:" lines, derived by the generator from the data).  Remembers them for the listing's
 // material table (element_gap_note).
+
 void announce_element_gaps(int itape) {
   g_gaps.clear();
   const std::string library = rt::unit_name(itape);
@@ -518,21 +539,7 @@ void announce_element_gaps(int itape) {
   for (const ElementGap& g : g_gaps) {
     if (g.jmed != last) {
       last = g.jmed;
-      std::string users;
-      for (int im = 3; im <= nmat; ++im) {
-        if (lowneu.neumed(im) != g.jmed) continue;
-        users += (users.empty() ? "" : ", ") + std::string(chqvzm.matnam(im).trimmed());
-        // compounds whose data are those of their constituents, this one among them
-        for (int m = 3; m <= nmat; ++m) {
-          if (qvzmat.icomp(m) <= 0 || !lowneu.lcompn(m)) continue;
-          const int first = qvzmat.icomp(m);
-          for (int i = first; i < first + qvzcmp.icompl(m); ++i)
-            if (qvzcmp.matnum(i) == im) {
-              users += ", " + std::string(chqvzm.matnam(m).trimmed());
-              break;
-            }
-        }
-      }
+      const std::string users = medium_users(g.jmed, nmat);
       for (int unit : {lunstd, lunout})
         rt::write(unit, "(A)",
                   "     " + g.element + " (Z = " + std::to_string(g.z) + "), in " + users + ":");
@@ -588,23 +595,10 @@ void announce_missing_media(int itape, const std::array<int, dimpar::mxxmdf + 1>
     const int jmed = meddum[static_cast<std::size_t>(lm)];
     if (jmed <= 0) continue;
     const std::string name(rt::trim_right(chlwnt.titlow(jmed).view().substr(0, 8)));
-    std::string users;
+    const std::string users = medium_users(jmed, nmat);
     int z = lowneu.id1med(jmed);
-    for (int im = 3; im <= nmat; ++im) {
-      if (lowneu.neumed(im) != jmed) continue;
-      if (z <= 0) z = static_cast<int>(std::lround(qvzmat.ztar(im)));
-      users += (users.empty() ? "" : ", ") + std::string(chqvzm.matnam(im).trimmed());
-      // compounds whose data are those of their constituents, this one among them
-      for (int m = 3; m <= nmat; ++m) {
-        if (qvzmat.icomp(m) <= 0 || !lowneu.lcompn(m)) continue;
-        const int first = qvzmat.icomp(m);
-        for (int i = first; i < first + qvzcmp.icompl(m); ++i)
-          if (qvzcmp.matnum(i) == im) {
-            users += ", " + std::string(chqvzm.matnam(m).trimmed());
-            break;
-          }
-      }
-    }
+    for (int im = 3; im <= nmat && z <= 0; ++im)
+      if (lowneu.neumed(im) == jmed) z = static_cast<int>(std::lround(qvzmat.ztar(im)));
     std::string line = "     " + name + " (Z = " + std::to_string(z);
     const int a = lowneu.id2med(jmed), t = lowneu.id3med(jmed);
     if (a > 0) line += ", A = " + std::to_string(a);
