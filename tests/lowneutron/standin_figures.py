@@ -35,7 +35,8 @@ def compositions(data_dir):
     """{element name: sorted mass numbers of the nuclides its library medium is made of}."""
     out = {}
     for line in open(os.path.join(data_dir, "neuxsc.manifest")):
-        w = line.split()
+        # the isotopes held come before "; left out:", those without data after it
+        w = line.split("; left out:")[0].split()
         if len(w) >= 6 and w[0] in ELEMENTS.values() and w[2] == "-2" and w[4] == "natural,":
             if "bound" in line and w[0] != "HYDROGEN":
                 continue
