@@ -37,6 +37,8 @@ struct Saved {
 Saved sv;
 
 constexpr int kSavedParj[12] = {1, 2, 3, 5, 6, 7, 11, 18, 19, 21, 41, 42};
+// parj(1..kFlavourInputs) hold every parameter of the derived flavour weights.
+constexpr int kFlavourInputs = 18;
 
 void restore(std::initializer_list<int> list) {
   for (int k : list) pydat1.parj(k) = sv.pdef[k];
@@ -106,6 +108,11 @@ void dt_initjs(int mode) {
   const Dtfrpa& f = dtfrpa;
   const bool print = dtqvza.lpri > 4;
   auto& j = p1.parj;
+  // The flavour choice of the string breaks works with weights derived from parj(1..18) and
+  // mstj(12), made when mstu(123) is 0.  Those inputs as they were before this call:
+  double flavour_in[kFlavourInputs];
+  for (int k = 1; k <= kFlavourInputs; ++k) flavour_in[k - 1] = j(k);
+  const int mstj12_in = p1.mstj(12);
   // Each mode starts from the values in force before the first call (modes 1 and 2 with the
   // popcorn options of the first call), so that the parameters of a fragmentation depend on its
   // mode only, not on the modes (or the fused-chain hand-over) of earlier events and histories.
@@ -162,6 +169,12 @@ void dt_initjs(int mode) {
     restore({5});
     p1.mstj(12) = sv.mdef12;
   }
+  // A change of those inputs has the weights derived anew at the next break, so that they are
+  // the ones of this mode's parameters and not of the mode that fragmented first in the run
+  // (which differs between a run and its continuation from a seed file).
+  bool changed = p1.mstj(12) != mstj12_in;
+  for (int k = 1; k <= kFlavourInputs; ++k) changed = changed || j(k) != flavour_in[k - 1];
+  if (changed) p1.mstu(123) = 0;
 }
 
 } // namespace voran

@@ -106,6 +106,45 @@ TEST_F(DpmStringParameters, AModeSetsTheSameParametersWhateverCameBefore) {
   }
 }
 
+// The flavour weights that the string breaks use are derived from the parameters of the mode in
+// force, whatever mode fragmented first in the run: after breaks in every other mode they are
+// those derived on a first call.  A run continued from a seed file, whose first fragmentation
+// can be of another mode than the whole run's, then draws the same breaks.
+TEST_F(DpmStringParameters, TheFlavourWeightsAreThoseOfTheModeInForce) {
+  struct Case {
+    int mode, ifrag2;
+  };
+  const Case cases[] = {{0, 1}, {1, 1}, {2, 1}, {2, 2}};
+  const auto string_break = [] {
+    int kfl3 = 0, kf = 0;
+    pykfdi(2, 0, kfl3, kf); // builds the weights when they are due
+  };
+  for (const Case& c : cases) {
+    test::reset_photohadron();
+    dt_initjs_reset();
+    dtflg1.ifrag(2) = c.ifrag2;
+    dt_initjs(c.mode);
+    ASSERT_GE(pydat1.mstj(12), 1); // the weights are in use
+    string_break();
+    const auto first = pydat2.parf;
+    test::reset_photohadron();
+    dt_initjs_reset();
+    for (const Case& o : cases) {
+      dtflg1.ifrag(2) = o.ifrag2;
+      dt_initjs(o.mode);
+      string_break();
+    }
+    dtflg1.ifrag(2) = c.ifrag2;
+    dt_initjs(c.mode);
+    string_break();
+    // 131..187: diquark, popcorn-quark and SU(6) weights (the popcorn pair in progress, 193
+    // and 194, is the break's own).
+    for (int k = 131; k <= 187; ++k)
+      EXPECT_EQ(pydat2.parf(k), first(k))
+          << "mode " << c.mode << ", ifrag(2) " << c.ifrag2 << ", parf(" << k << ")";
+  }
+}
+
 TEST_F(DpmStringParameters, FirstModeOneAndModeTwoCallsAnnounceTheirSetOnce) {
   const auto lines = test::dpm_printed([] {
     dt_initjs(1);
