@@ -18,7 +18,8 @@ namespace {
 using iounit::lunout;
 
 constexpr int kPartials = 6; // partial probabilities shown per group
-constexpr int kMaxAngles = 10;
+// The angle pairs one transfer entry prints: the library's 20 cosine bins and room to spare.
+constexpr int kMaxAngles = 40;
 
 float word(long k) { return blnkcm.fget(k); }
 
@@ -66,7 +67,7 @@ void xsprnt() {
       rt::write_l(lunout, line);
     rt::write_l(lunout, "");
   }
-  if (nansct > kMaxAngles) flabrt("XSPRNT", "MORE THAN 10 DISCRETE ANGLES");
+  if (nansct > kMaxAngles) flabrt("XSPRNT", "MORE THAN 40 DISCRETE ANGLES");
 
   for (int i = 1; i <= lownpt.nxsmed; ++i) {
     int im = 0;

@@ -91,7 +91,7 @@ def load(path):
     check(abs(wrea8(float(np.float32(edges[0]))) - 0.02) <= 1e-9, "top group limit is 0.02 GeV")
     check(np.all(np.diff(edges) < 0) and np.all(np.diff(gedges) < 0), "group limits decrease")
     # pool of 4-byte words (1-based addresses)
-    pool = bytearray(4 * 40_000_000)
+    pool = bytearray(4 * 160_000_000)
     ints = np.frombuffer(pool, dtype="<i4")
     reals = np.frombuffer(pool, dtype="<f4")
     nlast = 1000
@@ -104,7 +104,7 @@ def load(path):
          invctg, nupsc, itotxs, inusct, indwg, npkerm, nnuchi) = [int(x) for x in h[:30]]
         m = Medium()
         m.nupsc, m.nansct, m.ngrpg = nupsc, nansct, ngrpg
-        check((ngrpn, ngrpg, npxsec, npkerm, nnuchi, nxsone, nansct) == (260, 42, 6, 19, 5, 1, 3),
+        check((ngrpn, ngrpg, npxsec, npkerm, nnuchi, nxsone, nansct) == (260, 42, 6, 19, 5, 1, 10),
               "header counts")
         lb = 3 * nmixng + nelem * ncoef + 2 * ngrpn + 2 * ngrpg
         rb = recs[k + 1]
@@ -341,35 +341,6 @@ def transfer_angles(m, ints, reals, g):
     return {g + t - m.nupsc: (row[t], cp[t], cs[t]) for t in range(n)}
 
 
-MU64, W64 = np.polynomial.legendre.leggauss(64)
-UNIFORM = np.array([0.0, 1.0 / 3.0, 0.0, 0.2, 0.0])
-
-
-def mf6_law1_neutrons(ev, mt):
-    """(LANG, LEP, [(E, table)], yield) of the outgoing neutrons of MF6 LAW 1 of reaction mt, or
-    None; each table holds per outgoing energy E' the density and its angular values."""
-    s = ev.section(6, mt)
-    _, _, _, lct, nk, _ = s.cont()
-    for _ in range(nk):
-        yt = s.tab1()
-        if int(round(yt.c1)) != 1 or yt.l2 != 1:
-            return None  # the neutrons come first in these files
-        (_, _, lang, lep, ne), _ = s.tab2()
-        tables = []
-        for _ in range(ne):
-            (_, e, nd, na, _, nep), vals = s.list_record()
-            tables.append((e, np.array(vals).reshape(nep, na + 2)[nd:]))
-        return lang, lep, tables, yt
-    return None
-
-
-def kalbach_moments(r, a):
-    """<mu^k>, k = 1..5, of the law (cosh(a mu) + r sinh(a mu)) (64-point Gauss in mu)."""
-    f = np.cosh(np.outer(a, MU64)) + r[:, None] * np.sinh(np.outer(a, MU64))
-    f *= W64[None, :]
-    return np.stack([f @ MU64 ** k for k in range(1, 6)], axis=1) / f.sum(axis=1)[:, None]
-
-
 def kalbach_slope(e, ep, z, a):
     """The slope of the Kalbach systematics (ENDF-6 File 6 LAW 1 LANG 2; Phys. Rev. C 37 (1988)
     2350) for a neutron in and out of target (z, a): E lab, E' centre of mass (eV)."""
@@ -385,54 +356,11 @@ def kalbach_slope(e, ep, z, a):
     return 0.04 * x1 + 1.8e-6 * x1 ** 3 + 3.35e-7 * x3 ** 4
 
 
-def continuum_moments(ev, mts, e_lo, e_hi, out_edges):
-    """Neutrons emitted by the Kalbach-Mann continuum reactions mts from incident energies in
-    [e_lo, e_hi] (weighted by the library's spectrum and each reaction's cross section and
-    yield) into each outgoing interval of out_edges (increasing): (number, <mu^k> k = 1..5)."""
-    lq = np.log(e_lo) + (np.log(e_hi) - np.log(e_lo)) * (0.5 + 0.5 * MU64[::4])
-    eq = np.exp(lq)
-    wq = W64[::4] * eq * groups.weight(eq)
-    nout = len(out_edges) - 1
-    num, mom = np.zeros(nout), np.zeros((nout, 5))
-    for mt in mts:
-        lang, lep, tables, yt = mf6_law1_neutrons(ev, mt)
-        check(lang == 2, "%s MT%d: Kalbach-Mann emission" % (ev.path, mt))
-        per = []
-        for e, tab in tables:
-            x, p, r = tab[:, 0], tab[:, 1], tab[:, 2]
-            # the density on a fine grid of E' (histogram or linear as LEP says)
-            xf = np.unique(np.concatenate([np.linspace(x[0], x[-1], 4001), out_edges]))
-            xf = xf[(xf >= x[0]) & (xf <= x[-1])]
-            xm = 0.5 * (xf[:-1] + xf[1:])
-            if lep == 1:
-                k = np.clip(np.searchsorted(x, xm, side="right") - 1, 0, len(x) - 1)
-                pm, rm = p[k], r[k]
-            else:
-                pm, rm = np.interp(xm, x, p), np.interp(xm, x, r)
-            dn = pm * np.diff(xf)
-            km = kalbach_moments(rm, kalbach_slope(e, xm, ev.z, ev.a))
-            gi = np.searchsorted(out_edges, xm) - 1
-            ok = (gi >= 0) & (gi < nout)
-            tot = max(dn.sum(), 1e-300)
-            n_g = np.bincount(gi[ok], weights=dn[ok], minlength=nout) / tot
-            m_g = np.stack([np.bincount(gi[ok], weights=(dn * km[:, k])[ok], minlength=nout)
-                            for k in range(5)], axis=1) / tot
-            per.append((e, n_g, m_g))
-        es = np.array([q[0] for q in per])
-        sig = ev.mf3(mt)(eq) * yt(eq)
-        for e, w in zip(eq, wq * sig):
-            i = int(np.clip(np.searchsorted(es, e) - 1, 0, len(es) - 2))
-            t = min(max((e - es[i]) / (es[i + 1] - es[i]), 0.0), 1.0)
-            num += w * ((1 - t) * per[i][1] + t * per[i + 1][1])
-            mom += w * ((1 - t) * per[i][2] + t * per[i + 1][2])
-    return num, mom / np.where(num > 0, num, 1.0)[:, None]
-
-
 def lowest_two_body(ev, e):
-    """The lowest laboratory energy of a neutron of the discrete levels (MT 51-90) at incident
-    energy e: backward emission from the highest open level."""
+    """The lowest laboratory energy of a neutron of elastic scattering or of the discrete levels
+    (MT 51-90) at incident energy e: backward emission from the highest open level."""
     a = ev.awr
-    low = e
+    low = e * ((a - 1.0) / (a + 1.0)) ** 2
     for mt in range(51, 91):
         if ev.has(3, mt):
             q = ev.mf3(mt).c2
@@ -443,49 +371,22 @@ def lowest_two_body(ev, e):
 
 
 def check_angular_laws(media, ints, reals, e_ev, evaluation):
-    """The discrete cosines of the transfers from the group holding 14.1 MeV into the groups
-    below every two-body neutron, where only continuum emission arrives.  O-17: the evaluation's
-    continuum (MF5 with an isotropic MF4) is uniform in the cosine, so every such transfer has no
-    discrete cosines (sampled uniformly).  Pb-208: Kalbach-Mann emission (MF6 LAW 1, LANG 2),
-    forward-peaked for the pre-equilibrium neutrons; each transfer's cosines and probabilities
-    keep the law's first five moments, integrated here apart from the generator, or, where the
-    law is within 0.02 of the uniform one in those moments, it has none."""
+    """The transfers from the group holding 14.1 MeV into the groups below every two-body neutron,
+    where only continuum emission arrives, of O-17: the evaluation's continuum (MF5 with an
+    isotropic MF4) is uniform in the cosine, so every such transfer has no discrete cosines
+    (sampled uniformly).  The continuum laws with an angular dependence are held to the library's
+    cosines by check_angles.py."""
     g = int(np.nonzero((e_ev[1:] <= 14.1e6) & (e_ev[:-1] > 14.1e6))[0][0]) + 1
-    for name in ("O-17", "PB-208"):
-        m = [mm for mm in media if mm.name == name][0]
-        ev = evaluation(name)
-        top = lowest_two_body(ev, e_ev[g])
-        angles = transfer_angles(m, ints, reals, g)
-        below = [gg for gg in sorted(angles) if 1 <= gg <= 260 and e_ev[gg - 1] <= top and
-                 e_ev[gg] >= 1e5 and angles[gg][0] > 1e-5]
-        check(len(below) >= 20, "%s: %d continuum-only transfers from group %d" % (name, len(below), g))
-        if name == "O-17":
-            for gg in below:
-                check(angles[gg][1][0] < 0, "O-17 isotropic continuum: transfer %d -> %d uniform" % (g, gg))
-            continue
-        mts = [mt for mt in process.reaction_list(ev) if ev.has(6, mt) and
-               (mt in (16, 17, 22, 24, 28, 32, 33, 37, 41, 91))]
-        check(below == list(range(below[0], below[-1] + 1)), "%s: adjacent groups" % name)
-        low_first = below[::-1]
-        out_edges = np.array([e_ev[gg] for gg in low_first] + [e_ev[low_first[-1] - 1]])
-        num, law = continuum_moments(ev, mts, e_ev[g], e_ev[g - 1], out_edges)
-        worst, n_disc = 0.0, 0
-        for j, gg in enumerate(low_first):
-            _, cp, cs = angles[gg]
-            if cp[0] < 0:
-                check(np.max(np.abs(law[j] - UNIFORM)) <= 0.021,
-                      "Pb-208 transfer %d -> %d uniform, its law %s" % (g, gg, np.round(law[j], 4)))
-                continue
-            n_disc += 1
-            w = np.diff(np.concatenate([[0.0], cp]))
-            kept = np.array([np.sum(w * cs ** k) for k in range(1, 6)])
-            worst = max(worst, float(np.max(np.abs(kept - law[j]))))
-            check(np.max(np.abs(kept - law[j])) <= 0.005,
-                  "Pb-208 transfer %d -> %d: cosine moments %s, the law's %s"
-                  % (g, gg, np.round(kept, 4), np.round(law[j], 4)))
-        check(n_disc >= 5, "Pb-208: %d forward-peaked transfers with discrete cosines" % n_disc)
-        print("Pb-208 from %.4g MeV: %d transfers with discrete cosines keep the Kalbach-Mann "
-              "moments within %.2g" % (e_ev[g] * 1e-6, n_disc, worst))
+    name = "O-17"
+    m = [mm for mm in media if mm.name == name][0]
+    ev = evaluation(name)
+    top = lowest_two_body(ev, e_ev[g])
+    angles = transfer_angles(m, ints, reals, g)
+    below = [gg for gg in sorted(angles) if 1 <= gg <= 260 and e_ev[gg - 1] <= top and
+             e_ev[gg] >= 1e5 and angles[gg][0] > 1e-5]
+    check(len(below) >= 20, "%s: %d continuum-only transfers from group %d" % (name, len(below), g))
+    for gg in below:
+        check(angles[gg][1][0] < 0, "O-17 isotropic continuum: transfer %d -> %d uniform" % (g, gg))
 
 
 def absorbing(mt):

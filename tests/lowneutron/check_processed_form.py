@@ -218,9 +218,14 @@ def check_histogram_cosines():
     import distributions as dist
     import processed
     x, p = processed._mu_points(np.array([-1.0, 0.0, 1.0]), np.array([0.2, 0.8, 0.8]), 1)
-    m = dist._tab_pdf(x, p) @ dist.MUPOW.T
+    q = dist._tab_pdf(x, p) @ dist.QMAT.T
+    m, prob = q[:dist.NMOM], q[dist.PROB]
     check(abs(m[0] - 0.3) <= 5e-3 and abs(m[1] - 1.0 / 3.0) <= 5e-3,
           "histogram cosine table: moments %.4f %.4f, exact 0.3 0.3333" % (m[0], m[1]))
+    # each cosine bin holds the density times its width: the step at 0 stays a step
+    exact = np.where(dist.BIN_EDGES[1:] <= 0.0, 0.2, 0.8) * np.diff(dist.BIN_EDGES)
+    check(np.max(np.abs(prob - exact)) <= 1e-3,
+          "histogram cosine table: bin probabilities %s, exact %s" % (np.round(prob, 4), exact))
 
 
 def main():

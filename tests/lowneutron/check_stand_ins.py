@@ -93,8 +93,9 @@ class Nuclide:
         self.parts["prod"][:] = scat
         self.sigt = np.full(ng, absorb + scat)
         self.S = np.eye(ng) * scat
-        self.M = np.zeros((5, ng, ng))
+        self.M = np.zeros((medium.dist.NQ, ng, ng))
         self.Siso = np.zeros((ng, ng))
+        self.Sbin = np.zeros((ng, ng))
         self.gam = np.full((ng, ngg), absorb / ngg)
         self.kerma = np.full((ng, 19), 1e-9 * a)
         self.light = np.zeros((ng, 5))

@@ -3,6 +3,8 @@
 // continuous energy of a neutron entering the thermal groups and the neutron balance.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -105,6 +107,76 @@ TEST_F(GroupGeneration, NeutronsFollowTheTransferRows) {
   EXPECT_EQ(ig, -1);
   EXPECT_EQ(ek, 0);
   EXPECT_FALSE(lcnene);
+}
+
+// The directions of the neutrons of a point-wise collision follow their transfer entry's law:
+// an entry marked uniform (first cumulative probability negative) is sampled uniformly in the
+// cosine, never at its stored cosines (0, that is 90 degrees); an entry with discrete cosines
+// gives exactly those, each with its probability.  The continuing neutron and an additional one
+// alike (every entry of group 4 carries the same law).
+TEST_F(GroupGeneration, NeutronDirectionsFollowTheAngularTables) {
+  const int nansct = lownpt.nansct;
+  ASSERT_EQ(nansct, 2);
+  const int ndsk = blnkcm.iget(lownpt.jndwg(1) + 4);
+  const long ndwsum = blnkcm.iget(lownpt.jsdwv(1) + 4);
+  const long jx = lownpt.jxffst(1);
+  struct Case {
+    const char* what;
+    std::array<float, 2> cum, c;
+  };
+  const Case cases[] = {
+      {"uniform", {-1, -1}, {0, 0}},
+      {"two cosines", {0.3f, 1.0f}, {-0.4f, 0.7f}},
+  };
+  constexpr int kN = 20000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int k = 1; k <= ndsk; ++k)
+      for (int j = 0; j < nansct; ++j) {
+        const long base = static_cast<long>(nansct) * (ndwsum + k - 1) + j + 1;
+        blnkcm.fset(jx + lownpt.jangpr(1) + base, c.cum[static_cast<std::size_t>(j)]);
+        blnkcm.fset(jx + lownpt.janmtx(1) + base, c.c[static_cast<std::size_t>(j)]);
+      }
+    const bool uniform = c.cum[0] < 0;
+    std::array<std::array<int, 10>, 2> bins{};
+    std::array<std::array<int, 2>, 2> hits{};
+    const double u0 = 0.36, v0 = 0.48, w0 = 0.8;
+    for (int n = 0; n < kN; ++n) {
+      genstk.np = 0;
+      int ig = 4;
+      double u = u0, v = v0, w = w0, ek = 1e-9, p = 1e-5, wninou = 0;
+      bool lcnene = false;
+      grngen(ig, u, v, w, ek, p, 1.0, wninou, 1, 3, igsec.data(), 2, lcnene);
+      ASSERT_EQ(genstk.np, 1);
+      const double mus[2] = {u * u0 + v * v0 + w * w0,
+                             genstk.cxr(1) * u0 + genstk.cyr(1) * v0 + genstk.czr(1) * w0};
+      for (int t = 0; t < 2; ++t) {
+        const double mu = mus[t];
+        bins[static_cast<std::size_t>(t)]
+            [static_cast<std::size_t>(std::clamp(static_cast<int>((mu + 1) * 5), 0, 9))]++;
+        if (!uniform) {
+          int j = 0;
+          while (j < 2 && std::fabs(mu - c.c[static_cast<std::size_t>(j)]) > 1e-6) ++j;
+          ASSERT_LT(j, 2) << "a cosine outside the entry's table: " << mu;
+          hits[static_cast<std::size_t>(t)][static_cast<std::size_t>(j)]++;
+        }
+      }
+    }
+    for (int t = 0; t < 2; ++t) {
+      SCOPED_TRACE(t == 0 ? "continuing neutron" : "additional neutron");
+      if (uniform) {
+        // every tenth of [-1, 1] holds its tenth (chi-square of 9 degrees of freedom, 1e-5 level)
+        double chi2 = 0;
+        for (const int b : bins[static_cast<std::size_t>(t)])
+          chi2 += (b - kN / 10.0) * (b - kN / 10.0) / (kN / 10.0);
+        EXPECT_LT(chi2, 40.0);
+      } else {
+        // the first cosine with probability 0.3: 6000 of 20000, sigma 65
+        EXPECT_NEAR(hits[static_cast<std::size_t>(t)][0], 0.3 * kN, 5 * std::sqrt(0.21 * kN));
+        EXPECT_EQ(hits[static_cast<std::size_t>(t)][0] + hits[static_cast<std::size_t>(t)][1], kN);
+      }
+    }
+  }
 }
 
 // Lithium-6 below 1.7515 MeV without its explicit channels: the group data make the collision

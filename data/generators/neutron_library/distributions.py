@@ -1,15 +1,72 @@
 """Angular and energy distributions of ENDF-6 files MF4, MF5, MF6, MF12, MF13, MF15."""
 
+import math
+
 import numpy as np
 
 from endf import legendre_table
 
-MU = (np.arange(256) + 0.5) / 128.0 - 1.0  # cosine mid-points, uniform weights
-LEG = legendre_table(20, MU)
-NMOM = 5  # cosine moments <mu^k>, k = 1..NMOM, kept per transfer
-MUPOW = np.stack([MU ** k for k in range(1, NMOM + 1)])  # (NMOM, len(MU))
-# the moments of the uniform law on [-1, 1]
-ISO_MOMENTS = np.array([0.0 if k % 2 else 1.0 / (k + 1) for k in range(1, NMOM + 1)])
+# The cells of the cosine on which the angular laws are tabulated: 1/128 wide up to 0.875, 1/1024
+# above, where the forward peaks of elastic scattering lie (at 14 MeV on lead within 0.02 of 1);
+# a law on MU holds the probabilities of these cells.
+MU_EDGES = np.concatenate([np.arange(240) / 128.0 - 1.0, 0.875 + np.arange(129) / 1024.0])
+MU_LO, MU_HI = MU_EDGES[:-1], MU_EDGES[1:]
+MU = 0.5 * (MU_LO + MU_HI)
+MU_W = MU_HI - MU_LO
+NLEG = 64  # Legendre orders of an angular law taken at most
+LEG = legendre_table(NLEG, MU)
+# The angular quantities kept per transfer, all linear in the law: the cosine moments <mu^k>,
+# k = 1..NMOM, then per cosine bin of BIN_EDGES the probability of the bin and the integral of the
+# cosine over it (the bin's probability times its mean cosine).  The library's discrete cosines are
+# the bins' mean cosines with the bins' probabilities; the moments serve a transfer whose law is
+# only known by its moments (the thermal scattering laws).
+NMOM = 5
+NBIN = 10
+BIN_EDGES = np.linspace(-1.0, 1.0, NBIN + 1)
+NQ = NMOM + 2 * NBIN
+PROB = slice(NMOM, NMOM + NBIN)  # the bins' probabilities among the quantities
+FIRST = slice(NMOM + NBIN, NQ)  # the bins' first moments
+
+
+def quantities(mu, lo=None, hi=None):
+    """The NQ angular quantities of the cosines mu (an array of shape (NQ,) + mu.shape).  Without
+    lo and hi each cosine is a point; with them each stands for a cell of probability spread
+    evenly over [lo, hi] (the cell of a law tabulated on cells, mapped to the laboratory), so that
+    a bin receives the part of the cell it overlaps and that part's cosines."""
+    mu = np.asarray(mu, dtype=float)
+    out = np.empty((NQ,) + mu.shape)
+    for k in range(NMOM):
+        out[k] = mu ** (k + 1)
+    if lo is None:
+        a = c = mu
+    else:
+        a, c = np.minimum(lo, hi), np.maximum(lo, hi)
+    width = c - a
+    point = width <= 1e-12
+    ws = np.where(point, 1.0, width)
+    f0 = np.zeros(mu.shape)
+    g0 = np.zeros(mu.shape)
+    for j in range(1, NBIN + 1):
+        if j == NBIN:
+            f1 = np.ones(mu.shape)
+            g1 = np.where(point, mu, 0.5 * (a + c))
+        else:
+            e = BIN_EDGES[j]
+            y = np.clip(e, a, c)
+            f1 = np.where(point, (mu < e).astype(float), (y - a) / ws)
+            g1 = np.where(point, np.where(mu < e, mu, 0.0), 0.5 * (y * y - a * a) / ws)
+        out[NMOM + j - 1] = f1 - f0
+        out[NMOM + NBIN + j - 1] = g1 - g0
+        f0, g0 = f1, g1
+    return out
+
+
+# the quantities of each cell of MU, and those of the uniform law on [-1, 1]
+QMAT = quantities(MU, MU_LO, MU_HI)  # (NQ, len(MU))
+ISO_Q = QMAT @ (MU_W / 2.0)
+ISO_Q[:NMOM] = [0.0 if k % 2 else 1.0 / (k + 1) for k in range(1, NMOM + 1)]
+ISO_MOMENTS = ISO_Q[:NMOM]
+NCM = len(MU)  # cells in the centre-of-mass cosine of an emission taken to the laboratory
 
 
 class Angular:
@@ -31,29 +88,35 @@ class Angular:
         return self.pdf[i] * (1 - t)[:, None] + self.pdf[i + 1] * t[:, None]
 
     def moments(self, e):
-        """<mu^k>, k = 1..NMOM, at the incident energies e (shape (len(e), NMOM))."""
-        return self.at(e) @ MUPOW.T
+        """The angular quantities at the incident energies e (shape (len(e), NQ))."""
+        return self.at(e) @ QMAT.T
 
 
 def isotropic():
-    return Angular([1.0], [np.full(len(MU), 1.0 / len(MU))], "cm", isotropic=True)
+    return Angular([1.0], [MU_W / 2.0], "cm", isotropic=True)
 
 
-def _norm(p):
-    p = np.maximum(p, 0.0)
+def _norm(f):
+    """The cell probabilities of the density f at MU (negative parts dropped)."""
+    p = np.maximum(f, 0.0) * MU_W
     s = p.sum()
-    return p / s if s > 0 else np.full(len(MU), 1.0 / len(MU))
+    return p / s if s > 0 else MU_W / 2.0
 
 
 def _legendre_pdf(coef):
     """f(mu) on MU from the coefficients a_1..a_NL (a_0 = 1)."""
     f = 0.5 * np.ones(len(MU))
-    for l, a in enumerate(coef[:20], start=1):
+    for l, a in enumerate(coef[:NLEG], start=1):
         f = f + 0.5 * (2 * l + 1) * a * LEG[l]
     return _norm(f)
 
 
 def _tab_pdf(mu, p, law=2):
+    """The cell probabilities of a law tabulated at the cosines mu, interpolated linearly (law 2)
+    or with its logarithm linear in the cosine (law 4)."""
+    if law == 4:
+        lp = np.log(np.maximum(np.asarray(p, dtype=float), 1e-300))
+        return _norm(np.where(np.interp(MU, mu, p) > 0, np.exp(np.interp(MU, mu, lp)), 0.0))
     return _norm(np.interp(MU, mu, p))
 
 
@@ -63,7 +126,7 @@ def read_mf4(ev, mt):
     _, _, li, lct, _, _ = s.cont()
     frame = "lab" if lct == 1 else "cm"
     if ltt == 0 or li == 1:
-        return Angular([1.0], [np.full(len(MU), 1.0 / len(MU))], frame, isotropic=True)
+        return Angular([1.0], [MU_W / 2.0], frame, isotropic=True)
     es, pdfs = [], []
     if ltt in (1, 3):
         (_, _, _, _, ne), _ = s.tab2()
@@ -76,27 +139,123 @@ def read_mf4(ev, mt):
         for _ in range(ne):
             tb = s.tab1()
             es.append(tb.c2)
-            pdfs.append(_tab_pdf(tb.x, tb.y))
+            pdfs.append(_norm(tb(MU)))  # with the table's own interpolation laws
     order = np.argsort(es, kind="stable")
     return Angular(np.array(es)[order], np.array(pdfs)[order], frame)
 
 
 class Spectrum:
-    """Outgoing-energy distribution: per incident energy a tabulated density in E' (eV)."""
+    """Outgoing-energy distribution: per incident energy a tabulated density in E' (eV).
 
-    def __init__(self, energies, tables, discrete=None, angles=None):
+    With cm set (the target's mass in neutron masses) the energies and cosines of the table are
+    those of the centre of mass: grouped and grouped_moments then give the laboratory emission
+    (each outgoing energy and centre-of-mass cosine cell moved by the velocity of the centre of
+    mass), and cm_pdf holds per incident energy None (uniform in the centre-of-mass cosine) or
+    the probabilities of the centre-of-mass cosine cells of MU at the points x of its table."""
+
+    def __init__(self, energies, tables, discrete=None, angles=None, cm=None, cm_pdf=None):
         self.e = np.asarray(energies, dtype=float)
         self.tables = tables  # list of (x, pdf) piecewise linear (or histogram converted)
         self.discrete = discrete or [[] for _ in energies]  # list of (E', probability)
         # the angular law of the emission: per incident energy None (uniform in the cosine) or
-        # the cosine moments <mu^k>(E'), k = 1..NMOM, at the points x of its table (NMOM, len(x))
+        # its angular quantities at the points x of its table (NQ, len(x))
         self.angles = angles or [None for _ in energies]
+        self.cm = cm
+        self.cm_pdf = cm_pdf or [None for _ in energies]
+        self._lab_cache = None
 
     def anisotropic(self):
-        return any(a is not None for a in self.angles)
+        return self.cm is not None or any(a is not None for a in self.angles)
+
+    def _lab(self, edges_up):
+        """The laboratory emission of a centre-of-mass table: per incident energy the group
+        probabilities, the mean energy and the angular quantities of each group (normalised as
+        the probabilities).  A neutron of centre-of-mass energy E' and cosine mu has the
+        laboratory energy E = E' + Ec + 2 mu (E' Ec)^(1/2), Ec = E_in / (A + 1)^2 the energy of a
+        neutron moving with the centre of mass, and the cosine (E'^(1/2) mu + Ec^(1/2)) / E^(1/2).
+        For each cell of MU (at its middle) the group limits are taken back to
+        limits in E' (E'^(1/2) = (E - Ec (1 - mu^2))^(1/2) - mu Ec^(1/2)), between which the
+        density of the table is integrated exactly; the angular law is taken at the middle of
+        each such interval, and the cell's cosines there spread over its laboratory cosines.  The
+        few neutrons below E' = mu^2 Ec (mu < 0), whose laboratory energy falls as E' grows, go
+        with the lowest interval of their cell."""
+        key = (len(edges_up), float(edges_up[0]), float(edges_up[-1]))
+        if self._lab_cache is not None and self._lab_cache[0] == key:
+            return self._lab_cache[1]
+        up = np.asarray(edges_up, dtype=float)
+        ng = len(up) - 1
+        ne = len(self.e)
+        grouped = np.zeros((ne, ng))
+        means = np.zeros(ne)
+        gq = np.zeros((ne, NQ, ng))
+        a = float(self.cm)
+        mc = MU
+        for i, (x, p) in enumerate(self.tables):
+            x = np.asarray(x, dtype=float)
+            p = np.asarray(p, dtype=float)
+            if len(x) < 2:
+                continue
+            ec = self.e[i] / (a + 1.0) ** 2
+            sc = math.sqrt(ec)
+            dx = np.diff(x)
+            cum = np.concatenate([[0.0], np.cumsum(0.5 * (p[1:] + p[:-1]) * dx)])
+            total = cum[-1]
+            if total <= 0:
+                continue
+
+            def integral(y):
+                """The integral of the density from x[0] to y (piecewise linear)."""
+                y = np.clip(y, x[0], x[-1])
+                j = np.clip(np.searchsorted(x, y, side="right") - 1, 0, len(x) - 2)
+                h = y - x[j]
+                slope = np.where(dx[j] > 0, (p[j + 1] - p[j]) / np.where(dx[j] > 0, dx[j], 1.0), 0.0)
+                return cum[j] + p[j] * h + 0.5 * slope * h * h
+
+            # E' limits (ng + 1, NCM) of the laboratory groups for each cell's cosine
+            floor = np.where(mc < 0, mc * mc * ec, 0.0)  # where the laboratory energy turns
+            rad = np.maximum(up[:, None] - ec * (1.0 - mc * mc)[None, :], 0.0)
+            ep = (np.sqrt(rad) - mc[None, :] * sc) ** 2
+            ep = np.where(np.sqrt(rad) - mc[None, :] * sc > 0, ep, 0.0)
+            ep = np.maximum(ep, floor[None, :])
+            ep[0] = np.minimum(ep[0], floor)  # the turning part into the lowest interval
+            ep[0] = np.where(mc < 0, 0.0, ep[0])
+            ci = integral(ep)
+            mass = np.diff(ci, axis=0)  # (ng, NCM) of the density
+            mid = 0.5 * (ep[1:] + ep[:-1])
+            pdf = self.cm_pdf[i]
+            if pdf is None:
+                ang = np.broadcast_to(MU_W / 2.0, mid.shape)
+            else:
+                j = np.clip(np.searchsorted(x, mid) - 1, 0, len(x) - 2)
+                span = x[j + 1] - x[j]
+                tt = np.clip((mid - x[j]) / np.where(span > 0, span, 1.0), 0.0, 1.0)
+                k = np.arange(NCM)[None, :]
+                ang = pdf[j, k] * (1 - tt) + pdf[j + 1, k] * tt
+            w = np.maximum(mass, 0.0) * ang
+            sm = np.sqrt(mid)
+
+            def lab_cosine(m):
+                el = np.maximum(mid + ec + 2.0 * m * sm * sc, 1e-300)
+                return np.clip((sm * m + sc) / np.sqrt(el), -1.0, 1.0)
+
+            el = mid + ec + 2.0 * mc[None, :] * sm * sc
+            row = w.sum(axis=1)
+            norm = row.sum()
+            if norm <= 0:
+                continue
+            grouped[i] = row / norm
+            means[i] = np.sum(w * el) / norm
+            q = quantities(lab_cosine(mc[None, :]), lab_cosine(MU_LO[None, :]),
+                           lab_cosine(MU_HI[None, :]))
+            gq[i] = np.einsum("kgc,gc->kg", q, w) / norm
+        self._lab_cache = (key, (grouped, means, gq))
+        return grouped, means, gq
 
     def grouped(self, edges_up):
         """(ne, ngroups) probabilities of the groups with increasing edges edges_up, and the mean E'."""
+        if self.cm is not None:
+            grouped, means, _ = self._lab(edges_up)
+            return grouped, means
         ng = len(edges_up) - 1
         out = np.zeros((len(self.e), ng))
         mean = np.zeros(len(self.e))
@@ -124,16 +283,18 @@ class Spectrum:
 
     def grouped_moments(self, edges_up, grouped):
         """The cosine moments of each outgoing group: per incident energy and group the integral
-        of the density times <mu^k>, normalised as grouped's row (shape (ne, NMOM, ngroups)), and
-        per incident energy 1 where the emission is uniform in the cosine, else 0."""
+        of the density times the angular quantities, normalised as grouped's row (shape (ne, NQ,
+        ngroups)), and per incident energy 1 where the emission is uniform in the cosine, else 0."""
         ng = len(edges_up) - 1
-        out = np.zeros((len(self.e), NMOM, ng))
+        if self.cm is not None:
+            return self._lab(edges_up)[2], np.zeros(len(self.e))
+        out = np.zeros((len(self.e), NQ, ng))
         iso = np.zeros(len(self.e))
         for i, (x, p) in enumerate(self.tables):
             ang = self.angles[i]
             if ang is None:
                 iso[i] = 1.0
-                out[i] = ISO_MOMENTS[:, None] * grouped[i][None, :]
+                out[i] = ISO_Q[:, None] * grouped[i][None, :]
                 continue
             if len(x) < 2:
                 continue
@@ -146,16 +307,18 @@ class Spectrum:
             row = np.zeros(ng)
             np.add.at(row, gi[ok], seg[ok])
             norm = max(row.sum(), 1e-300)
-            for k in range(NMOM):
-                mm = np.interp(xx, x, ang[k])
-                segk = 0.5 * (pp[:-1] * mm[:-1] + pp[1:] * mm[1:]) * np.diff(xx)
+            # the density times each quantity is linear between the table's points (the law's
+            # coefficients are given as such products), not the quantity alone
+            for k in range(NQ):
+                mm = np.interp(xx, x, np.asarray(p) * ang[k])
+                segk = 0.5 * (mm[:-1] + mm[1:]) * np.diff(xx)
                 np.add.at(out[i, k], gi[ok], segk[ok])
             out[i] /= norm
         return out, iso
 
     def moments_at(self, grouped, gmom, iso, e):
         """The moments of grouped_moments at the incident energies e, interpolated as rows_at
-        interpolates the rows (shape (NMOM, len(e), ngroups)), and the part of the rows that
+        interpolates the rows (shape (NQ, len(e), ngroups)), and the part of the rows that
         comes from incident energies whose emission is uniform in the cosine (len(e), ngroups)."""
         e = np.atleast_1d(e)
         if len(self.e) == 1:
@@ -277,24 +440,35 @@ def read_mf6(ev, mt):
         pr = MF6Product(zap, law, yt)
         if law == 1:
             (_, _, lang, lep, ne), _ = s.tab2()
-            es, tabs, disc, angs = [], [], [], []
+            es, tabs, disc, angs, pdfs = [], [], [], [], []
+            # the neutrons' energies and cosines in the centre of mass (LCT 2, or 3 for a light
+            # particle): the spectrum takes them to the laboratory
+            cm = zap == 1 and lct in (2, 3)
             for _ in range(ne):
                 (_, e, nd, na, nw, nep), vals = s.list_record()
                 arr = np.array(vals).reshape(nep, na + 2)
                 d = [(arr[j, 0], arr[j, 1]) for j in range(nd)]
                 x, p = arr[nd:, 0], arr[nd:, 1]
-                ang = None
+                ang = pdf = None
                 if zap == 1:
-                    ang = _law1_moments(lang, e, x, arr[nd:, 1:], ev)
+                    pdf = _law1_pdf(lang, e, x, arr[nd:, 1:], ev)
+                    if pdf is not None and not cm:
+                        ang = (pdf @ QMAT.T).T
                 if lep == 1 and len(x) >= 2:
                     x, p = _histogram_to_points(x, p)
                     if ang is not None:
                         ang = np.repeat(ang[:, :-1], 2, axis=1)
+                    if pdf is not None:
+                        pdf = np.repeat(pdf[:-1], 2, axis=0)
                 es.append(e)
                 tabs.append((x, p))
                 disc.append(d)
                 angs.append(ang)
-            pr.spectrum = Spectrum(es, tabs, disc, angs)
+                pdfs.append(pdf)
+            if cm:
+                pr.spectrum = Spectrum(es, tabs, disc, None, cm=awr, cm_pdf=pdfs)
+            else:
+                pr.spectrum = Spectrum(es, tabs, disc, angs)
         elif law == 2:
             (_, _, _, _, ne), _ = s.tab2()
             es, pdfs = [], []
@@ -305,7 +479,7 @@ def read_mf6(ev, mt):
                     pdfs.append(_legendre_pdf(vals[:nl]))
                 else:
                     a = np.array(vals).reshape(-1, 2)
-                    pdfs.append(_tab_pdf(a[:, 0], a[:, 1]))
+                    pdfs.append(_tab_pdf(a[:, 0], a[:, 1], 4 if lang == 14 else 2))
             pr.angular = Angular(es, pdfs, "cm")
         elif law == 5:
             (_, _, _, _, ne), _ = s.tab2()
@@ -359,11 +533,11 @@ def kalbach_slope(e_in, e_out, z, a):
     return 0.04 * x1 + 1.8e-6 * x1 ** 3 + 6.7e-7 * 1.0 * 0.5 * x3 ** 4
 
 
-def _law1_moments(lang, e, x, coef, ev):
-    """Cosine moments (NMOM, len(x)) of the emission at the outgoing energies x of one incident
-    energy e of MF6 LAW 1: coef holds per x the energy density and the NA angular values; None
-    where the emission is uniform in the cosine (no angular values, or Legendre coefficients all
-    0)."""
+def _law1_pdf(lang, e, x, coef, ev):
+    """The angular law (probabilities on the cells of MU, shape (len(x), len(MU))) of the
+    emission at the outgoing energies x of one incident energy e of MF6 LAW 1: coef holds per x
+    the energy density and the NA angular values; None where the emission is uniform in the
+    cosine (no angular values, or Legendre coefficients all 0)."""
     na = coef.shape[1] - 1
     if na == 0:
         return None
@@ -372,7 +546,7 @@ def _law1_moments(lang, e, x, coef, ev):
         a = np.where(f0[:, None] > 0, coef[:, 1:] / np.where(f0 > 0, f0, 1.0)[:, None], 0.0)
         if not np.any(a != 0):
             return None
-        nl = min(na, 20)
+        nl = min(na, NLEG)
         pdf = 0.5 + 0.5 * (a[:, :nl] * (2 * np.arange(1, nl + 1) + 1)) @ LEG[1:nl + 1]
     elif lang == 2:
         r = coef[:, 1]
@@ -392,27 +566,41 @@ def _law1_moments(lang, e, x, coef, ev):
             pdf[j] = np.interp(MU, pairs[:, 0], pairs[:, 1])
     else:
         raise ValueError("MF6 LAW 1 angular representation LANG=%d" % lang)
-    pdf = np.maximum(pdf, 0.0)
+    pdf = np.maximum(pdf, 0.0) * MU_W[None, :]
     tot = pdf.sum(axis=1)
-    pdf = np.where(tot[:, None] > 0, pdf / np.where(tot > 0, tot, 1.0)[:, None], 1.0 / len(MU))
-    return (pdf @ MUPOW.T).T
+    return np.where(tot[:, None] > 0, pdf / np.where(tot > 0, tot, 1.0)[:, None], MU_W[None, :] / 2.0)
 
 
 def _law7_table(rows):
     """One incident energy of MF6 LAW 7 (laboratory angle-energy law): per cosine a TAB1 of the
     outgoing energy.  Returns the energy density (the integral over the cosine, linear between
-    the tabulated cosines), on the union of the outgoing energies, and its cosine moments."""
+    the tabulated cosines), on the union of the outgoing energies, and its angular quantities
+    (the law cut at the tabulated cosines, the bin limits and 400 equal steps into cells, each
+    spread evenly over its width)."""
     mus = np.array([t.c2 for t in rows])
     order = np.argsort(mus, kind="stable")
     mus = mus[order]
     rows = [rows[k] for k in order]
     x = np.unique(np.concatenate([t.x for t in rows]))
-    f = np.array([t(x) for t in rows])  # (nmu, len(x))
+    if any(np.any(np.asarray(t.ints) == 1) for t in rows) and len(x) >= 2:
+        # histograms in E' (Be-9): each interval of the union of the tables' energies at its
+        # middle, held constant over it (two points per interval)
+        f = np.array([np.repeat(t(0.5 * (x[1:] + x[:-1])), 2) for t in rows])
+        x = np.ravel(np.column_stack([x[:-1], x[1:] - 1e-9 * (x[1:] - x[:-1])]))
+    else:
+        f = np.array([t(x) for t in rows])  # (nmu, len(x))
     if len(mus) < 2:
         return x, f[0], None
     p = np.trapz(f, mus, axis=0)
-    ang = np.array([np.trapz(f * (mus ** k)[:, None], mus, axis=0) for k in range(1, NMOM + 1)])
-    ang = np.where(p[None, :] > 0, ang / np.where(p > 0, p, 1.0)[None, :], ISO_MOMENTS[:, None])
+    mg = np.unique(np.concatenate([mus, BIN_EDGES, np.linspace(-1.0, 1.0, 401)]))
+    mg = mg[(mg >= mus[0]) & (mg <= mus[-1])]
+    j = np.clip(np.searchsorted(mus, mg) - 1, 0, len(mus) - 2)
+    t = np.clip((mg - mus[j]) / (mus[j + 1] - mus[j]), 0.0, 1.0)
+    fg = f[j] * (1 - t)[:, None] + f[j + 1] * t[:, None]  # (len(mg), len(x))
+    cell = 0.5 * (fg[1:] + fg[:-1]) * np.diff(mg)[:, None]  # (cells, len(x))
+    q = quantities(0.5 * (mg[1:] + mg[:-1]), mg[:-1], mg[1:])  # (NQ, cells)
+    ang = q @ cell
+    ang = np.where(p[None, :] > 0, ang / np.where(p > 0, p, 1.0)[None, :], ISO_Q[:, None])
     tot = np.trapz(p, x)
     return x, (p / tot if tot > 0 else p), ang
 
@@ -535,7 +723,8 @@ def _cascade_lines(s, scheme):
 
 
 def phase_space(awr, q, apsx, npsx, e_low):
-    """N-body phase-space spectrum (MF6 law 6) of the centre-of-mass energy, per incident energy."""
+    """N-body phase-space spectrum (MF6 law 6) of the centre-of-mass energy, per incident energy,
+    uniform in the centre-of-mass cosine (taken to the laboratory by the spectrum)."""
     es = np.geomspace(max(e_low, 1e-5), 2.0e7, 80)
     tabs = []
     for e in es:
@@ -546,4 +735,4 @@ def phase_space(awr, q, apsx, npsx, e_low):
         x = np.linspace(0.0, emax, 400)
         p = np.sqrt(x) * np.maximum(emax - x, 0.0) ** (1.5 * npsx - 4.0)
         tabs.append((x, p / max(np.trapz(p, x), 1e-300)))
-    return Spectrum(es, tabs)
+    return Spectrum(es, tabs, cm=awr)

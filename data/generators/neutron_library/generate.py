@@ -43,20 +43,30 @@ Processing and its simplifications:
     incoherent inelastic kernel integrated over outgoing energy and cosine
     (data/generators/neutron_library/thermal.py) at 32 incident energies per group, and the coherent
     elastic Bragg scattering of graphite, which keeps the energy; above 4.2 eV and for discrete
-    inelastic levels two-body kinematics with the MF4/MF6 angular distributions;
+    inelastic levels two-body kinematics with the MF4/MF6 angular distributions (tabulated ones
+    with their own interpolation laws, on cosine cells of 1/128, of 1/1024 above 0.875), at the
+    two Gauss points in ln E of each incident sub-interval (the part of a transfer that stays in
+    its group has a kink where the backward neutrons begin to leave it);
   - continuum neutrons (MF5, MF6 laws 1, 6 and 7) with their energy spectra and the angular law
-    the evaluation gives with them: the Legendre coefficients, Kalbach-Mann parameters (the
-    slope from the Kalbach systematics where the file gives none) or tabulated cosines of MF6
-    law 1, the cosine tables of law 7, the MF4 distribution of an MF5 spectrum; centre-of-mass
-    energies and cosines of MF6 are used as laboratory ones; an emission without an angular law
-    (N-body phase space, MF4 isotropic, no angular values) is uniform in the cosine;
-  - three discrete cosines per transfer entry reproduce the first five moments of the lab
-    cosine distribution of that entry (the three-point Gauss rule of the moments; two cosines
-    keeping three moments where the law has fewer than three points); an entry made only of
-    emissions uniform in the cosine, or whose first five moments are those of the uniform law
-    within 0.02, has no discrete cosines (first cumulative probability -1): the transport
-    samples it uniformly in the cosine (except in the media of hydrogen, whose entries keep
-    their cosines);
+    the evaluation gives with them: the Legendre coefficients (up to order 64), Kalbach-Mann
+    parameters (the slope from the Kalbach systematics where the file gives none) or tabulated
+    cosines of MF6 law 1, the cosine tables of law 7 (histograms in E' as such), the MF4
+    distribution of an MF5 spectrum;
+    energies and cosines given in the centre of mass (MF6 law 1 with LCT 2, or 3 for the
+    neutrons, and the N-body phase space of law 6) are taken to the laboratory with the velocity
+    of the centre of mass before the groups and the angular tables are made; an emission without
+    an angular law (MF4 isotropic, no angular values) is uniform in the cosine;
+  - per transfer entry 10 discrete cosines, one per cosine bin of 0.2: the bin's mean laboratory
+    cosine with the bin's probability (each cell of the law's cosines spread over its laboratory
+    cosines), so that every bin of 0.2 holds its share of the law and every bin's mean cosine,
+    the transfer's mean cosine among them, is kept; a transfer of a thermal scattering law (known
+    by its first five cosine moments) has the three-point Gauss rule of those moments instead
+    (two cosines keeping three moments where the law has fewer than three points, a single one
+    where a rule would leave (-1, 1)); an entry made only of emissions uniform in the cosine, or
+    whose distribution departs from the uniform one by at most 0.01 at every bin limit (a
+    thermal-law entry: whose five moments are those of the uniform law within 0.02), has no
+    discrete cosines (first cumulative probability -1): the transport samples it uniformly in
+    the cosine (except in the media of hydrogen, whose entries keep their cosines);
   - photons from MF6 (law 1; capture to the ground state by two-body kinematics), MF12 (LO=1)
     with MF15, MF13, and the transition arrays of MF12 (LO=2) followed down the level scheme of
     the discrete levels (a capture cascade whose lower levels the file does not give keeps its
@@ -101,7 +111,36 @@ import tarfile
 import tempfile
 import time
 
-import numpy as np
+
+def _host_avx512():
+    """The AVX-512 kernels of numpy this processor could run (numpy's names), from the flags of
+    /proc/cpuinfo."""
+    flags = set()
+    try:
+        with open("/proc/cpuinfo") as f:
+            for line in f:
+                if line.startswith("flags"):
+                    flags = set(line.split(":", 1)[1].split())
+                    break
+    except OSError:
+        return []
+    kernels = [("AVX512F", ("avx512f",)), ("AVX512CD", ("avx512cd",)),
+               ("AVX512_SKX", ("avx512vl", "avx512bw", "avx512dq")), ("AVX512_CLX", ("avx512_vnni",)),
+               ("AVX512_CNL", ("avx512ifma", "avx512vbmi")),
+               ("AVX512_ICL", ("avx512_vbmi2", "avx512_bitalg", "avx512_vpopcntdq"))]
+    return [k for k, need in kernels if all(n in flags for n in need)]
+
+
+# numpy takes its double-precision exp, log and other kernels by the processor's features; those
+# of AVX-512 differ from the others in the last bit, and the refinement of the resonance grids
+# and the sums over them turn such bits into group values that differ by up to 1e-5.  The
+# generation keeps to the kernels of processors without AVX-512 (those of the shipped library),
+# so that a regeneration gives the same bytes on every x86-64 host with the same numpy (the
+# manifest names its version); the worker processes inherit it.
+if _host_avx512():
+    os.environ["NPY_DISABLE_CPU_FEATURES"] = " ".join(_host_avx512())
+
+import numpy as np  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -447,6 +486,7 @@ def main():
         with open(os.path.splitext(out)[0] + ".manifest", "w") as mf:
             mf.write("neuxsc.bin: %d media, 260 neutron and 42 gamma groups, written by "
                      "data/generators/neutron_library/generate.py%s\n" % (len(media), " --all" if want_all else ""))
+            mf.write("generated with numpy %s, without its AVX-512 kernels\n" % np.__version__)
             mf.write("sources (sha256):\n")
             used_old = any(n.bound_old for b in bound.values() for n in b.values())
             srcs = sorted(set([v[0] for v in origin.values()] + [

@@ -5,22 +5,31 @@ import struct
 
 import numpy as np
 
+import distributions as dist
 import groups
 
 NG = 260
 NGG = 42
-NANSCT = 3  # discrete cosines per transfer: the Gauss rule of the first five cosine moments
+# discrete cosines per transfer: one per cosine bin of the angular quantities, the bin's mean
+# cosine with the bin's probability (a transfer known only by its cosine moments, of a thermal
+# scattering law, has the three-point Gauss rule of five moments and no probability beyond)
+NANSCT = dist.NBIN
+NGAUSS = 3
 NPXSEC = 6
 NPKERM = 19
 NNUCHI = 5
 UP_CUT = 1e-7  # upscatter entries below this probability are dropped (the row renormalised)
 ISO_SHARE = 1e-9  # a transfer at most this part of which has an angular law is uniform in the cosine
-# A transfer whose first five cosine moments are those of the uniform law within ISO_MOMENTS_TOL
-# is sampled uniformly: the uniform law then keeps its moments closer than discrete cosines keep
-# the uniform law's next ones (three Gauss cosines give <mu^6> = 0.120 for 1/7, two give
-# <mu^4> = 0.111 for 1/5), and no cone of discrete cosines stands in for a nearly flat law.
+# A transfer whose cumulative distribution of the cosine departs from the uniform one by at most
+# ISO_CDF_TOL at every bin limit is sampled uniformly: no cone about the direction then holds a
+# share differing by more than that, and a continuous law stands in for a nearly flat one better
+# than discrete cosines.  A transfer known by its moments alone is uniform where its first five
+# are those of the uniform law within ISO_MOMENTS_TOL (three Gauss cosines give <mu^6> = 0.120 for
+# 1/7).
+ISO_CDF_TOL = 0.01
 ISO_MOMENTS_TOL = 0.02
-ISO_MOMENTS = np.array([0.0, 1.0 / 3.0, 0.0, 1.0 / 5.0, 0.0])
+ISO_MOMENTS = dist.ISO_MOMENTS
+BINNED_SHARE = 1e-9  # a transfer all but this part of which is known in the bins has binned cosines
 MN_GEV = 0.93956542052
 C_CM = 29979245800.0
 
@@ -33,7 +42,7 @@ def mix(parts):
     """Abundance-weighted sum of nuclide group data: parts = [(nuclide, fraction)]."""
     m = Medium()
     first = parts[0][0]
-    for attr in ("sigt", "S", "M", "Siso", "gam", "kerma", "light", "nu3", "chi", "chid"):
+    for attr in ("sigt", "S", "M", "Siso", "Sbin", "gam", "kerma", "light", "nu3", "chi", "chid"):
         setattr(m, attr, sum(f * getattr(n, attr) for n, f in parts))
     m.parts = {k: sum(f * n.parts[k] for n, f in parts) for k in first.parts}
     m.resid = {}
@@ -256,19 +265,25 @@ def build_media(nuclides, bound, ab, nuclide_name, element_names, want_all, defa
     return media, notes, missing
 
 
+ONE32 = float(np.nextafter(np.float32(1.0), np.float32(0.0)))  # the largest single cosine below 1
+
+
 def two_point(m1, m2, m3):
-    """Two cosines and the probability of the first from the first three moments."""
+    """Two cosines and the probability of the first from the first three moments; where those
+    cosines would leave (-1, 1), the single cosine of the mean (kept inside)."""
     var = m2 - m1 * m1
+    inside = lambda v: min(ONE32, max(-ONE32, v))
     if var < 1e-10:
-        mu = min(1.0, max(-1.0, m1))
+        mu = inside(m1)
         return mu, mu, 0.5
     a = (m1 * m2 - m3) / var
     b = -(m2 + a * m1)
     disc = max(a * a - 4.0 * b, 0.0)
-    x1 = min(1.0, max(-1.0, 0.5 * (-a - math.sqrt(disc))))
-    x2 = min(1.0, max(-1.0, 0.5 * (-a + math.sqrt(disc))))
-    if x2 - x1 < 1e-12:
-        return x1, x2, 0.5
+    x1 = 0.5 * (-a - math.sqrt(disc))
+    x2 = 0.5 * (-a + math.sqrt(disc))
+    if x1 <= -ONE32 or x2 >= ONE32 or x2 - x1 < 1e-12:
+        mu = inside(m1)
+        return mu, mu, 0.5
     p1 = min(1.0, max(0.0, (x2 - m1) / (x2 - x1)))
     return x1, x2, p1
 
@@ -296,8 +311,10 @@ def gauss_cosines(mom, n):
     roots = np.linalg.eigvals(comp)
     real = np.all(np.abs(roots.imag) <= 1e-9, axis=1) & np.all(np.isfinite(roots), axis=1)
     xr = np.sort(np.where(np.isfinite(roots.real), roots.real, 0.0), axis=1)
-    real &= (xr[:, 0] >= -1.0 - 1e-7) & (xr[:, -1] <= 1.0 + 1e-7) & np.all(np.diff(xr, axis=1) >= 1e-9, axis=1)
-    xr = np.clip(xr, -1.0, 1.0)
+    # a rule holds only with its cosines inside (-1, 1), also in single precision: a root at or
+    # beyond a limit would be a cosine of 1 (or -1) the law does not have
+    real &= (xr[:, 0] > -ONE32) & (xr[:, -1] < ONE32) & np.all(np.diff(xr, axis=1) >= 1e-9, axis=1)
+    xr = np.clip(xr, -ONE32, ONE32)
     v = np.stack([xr ** k for k in range(n)], axis=1)  # (., n powers, n cosines)
     wr = np.zeros_like(xr)
     good = real & (np.abs(np.linalg.det(v)) > 1e-300)
@@ -314,18 +331,55 @@ def gauss_cosines(mom, n):
     return x, w, ok
 
 
-def discrete_cosines(mom):
-    """NANSCT cosines and cumulative probabilities of transfers with the cosine moments mom
-    (shape (N, 5)): the Gauss rule of all five where they allow it, else the two cosines of the
-    first three (the last one repeated, with no probability of its own)."""
-    x, w, ok = gauss_cosines(mom, NANSCT)
+def moment_cosines(mom):
+    """NANSCT cosines and cumulative probabilities of transfers known by their cosine moments
+    mom (shape (N, 5)): the three-point Gauss rule of all five where they allow it, else the two
+    cosines of the first three; the last cosine repeated with no probability of its own up to
+    NANSCT."""
+    x, w, ok = gauss_cosines(mom, NGAUSS)
     cum = np.cumsum(w, axis=1)
     cum[:, -1] = 1.0
     for i in np.nonzero(~ok)[0]:
         x1, x2, p1 = two_point(*mom[i, :3])
-        cum[i] = [p1] + [1.0] * (NANSCT - 1)
-        x[i] = [x1] + [x2] * (NANSCT - 1)
-    return cum, x
+        cum[i] = [p1] + [1.0] * (NGAUSS - 1)
+        x[i] = [x1] + [x2] * (NGAUSS - 1)
+    pad = NANSCT - NGAUSS
+    return (np.concatenate([cum, np.ones((len(cum), pad))], axis=1),
+            np.concatenate([x, np.repeat(x[:, -1:], pad, axis=1)], axis=1))
+
+
+def binned_cosines(q):
+    """NANSCT cosines and cumulative probabilities of transfers with the angular quantities q
+    (shape (N, NQ)): per cosine bin its mean cosine with its probability.  A bin without
+    probability has its middle; a bin whose mean falls outside it (the rounding of a bin with
+    almost nothing) has its middle too, so that every cosine lies inside its bin."""
+    p = np.maximum(q[:, dist.PROB], 0.0)
+    m1 = q[:, dist.FIRST]
+    lo, hi = dist.BIN_EDGES[:-1], dist.BIN_EDGES[1:]
+    mid = 0.5 * (lo + hi)
+    c = np.where(p > 0, m1 / np.where(p > 0, p, 1.0), mid[None, :])
+    c = np.where((c >= lo[None, :]) & (c <= hi[None, :]), c, mid[None, :])
+    tot = p.sum(axis=1)
+    cum = np.cumsum(p, axis=1) / np.where(tot > 0, tot, 1.0)[:, None]
+    cum[:, -1] = 1.0
+    return cum, c
+
+
+def iso_binned(q):
+    """True where the binned law of q (shape (N, NQ)) is within ISO_CDF_TOL of the uniform law
+    at every bin limit."""
+    p = np.maximum(q[:, dist.PROB], 0.0)
+    tot = p.sum(axis=1)
+    cdf = np.cumsum(p, axis=1) / np.where(tot > 0, tot, 1.0)[:, None]
+    uni = (dist.BIN_EDGES[1:] + 1.0) / 2.0
+    return (tot > 0) & (np.max(np.abs(cdf - uni[None, :]), axis=1) <= ISO_CDF_TOL)
+
+
+def cosines32(c):
+    """The cosines in single precision, a cosine inside (-1, 1) kept inside."""
+    c32 = np.asarray(c, dtype=np.float32)
+    edge = (np.abs(c) < 1.0) & (np.abs(c32) >= 1.0)
+    return np.where(edge, np.sign(c) * np.float32(ONE32), c32).astype(np.float32)
 
 
 def finalize(m, nupsc):
@@ -359,15 +413,19 @@ def finalize(m, nupsc):
         ent = np.zeros(last - first_grp + 1)
         mom = np.zeros((m.M.shape[0], len(ent)))
         iso = np.zeros(len(ent), dtype=bool)
+        inbins = np.zeros(len(ent), dtype=bool)
         for t in range(len(ent)):
             gg = first_grp + t
             if 0 <= gg < NG and p[gg] > 0:
                 ent[t] = p[gg]
                 mom[:, t] = m.M[:, g, gg] / s[gg] if s[gg] > 0 else 0.0
-                # a transfer made only of emissions uniform in the cosine, or one whose moments
-                # are those of the uniform law, is sampled uniformly
-                iso[t] = s[gg] > 0 and not hydrogen and (m.Siso[g, gg] >= s[gg] * (1.0 - ISO_SHARE) or
-                                        np.max(np.abs(mom[:, t] - ISO_MOMENTS)) <= ISO_MOMENTS_TOL)
+                inbins[t] = s[gg] > 0 and m.Sbin[g, gg] >= s[gg] * (1.0 - BINNED_SHARE)
+                # a transfer made only of emissions uniform in the cosine, or one whose law is
+                # that of the uniform law within the tolerances, is sampled uniformly
+                iso[t] = s[gg] > 0 and not hydrogen and (
+                    m.Siso[g, gg] >= s[gg] * (1.0 - ISO_SHARE) or
+                    (bool(iso_binned(mom[:, t][None, :])[0]) if inbins[t] else
+                     np.max(np.abs(mom[:dist.NMOM, t] - ISO_MOMENTS)) <= ISO_MOMENTS_TOL))
         e32 = ent.astype(f32)
         # the single-precision row sums to 1: the rounding goes to its largest entry
         k = int(np.argmax(e32))
@@ -377,7 +435,11 @@ def finalize(m, nupsc):
         starts.append(n)
         n += len(ent)
         rows.append(e32)
-        cum, cos = discrete_cosines(mom.T)
+        cum, cos = binned_cosines(mom.T)
+        if not inbins.all():
+            cm_, cs_ = moment_cosines(mom[:dist.NMOM].T)
+            cum = np.where(inbins[:, None], cum, cm_)
+            cos = np.where(inbins[:, None], cos, cs_)
         for t in range(len(ent)):
             if iso[t] or ent[t] <= 0:
                 # no angular data (or no transfer): the transport samples the cosine uniformly
@@ -385,7 +447,7 @@ def finalize(m, nupsc):
                 angc.append([0.0] * NANSCT)
                 continue
             angp.append(list(cum[t]))
-            angc.append(list(cos[t]))
+            angc.append(list(cosines32(cos[t])))
     m.t_rows = np.concatenate(rows).astype(f32)
     m.t_lens = np.array(lens, dtype=np.int32)
     m.t_starts = np.array(starts, dtype=np.int32)

@@ -267,9 +267,12 @@ def process(path, tsl=None, log=None):
     wsub_g = wsub / np.repeat(wgrp, NS)
 
     S = np.zeros((ng, ng))
-    M = np.zeros((dist.NMOM, ng, ng))
+    M = np.zeros((dist.NQ, ng, ng))  # the angular quantities of each transfer
     # the part of each transfer from emissions uniform in the cosine (no angular law given)
     Siso = np.zeros((ng, ng))
+    # the part of each transfer whose angular law is known in the cosine bins (all but the
+    # thermal scattering laws, known by their cosine moments)
+    Sbin = np.zeros((ng, ng))
     gam = np.zeros((ng, ngg))
     kerma = np.zeros((ng, 19))
     parts = {k: np.zeros(ng) for k in ("nonel", "pxn", "pfis", "pngam", "pnp", "pna", "prod", "fis")}
@@ -279,13 +282,17 @@ def process(path, tsl=None, log=None):
     chi = np.zeros(ng)
     chid = np.zeros(ng)
 
-    def add_rows(gin, rows_sub, mom, sigw, iso=None):
+    def add_rows(gin, rows_sub, mom, sigw, iso=None, binned=True):
         """Adds per-sub-interval outgoing group rows (in increasing-energy index) weighted by sigw,
-        their cosine moments and the part of the rows that is uniform in the cosine."""
+        their angular quantities (the cosine moments alone, the bins' quantities 0, where binned
+        is false) and the part of the rows that is uniform in the cosine."""
         if len(gin) != len(esub):
             raise RuntimeError("add_rows needs full-length arrays")
-        S[:] += (rows_sub[:, ::-1] * sigw[:, None]).reshape(ng, NS, ng).sum(axis=1)[::-1]
-        for k in range(dist.NMOM):
+        add = (rows_sub[:, ::-1] * sigw[:, None]).reshape(ng, NS, ng).sum(axis=1)[::-1]
+        S[:] += add
+        if binned:
+            Sbin[:] += add
+        for k in range(dist.NQ):
             M[k] += (mom[k][:, ::-1] * sigw[:, None]).reshape(ng, NS, ng).sum(axis=1)[::-1]
         if iso is not None:
             Siso[:] += (iso[:, ::-1] * sigw[:, None]).reshape(ng, NS, ng).sum(axis=1)[::-1]
@@ -294,45 +301,70 @@ def process(path, tsl=None, log=None):
         return np.bincount((ii * ng + gi).ravel(), weights=np.ravel(w), minlength=n * ng).reshape(n, ng)
 
     def two_body(mt, ang, q, sigsub, mult=1.0):
-        """Two-body kinematics: outgoing rows, moments, mean E' and mean recoil damage."""
-        a = awr
-        arg_all = 1.0 + (a + 1.0) * q / (a * esub)
-        act = np.nonzero((sigsub > 0) & (arg_all > 0))[0]
-        meanep_f = np.zeros(len(esub))
-        erec_f = np.zeros(len(esub))
-        dmg_f = np.zeros(len(esub))
-        if len(act) == 0:
-            return meanep_f, erec_f, dmg_f
-        es = esub[act]
-        pdf = ang.at(es)
-        c = np.sqrt(arg_all[act])
-        mu = dist.MU[None, :]
-        if ang.frame == "lab" and q == 0.0 and a > 1.0:
-            # lab cosines converted to the centre-of-mass cosines of elastic scattering
-            ml = mu
-            mu = ml * np.sqrt(np.maximum(a * a - 1.0 + ml * ml, 0.0)) / a - (1.0 - ml * ml) / a
-        x = 1.0 + a * a * c[:, None] ** 2 + 2.0 * a * c[:, None] * mu
-        ep = es[:, None] / (a + 1.0) ** 2 * x
-        mul = np.clip((1.0 + a * c[:, None] * mu) / np.sqrt(np.maximum(x, 1e-300)), -1.0, 1.0)
-        gi = np.clip(np.searchsorted(up, ep) - 1, 0, ng - 1)
-        ii = np.repeat(np.arange(len(es)), len(dist.MU)).reshape(gi.shape)
-        n = len(esub)
-        rows = np.zeros((n, ng))
-        rows[act] = binned(ii, gi, pdf, len(es))
-        mom = []
-        for k in range(dist.NMOM):
-            mk = np.zeros((n, ng))
-            mk[act] = binned(ii, gi, pdf * mul ** (k + 1), len(es))
-            mom.append(mk)
-        meanep = np.sum(pdf * ep, axis=1)
-        erec = np.maximum(es + q - meanep, 0.0)
-        if q == 0.0:
-            dmg = np.sum(pdf * lindhard(es[:, None] - ep, nuc.z, nuc.a), axis=1)
-        else:
-            dmg = lindhard(erec, nuc.z, nuc.a)
-        meanep_f[act], erec_f[act], dmg_f[act] = meanep, erec, dmg
-        add_rows(gsub, rows, mom, sigsub * mult)
-        return meanep_f, erec_f, dmg_f
+        """Two-body kinematics: outgoing rows, moments, mean E' and mean recoil damage.  Each
+        sub-interval is taken at the two Gauss points of its ln E: the part of a transfer that
+        stays in its group has a kink where the backward neutrons begin to leave it."""
+        half = 0.5 * np.log(sub[1:] / sub[:-1]) / math.sqrt(3.0)
+
+        def at(ein):
+            a = awr
+            arg_all = 1.0 + (a + 1.0) * q / (a * ein)
+            act = np.nonzero((sigsub > 0) & (arg_all > 0))[0]
+            meanep_f = np.zeros(len(ein))
+            erec_f = np.zeros(len(ein))
+            dmg_f = np.zeros(len(ein))
+            if len(act) == 0:
+                return (np.zeros((len(ein), ng)), [np.zeros((len(ein), ng)) for _ in range(dist.NQ)],
+                        meanep_f, erec_f, dmg_f)
+            es = ein[act]
+            pdf = ang.at(es)
+            c = np.sqrt(arg_all[act])
+            mu = dist.MU[None, :]
+            lab_law = ang.frame == "lab" and q == 0.0 and a > 1.0
+            if lab_law:
+                # lab cosines converted to the centre-of-mass cosines of elastic scattering
+                ml = mu
+                mu = ml * np.sqrt(np.maximum(a * a - 1.0 + ml * ml, 0.0)) / a - (1.0 - ml * ml) / a
+
+            def lab_cosine(m):
+                xx = 1.0 + a * a * c[:, None] ** 2 + 2.0 * a * c[:, None] * m
+                return np.clip((1.0 + a * c[:, None] * m) / np.sqrt(np.maximum(xx, 1e-300)), -1.0, 1.0)
+
+            x = 1.0 + a * a * c[:, None] ** 2 + 2.0 * a * c[:, None] * mu
+            ep = es[:, None] / (a + 1.0) ** 2 * x
+            mul = lab_cosine(mu)
+            # each cell of the law's cosines spread over its laboratory cosines
+            if lab_law:
+                lo = np.broadcast_to(dist.MU_LO, mul.shape)
+                hi = np.broadcast_to(dist.MU_HI, mul.shape)
+            else:
+                lo = lab_cosine(dist.MU_LO[None, :])
+                hi = lab_cosine(dist.MU_HI[None, :])
+            quant = dist.quantities(mul, lo, hi)
+            gi = np.clip(np.searchsorted(up, ep) - 1, 0, ng - 1)
+            ii = np.repeat(np.arange(len(es)), len(dist.MU)).reshape(gi.shape)
+            n = len(ein)
+            rows = np.zeros((n, ng))
+            rows[act] = binned(ii, gi, pdf, len(es))
+            mom = []
+            for k in range(dist.NQ):
+                mk = np.zeros((n, ng))
+                mk[act] = binned(ii, gi, pdf * quant[k], len(es))
+                mom.append(mk)
+            del quant
+            meanep = np.sum(pdf * ep, axis=1)
+            erec = np.maximum(es + q - meanep, 0.0)
+            if q == 0.0:
+                dmg = np.sum(pdf * lindhard(es[:, None] - ep, nuc.z, nuc.a), axis=1)
+            else:
+                dmg = lindhard(erec, nuc.z, nuc.a)
+            meanep_f[act], erec_f[act], dmg_f[act] = meanep, erec, dmg
+            return rows, mom, meanep_f, erec_f, dmg_f
+
+        r1, m1, e1, rec1, d1 = at(esub * np.exp(-half))
+        r2, m2, e2, rec2, d2 = at(esub * np.exp(half))
+        add_rows(gsub, 0.5 * (r1 + r2), [0.5 * (x + y) for x, y in zip(m1, m2)], sigsub * mult)
+        return 0.5 * (e1 + e2), 0.5 * (rec1 + rec2), 0.5 * (d1 + d2)
 
     def free_gas(sigsub, a, mask):
         """Elastic scattering on a free gas at 296 K for the sub-intervals in mask."""
@@ -340,7 +372,7 @@ def process(path, tsl=None, log=None):
         n = 4000
         idx = np.nonzero(mask)[0]
         rows = np.zeros((len(idx), ng))
-        mom = [np.zeros((len(idx), ng)) for _ in range(dist.NMOM)]
+        mom = [np.zeros((len(idx), ng)) for _ in range(dist.NQ)]
         meanep = np.zeros(len(idx))
         sd = math.sqrt(groups.KT296 / (2.0 * a))
         for j, i in enumerate(idx):
@@ -358,22 +390,24 @@ def process(path, tsl=None, log=None):
             mul = np.clip(vo[:, 2] / np.sqrt(np.maximum(ep, 1e-300)), -1, 1)
             gi = np.clip(np.searchsorted(up, ep) - 1, 0, ng - 1)
             wt = wt / wt.sum()
-            np.add.at(rows[j], gi, wt)
-            for k in range(dist.NMOM):
-                np.add.at(mom[k][j], gi, wt * mul ** (k + 1))
+            rows[j] += np.bincount(gi, weights=wt, minlength=ng)
+            quant = dist.quantities(mul)
+            for k in range(dist.NQ):
+                mom[k][j] += np.bincount(gi, weights=wt * quant[k], minlength=ng)
             meanep[j] = np.sum(wt * ep)
         _add_subset(idx, rows, mom, sigsub)
         return idx, meanep
 
-    def _add_subset(idx, rows, mom, sigsub):
+    def _add_subset(idx, rows, mom, sigsub, binned=True):
         full = np.zeros((len(esub), ng))
         full[idx] = rows
         fm = []
-        for k in range(dist.NMOM):
+        for k in range(dist.NQ):
             x = np.zeros((len(esub), ng))
-            x[idx] = mom[k]
+            if k < len(mom):
+                x[idx] = mom[k]
             fm.append(x)
-        add_rows(gsub, full, fm, sigsub)
+        add_rows(gsub, full, fm, sigsub, binned=binned)
 
     def thermal_table(sigsub, mask):
         """Scattering on hydrogen bound in water from the thermal table, for the sub-intervals in
@@ -394,10 +428,10 @@ def process(path, tsl=None, log=None):
             pw[0] = pw[-1] = 0.1
             pw[1] = pw[-2] = 0.4
         pw /= pw.sum()
-        # mean powers of the cosine of each outgoing energy of each table energy
-        mmu = np.stack([np.mean(muout ** (q + 1), axis=2) for q in range(dist.NMOM)])  # (NMOM, ne, nout)
+        # mean angular quantities of the cosines of each outgoing energy of each table energy
+        mmu = dist.quantities(muout).mean(axis=3)  # (NQ, ne, nout)
         rows = np.zeros((len(idx), ng))
-        mom = [np.zeros((len(idx), ng)) for _ in range(dist.NMOM)]
+        mom = [np.zeros((len(idx), ng)) for _ in range(dist.NQ)]
         meanep = np.zeros(len(idx))
         nq = NQ_THERMAL
         for j, i in enumerate(idx):
@@ -425,7 +459,7 @@ def process(path, tsl=None, log=None):
             share = np.diff(cdf, axis=2)  # (nq, nout, ng)
             wj = wq[:, None] * pw[None, :]
             rows[j] = np.einsum("qj,qjg->g", wj, share)
-            for q in range(dist.NMOM):
+            for q in range(dist.NQ):
                 mom[q][j] = np.einsum("qj,qjg->g", wj * mq[q], share)
             meanep[j] = np.sum(wj * ep)
         _add_subset(idx, rows, mom, sigsub)
@@ -437,7 +471,8 @@ def process(path, tsl=None, log=None):
         cross section; at each, the incoherent inelastic kernel integrated over every outgoing
         group with its cosine moments (thermal.Kernel.inelastic), and the coherent elastic
         scattering, which keeps the energy, in the incident energy's own group with the mean
-        powers of the Bragg cosines."""
+        powers of the Bragg cosines.  The law is known by its cosine moments only: these
+        transfers have no bins' quantities."""
         idx = np.nonzero(mask)[0]
         k = tsl.kernel
         rows = np.zeros((len(idx), ng))
@@ -466,7 +501,7 @@ def process(path, tsl=None, log=None):
                 for p in range(dist.NMOM):
                     mom[p][j, gq[q]] += wq[q] * (1.0 - f_in) * m_co[p][q]
                 meanep[j] += wq[q] * (f_in * me + (1.0 - f_in) * eq[q])
-        _add_subset(idx, rows, mom, sigsub)
+        _add_subset(idx, rows, mom, sigsub, binned=False)
         return idx, meanep
 
     mf6 = {mt: None for mt in rx}
@@ -558,13 +593,13 @@ def process(path, tsl=None, log=None):
                 rows, meanep = spectrum.rows_at(grp, means, esub)
             if ang4 is not None and not ang4.isotropic:
                 m4 = ang4.moments(esub)
-                mom = [rows * m4[:, k][:, None] for k in range(dist.NMOM)]
+                mom = [rows * m4[:, k][:, None] for k in range(dist.NQ)]
                 iso = None
             elif spectrum is not None and spectrum.anisotropic():
                 gmom, giso = spectrum.grouped_moments(up, grp)
                 mom, iso = spectrum.moments_at(grp, gmom, giso, esub)
             else:
-                mom = [rows * dist.ISO_MOMENTS[k] for k in range(dist.NMOM)]
+                mom = [rows * dist.ISO_Q[k] for k in range(dist.NQ)]
                 iso = rows
             add_rows(gsub, rows, mom, sigw * mult_sub, iso)
             eout_n = meanep * mult_sub
@@ -735,6 +770,7 @@ def process(path, tsl=None, log=None):
     nuc.S = S
     nuc.M = M
     nuc.Siso = Siso
+    nuc.Sbin = Sbin
     nuc.gam = gam
     nuc.kerma = kerma
     nuc.parts = parts

@@ -20,9 +20,10 @@ process.py takes an evaluation of this form through the same methods as an ENDF-
 (process.EndfForm): the cross sections as Tab1 tables, the angular law of a two-body or
 uncorrelated emission as an MF4 law (distributions.Angular), an uncorrelated spectrum as an MF5
 one (distributions.Spectrum), correlated neutron laws and photons as MF6 products
-(distributions.MF6Product, their angular laws as the cosine moments the ENDF-6 readers give: the
-Kalbach-Mann moments of distributions._law1_moments, the tabulated cosines on the same cosine
-points).  So the group constants, transfers, photons, kerma and residual nuclei of both forms
+(distributions.MF6Product, their angular laws as the cell probabilities on the cosine cells MU
+the ENDF-6 readers give: the Kalbach-Mann law of distributions._law1_pdf, the tabulated cosines
+by distributions._tab_pdf; a law of the centre of mass, by the reaction's flag, taken to the
+laboratory by the spectrum as read_mf6 takes one of LCT 2).  So the group constants, transfers, photons, kerma and residual nuclei of both forms
 come from one code.  The differences to the ENDF-6 form of the same evaluation:
   - the cross sections are the processed ones at the file's temperature (294 K), linear between
     the points of the grid, instead of the 0 K sections from the resonance parameters; there are
@@ -224,30 +225,40 @@ class Processed:
                 raise ValueError("%s MT%d: a neutron law applicable in part" % (self.path, mt))
         key = "distribution" if kind == "kalbach-mann" else "energy_out"
         es, tabs, arr = _tabular(d, "energy", key)
-        spec_t, angs = [], []
+        # the neutrons' energies and cosines in the centre of mass (the reaction's flag): the
+        # spectrum takes them to the laboratory, as read_mf6 does for LCT 2
+        cm = self._frame[mt] == "cm"
+        spec_t, angs, pdfs = [], [], []
         mu = np.array(d["mu"]) if kind == "correlated" else None
         mu_slices = (_slices(arr[4].astype(int), mu.shape[1]) if kind == "correlated" else None)
         for i, (x, q, _, it, (a, b)) in enumerate(tabs):
             if kind == "kalbach-mann":
-                ang = dist._law1_moments(2, es[i], x, np.column_stack([q, arr[3, a:b], arr[4, a:b]]),
-                                         self) if len(x) else None
+                pdf = dist._law1_pdf(2, es[i], x, np.column_stack([q, arr[3, a:b], arr[4, a:b]]),
+                                     self) if len(x) else None
             else:
-                ang, flat = np.zeros((dist.NMOM, len(x))), True
+                pdf, flat = np.zeros((len(x), len(dist.MU))), True
                 for j in range(a, b):
                     ma, mb = mu_slices[j]
                     mx, mp = _mu_points(mu[0, ma:mb], mu[1, ma:mb], int(arr[3, j]))
                     flat = flat and _flat(mp)
-                    ang[:, j - a] = dist._tab_pdf(mx, mp) @ dist.MUPOW.T
+                    pdf[j - a] = dist._tab_pdf(mx, mp)
                 if flat:
-                    ang = None  # uniform in the cosine at every E', as an MF6 law without angles
+                    pdf = None  # uniform in the cosine at every E', as an MF6 law without angles
+            ang = (pdf @ dist.QMAT.T).T if pdf is not None and not cm else None
             if it == 1 and len(x) >= 2:
                 x, q = dist._histogram_to_points(x, q)
                 if ang is not None:
                     ang = np.repeat(ang[:, :-1], 2, axis=1)
+                if pdf is not None:
+                    pdf = np.repeat(pdf[:-1], 2, axis=0)
             spec_t.append((x, q))
             angs.append(ang)
+            pdfs.append(pdf)
         pr = dist.MF6Product(1, 1, yld)
-        pr.spectrum = dist.Spectrum(es, spec_t, None, angs)
+        if cm:
+            pr.spectrum = dist.Spectrum(es, spec_t, None, None, cm=self.awr, cm_pdf=pdfs)
+        else:
+            pr.spectrum = dist.Spectrum(es, spec_t, None, angs)
         self._prods[mt].append(pr)
 
     def _yield_check(self, mt, yld):

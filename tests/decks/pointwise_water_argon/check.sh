@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The photons leaving the argon shell (USRBDX, text on unit 33) show the hydrogen capture line:
-# above 1 MeV the highest bin that counts photons is the one holding 2.22455 MeV less the
-# 1.3 keV recoil of the deuteron, and it is the strongest bin there. The region deposits and
-# the run's energy balance agree.
+# above 1 MeV the strongest bin is the one holding 2.22455 MeV less the 1.3 keV recoil of the
+# deuteron, and it stands out of the continuum of the argon-41 capture cascades (whose photons
+# reach 6.1 MeV, so that some lie above the line) by more than ten times every other bin there.
+# The region deposits and the run's energy balance agree.
 set -euo pipefail
 work=$1
 python3 - "$work/fort.33" <<'PY'
@@ -22,13 +23,15 @@ want = int((line - emin) / width)
 above = [i for i in range(nbin) if emin + i * width >= 1e-3 and values[i] > 0]
 if not above:
     sys.exit("no photons above 1 MeV")
-top = max(above)
+top = max(above, key=lambda i: values[i])
 lo = emin + top * width
 if top != want:
-    sys.exit("highest bin above 1 MeV is %.5f-%.5f MeV, not the capture line's %.5f MeV"
+    sys.exit("strongest bin above 1 MeV is %.5f-%.5f MeV, not the capture line's %.5f MeV"
              % (lo * 1e3, (lo + width) * 1e3, line * 1e3))
-if max(values[i] for i in above) != values[top]:
-    sys.exit("the capture line bin is not the strongest above 1 MeV")
+rest = max([values[i] for i in above if i != top] or [0.0])
+if not values[top] > 10.0 * rest:
+    sys.exit("the capture line bin (%.4e) is not ten times every other bin above 1 MeV (%.4e)"
+             % (values[top], rest))
 print("capture line in %.2f-%.2f MeV: %.4e" % (lo * 1e3, (lo + width) * 1e3, values[top]))
 PY
 exec python3 "$(dirname "$0")/../energy_balance.py" "$work/fort.11" --black-hole
