@@ -195,26 +195,30 @@ def sha256(path):
     return h.hexdigest()
 
 
-def abundances():
-    import lzma
-    ab = {}
+def nubase_ground_states(min_length):
+    """(z, a, line) of every ground-state line of NUBASE2020 at least min_length long."""
     with lzma.open(os.path.join(SRC, "nubase2020", "nubase_4.mas20.txt.xz"), "rt") as f:
         for line in f:
-            if line.startswith("#") or len(line) < 20:
+            if line.startswith("#") or len(line) < min_length:
                 continue
             try:
-                a = int(line[0:3])
-                z = int(line[4:7])
-                iso = line[7]
+                a, z, iso = int(line[0:3]), int(line[4:7]), line[7]
             except ValueError:
                 continue
-            if iso != "0" or "IS=" not in line:
-                continue
-            v = line.split("IS=")[1].split()[0]
-            try:
-                ab.setdefault(z, {})[a] = float(v)
-            except ValueError:
-                continue
+            if iso == "0":
+                yield z, a, line
+
+
+def abundances():
+    ab = {}
+    for z, a, line in nubase_ground_states(20):
+        if "IS=" not in line:
+            continue
+        v = line.split("IS=")[1].split()[0]
+        try:
+            ab.setdefault(z, {})[a] = float(v)
+        except ValueError:
+            continue
     return ab
 
 
@@ -223,19 +227,10 @@ def ground_states():
     half-life}: a radioactive isotope is never a stand-in, and the radioactive products of a
     left-out isotope's reactions are named."""
     out = {}
-    with lzma.open(os.path.join(SRC, "nubase2020", "nubase_4.mas20.txt.xz"), "rt") as f:
-        for line in f:
-            if line.startswith("#") or len(line) < 80:
-                continue
-            try:
-                a, z, iso = int(line[0:3]), int(line[4:7]), line[7]
-            except ValueError:
-                continue
-            if iso != "0":
-                continue
-            half = line[69:78].strip()
-            if half:
-                out[(z, a)] = half.startswith("stbl")
+    for z, a, line in nubase_ground_states(80):
+        half = line[69:78].strip()
+        if half:
+            out[(z, a)] = half.startswith("stbl")
     return out
 
 
