@@ -153,7 +153,6 @@ Next do_stop() {
   return Next::Return;
 }
 
-// START: histories, time budget, initialisation chain and the event loop.
 // Why the main stack overflowed, said before the run stops.  A fixed-source run follows every
 // particle of a history to its end; in a multiplying medium above critical the fission chain of
 // one history does not end, and its neutrons fill the stack.
@@ -184,13 +183,14 @@ void stack_overflow_report() {
             history, o.entries, o.neutrons, std::string(rt::trim_right(region.view())), material);
 }
 
+// START: histories, time budget, initialisation chain and the event loop.
 Next do_start(const double* what) {
   using iounit::lunout;
   dtimed(drv.tdiff);
   print_time_line("Total time used for input reading: ", drv.tdiff);
   if (drv.lstart) {
-    rt::write(iounit::lunout, "(/,/,1X,79('*'),/,1X,79('*'),/,1X,'***',73X,'***',/,               "
-                              "1X,'*** Restart option no longer supported!!! ***')");
+    rt::write(lunout, "(/,/,1X,79('*'),/,1X,79('*'),/,1X,'***',73X,'***',/,               "
+                      "1X,'*** Restart option no longer supported!!! ***')");
     return do_stop();
   }
   // mcases of the history count mcases * 1e9 + ncases is a 4-byte integer, which bounds the

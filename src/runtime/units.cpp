@@ -303,8 +303,6 @@ std::uint32_t get_marker(const unsigned char* m) {
          static_cast<std::uint32_t>(m[2]) << 16 | static_cast<std::uint32_t>(m[3]) << 24;
 }
 
-// Reads one formatted record (line) of the unit into its line buffer.  Returns 0 with the
-// record (without its '\n'), -1 at end of file or a positive code.
 // A carriage return inside a line is no character of the input: the run stops at the line, as
 // it does for a TAB in a card, naming the line, its file and the column.
 [[noreturn]] void carriage_return_fault(const Unit& u, std::string_view rec, std::size_t at) {
@@ -321,8 +319,9 @@ std::uint32_t get_marker(const unsigned char* m) {
              shown);
 }
 
-// The next line of a formatted unit, without its line end: a line feed, a carriage return and
-// a line feed, or the end of the file.
+// The next line of a formatted unit, read into its line buffer, without its line end: a line
+// feed, a carriage return and a line feed, or the end of the file.  Returns 0 with the line, -1
+// at end of file or a positive code.
 int next_line(Unit& u, std::string_view& rec) {
   ssize_t n = ::getline(&u.line, &u.linecap, u.f);
   if (n < 0) {
