@@ -44,7 +44,8 @@ rt::FixedString<80> next_volume_card(int& lingeo, bool& lokinp) {
       continue;
     }
     check_line_tabs("FLRVLI", lingeo, line.view(), "a card of region volumes");
-    check_line_width("FLRVLI", lingeo, line.view(), length, 80, "a card of region volumes",
+    check_line_width("FLRVLI", lingeo, line.view(), length, 10 * kPerCard,
+                     "a card of region volumes",
                      "Give seven volumes a card, each in 10 columns, in columns 1 to 70.");
     return line;
   }

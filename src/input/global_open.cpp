@@ -116,7 +116,9 @@ void opncrd(const double* what, std::string_view sdum_in) {
     line.resize(last == std::string::npos ? 0 : last + 1);
     check_line_tabs("OPNCRD", lunin, line,
                     "the file name of the OPEN card of unit " + std::to_string(n) + " (" +
-                        std::string(sdum.trimmed()) + ")");
+                        std::string(sdum.trimmed()) + ")",
+                    "a file name holds no TAB, which cannot be told from blanks on the listing "
+                    "(TABs after the name count as blanks); remove it.");
     // A longer name would open another file than the one meant.
     check_line_width("OPNCRD", lunin, line, data_length(line), 80, "the file name of an OPEN card",
                      "Give a file name of at most 80 characters (a shorter path, or a link).");

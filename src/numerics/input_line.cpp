@@ -39,7 +39,7 @@ void check_line_width(std::string_view routine, int unit, std::string_view line,
 }
 
 void check_line_tabs(std::string_view routine, int unit, std::string_view line,
-                     std::string_view what) {
+                     std::string_view what, std::string_view cure) {
   const std::size_t tab = line.find('\t');
   if (tab == std::string_view::npos) return;
   rt::note_card(line);
@@ -47,9 +47,8 @@ void check_line_tabs(std::string_view routine, int unit, std::string_view line,
       " *** There is a TAB inside the following input line, please remove it !!! ***",
       " " + std::string(line.substr(0, 80)),
       " Line " + std::to_string(rt::records_read(unit)) + " of " + line_source(unit) + ", " +
-          std::string(what) + ", holds a TAB in column " + std::to_string(tab + 1) +
-          ": a TAB stands for as many blanks as the editor chose, so the fields of the line "
-          "cannot be told; write blanks instead."};
+          std::string(what) + ", holds a TAB in column " + std::to_string(tab + 1) + ": " +
+          std::string(cure)};
   flabrt(routine, "TAB IN AN INPUT LINE", why);
 }
 

@@ -21,9 +21,12 @@ std::string line_source(int unit);
 
 // Stops the run when `line`, just read from `unit`, holds a TAB, as the deck's cards do: a TAB
 // stands for as many blanks as the editor chose, so the columns and words of the line cannot be
-// told.  The stop names the line's number and file, the column of the first TAB and what the
-// line is (`what`).
+// told.  The stop names the line's number and file, the column of the first TAB, what the
+// line is (`what`) and the cure (`cure`).
 void check_line_tabs(std::string_view routine, int unit, std::string_view line,
-                     std::string_view what);
+                     std::string_view what,
+                     std::string_view cure = "a TAB stands for as many blanks as the editor "
+                                             "chose, so the fields of the line cannot be told; "
+                                             "write blanks instead.");
 
 } // namespace voran
