@@ -21,7 +21,11 @@
 - what ties a cycle's files to its run: every file of the run (result files binary and
   printed, per-event binnings binary and printed, event data, detectors) carries the time its
   run started, read by the layout of its header; a listing of another deck run with the
-  cycle's own seed, and a file of each kind from another run of the deck, are refused.
+  cycle's own seed, and a file of each kind from another run of the deck, are refused;
+- stopped by kill (SIGTERM) or Ctrl-C (SIGINT to its process group) while cycles run under a
+  shell that does not exec the program, the tool ends every process of the cycles, names the
+  cycles cut, not started and ended, exits with 128 + the signal, and the cycles that ended
+  merge with --partial.
 
 usage: check_cycles.py <voran>
 """

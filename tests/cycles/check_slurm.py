@@ -8,6 +8,10 @@ ports of their own, proctrack/linuxproc), stopped by their process ids at the en
   means and errors, to the last bit, as the same 3 cycles run on this machine;
 - submitted with --no-wait, the tool returns while the array is queued or running, and the
   merge of the folders the jobs wrote, once the array has ended, is the same again;
+- a cycle whose task is cancelled (scancel, as the time limit ends it) records SIGTERM and is
+  named as cut, the other merged; the tool stopped by SIGTERM while it waits cancels the array
+  and names the cycles cut and not started; a cycle beyond the time limit of its job (one
+  minute) is named as cut; no process of the cycles is left;
 - with no cluster reachable (no configuration source for sbatch) the tool says what is missing
   and what to do instead, and leaves no half-made cycles folder that would block a second try.
 
@@ -299,6 +303,25 @@ PartitionName=test Nodes={host} Default=YES MaxTime=INFINITE State=UP
             check(tool_run.returncode == 143 and f"job array {job} cancelled" in out and
                   "stopped by SIGTERM: cycles cut: 001; not started: 002, 003; ended: none"
                   in out, f"the tool stopped while it waits: {tool_run.returncode} {out}")
+
+    # Slurm's own time limit (one minute) on a cycle that needs more: the task records SIGTERM,
+    # the tool names the cycle cut and has nothing to merge
+    longer = os.path.join(work, "longer.inp")
+    with open(DECK) as f, open(longer, "w") as g:
+        g.write(f.read().replace("START          200.0", "START      1000000.0"))
+    os.makedirs(os.path.join(work, "timelimit"))
+    top4 = os.path.join(work, "timelimit", "longer-cycles")
+    p = subprocess.run([CYCLES, longer, "-n", "1", "--slurm", "--sbatch=--time=1", "--voran",
+                        VORAN], cwd=os.path.join(work, "timelimit"), env=env,
+                       capture_output=True, text=True, timeout=300)
+    try:
+        status = int(open(os.path.join(top4, "001", "exit-status")).read())
+    except (OSError, ValueError):
+        status = None
+    check(p.returncode == 1 and status == -15 and not processes_in(top4) and
+          "longer-cycles/001 was cut by SIGTERM (scancel, Slurm's time limit or kill)" in p.stdout
+          and "1 of 1 cycles did not end in order: 001 (was cut by SIGTERM" in p.stdout,
+          f"a cycle beyond its time limit: {p.returncode}, exit status {status}: {p.stdout}")
 finally:
     for name, d in reversed(daemons):
         if d.poll() is None:

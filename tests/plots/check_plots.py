@@ -18,7 +18,14 @@
   on a chart of small cells, beside them; the slice y = 0 coloured by region with colours that
   tell touching regions apart, names that do not fit left out, each name on its region and no
   two on each other;
-- every picture's title, colour-bar label and legend lie inside the picture.
+- every picture's title, colour-bar label and legend lie inside the picture;
+- through the command line: a yield in kinetic energy per unit lethargy on a logarithmic
+  energy axis, a map of lengths to equal scale, the AUXSCORE filter of a map in its title (a
+  single run's file and a merge), --decades on a chart (the grey cells of the PNG) and on a
+  curve, --decades with --linear refused, --geometry refused with a result that is no map and
+  said for the curve of a file that also holds a map, and a damaged picture file (every
+  definition number NaN, inf or 1e38, a worm point NaN or 1e38, no sides, a worm without
+  points), alone and as --geometry: one line naming the file and the fault, no picture.
 
 usage: check_plots.py <voran>
 """
@@ -357,6 +364,13 @@ STOP
     refused([os.path.join(merged, "fort.21.npz"), "--binning", "DoseReg", "--geometry", store],
             ("DoseReg", "drawn as a curve, not as a map"), os.path.join(geo, "nomap.png"),
             "--geometry with a region binning")
+    # nor is an option of results passed over on a picture file, or one of pictures on a result
+    refused([store, "--geometry", store, "--decades", "2"],
+            ("--decades --geometry:", "is a PLOTGEOM picture; the option draws pictures of "
+             "results"), os.path.join(geo, "nomap.png"), "--geometry with a picture file")
+    refused([os.path.join(geo, "fort.23"), "--color", "region"],
+            ("--color:", "is a result file"), os.path.join(geo, "nomap.png"),
+            "--color with a result file")
     p = subprocess.run([PLOT, os.path.join(merged, "fort.21.npz"), "--geometry", store, "-o",
                         os.path.join(geo, "both.png")], capture_output=True, text=True)
     check(p.returncode == 0 and "both-DoseXZ.png\n" in p.stdout and
@@ -546,7 +560,8 @@ STOP
         d = got[0] if got else {"ylim": (0, 0), "title": said}
         check(status == 0 and d["yscale"] == "log" and
               abs(d["ylim"][0] / (top_dose / 10 ** decades) - 1) < 1e-6 and
-              f"value axis: {decades} decades below the largest" in d["title"],
+              f"value axis: {decades} decade{'' if decades == 1 else 's'} below the largest"
+              in d["title"],
               f"--decades {decades} on a curve: {status} axis from {d['ylim'][0]:.4g}, want "
               f"{top_dose / 10 ** decades:.4g}; {d['title']!r}")
     p = subprocess.run([PLOT, os.path.join(at_vault, "fort.21.npz"), "--decades", "1",

@@ -11,7 +11,8 @@
   merge with the total's error;
 - read_usrbdx_usrtrack.read() as a module on USRYIELD, DETECT and merged files;
 - the units of region binnings (dose in GeV cm3/g, no Gy column) and of activities, and a
-  decay-scored binning named with --decay, in tools/read_usrbin.py;
+  decay-scored binning named with --decay, in tools/read_usrbin.py, and in merged files of a
+  decay-scored dose mesh and spectrum (read_usrbin.py, read_usrbdx_usrtrack.py, --csv too);
 - every tool that the user guide and the examples tell a user to run is executable and starts
   with an interpreter line.
 
