@@ -363,6 +363,11 @@ try:
     p = tool("read_usrbin.py", os.path.join(merged_dir, "fort.35.npz"), cwd=cooled)
     check("name it with --decay NAME" in p.stdout, f"the merged mesh without --decay does not "
           f"say that the file cannot tell: {p.stdout[:400]}")
+    p = tool("read_resnucle.py", os.path.join(merged_dir, "fort.33.npz"), "--decay", "CooledTxt",
+             cwd=cooled)
+    check(p.returncode != 0 and "--decay" in p.stderr and "voran-cycles --merge" in p.stderr,
+          f"read_resnucle.py --decay on a merged file: {p.returncode} {p.stdout[:300]}"
+          f"{p.stderr}")
 
     # --- CSV of the mesh and spectrum readers: the file's values -----------------------------
     sys.path.insert(0, TOOLS)
