@@ -102,7 +102,9 @@ REACTIONS = [
     ("NI-58", 102, "59NI", "thermal"),
 ]
 
-HISTORIES = {"fast": 400000, "fast2": 400000, "thermal": 50000, "block": 400000}  # of all runs
+HISTORIES = {"fast": 400000, "fast2": 400000, "thermal": 200000, "block": 400000}  # of all runs
+# A block of a rarer reaction: 206Tl is made in about 1 of 800 collisions above 8 MeV in Pb-206
+BLOCK_HISTORIES = {"PB-206": 3000000}
 FOILS = ("fast", "fast2")  # the geometries of foils in vacuum
 RUNS = 5
 TOLERANCE = 0.03  # relative, or three standard errors where larger
@@ -110,7 +112,8 @@ MAX_ERROR = 0.02  # largest relative standard error of a row
 TRACE = 0.10  # a target below this share of its element is taken as the isotope
 FOIL_RADIUS = 10.0  # cm, inner radius of the first foil of the fast geometry
 # Foil thickness, cm: thicker foils of the elements whose reactions are rarer
-FOIL_CM = {"ALUMINUM": 3.0, "COPPER": 1.0, "SODIUM": 2.0, "IRON": 2.0, "NICKEL": 3.0, "LEAD": 2.0}
+FOIL_CM = {"ALUMINUM": 3.0, "COPPER": 1.0, "SODIUM": 2.0, "IRON": 2.0, "NICKEL": 3.0, "LEAD": 2.0,
+           "MANGANES": 2.0}
 FOIL_CM_DEFAULT = 0.5
 WATER = (20.0, 30.0)  # cm, the water shell of the fast geometry
 THERMAL_GROUP = 230  # the first thermal group: neutrons are stopped there in the water shell
@@ -375,7 +378,8 @@ def main():
             text, foils = fast_deck(mine, HISTORIES[geo] // RUNS)
             density = {c.name: ATOMS for c in mine}
         elif geo == "block":
-            text, foils = block_deck(mine[0], HISTORIES[geo] // RUNS, cut)
+            histories = BLOCK_HISTORIES.get(mine[0].name, HISTORIES[geo])
+            text, foils = block_deck(mine[0], histories // RUNS, cut)
             density = {mine[0].name: ATOMS}
         else:
             # atom shares: each constituent in inverse proportion to the smallest thermal capture
@@ -406,7 +410,9 @@ def main():
                 got_all[row] += got / RUNS
                 want_all[row] += want / RUNS
         else:
-            print("%s geometry, %d runs of %d histories:" % (geo, RUNS, HISTORIES[geo] // RUNS))
+            print("%s geometry, %d runs of %d histories:" % (
+                geo, RUNS, BLOCK_HISTORIES.get(mine[0].name, HISTORIES[geo]) // RUNS
+                if geo == "block" else HISTORIES[geo] // RUNS))
             print("  %-8s %-4s %-6s %-8s %12s %12s %7s %7s" % (
                 "target", "MT", "res.", "as", "residues", "fluence x xs", "ratio", "error"))
             for row in rows:
