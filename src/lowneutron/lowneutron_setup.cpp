@@ -323,6 +323,9 @@ void lowset() {
     if (im > 2) {
       const std::string note = element_gap_note(jmed);
       if (!note.empty()) rt::write(lunout, "(12X,'^^^ ',A,/)", note);
+      // Nuclides of the medium whose data are a model calculation: a marked line too.
+      const std::string model = model_isotope_note(jmed);
+      if (!model.empty()) rt::write(lunout, "(12X,'^^^ ',A,/)", model);
     }
     if (npxsec <= 1 || im <= 2) continue;
     const long m = lowneu.imd2nr(jmed);
