@@ -4,7 +4,8 @@
 # element with the materials it is in (potassium in the concrete too), the isotope, its share,
 # the stand-in or "left out", and what it means.  Nickel (no data of Ni-58 and Ni-60) and lead (no
 # data of Pb-206) lack isotopes in every library shipped; no trace or radioactive isotope (K-40)
-# stands in.  The listing's material table keeps its rows and marks those elements under them.
+# stands in.  The listing's material table keeps its rows and marks those elements under them,
+# every row of them (material 3, NI, a nickel by the user's name, included) and no other.
 set -euo pipefail
 work=$1
 out=$work/stdout.txt
@@ -21,6 +22,7 @@ def need(cond, what):
         fails.append(what)
 users = {"POTASSIU": "POTASSIU, CONCRETE", "CALCIUM": "CALCIUM, CONCRETE", "IRON": "IRON, CONCRETE",
          "HYDROGEN": "HYDROGEN, CONCRETE", "NICKEL": "NICKEL", "LEAD": "LEAD"}
+# (nickel is named twice: as the medium of NI, and of NICKEL; the check looks for the second)
 gaps = [l[len("  missing: "):] for l in manifest if l.startswith("  missing: ")]
 named = 0
 for text in (out, listing):
@@ -54,20 +56,35 @@ for text in (out, listing):
     need("stood in by K-40" not in joined, "K-40 stands in")
     need("OXYGEN" not in joined and "SILICON" not in joined, "a whole element named")
 need(named >= 6, "only %d isotope lines of the run's elements in the manifest" % (named // 2))
-# the material table: every row in its format, the elements without all isotopes marked under it
-rows = {l[18:26].strip(): i for i, l in enumerate(listing)
-        if len(l) == 97 and l[4:10].strip().isdigit() and l[26:30] == "    "}
-for element in ("NICKEL", "LEAD", "POTASSIU", "SILICON", "OXYGEN"):
-    need(element in rows, "no table row of %s" % element)
-for element, mark in (("NICKEL", "            ^^^ NICKEL is not the natural element: NI-58 68.0769 % "
-                                 "left out, NI-60 26.2231 % left out"),
-                      ("LEAD", "            ^^^ LEAD is not the natural element: PB-206 24.1 % left out")):
-    i = rows.get(element, 0)
-    need(listing[i + 1] == "" and listing[i + 2].startswith(mark),
-         "%s row not marked: %r" % (element, listing[i + 1:i + 3]))
-for element in ("SILICON", "OXYGEN"):
-    i = rows.get(element, 0)
-    need("^^^" not in listing[i + 2], "%s marked" % element)
+# the material table: every row in its format; under the row of every natural element whose
+# isotopes the manifest lists as without data, the mark naming them, and under no other row a
+# mark.  Material 3 is NI, a user's name for nickel: it takes the library's NICKEL and is marked
+# too, as the first material of the table.
+gapped = {}
+for g in gaps:
+    element, z, a, iso, share, standin = g.split(" | ", 1)[0].split()
+    what = "left out" if standin == "left-out" else "as " + standin
+    gapped.setdefault(int(z), (element, []))[1].append("%s %s %% %s" % (iso, share, what))
+rows = [i for i, l in enumerate(listing)
+        if len(l) == 97 and l[4:10].strip().isdigit() and l[26:30] == "    "]
+names = {listing[i][18:26].strip(): i for i in rows}
+for element in ("NI", "NICKEL", "LEAD", "POTASSIU", "SILICON", "OXYGEN"):
+    need(element in names, "no table row of %s" % element)
+need(any(listing[i][4:10].strip() == "3" for i in rows), "no table row of material 3")
+marked = []
+for i in rows:
+    row = listing[i]
+    z, a = int(row[62:72]), int(row[75:85])
+    after = listing[i + 2] if i + 2 < len(listing) else ""
+    if a == -2 and z in gapped:
+        element, notes = gapped[z]
+        want = "            ^^^ %s is not the natural element: %s" % (element, ", ".join(notes))
+        need(listing[i + 1] == "" and after == want,
+             "row %r not marked: %r, not %r" % (row[4:26], after, want))
+        marked.append(row[18:26].strip())
+    else:
+        need("^^^" not in after, "row %r marked: %r" % (row[4:26], after))
+need(sorted(marked) == ["LEAD", "NI", "NICKEL"], "marked rows %s" % marked)
 for f in fails:
     print(f)
 sys.exit(1 if fails else 0)
