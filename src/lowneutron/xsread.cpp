@@ -627,7 +627,8 @@ void announce_missing_media(int itape, const std::array<int, dimpar::mxxmdf + 1>
     }
     const bool whole = a <= 0 && (t == 0 || t == 296);
     const bool has = std::find(shipped.begin(), shipped.end(), z) != shipped.end();
-    std::string& to = !listed || !whole ? other : has ? addable : absent;
+    // --neutrons-all is named only for an element its library holds (and this one lacks).
+    std::string& to = !listed ? other : !has ? absent : whole ? addable : other;
     to += (to.empty() ? "" : ", ") + name;
   }
   rt::write(lunstd, "(A,1P,E10.4,A)", " *** Neutrons below the library's top energy (",

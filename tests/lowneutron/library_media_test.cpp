@@ -42,9 +42,11 @@ const std::vector<Case> kCases = {
     {"IRON", 26, 0, "", 0, 0, 0, "IRON", 26, -2, false, false},
     {"MYCARBON", 6, 0, "", 0, 0, 0, "CARBON", 6, -2, true, false}, // not the bound GRAPHITE
     {"NICKEL", 28, 0, "", 0, 0, 0, "NICKEL", 28, -2, false, true},
-    {"TC", 43, 0, "", 0, 0, 0, "", 0, 0, false, false},    // --neutrons-all has the element
-    {"RU", 44, 0, "", 0, 0, 0, "", 0, 0, false, false},    // nothing shipped has it
-    {"FE99", 26, 99, "", 0, 0, 0, "", 0, 0, false, false}, // no such nuclide of iron
+    {"TC", 43, 0, "", 0, 0, 0, "", 0, 0, false, false},      // --neutrons-all has the element
+    {"RU", 44, 0, "", 0, 0, 0, "", 0, 0, false, false},      // nothing shipped has it
+    {"FE99", 26, 99, "", 0, 0, 0, "", 0, 0, false, false},   // no such nuclide of iron
+    {"TC99", 43, 99, "", 0, 0, 0, "", 0, 0, false, false},   // --neutrons-all may hold it
+    {"RU101", 44, 101, "", 0, 0, 0, "", 0, 0, false, false}, // nothing shipped has it
     {"FE3", 26, 0, "FE-56", 26, 56, 296, "FE-56", 26, 56, false, false},
     {"FE4", 26, 0, "NOSUCH", 0, 0, 0, "", 0, 0, false, false}, // LOW-MAT is not overridden
 };
@@ -122,8 +124,8 @@ TEST_F(LibraryMedia, MaterialsTakeTheMediumOfTheirCompositionWhereTheirNamesName
     // The table's row of the material, and the line after its empty one.
     std::size_t row = 0;
     for (std::size_t i = 0; i < lines.size(); ++i)
-      if (lines[i].size() > 26 && lines[i].substr(4, 6) == (im < 10 ? "     " : "    ") +
-                                                              std::to_string(im) &&
+      if (lines[i].size() > 26 &&
+          lines[i].substr(4, 6) == (im < 10 ? "     " : "    ") + std::to_string(im) &&
           lines[i].substr(18, 8).find(c.name) == 0)
         row = i;
     if (!*c.medium) {
@@ -163,8 +165,10 @@ TEST_F(LibraryMedia, MaterialsTakeTheMediumOfTheirCompositionWhereTheirNamesName
            "LOW-MAT card of the material with one of these names chooses it.\n",
            " *** TC: add them with 'scripts/make_data --neutrons-all .' (in the source tree), "
            "then run again.\n",
-           " *** RU: data/sources holds no evaluation of the element; no library of the "
+           " *** RU, RU101: data/sources holds no evaluation of the element; no library of the "
            "installation supplies it.\n",
+           " *** TC99: 'scripts/make_data --neutrons-all .' (in the source tree) adds every "
+           "nuclide data/sources holds, at 296 K; neuxsc.manifest lists what the library has.\n",
            " *** The library has no medium of their elements; a LOW-MAT card of a material ties "
            "it to another medium of the library by its name.\n",
        })
@@ -173,7 +177,7 @@ TEST_F(LibraryMedia, MaterialsTakeTheMediumOfTheirCompositionWhereTheirNamesName
   for (std::size_t p = out.find("--neutrons-all"); p != std::string::npos;
        p = out.find("--neutrons-all", p + 1))
     ++count;
-  EXPECT_EQ(count, 1u) << out;
+  EXPECT_EQ(count, 2u) << out; // TC and TC99
 }
 
 // Without a media table in the manifest, the library is matched by name alone.
@@ -189,7 +193,7 @@ TEST_F(LibraryMedia, WithoutTheManifestsTableNamesAloneMatch) {
   EXPECT_FALSE(has(out, "take the medium of their composition")) << out;
   EXPECT_EQ(lowneu.neumed(4), 0);  // FE
   EXPECT_GT(lowneu.neumed(9), 0);  // IRON
-  EXPECT_GT(lowneu.neumed(15), 0); // FE3, by LOW-MAT
+  EXPECT_GT(lowneu.neumed(17), 0); // FE3, by LOW-MAT
 }
 
 } // namespace
