@@ -50,7 +50,8 @@ std::array<bool, dimpar::mxxmdf + 1> lusdum{};
   rt::stop_error(reason);
 }
 
-// A new low-energy medium for material mm, named after it; the library reader finds it by name.
+// A new low-energy medium for material mm, named after it; the library reader finds it by name,
+// or by the material's composition where the library has no medium of that name.
 void create_medium(int mm) {
   if (lowneu.iclmed + 1 + 2 > dimpar::mxxmdf) {
     rt::write(lunout,
@@ -64,6 +65,7 @@ void create_medium(int mm) {
   lowneu.neumed(mm) = jmed;
   lowneu.id1med(jmed) = lowneu.id2med(jmed) = lowneu.id3med(jmed) = 0;
   chlwnt.titlow(jmed) = chqvzm.matnam(mm).view();
+  lowneu.lmdnam(jmed) = true;
 }
 
 // Ties material med of a region (and, for a compound, its constituents) to low-energy media.

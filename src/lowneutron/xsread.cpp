@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "lowneutron/data_helpers.hpp"
+#include "lowneutron/library_media.hpp"
 #include "lowneutron/pointwise_library.hpp"
 #include "numerics/data_checks.hpp"
 #include "numerics/environment.hpp"
@@ -716,9 +717,10 @@ std::string neutrons_lost(std::string where) {
 } // namespace
 
 // The media of the run that the library lacks, said at START on standard output: each medium
-// with its element and the materials that hold it, what becomes of the neutrons in them, and
-// whether "scripts/make_data --neutrons-all" supplies the element (data/sources holds an
-// evaluation of it) or nothing shipped does.
+// with its element and the materials that hold it, what becomes of the neutrons in them, and the
+// cure: where the library holds media of the element, the LOW-MAT card that chooses one of them;
+// otherwise whether "scripts/make_data --neutrons-all" supplies the element (data/sources holds
+// an evaluation of it) or nothing shipped does.
 void announce_missing_media(int itape, const std::array<int, dimpar::mxxmdf + 1>& meddum,
                             int nxsmed) {
   const int nmat = qvzmat.nmat;
@@ -730,26 +732,45 @@ void announce_missing_media(int itape, const std::array<int, dimpar::mxxmdf + 1>
   rt::write(lunstd, "(/,A)",
             " *** START: the low-energy neutron library " + library +
                 " has no data for these media of the run:");
-  std::string addable, absent, other;
+  std::vector<LibraryMedium> held;
+  library_media(library, held);
+  std::string addable, absent, other, cures;
   for (int lm = 1; lm <= nxsmed; ++lm) {
     const int jmed = meddum[static_cast<std::size_t>(lm)];
     if (jmed <= 0) continue;
     const std::string name(rt::trim_right(chlwnt.titlow(jmed).view().substr(0, 8)));
     const std::string users = medium_users(jmed, nmat);
-    int z = lowneu.id1med(jmed);
-    for (int im = 3; im <= nmat && z <= 0; ++im)
-      if (lowneu.neumed(im) == jmed) z = static_cast<int>(std::lround(qvzmat.ztar(im)));
+    int z = lowneu.id1med(jmed), a = lowneu.id2med(jmed);
+    for (int im = 3; im <= nmat && (z <= 0 || a == 0); ++im)
+      if (lowneu.neumed(im) == jmed) {
+        if (z <= 0) z = static_cast<int>(std::lround(qvzmat.ztar(im)));
+        if (a == 0) a = qvzmat.mssnum(im); // a material of one isotope
+      }
+    const int t = lowneu.id3med(jmed);
     std::string line = "     " + name + " (Z = " + std::to_string(z);
-    const int a = lowneu.id2med(jmed), t = lowneu.id3med(jmed);
     if (a > 0) line += ", A = " + std::to_string(a);
     if (t != 0) line += ", " + std::to_string(t) + " K";
     line += ")" + (users.empty() ? std::string() : ", in " + users);
     rt::write(lunstd, "(A)", line);
     for (int unit : {lunstd, lunout})
       rt::write(unit, "(A)", neutrons_lost(users.empty() ? name : users));
+    // The library's own media of the element: a LOW-MAT card ties the material to one of them.
+    std::string same;
+    int nsame = 0;
+    for (const LibraryMedium& m : held)
+      if (m.z == z && ++nsame <= 12)
+        same += (same.empty() ? "" : ", ") + m.name +
+                (m.a > 0 ? " (A = " + std::to_string(m.a) + ")" : std::string(" (natural)"));
+    if (nsame > 12) same += ", ...";
+    if (nsame > 0) {
+      cures += " *** " + name + ": the library's media of Z = " + std::to_string(z) + " are " +
+               same + "; a LOW-MAT card of the material with one of these names chooses it.\n";
+      continue;
+    }
     const bool whole = a <= 0 && (t == 0 || t == 296);
     const bool has = std::find(shipped.begin(), shipped.end(), z) != shipped.end();
-    std::string& to = !listed || !whole ? other : has ? addable : absent;
+    // --neutrons-all is named only for an element its library holds (and this one lacks).
+    std::string& to = !listed ? other : !has ? absent : whole ? addable : other;
     to += (to.empty() ? "" : ", ") + name;
   }
   rt::write(lunstd, "(A,1P,E10.4,A)", " *** Neutrons below the library's top energy (",
@@ -757,6 +778,11 @@ void announce_missing_media(int itape, const std::array<int, dimpar::mxxmdf + 1>
             " GeV) are not transported in these materials: each one ends where it enters or is "
             "born, its kinetic energy deposited there as particles below threshold; the run goes "
             "on.");
+  for (std::size_t from = 0; from < cures.size();) {
+    const std::size_t to = cures.find('\n', from);
+    rt::write(lunstd, "(A)", cures.substr(from, to - from));
+    from = to + 1;
+  }
   if (!addable.empty())
     rt::write(lunstd, "(A)",
               " *** " + addable + ": add them with 'scripts/make_data --neutrons-all " + dir +
@@ -771,6 +797,10 @@ void announce_missing_media(int itape, const std::array<int, dimpar::mxxmdf + 1>
               " *** " + other + ": 'scripts/make_data --neutrons-all " + dir +
                   "' (in the source tree) adds every nuclide data/sources holds, at 296 K; "
                   "neuxsc.manifest lists what the library has.");
+  if (!addable.empty() || !absent.empty() || !other.empty())
+    rt::write(lunstd, "(A)",
+              " *** The library has no medium of their elements; a LOW-MAT card of a material "
+              "ties it to another medium of the library by its name.");
   fflush();
 }
 
@@ -987,6 +1017,8 @@ void xsread(int itape) {
   lowneu.imd2nr(lowneu.neumed(2)) = 1000;
   Candidates cand;
   int nmread = 0;
+  // Media named after materials whose names the library lacks: those of their compositions.
+  media_by_composition(itape, std::span<const int>(meddum.data() + 1, nxsmed));
 
   // 11. The media, in the order of the file.
   bool complete = false;

@@ -6,7 +6,8 @@
 # concrete's elements are whole, and no trace or radioactive isotope, K-40, stands in).  Then the
 # nuclides of the run's media whose data are a model calculation, as the manifest's "model:"
 # lines give them (Pb-206, Ni-58, Ni-60 and the tungsten isotopes; not Mn-55 or Ta-181, which the
-# run does not hold).  The listing's material table keeps its rows and marks both under them.
+# run does not hold).  The listing's material table keeps its rows and marks both under them,
+# material 3 (NI, a nickel by the user's name, which takes the library's NICKEL) included.
 set -euo pipefail
 work=$1
 out=$work/stdout.txt
@@ -87,11 +88,12 @@ need(modelled == 14, "%d model lines of the run's elements, 7 expected" % (model
 # the material table: every row in its format, the marks under the rows they concern
 rows = {l[18:26].strip(): i for i, l in enumerate(listing)
         if len(l) == 97 and l[4:10].strip().isdigit() and l[26:30] == "    "}
-for element in ("NICKEL", "LEAD", "VANADIUM", "TUNGSTEN", "POTASSIU", "SILICON", "OXYGEN"):
+for element in ("NI", "NICKEL", "LEAD", "VANADIUM", "TUNGSTEN", "POTASSIU", "SILICON", "OXYGEN"):
     need(element in rows, "no table row of %s" % element)
 model_mark = "            ^^^ model calculation, not an evaluation: "
 for element, marks in (
         ("VANADIUM", ["            ^^^ VANADIUM is not the natural element: V-50 0.25 % left out"]),
+        ("NI", [model_mark + "NI-58 68.0769 % (TALYS-2.2), NI-60 26.2231 % (TALYS-2.2)"]),
         ("NICKEL", [model_mark + "NI-58 68.0769 % (TALYS-2.2), NI-60 26.2231 % (TALYS-2.2)"]),
         ("LEAD", [model_mark + "PB-206 24.1 % (TALYS-2.2)"]),
         ("TUNGSTEN", ["            ^^^ TUNGSTEN is not the natural element: W-180 0.12 % left out",
