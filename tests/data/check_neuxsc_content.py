@@ -21,8 +21,8 @@ the group vectors, transfer probabilities, angular tables and neutron-to-gamma m
 the partials, the residual nuclei, the partial kermas and the fission values) byte for byte, and
 its manifest lines (the medium's origin, the notes of its evaluation, the "missing:" lines of its
 element) with those of the shipped manifest.  A difference names the medium, the record and the
-largest departure, and says how to regenerate the shipped library.  About 40 processor-seconds
-and 15 for the unpacking of the sources.
+largest departure, and says how to regenerate the shipped library.  About 95 processor-seconds
+(15 of them unpacking the sources), a minute and a quarter with two workers.
 
 usage: check_neuxsc_content.py <source dir>
 """
@@ -55,8 +55,9 @@ TASKS = [(23, 51, None), (1, 1, "water"), (8, 16, None), (19, 40, None), (12, 24
 MEDIA = [("HYDROGEN", -2), ("HYDROG-1", 1), ("HYDROG-1", 31), ("DEUTERIU", 2), ("BERYLLIU", -2),
          ("BE-9", 9), ("O-16", 16), ("MG-24", 24), ("POTASSIU", -2), ("K-39", 39), ("K-40", 40),
          ("K-41", 41), ("VANADIUM", -2), ("V-51", 51)]
-# The records of a medium after its header, as compare_neuxsc.media gives them ("other"), and
-# the items of its record d
+# The records of a medium after its header but record d, as compare_neuxsc.media gives them
+# ("other"); record d is compared item by item (group vectors, transfer probabilities, angular
+# probabilities and cosines, neutron-to-gamma matrix)
 RECORDS = ["row lengths and gamma groups", "name", "kerma", "partial cross sections",
            "residue count", "residual nuclei", "partial kermas", "fission count", "fission values"]
 # the header's words that are pointers (compared from the medium's base irsg)
