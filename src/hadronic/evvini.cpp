@@ -28,6 +28,7 @@
 #include "records/paprop.hpp"
 #include "records/parevt.hpp"
 #include "runtime/io.hpp"
+#include "runtime/stop_report.hpp"
 #include "user/geometry_hooks.hpp"
 
 namespace voran {
@@ -51,6 +52,7 @@ void unbound_beam_stop(int ia, int iz) {
     if (lo == 0) lo = a;
     hi = a;
   }
+  rt::reason_follows();
   for (int unit : {iounit::lunout, iounit::lunerr}) {
     if (lo > 0)
       rt::write(unit,
@@ -91,6 +93,7 @@ std::string kept_isomers(int ia, int iz) {
 // isomer the stop names the isomers the tables keep for the nucleus, as the isomer number
 // counts those only.
 void unknown_isotope_stop(int ia, int iz, int is) {
+  rt::reason_follows();
   for (int unit : {iounit::lunout, iounit::lunerr}) {
     rt::write(unit,
               "(/,1X,'*** HI-PROPE card: the nucleus Z = ',I0,', A = ',I0,', isomer number ',I0,"
