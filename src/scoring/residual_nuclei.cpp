@@ -83,17 +83,19 @@ double stored_weight(int n) {
 }
 
 // The nuclei estimator n met but did not store, as one text: their weight per cm3 per unit
-// primary weight (afact: the volume times the total primary weight), their share of all the
-// nuclei it met, the highest Z and N-Z among them, and the table's own range.
+// primary weight, or their activity per cm3 (afact: the volume times the total primary weight),
+// their share of all the nuclei it met, the highest Z and N-Z among them, and the table's range.
 std::string lost_text(int n, double afact, double stored) {
   const Usrsnc& u = usrsnc;
   const double lost = u.wtorsn(n);
   const double share = lost + stored > 0 ? 100 * lost / (lost + stored) : 100.0;
-  return rt::format("('nuclei of ',1P,E11.4,' per cm**3 per unit primary weight (',0P,F0.3,"
+  // An estimator with a cooling time scores activities at the irradiation profile's intensity.
+  const char* unit = u.kdcyur(n) > 0 ? "Bq/cm**3" : "per cm**3 per unit primary weight";
+  return rt::format("('nuclei of ',1P,E11.4,1X,A,' (',0P,F0.3,"
                     "' % of those met) fell outside the table of Z 1 to ',I0,', N-Z -4 to ',I0,"
                     "' and were not scored; the highest among them: Z = ',I0,', N-Z = ',I0)",
-                    lost / afact, share, u.izrhgh(n), u.imrhgh(n) + Usrsnc::nmzmin, u.izorsn(n),
-                    u.imorsn(n));
+                    lost / afact, unit, share, u.izrhgh(n), u.imrhgh(n) + Usrsnc::nmzmin,
+                    u.izorsn(n), u.imorsn(n));
 }
 
 // Divides the values first+1 .. first+count of the pool by afact.

@@ -3,14 +3,15 @@
 # store equals what "Big", which holds every nucleus of the run, has outside their table, and the
 # highest Z and N-Z named are Big's highest outside it.  Standard output and the listing say it
 # at the end of the run, the formatted file beside its matrix; the binary file keeps its layout
-# and both files read as before (tools/voran_results.py).
+# and both files read as before (tools/voran_results.py).  An estimator with a cooling time says
+# its lost activity in Bq/cm**3.
 set -u
-work=$1
+work=$1 exe=$2 deck=$3
 root=$(cd "$(dirname "$0")/../../.." && pwd)
-/usr/bin/python3 - "$work" "$root/tools" <<'PY'
-import re, sys
+/usr/bin/python3 - "$work" "$root/tools" "$exe" "$deck" <<'PY'
+import os, re, subprocess, sys
 import numpy as np
-work, tools = sys.argv[1:3]
+work, tools, exe, deck_dir = sys.argv[1:5]
 sys.path.insert(0, tools)
 import voran_results as vr
 
@@ -66,4 +67,25 @@ for a in (184, 186):
     if not b[73, a - 148 + 4] > 0:
         fail(f"no {a}W in Big")
 print(f"lost {lost:.4e} per cm3 per primary ({share:.2f} %), up to Z {zmax}, N-Z {nzmax}")
+
+# With a cooling time the estimator scores activities: what it could not store is said in Bq.
+def card(key, *fields, sdum=""):
+    return f"{key:<10}" + "".join(f"{f:>10}" for f in fields).ljust(60) + sdum
+
+deck = open(f"{deck_dir}/deck.inp").read()
+extra = [card("RADDECAY", "1."), card("IRRPROFI", "3600.", "1.E10"), card("DCYTIMES", "600."),
+         card("RESNUCLE", "3.", "-24.", "76.", "40.", "TARGET", "392.7", sdum="Cool"),
+         card("DCYSCORE", "1.", "", "", "Cool", "Cool", sdum="RESNUCLE")]
+deck = re.sub(r"(?m)^START", "\n".join(extra) + "\nSTART", deck, count=1)
+deck = re.sub(r"(?m)^START .*$", card("START", "100."), deck)
+run = f"{work}/cooled"
+os.makedirs(run)
+r = subprocess.run([exe], input=deck.encode(), cwd=run, capture_output=True)
+out = r.stdout.decode(errors="replace")
+if r.returncode != 0:
+    fail(f"the run with a cooling time failed ({r.returncode}):\n{out[-2000:]}")
+if not re.search(r'RESNUCLE estimator 4 "Cool": nuclei of +\S+ Bq/cm\*\*3 \(', out):
+    fail("the cooled estimator's nuclei outside its table are not said in Bq/cm**3:\n" + out)
+if not re.search(r'RESNUCLE estimator 1 "Small": nuclei of +\S+ per cm\*\*3 per unit primary', out):
+    fail("the prompt estimator beside it is not said per unit primary weight")
 PY
