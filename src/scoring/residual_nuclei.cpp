@@ -370,16 +370,14 @@ void usrsrn(int ij, double xb, double yb, double zb, int nreg, double wtrn, int 
         w *= comscw(ij, x, y, z, region, wc, llo, icall);
         if (scohlp.lsczer) continue;
       }
-      long slot = 0;
-      if (!inside) {
-        slot = 0;
-      } else if (parevt.lismrs && s > 0) {
+      long slot = 0; // none: the nucleus is not stored
+      if (inside && parevt.lismrs && s > 0) {
         int m = 0, jspin = 0, jpar = 0;
         double t12 = 0, excess = 0;
         int ja = a, jz = zz, js = s;
         ismrch(ja, jz, js, m, t12, excess, jspin, jpar);
         if (m >= 1 && m <= u.nismrs(n)) slot = kb + matrix_size(n) + m;
-      } else {
+      } else if (inside) {
         slot = kb + long(k - 1) * zhigh + zz;
       }
       if (slot == 0) {
