@@ -4,6 +4,7 @@
 // weight).
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,11 +92,13 @@ std::string lost_text(int n, double afact, double stored) {
   const double share = lost + stored > 0 ? 100 * lost / (lost + stored) : 100.0;
   // An estimator with a cooling time scores activities at the irradiation profile's intensity.
   const char* unit = u.kdcyur(n) > 0 ? "Bq/cm**3" : "per cm**3 per unit primary weight";
-  return rt::format("('nuclei of ',1P,E11.4,1X,A,' (',0P,F0.3,"
+  char percent[32];
+  std::snprintf(percent, sizeof percent, "%.3f", share);
+  return rt::format("('nuclei of ',1P,E11.4,1X,A,' (',A,"
                     "' % of those met) fell outside the table of Z 1 to ',I0,', N-Z -4 to ',I0,"
                     "' and were not scored; the highest among them: Z = ',I0,', N-Z = ',I0)",
-                    lost / afact, unit, share, u.izrhgh(n), u.imrhgh(n) + Usrsnc::nmzmin,
-                    u.izorsn(n), u.imorsn(n));
+                    lost / afact, unit, std::string(percent), u.izrhgh(n),
+                    u.imrhgh(n) + Usrsnc::nmzmin, u.izorsn(n), u.imorsn(n));
 }
 
 // Divides the values first+1 .. first+count of the pool by afact.
