@@ -917,6 +917,15 @@ TEST_F(EvaluatedPhotonEvent, ConservesChargeBaryonNumberEnergyAndMomentum) {
       ASSERT_NEAR(b.py, 0.0, 1e-9 * e0) << n;
       ASSERT_NEAR(b.pz, c.e, 1e-9 * e0) << n;
       ASSERT_LE(genstk.tvcms, 1e-6) << n; // the residue's excitation went to photons
+      // Every product on its mass shell.
+      for (int k = 1; k <= genstk.np; ++k) {
+        const double m = part.am(part.iptokp(genstk.kpart(k))), t = genstk.tki(k);
+        ASSERT_NEAR(genstk.plr(k), std::sqrt(t * (t + 2 * m)), 1e-9 * (t + m)) << n;
+      }
+      for (int k = 1; k <= fheavy.npheav; ++k) {
+        const double m = fheavy.amnhea(fheavy.kheavy(k)), t = fheavy.tkheav(k);
+        ASSERT_NEAR(fheavy.pheavy(k), std::sqrt(t * (t + 2 * m)), 1e-9 * (t + m)) << n;
+      }
       for (int k = 1; k <= genstk.np; ++k) ASSERT_EQ(genstk.cxrpol(k), -2.0);
     }
     // The model makes only the events whose drawn energies found no room: few in the giant
