@@ -62,8 +62,9 @@ text = open(f"{work}/fort.22").read()
 head = text.index("Res. nuclei n.   2")
 if not (head < text.index("fell outside the table") < text.index("Data follow in a matrix")):
     fail("the formatted file does not say it between the description and the matrix")
-# The tungsten isotopes the small table lacks are among them.
-for a in (184, 186):
+# The tungsten isotopes the small table lacks are among them (184W of the target, 185W of its
+# (n,2n) and of the cascade).
+for a in (184, 185):
     if not b[73, a - 148 + 4] > 0:
         fail(f"no {a}W in Big")
 print(f"lost {lost:.4e} per cm3 per primary ({share:.2f} %), up to Z {zmax}, N-Z {nzmax}")
