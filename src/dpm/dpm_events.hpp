@@ -12,6 +12,10 @@ namespace voran {
 // share of the c.m. energy, and the output frame.
 void dt_kkinc(int npmass, int npchar, int ntmass, int ntchar, int idp, double epn, int kkmat,
               int& irej);
+// The generator's own event behind dt_kkinc: what dt_kkinc does in the program, callable by a
+// test that replaces dt_kkinc with a scripted version.
+void dpm_event(int npmass, int npchar, int ntmass, int ntchar, int idp, double epn, int kkmat,
+               int& irej);
 // The hadronic part of one event: Glauber configuration (kept over the attempts of one event
 // unless a centrality or diffraction request needs a new one), nucleons, partons and chains; up
 // to nine attempts. irej 1: no event.

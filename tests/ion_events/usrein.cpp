@@ -8,8 +8,10 @@
 // (scripted), of the master equation and, on hydrogen, of the cascade: every interaction, with
 // the exchange of projectile and target undone, closes in the laboratory within 1e-10 and names
 // its own target in resnuc. Deuterons, tritons and helium-3 that have a cross section for the
-// rate must reach a model. The records the checks use are put back afterwards, so that the run
-// goes on as it would.
+// rate must reach a model. The records the checks use are put back afterwards and the
+// generators' entries handed back to the generators themselves, so that the run goes on as it
+// would: tritons on oxygen in the QMD generator's band (where the run's own histories send them)
+// must then get a closed, conserving event from the QMD generator itself.
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -190,6 +192,41 @@ bool light_ion_cases(test::EventScript& ev, const Genthr& run_thresholds) {
   return ok;
 }
 
+// Once the entries are handed back: tritons of 0.111 GeV per nucleon on 16O, in the QMD
+// generator's smeared band, through the QMD event call with the generator itself. Each must
+// close on its initial state and conserve, as the run's histories need (an interaction that
+// never closes stops the run).
+bool handed_back_qmd() {
+  const int ij = -4, h = part.iptokp(ij);
+  const int a = std::abs(part.ibar(h)), z = part.ich(h);
+  const int calls0 = test::generator_doubles.qmd_calls;
+  int closed = 0, bad = 0;
+  double de = 0, dp = 0;
+  for (int n = 0; n < 20; ++n) {
+    genstk.np0 = genstk.np = 0;
+    genstk.tvcms = genstk.tvrecl = 0;
+    fheavy.npheav = 0;
+    resnuc.ibres = resnuc.icres = 0;
+    double u[3];
+    raco(u[0], u[1], u[2]);
+    test::set_collision(ij, a * 0.11116884008203594, u, 16, 8);
+    eveqmd(ij, 0, 0, u[0], u[1], u[2], 1.0, 1);
+    if (cmblnc.lresmp) continue;
+    ++closed;
+    const test::Closure c = test::check_closure();
+    de = std::max(de, c.de);
+    dp = std::max(dp, c.dp);
+    if (c.de > 1e-10 || c.dp > 1e-10 || c.shell > 1e-10 || c.a != a + 16 || c.z != z + 8 ||
+        !c.counters)
+      ++bad;
+  }
+  const int calls = test::generator_doubles.qmd_calls - calls0;
+  std::printf(" EVENTD QMD generator itself, triton A=%d Z=%d on 16O at 0.111 GeV/n: %d of 20"
+              " closed, %d failing, %d calls, energy %.2e momentum %.2e\n",
+              a, z, closed, bad, calls, de, dp);
+  return a == 3 && z == 1 && closed == 20 && bad == 0 && calls == 20;
+}
+
 } // namespace
 
 void usrein() {
@@ -254,7 +291,8 @@ void usrein() {
     const Genthr run_thresholds = genthr;
     ok = dispatcher_cases(ev) && ok;
     ok = light_ion_cases(ev, run_thresholds) && ok;
-    test::generator_doubles.reset();
+    test::generator_doubles.use_generators();
+    ok = handed_back_qmd() && ok;
   }
   std::printf(" EVENTD %s\n", ok ? "PASSED" : "FAILED");
 }

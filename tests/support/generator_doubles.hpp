@@ -1,6 +1,8 @@
 // Scripted doubles of the generators' event entries dt_kkinc and rrqmd (generator_doubles.cpp):
 // each call is counted with its arguments and handed to the script a test sets, which writes
-// the event record (dtevt1/dtevt2) as the generator would.
+// the event record (dtevt1/dtevt2) as the generator would. A program that goes on transporting
+// after its scripted checks hands the entries back to the generators themselves
+// (use_generators): a history that reaches a generator then gets its event, as in the program.
 #pragma once
 #include <cmath>
 #include <functional>
@@ -27,6 +29,8 @@ struct GeneratorDoubles {
   DpmCall last_dpm;
   QmdCall last_qmd;
   void reset() { *this = GeneratorDoubles{}; }
+  // From now on every call runs the generator itself (dpm_event, qmd_event); calls still counted.
+  void use_generators();
 };
 inline GeneratorDoubles generator_doubles;
 
