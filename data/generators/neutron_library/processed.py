@@ -41,6 +41,7 @@ import numpy as np
 
 import distributions as dist
 import groups
+import reactions
 from endf import Tab1
 
 FORM = "processed HDF5"
@@ -264,8 +265,7 @@ class Processed:
     def _yield_check(self, mt, yld):
         """An uncorrelated spectrum is taken with the reaction's own neutron number, as an MF5
         spectrum is: a yield that is not that number fails."""
-        import process
-        po = process.particles_out(mt)
+        po = reactions.particles_out(mt)
         e = self._xs[mt].x
         if po is None or np.any(np.abs(yld(e) - po[0]) > 1e-6):
             raise ValueError("%s MT%d: an uncorrelated neutron spectrum of yield %s"
