@@ -12,6 +12,7 @@ import numpy as np
 
 import distributions as dist
 import groups
+import nubase
 import processed
 import resonance
 import thermal
@@ -682,19 +683,21 @@ def fission(ev, g, tal, nuc, r):
     add_sig(parts["nonel"], sigw)
 
 
-def reaction_photons(ev, g, tal, nuc, r, scheme):
+def reaction_photons(ev, g, tal, nuc, r, scheme, shared=()):
     """The photon stage of reaction r: the photons its MF6 products or MF12/13 lines give (for a
-    lumped charged-particle reaction those of its channels to single levels, by their shares)
-    added to the photon production.  Returns the photon energy per collision per sub-interval."""
-    mt, s_sub, sigw, qm, po = r.mt, r.s_sub, r.sigw, r.qm, r.po
-    prods = r.prods
-    esub, gsub, gup, ngg, awr = g.esub, g.gsub, g.gup, g.ngg, g.awr
-    gam, subavg = tal.gam, g.subavg
+    lumped charged-particle reaction those of its channels to single levels), and its share of
+    the photons of the summed reactions in shared ([(summed MT, point-wise share)], from
+    summed_photons), added to the photon production.  Lines are taken as sub-interval integrals
+    of their production (the yield times the section, or the production cross section MF13
+    gives) over the reaction's section.  Returns the photon energy per collision per
+    sub-interval."""
+    mt, s_sub, prods = r.mt, r.s_sub, r.prods
+    subavg = g.subavg
 
     def tabs_c(c):
         return ev.mf3(c)(g.e)
 
-    eg_sub = np.zeros(len(esub))
+    eg_sub = np.zeros(len(g.esub))
     gph = [p for p in prods if p.zap == 0]
     if not gph and mt in LUMPS and ev.photon_lines(mt, scheme) is None:
         # photons given per level of a lumped charged-particle reaction (MF6 of its parts)
@@ -706,51 +709,195 @@ def reaction_photons(ev, g, tal, nuc, r, scheme):
         gph = [(p, None) for p in gph]
     if gph:
         for p, share in gph:
-            y = p.yld(esub) * (1.0 if share is None else share)
-            if p.spectrum is not None:
-                grp, means = _photon_groups(p.spectrum, gup)
-                rows, meang = p.spectrum.rows_at(grp, means, esub)
-                np.add.at(gam, gsub, rows[:, ::-1] * (sigw * y)[:, None])
-                eg_sub += y * meang
-            elif p.law in (2, 3, 4) and po is not None and po[0] == 0 and sum(po[1:]) == 0:
-                # capture to the ground state: one photon carrying E A/(A+1) + Q
-                egl = np.maximum(qm + esub * awr / (awr + 1.0), 1.0)
-                gi = np.clip(np.searchsorted(gup, egl) - 1, 0, ngg - 1)
-                rows = np.zeros((len(esub), ngg))
-                rows[np.arange(len(esub)), gi] = 1.0
-                np.add.at(gam, gsub, rows[:, ::-1] * (sigw * y)[:, None])
-                eg_sub += y * egl
-            else:
-                nuc.notes.append("MT%d: photon law %d not read" % (mt, p.law))
+            eg_sub += _product_photons(g, tal, nuc, r, p, share)
     else:
-        sources = [(mt, None)]
+        sources = [(mt, g.sig[mt])]
         if mt in LUMPS and ev.photon_lines(mt, scheme) is None:
-            # photons given per level of the lumped reaction: each weighted by its share
-            sources = [(c, subavg(tabs_c(c)) / np.maximum(s_sub, 1e-300))
-                       for c in LUMPS[mt] if ev.has(3, c) and (ev.has(12, c) or ev.has(13, c))]
-        for src_mt, share in sources:
+            # photons given per level of the lumped reaction: each with its level's section
+            sources = [(c, tabs_c(c)) for c in LUMPS[mt]
+                       if ev.has(3, c) and (ev.has(12, c) or ev.has(13, c))]
+        for src_mt, sig_src in sources:
             ph = ev.photon_lines(src_mt, scheme)
-            if ph is None:
-                continue
-            if share is None:
-                share = np.ones(len(esub))
-            kind, lines, cont = ph
-            for eg, tb in lines:
-                y = tb(esub)
-                if kind == "xs":
-                    y = np.where(s_sub > 0, y / np.maximum(s_sub, 1e-300), 0.0)
-                else:
-                    y = y * share
-                if eg > 0:
-                    gi = int(np.clip(np.searchsorted(gup, eg) - 1, 0, ngg - 1))
-                    np.add.at(gam[:, ngg - 1 - gi], gsub, sigw * y)
-                    eg_sub += y * eg
-                elif cont is not None:
-                    grp, means = _photon_groups(cont, gup)
-                    rows, meang = cont.rows_at(grp, means, esub)
-                    np.add.at(gam, gsub, rows[:, ::-1] * (sigw * y)[:, None])
-                    eg_sub += y * meang
+            if ph is not None:
+                eg_sub += _line_photons(g, tal, r, ph, sig_src, None)
+    for src_mt, frac in shared:
+        sig_s = _summed_section(g, src_mt)
+        sp = _summed_products(ev, src_mt)
+        if sp:
+            share = np.where(s_sub > 0, subavg(sig_s * frac) / np.maximum(s_sub, 1e-300), 0.0)
+            for p in sp:
+                eg_sub += _product_photons(g, tal, nuc, r, p, share)
+        else:
+            eg_sub += _line_photons(g, tal, r, ev.photon_lines(src_mt, scheme), sig_s, frac)
     return eg_sub
+
+
+def _product_photons(g, tal, nuc, r, p, share):
+    """Adds the photons of the MF6 product p of reaction r (its yield times share, where given,
+    per collision of r); returns their energy per collision per sub-interval."""
+    mt, sigw, qm, po = r.mt, r.sigw, r.qm, r.po
+    esub, gsub, gup, ngg, awr = g.esub, g.gsub, g.gup, g.ngg, g.awr
+    gam = tal.gam
+    y = p.yld(esub) * (1.0 if share is None else share)
+    if p.spectrum is not None:
+        grp, means = _photon_groups(p.spectrum, gup)
+        rows, meang = p.spectrum.rows_at(grp, means, esub)
+        np.add.at(gam, gsub, rows[:, ::-1] * (sigw * y)[:, None])
+        return y * meang
+    if p.law in (2, 3, 4) and po is not None and po[0] == 0 and sum(po[1:]) == 0:
+        # capture to the ground state: one photon carrying E A/(A+1) + Q
+        egl = np.maximum(qm + esub * awr / (awr + 1.0), 1.0)
+        gi = np.clip(np.searchsorted(gup, egl) - 1, 0, ngg - 1)
+        rows = np.zeros((len(esub), ngg))
+        rows[np.arange(len(esub)), gi] = 1.0
+        np.add.at(gam, gsub, rows[:, ::-1] * (sigw * y)[:, None])
+        return y * egl
+    nuc.notes.append("MT%d: photon law %d not read" % (mt, p.law))
+    return np.zeros(len(esub))
+
+
+def _line_photons(g, tal, r, ph, sig_src, frac):
+    """Adds the photons of the MF12/13 lines ph = (kind, lines, continuum) to reaction r: each
+    line's point-wise production (its production cross section, or its yield times the section
+    sig_src of the reaction that gives it), times frac where r takes that share of it,
+    integrated over each sub-interval and taken per collision of r.  Returns their energy per
+    collision per sub-interval."""
+    s_sub, sigw = r.s_sub, r.sigw
+    esub, gsub, gup, ngg = g.esub, g.gsub, g.gup, g.ngg
+    gam = tal.gam
+    kind, lines, cont = ph
+    eg_sub = np.zeros(len(esub))
+    for eg, tb in lines:
+        prod = tb(g.e) if kind == "xs" else tb(g.e) * sig_src
+        if frac is not None:
+            prod = prod * frac
+        y = np.where(s_sub > 0, g.subavg(prod) / np.maximum(s_sub, 1e-300), 0.0)
+        if eg > 0:
+            gi = int(np.clip(np.searchsorted(gup, eg) - 1, 0, ngg - 1))
+            np.add.at(gam[:, ngg - 1 - gi], gsub, sigw * y)
+            eg_sub += y * eg
+        elif cont is not None:
+            grp, means = _photon_groups(cont, gup)
+            rows, meang = cont.rows_at(grp, means, esub)
+            np.add.at(gam, gsub, rows[:, ::-1] * (sigw * y)[:, None])
+            eg_sub += y * meang
+    return eg_sub
+
+
+# Summed reactions whose photons an evaluation may give on the sum alone, with the partial
+# reactions they are made of (None: every non-elastic one), in the order they are shared out:
+# a partial that takes a share of one sum's photons takes none of a later sum's.
+SUMMED = ((4, range(50, 92)), (101, range(102, 118)), (27, range(102, 118)), (3, None))
+
+
+def _members(g, s):
+    members = dict(SUMMED)[s]
+    return [mt for mt in g.rx if mt != 2 and (members is None or mt in members)]
+
+
+def _summed_section(g, s):
+    """The point-wise section of summed reaction s: the sum of its partials in the library."""
+    return sum([g.sig[mt] for mt in _members(g, s)] + [np.zeros(len(g.e))])
+
+
+def _summed_products(ev, s):
+    if not ev.has(6, s):
+        return []
+    try:
+        return [p for p in ev.products(s) if p.zap == 0]
+    except Exception:  # a section the reader does not know: taken as giving no photons
+        return []
+
+
+def own_photons(ev, g, mt, scheme):
+    """Where (point-wise on the grid, a boolean array) the evaluation gives reaction mt photons
+    of its own: MF6 photon yields or MF12/13 lines above 0 (Na-23 gives its first level's line
+    up to 2 MeV only, and above that in MT3's photons); everywhere for a lumped reaction whose
+    channels to single levels give photons."""
+    own = np.zeros(len(g.e), dtype=bool)
+    for p in _summed_products(ev, mt):
+        own |= p.yld(g.e) > 0
+    ph = ev.photon_lines(mt, scheme)
+    if ph is not None:
+        for _, tb in ph[1]:
+            own |= tb(g.e) > 0
+    if mt in LUMPS and any(ev.has(3, c) and (_summed_products(ev, c) or ev.has(12, c) or
+                                            ev.has(13, c)) for c in LUMPS[mt]):
+        own[:] = True
+    return own
+
+
+def summed_photons(ev, g, nuc, scheme):
+    """The photons an evaluation gives on a summed reaction that the library does not take as a
+    reaction of its own (MT4 where the levels are given, MT3, MT101, MT27), shared over the
+    partial reactions of the sum, each by its cross section, at every energy over the partials
+    that give no photons of their own there and take no share of an earlier sum's: a partial
+    takes the sum's photon production times its section over the sections of all partials
+    sharing it.  Fission takes no share (its photons are not in the library).  Returns
+    {MT: [(summed MT, point-wise share)]}."""
+    free = {mt: ~own_photons(ev, g, mt, scheme) for mt in g.rx if mt not in (2, 18, 19, 20, 21, 38)}
+    out = {}
+    for s, _ in SUMMED:
+        if s in g.rx or not (_summed_products(ev, s) or ev.photon_lines(s, scheme) is not None):
+            continue
+        share = [mt for mt in _members(g, s) if mt in free and free[mt].any()]
+        tot = sum([np.where(free[mt], g.sig[mt], 0.0) for mt in share] + [np.zeros(len(g.e))])
+        # the photon production of the sum where no partial can take it is lost: said
+        prod = _summed_production(ev, g, s, scheme)
+        whole = g.subint(prod).sum()
+        lost = g.subint(np.where(tot > 0, 0.0, prod)).sum() / whole if whole > 0 else 0.0
+        share = [mt for mt in share if np.any(free[mt] & (g.sig[mt] > 0))]
+        if not share:
+            nuc.notes.append("MT%d photons: every partial reaction of the sum gives its own; "
+                             "left out" % s)
+            continue
+        for mt in share:
+            out.setdefault(mt, []).append(
+                (s, np.where(free[mt] & (tot > 0), g.sig[mt] / np.maximum(tot, 1e-300), 0.0)))
+            free[mt] = free[mt] & ~(g.sig[mt] > 0)
+        nuc.notes.append("MT%d photons shared over MT%s by their cross sections%s"
+                         % (s, ",".join(str(m) for m in share),
+                            "; %.3g %% of them where none of these is open, left out" % (100 * lost)
+                            if lost > 1e-6 else ""))
+    return out
+
+
+def _summed_production(ev, g, s, scheme):
+    """The point-wise photon production (photons times barn) the evaluation gives summed
+    reaction s."""
+    sig_s = _summed_section(g, s)
+    sp = _summed_products(ev, s)
+    if sp:
+        return sum(p.yld(g.e) for p in sp) * sig_s
+    kind, lines, _ = ev.photon_lines(s, scheme)
+    return sum([tb(g.e) if kind == "xs" else tb(g.e) * sig_s for _, tb in lines] +
+               [np.zeros(len(g.e))])
+
+
+def kerma_q(nuc, r):
+    """The Q of reaction r's energy balance, E + Q = neutrons + photons + kerma: the
+    mass-difference Q, so that the residual nucleus's excitation is in the photons where the
+    evaluation gives them and in the kerma where it does not.  0 for elastic scattering; for
+    inelastic scattering (MT4, MT51-91) the file's mass-difference Q, which is 0 but for levels
+    that break up (C-12's levels above 7.3 MeV into three alphas, -7.275 MeV), and 0 where the
+    file gives one Q for both (the processed form gives a level only its QI).  For the other
+    reactions the file's mass-difference Q; where it is 0 for a reaction that changes the
+    nucleus (ENDF/B-VII.1 O-16's MT103-107), the Q of the NUBASE2020 masses."""
+    mt, po = r.mt, r.po
+    if mt == 2:
+        return 0.0
+    if mt == 4 or 51 <= mt <= 91:
+        return r.qm if r.qm != r.q else 0.0
+    if r.qm != 0.0 or po is None or po == (1, 0, 0, 0, 0, 0):
+        return r.qm
+    qn = nubase.reaction_q(nuc.z, nuc.a, po)
+    if qn is None:
+        nuc.notes.append("MT%d: Q 0 in the file and no NUBASE2020 mass of its products: the kerma "
+                         "takes Q = 0" % mt)
+        return 0.0
+    nuc.notes.append("MT%d: Q 0 in the file; the kerma takes the mass-difference Q of NUBASE2020, "
+                     "%.6g MeV" % (mt, qn * 1e-6))
+    return qn
 
 
 def residues(g, tal, nuc, r):
@@ -787,16 +934,21 @@ def residues(g, tal, nuc, r):
     add_sig(parts["prod"], sigw * mult_sub)
 
 
-def reaction_kerma(g, tal, nuc, r, eout_n, eg_sub, dmg):
+def reaction_kerma(g, tal, nuc, r, eout_n, eg_sub, dmg, clip=True):
     """The kerma-and-energy-balance stage of reaction r: the energy left to charged particles
-    and recoils, E + Q less the outgoing neutrons' (eout_n) and photons' (eg_sub) energy per
-    collision, by reaction class, and the damage energy."""
-    mt, sigw, q, qm, po = r.mt, r.sigw, r.q, r.qm, r.po
+    and recoils, E + Q (kerma_q) less the outgoing neutrons' (eout_n) and photons' (eg_sub)
+    energy per collision, by reaction class, and the damage energy.  With clip false (a
+    reaction taking a share of a summed reaction's photons, which a single partial may carry
+    more of than its own energy) a negative balance is kept, so that the sum of the partials
+    keeps the sum's energy."""
+    mt, sigw, po = r.mt, r.sigw, r.po
     esub, awr = g.esub, g.awr
     add_sig, kerma = tal.add_sig, tal.kerma
     # ---- kerma: energy balance E + Q - neutrons - photons, per collision of the reaction
-    qk = qm if mt in (102,) or (po is not None and po[0] == 0) else q
-    kr = np.maximum(esub + qk - eout_n - eg_sub, 0.0)
+    qk = kerma_q(nuc, r)
+    kr = esub + qk - eout_n - eg_sub
+    if clip:
+        kr = np.maximum(kr, 0.0)
     if mt == 2:
         kr = np.maximum(esub - eout_n, 0.0)
     k = sigw * kr * 1e-9
@@ -851,15 +1003,23 @@ def process(path, tsl=None, log=None):
     g = cross_sections(ev, tsl, nuc)
     tal = Tallies(g)
     scheme = ev.levels()
+    shared = summed_photons(ev, g, nuc, scheme)
     for mt in g.rx:
         r = reaction(ev, g, nuc, mt)
         eout_n, dmg = neutron_transfers(ev, g, tal, nuc, tsl, r)
         if mt == 18:
             fission(ev, g, tal, nuc, r)
             continue
-        eg_sub = reaction_photons(ev, g, tal, nuc, r, scheme)
+        eg_sub = reaction_photons(ev, g, tal, nuc, r, scheme, shared.get(mt, ()))
         residues(g, tal, nuc, r)
-        reaction_kerma(g, tal, nuc, r, eout_n, eg_sub, dmg)
+        reaction_kerma(g, tal, nuc, r, eout_n, eg_sub, dmg, clip=mt not in shared)
+    neg = tal.kerma < 0.0
+    if neg.any():
+        # the partials sharing a sum's photons carry, together, more than their energy
+        nuc.notes.append("kerma: the photons of a summed reaction exceed its partials' energy in "
+                         "%d group(s) and kerma class(es) (largest %.3g MeV per collision "
+                         "weighted by barn); set to 0" % (neg.sum(), -1e3 * tal.kerma[neg].min()))
+        tal.kerma[neg] = 0.0
     tal.store(nuc)
     return nuc
 

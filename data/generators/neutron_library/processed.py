@@ -28,11 +28,12 @@ come from one code.  The differences to the ENDF-6 form of the same evaluation:
   - the cross sections are the processed ones at the file's temperature (294 K), linear between
     the points of the grid, instead of the 0 K sections from the resonance parameters; there are
     no unresolved-range tables and no total (MT1) to compare with;
-  - one Q value per reaction, taken for the mass-difference and the reaction Q alike;
+  - one Q value per reaction, taken for the mass-difference and the reaction Q alike (the kerma
+    of the inelastic levels takes Q = 0, as for the ENDF-6 form);
   - photons given by the evaluation for a summed reaction that the library does not take as a
-    reaction of its own (the inelastic sum MT4 where the levels are given) are left out, as the
-    ENDF-6 path leaves the photons of that sum out; primary photons keep their tabulated energy,
-    as the ENDF-6 path keeps them;
+    reaction of its own (the inelastic sum MT4 where the levels are given) come as its products
+    and are shared over its partials as the ENDF-6 path shares them; primary photons keep their
+    tabulated energy, as the ENDF-6 path keeps them;
   - fission is not read from this form (no such nuclide comes in it): a fissile file fails.
 """
 
