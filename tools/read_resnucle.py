@@ -62,6 +62,11 @@ def main(argv):
     path = args[0]
     try:
         if path.endswith(".npz"):
+            if decay:
+                sys.exit(f"read_resnucle.py: --decay: {path} is a merged file, whose units its "
+                         f"merge settled: a binary RESNUCLE file says which estimators have a "
+                         f"cooling time, and for a formatted one give --decay to the merge "
+                         f"(voran-cycles --merge FOLDER --decay NAME)")
             results, meta = vr.load_npz(path)
         else:
             kind = vr.kind_of(path)

@@ -122,7 +122,7 @@ def main(argv):
     path, key = args[0], got.get("--estimator")
     decay = tuple(x for x in got.get("--decay", "").split(",") if x)
     if path.endswith(".npz"):
-        return print_merged(path, key)
+        return print_merged(path, key, decay, got.get("--csv"))
     if shared_kind(path):
         return print_yield(path, key, decay, got.get("--csv"))
     try:
@@ -210,9 +210,11 @@ def print_yield(path, want, decay, csv):
     return 0
 
 
-def print_merged(path, want):
+def print_merged(path, want, decay=(), csv=None):
+    """A merged file of cycles: its estimators as value ± relative error, those that --decay
+    names per second at the irradiation profile's intensity."""
     try:
-        results, meta = vr.load_npz(path)
+        results, meta = vr.load_merged(path, decay)
     except (OSError, ValueError, KeyError) as e:
         print(f"read_usrbdx_usrtrack.py: {path}: {e}", file=sys.stderr)
         return 1
@@ -222,6 +224,8 @@ def print_merged(path, want):
     if not chosen:
         print(f"read_usrbdx_usrtrack.py: no such estimator in {path}", file=sys.stderr)
         return 1
+    if csv:
+        vr.write_csv(csv, chosen, meta)
     vr.print_merged(chosen, meta)
     return 0
 

@@ -26,6 +26,7 @@ the region), then the value.
 Used as a module by tests: read(path) returns (header dict, list of binning dicts).
 A merged file of cycles (merged/fort.NN.npz of tools/voran-cycles) is printed as value ±
 relative error per cell; so is the merged region table of the listings (merged/fort.11.npz).
+--decay and --csv act on it as on a single cycle's file.
 """
 import os
 import struct
@@ -123,7 +124,7 @@ def main(argv):
         sys.exit("usage: read_usrbin.py <binary USRBIN file or merged .npz> [--binning NAME|NUMBER]"
                  " [--decay NAME,...|all] [--csv OUT.csv]")
     if args[0].endswith(".npz"):
-        return print_merged(args[0], want)
+        return print_merged(args[0], want, decay, csv)
     if vr.csv_table(args[0]):
         sys.exit(f"read_usrbin.py: {vr.csv_table(args[0])}")
     try:
@@ -144,9 +145,7 @@ def main(argv):
     print(f'Run:   {header["time"]}')
     print(f'{header["histories"]} histories, total primary weight {header["weight"]:g}')
     if not decay and any(b["quantity"] not in (234, 235) for b in binnings):
-        print("Values per unit primary weight; a binning that a DCYSCORE card attaches to a "
-              "cooling time is per second at the irradiation profile's intensity instead, which "
-              "the file does not tell: name it with --decay NAME (or --decay all)")
+        print(DECAY_HINT)
     for b in binnings:
         print()
         decayed = "all" in decay or b["name"] in decay or str(b["number"]) in decay
@@ -154,10 +153,16 @@ def main(argv):
     return 0
 
 
-def print_merged(path, want):
-    """A merged file of cycles (tools/voran-cycles): every mesh as value ± relative error."""
+DECAY_HINT = ("Values per unit primary weight; a binning that a DCYSCORE card attaches to a "
+              "cooling time is per second at the irradiation profile's intensity instead, which "
+              "the file does not tell: name it with --decay NAME (or --decay all)")
+
+
+def print_merged(path, want, decay=(), csv=None):
+    """A merged file of cycles (tools/voran-cycles): every mesh as value ± relative error, the
+    binnings that --decay names per second at the irradiation profile's intensity."""
     try:
-        results, meta = vr.load_npz(path)
+        results, meta = vr.load_merged(path, decay)
     except (OSError, ValueError, KeyError) as e:
         sys.exit(f"read_usrbin.py: {path}: {e}")
     # The region table of the listing (merged/fort.11.npz) is printed as the region binnings.
@@ -165,6 +170,10 @@ def print_merged(path, want):
               (want is None or r.name == want or str(r.number) == want)]
     if not chosen:
         sys.exit(f"read_usrbin.py: no USRBIN binning {want or ''} in {path}".replace("  ", " "))
+    if csv:
+        vr.write_csv(csv, chosen, meta)
+    if not decay and any(r.kind == "USRBIN" and vr.PER_WEIGHT in r.unit for r in chosen):
+        print(DECAY_HINT)
     vr.print_merged(chosen, meta)
     return 0
 

@@ -487,6 +487,44 @@ def listing_regions(path, title):
             re.finditer(r"^ Region n\. +(\d+) (\S+)", run_listing(path, title), re.M)}
 
 
+# The block of an estimator in the run's listing opens with a line that names its kind, number
+# and name ("   Cartesian binning n.   5  "DosePhot  " , ...", "   Bdrx n.   2  ...") and lists
+# an AUXSCORE particle filter among its option lines.
+LISTING_BLOCK = re.compile(r'^   (?P<head>[A-Za-z/ .-]+?) +n\. +(?P<n>\d+)  "(?P<name>.{10})"')
+LISTING_FILTER = re.compile(r"^      Secondary selection criterium: generalized particle n\. +"
+                            r"(?P<code>-?\d+) \( *(?P<name>.*?) *\)")
+BLOCK_KINDS = {"Bdrx": "USRBDX", "Track": "USRTRACK", "Coll": "USRCOLL", "Yield": "USRYIELD"}
+
+
+def estimator_filters(text):
+    """The AUXSCORE particle filters that a run's listing gives its estimators:
+    {(kind, number): (estimator name, particle name)}."""
+    found, at = {}, None
+    for line in text.split("\n"):
+        m = LISTING_BLOCK.match(line)
+        if m:
+            head = m.group("head").strip()
+            kind = "USRBIN" if head.endswith("binning") else BLOCK_KINDS.get(head)
+            at = (kind, int(m.group("n")), m.group("name").rstrip()) if kind else None
+            continue
+        m = LISTING_FILTER.match(line)
+        if m and at is not None:
+            found[at[:2]] = (at[2], m.group("name") or f"code {m.group('code')}")
+    return found
+
+
+def _filters(path, results):
+    """Each result that the run's listing beside its file gives an AUXSCORE particle filter
+    gets it as r.filter, and its description says so."""
+    filters = estimator_filters(run_listing(path, results[0].title))
+    for r in results:
+        f = filters.get((r.kind, r.number))
+        if f and f[0] == r.name:
+            r.filter = f[1]
+            r.description += f"; AUXSCORE filter: {f[1]} only"
+    return results
+
+
 # The cosmic-ray source rescales these estimators, and says so in the listing, one line each.
 COSMIC_LABELS = {"Boundary crossing": ("USRBDX",), "Particle yield": ("USRYIELD",),
                  "Track length/Collision": ("USRTRACK", "USRCOLL"),
@@ -721,6 +759,7 @@ class Result:
         self.axes, self.values, self.errors = axes, values, errors
         self.ident, self.weight, self.histories = ident, weight, histories
         self.title, self.description = title, description
+        self.filter = None  # the particle an AUXSCORE card restricts the estimator to
 
     def key(self):
         return f"{self.kind} {self.number} \"{self.name}\""
@@ -1383,6 +1422,7 @@ def save_npz(path, results, meta):
             arrays[p + "total"] = np.asarray([r.total, r.total_error], dtype=float)
         info.append({"kind": r.kind, "number": r.number, "name": r.name,
                      "quantity": r.quantity, "unit": r.unit, "description": r.description,
+                     "filter": getattr(r, "filter", None),
                      "axes": [{"name": a.name, "unit": a.unit, "regions": a.regions,
                                "names": getattr(a, "names", None)} for a in r.axes]})
     meta = dict(meta, binnings=info)
@@ -1397,6 +1437,23 @@ def load_npz(path):
         return _load_npz(path)
     except (zipfile.BadZipFile, EOFError, KeyError, ValueError, TypeError, IndexError) as e:
         raise FormatError(f"{path}: not a complete merged file of cycles ({e})") from None
+
+
+# The kinds whose values a DCYSCORE card makes per second at the irradiation profile's
+# intensity, which their files do not say (a RESNUCLE file says it).
+DECAY_KINDS = ("USRBIN", "USRBDX", "USRTRACK", "USRCOLL", "USRYIELD")
+
+
+def load_merged(path, decay=()):
+    """load_npz, with the units of the estimators that decay names (name or number, or "all")
+    per second at the irradiation profile's intensity: a merge made without --decay labels
+    them per unit primary weight, as the cycles' files do, and the reader of a merged file
+    names them as the reader of a single file does."""
+    results, meta = load_npz(path)
+    for r in results:
+        if r.kind in DECAY_KINDS and _decayed(decay, r.kind, r.number, r.name):
+            r.unit = r.unit.replace(PER_WEIGHT, PER_DECAY)
+    return results, meta
 
 
 def _load_npz(path):
@@ -1417,6 +1474,8 @@ def _load_npz(path):
                               z[p + "mean"], None, meta.get("weight", 0.0),
                               meta.get("histories", 0), meta.get("title", ""),
                               b["description"], errors=z[p + "relerr"]))
+            if b.get("filter"):
+                out[-1].filter = b["filter"]
             if p + "iso_mean" in z:
                 out[-1].isomers = z[p + "iso_mean"]
                 out[-1].isomer_errors = z[p + "iso_relerr"]
@@ -1549,7 +1608,7 @@ def load(path, decay=(), listing=None):
     if want is not None and len(results) < want:
         raise FormatError(f"{path}: {len(results)} estimators, where the run's listing beside it "
                           f"(fort.11) announced {want} for this file: a file cut short")
-    return _cosmic(path, results)
+    return _cosmic(path, _filters(path, results))
 
 
 def _load(path, kind, decay, listing):
@@ -1568,7 +1627,7 @@ def _load(path, kind, decay, listing):
             text = f.read().decode("latin-1")
         return _resnucle_text(path, text, decay) if kind == "RESNUCLE text" else _listing(path, text)
     if kind == "MERGED":
-        return load_npz(path)[0]
+        return load_merged(path, decay)[0]
     raise FormatError(csv_table(path) or f"{path}: not a result file of a known kind")
 
 
@@ -1638,6 +1697,8 @@ def merge(cycles):
             rel = np.where(mean != 0, np.sqrt(var) / np.abs(mean), 0.0)
         m = Result(r.kind, r.number, r.name, r.quantity, r.unit, r.axes, mean, r.ident, total,
                    sum(res[k].histories for _, res in cycles), r.title, r.description, rel)
+        if getattr(r, "filter", None):
+            m.filter = r.filter
         _merge_isomers(m, [(label, res[k]) for label, res in cycles], w)
         if r.kind == "RESNUCLE":
             m.total, m.total_error = _merged_total([res[k] for _, res in cycles], w)

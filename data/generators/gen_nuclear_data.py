@@ -11,7 +11,8 @@ length markers, in the record order and with the element types and sizes that th
 isotopes, R11-R14 pairing and shell terms, R15-R23 the nuclide grid (A = 1..330, charge slot
 Z - inwaps(A) + 1 = 1..34), R24-R26 Dostrovsky tables and reference constants, R27-R39 geometry,
 fit, Compton and Mott tables, R40-R49 the Fermi break-up state list, R50-R89 the seven storage
-pool sections with their pointer arrays, R90-R106 spins, parities, isomers and decay data.
+pool sections with their pointer arrays, R90-R106 spins, parities, isomers and decay data,
+R107 the excitation energies of the isomers.
 
 Sources
 -------
@@ -152,6 +153,13 @@ What each record holds
   level that was followed.
 * R104-R106 the 33 decay modes below (codes 1-28 to the daughter's ground state, 29-33 to its
   first isomer; 13, 19 and 28 have no daughter that is followed).
+* R107 excitation energies of the isomers of R92-R94 (MeV): NUBASE's own column (systematics
+  "#" included), not the difference of its two mass excesses, which departs from it where the
+  excesses are rounded apart (71Ni: 0.2 keV against 499 keV).  The program places every isomer
+  this far above the ground-state mass it uses itself, the measured excess or, for a ground state
+  whose excess NUBASE has from systematics (left out of R19), the mass formula: the excesses of
+  R94 stand for the isomers only until then.  Zero or negative where NUBASE has the order of
+  ground state and isomer uncertain (154Pm: -230 keV, 89Nb: 0#).
 """
 
 import argparse
@@ -520,6 +528,11 @@ def read_nubase(path):
             a, z, digit, letter = int(line[0:3]), int(line[4:7]), line[7], line[16]
             exc = line[18:31].strip()
             excess = None if not exc else float(Decimal(exc.replace("#", "")) / 1000)
+            # An isomer's own excitation energy above the ground state (keV, systematics
+            # included), which NUBASE gives apart from the two mass excesses.
+            eexc = line[42:54].strip()
+            excitation = float(Decimal(eexc.replace("#", "")) / 1000) \
+                if re.match(r"^-?[0-9.]+#?$", eexc) else None
             t12 = half_life(line[69:78], line[78:80]) if len(line) > 70 else 0.0
             twoj, parity = spin_parity(line[88:102] if len(line) > 88 else "")
             br = line[119:] if len(line) > 119 else ""
@@ -531,6 +544,7 @@ def read_nubase(path):
             sigmas, notes = {}, []
             states.append({
                 "a": a, "z": z, "digit": digit, "letter": letter, "excess": excess,
+                "excitation": excitation, "order_uncertain": line[67:69].strip() != "",
                 "measured": excess is not None and "#" not in exc, "t12": t12, "twoj": twoj,
                 "parity": parity, "name": name, "dt12": dt12, "sigmas": sigmas,
                 "modes": [] if letter in "ij" else parse_modes(br, name.replace(" ", ""), sigmas,
@@ -862,6 +876,14 @@ def decay_sections(decay, inwaps, kept):
             if ni[i] == 0:
                 ki[i] = len(data)
     return sec, skipped
+
+
+def isomer_excitations(kept):
+    """NUBASE's excitation energy (MeV) of each kept isomer above its nuclide's ground state."""
+    missing = [state_name(s) for s in kept if s["excitation"] is None]
+    if missing:
+        raise SystemExit(f"isomers without an excitation energy in NUBASE: {', '.join(missing)}")
+    return [s["excitation"] for s in kept]
 
 
 def kept_isomers(states):
@@ -1589,6 +1611,7 @@ def build(states, decay, frdm, photonuclear, mott=mott_data.SOURCE):
     r.ints("R104", [dz for _, dz, _ in MODES])
     r.ints("R105", [da for _, _, da in MODES])
     r.raw("R106", b"".join(name.ljust(5).encode("ascii") for name, _, _ in MODES))
+    r.reals("R107", isomer_excitations(kept) + [0.0] * ipad)
     chains = check_decay_graph(table)
     notes = [line for _, lines in sorted(notes) for line in lines]
     r.report = feeding.report + ["", INTENSITIES_TITLE] + notes + ["", CHAINS_TITLE] + chains

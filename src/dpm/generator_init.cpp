@@ -2,6 +2,7 @@
 // 62 keywords, and the set-up of the run at "START" (collision system, frames, photon/hadron
 // generator, cross-section tables); its banner, date hook and the table of cross-section
 // fluctuations.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "dpm/kinematics.hpp"
 #include "numerics/input_line.hpp"
 #include "numerics/random.hpp"
+#include "numerics/strings.hpp"
 #include "photohadron/photohadron.hpp"
 #include "records/dtchai.hpp"
 #include "records/dtflg1.hpp"
@@ -142,6 +144,40 @@ int int_of(double w) {
   if (w >= 2147483647.0) return 2147483647;
   if (w <= -2147483648.0) return -2147483647 - 1;
   return static_cast<int>(w);
+}
+
+// Stops the run at a generator card whose keyword (columns 1-10) is none of the table's, on the
+// generator's output unit, the listing and standard output.
+[[noreturn]] void unknown_card(const rt::FixedString<10>& codewd, int linp) {
+  if (print()) rt::write(dtqvza.lout, "(/,1X,'---> ',A10,': invalid control-card !',/)", codewd);
+  const std::string_view typed = codewd.trimmed();
+  int best = 99;
+  std::string_view nearest;
+  for (const char* code : kCode) {
+    const std::string_view keyword(code);
+    if (keyword.empty()) continue;
+    const int d = edit_distance(typed, keyword);
+    if (d < best) {
+      best = d;
+      nearest = keyword;
+    }
+  }
+  const std::string where =
+      "line " + std::to_string(rt::records_read(linp)) + " of " + line_source(linp);
+  const std::string hint =
+      !typed.empty() && best <= std::max<int>(2, static_cast<int>(typed.size()) / 2)
+          ? "the nearest keyword is " + std::string(nearest) +
+                ": correct the keyword in columns 1-10"
+          : "no keyword is close to it: the keyword fills columns 1-10, in upper case";
+  for (int unit : {dtqvza.lout, iounit::lunout}) {
+    rt::write(unit,
+              "(/,' *** Unknown control card of the high-energy ion generator: ',A,', ',A,"
+              "', the run stops ***',/,' *** ',A,' ***',/)",
+              typed, where, hint);
+    if (dtqvza.lout == iounit::lunout) break;
+  }
+  rt::stop_error(" DT_INIT: unknown control card " + std::string(typed) + " at " + where + "; " +
+                 hint);
 }
 
 [[noreturn]] void end_of_input() {
@@ -799,15 +835,22 @@ void dt_init(int& ncases, double& epn, int& npmass, int& npchar, int& ntmass, in
   for (;;) {
     std::string line;
     if (rt::read_record(linp, line) != rt::kIoOk) end_of_input();
-    // A card is read in its first 78 columns: one that holds more stops the run at that line.
-    if (line.empty() || line[0] != '*')
+    // A line with "*" in column 1 is a comment; one with "#" is a directive of the deck's
+    // preprocessor (the cards stand in a section that the program's own reader skips), which
+    // the generator passes over.  A card is read in its first 78 columns: one that holds more
+    // stops the run at that line, and so does one with a TAB, whose columns cannot be told (as
+    // among the deck's cards).
+    const bool comment = !line.empty() && (line[0] == '*' || line[0] == '#');
+    if (!comment) {
+      check_line_tabs("DT_INIT", linp, line, "a card of the high-energy ion generator");
       check_line_width("DT_INIT", linp, line, data_length(line), 78,
                        "a card of the high-energy ion generator",
                        "Write the card in 78 columns: the keyword in columns 1-10, six numbers "
                        "in 11-70 and a word in 71-78.");
+    }
     if (line.size() < 78) line.resize(78, ' ');
     line.resize(78);
-    if (line[0] == '*') {
+    if (comment) {
       if (print()) rt::write(dtqvza.lout, "(A78)", line);
       continue;
     }
@@ -823,11 +866,9 @@ void dt_init(int& ncases, double& epn, int& npmass, int& npchar, int& ntmass, in
     int key = 0;
     for (int k = 1; k <= 64; ++k)
       if (codewd == kCode[k - 1]) key = k;
-    if (key == 0) {
-      if (print())
-        rt::write(dtqvza.lout, "(/,1X,'---> ',A10,': invalid control-card !',/)", codewd);
-      continue;
-    }
+    // A card not understood would be passed over, and the run would go on with the defaults it
+    // meant to change: it stops the run, naming its line and the nearest keyword.
+    if (key == 0) unknown_card(codewd, linp);
     // Fewer than six numbers leave the rest at zero; a card of the table whose number field
     // holds text that is no number stops the run.
     if (ios > 0) {

@@ -138,6 +138,9 @@ void next_line(Line& card, std::string_view eofcode) {
     }
     if (!rd.lokinp) continue;
     if (card(1) == '*' || card(1) == '!') return;
+    // A TAB hides the columns of a number-form card and the words of a name-form line: the
+    // line would be read as another than the one meant, or stop at a later line.
+    check_line_tabs("QVZCGI", rd.lingeo, rec, "a line of the geometry");
     check_line_width("QVZCGI", rd.lingeo, card.view(), length, kLineLength, "a geometry line",
                      global.lnmgeo
                          ? "Go on over further lines: a line that begins with a number continues "
@@ -417,11 +420,73 @@ void read_named_bodies() {
   }
 }
 
+// Whether `word`, a text without blanks, reads as one number in a field of its own width.
+bool one_number(std::string_view word) {
+  double x = 0.0;
+  return !word.empty() &&
+         rt::read_internal(word, "(D" + std::to_string(word.size()) + ".0)", x) == rt::kIoOk;
+}
+
+// Stops the run at a body card of the number form whose fields do not hold one number each, as
+// the deck's cards do: the blanks inside a field are dropped, so a number that runs across the
+// edge of two fields would be read as two other numbers ("0.5" in columns 59-61 gives 0 and,
+// with "20.0" after it, 520), and two numbers in one field as one.  A word across an edge counts
+// when its part before the edge is no number, or when the whole word is one: a number that
+// fills its field up to the edge, followed at once by the next, keeps to its fields.  The stop
+// names the line, its file, the body, the columns and the fields.
+void check_fields(std::string_view card, std::size_t width, std::size_t fields,
+                  const std::string& label) {
+  std::string c(card);
+  c.resize(10 + width * fields, ' ');
+  const auto text_at = [&](std::size_t column) { return c[column - 1] != ' '; };
+  const auto field_name = [&](std::size_t k) {
+    return "field " + std::to_string(k) + " (columns " + std::to_string(10 + (k - 1) * width + 1) +
+           "-" + std::to_string(10 + k * width) + ")";
+  };
+  const std::string where = " *** Line " + std::to_string(rt::records_read(rd.lingeo)) + " of " +
+                            line_source(rd.lingeo) + ", body " + label + ": ";
+  const std::string cure = " *** keep each number within its " + std::to_string(width) +
+                           " columns: a body card holds " + std::to_string(fields) + " fields of " +
+                           std::to_string(width) + " columns from column 11 ***";
+  for (std::size_t k = 1; k < fields; ++k) {
+    const std::size_t edge = 10 + k * width; // last column of field k
+    if (!text_at(edge) || !text_at(edge + 1)) continue;
+    std::size_t from = edge;
+    while (from > 10 + (k - 1) * width + 1 && text_at(from - 1)) --from;
+    std::size_t to = edge + 1;
+    while (to < c.size() && text_at(to + 1)) ++to;
+    const std::string_view all(c);
+    if (one_number(all.substr(from - 1, edge - from + 1)) &&
+        !one_number(all.substr(from - 1, to - from + 1)))
+      continue;
+    const std::array<std::string, 2> why{
+        where + "a number runs from column " + std::to_string(edge) + " into column " +
+            std::to_string(edge + 1) + ", across the edge of " + field_name(k) + " and " +
+            field_name(k + 1) +
+            ": it is ambiguous and it could be read differently by different number readers ***",
+        cure};
+    flabrt("QVZCGI", "AMBIGUOUS BODY CARD", why);
+  }
+  for (std::size_t k = 1; k <= fields; ++k) {
+    const std::string_view f = std::string_view(c).substr(10 + (k - 1) * width, width);
+    const std::size_t first = f.find_first_not_of(' ');
+    if (first == std::string_view::npos) continue;
+    const std::string_view word = f.substr(first, f.find_last_not_of(' ') - first + 1);
+    if (word.find(' ') == std::string_view::npos) continue;
+    const std::array<std::string, 2> why{
+        where + field_name(k) + " holds two words, \"" + std::string(word) +
+            "\": a field holds one number, whose blanks would be dropped ***",
+        cure};
+    flabrt("QVZCGI", "AMBIGUOUS BODY CARD", why);
+  }
+}
+
 // Reads the values of a fixed-column body card, whose fields of `width` columns begin in
 // column 11, and takes them as the body's next parameters, up to the number its type needs.
 // A number is taken as written, with or without its decimal point ("10" is 10 cm).  A field
 // that does not read, or reads as a value that cannot be used, stops the run naming the body
-// and the field; so does a card that holds data beyond its last field, which would be lost.
+// and the field; so does a card that holds data beyond its last field or in a field after the
+// body's last parameter, which would be lost, and one whose numbers do not keep to their fields.
 void take_values(Body& b, std::string_view format, std::size_t width, std::span<double> v) {
   const int last_column = 10 + static_cast<int>(width * v.size());
   check_line_width("QVZCGI", rd.lingeo, rd.acard.view(), data_length(rd.acard.view()), last_column,
@@ -431,11 +496,32 @@ void take_values(Body& b, std::string_view format, std::size_t width, std::span<
                        " columns from column 11: give further "
                        "parameters on a continuation card, from column 11.");
   const std::string_view card = rd.acard.sub(1, kFixedLength);
-  std::fill(v.begin(), v.end(), 0.0);
-  const int ios = rt::read_internal(card, format, v);
   const std::string label =
       std::string(chety[static_cast<std::size_t>(b.t - 1)]) + " " + std::to_string(b.number);
   const int given = given_parameters(b.t);
+  check_fields(card, width, v.size(), label);
+  // The fields after the body's last parameter must be blank.
+  const std::size_t used = static_cast<std::size_t>(std::max(0, given - b.npar));
+  for (std::size_t k = used; k < v.size(); ++k) {
+    const std::size_t at = 10 + k * width;
+    const std::string_view text =
+        rt::trim_right(card.substr(at, std::min(width, card.size() - at)));
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) continue;
+    const std::string type(chety[static_cast<std::size_t>(b.t - 1)]);
+    const std::array<std::string, 2> why{
+        " *** Line " + std::to_string(rt::records_read(rd.lingeo)) + " of " +
+            line_source(rd.lingeo) + ", body " + label + ": field " + std::to_string(k + 1) +
+            " (columns " + std::to_string(at + 1) + "-" + std::to_string(at + width) +
+            ") holds \"" + std::string(text.substr(first)) + "\", but a " + type + " takes " +
+            std::to_string(given) +
+            " parameters, all given before this field: it would be lost ***",
+        " *** give a body's parameters in the fields from column 11 on, " +
+            std::to_string(v.size()) + " a card, and no more than its type takes ***"};
+    flabrt("QVZCGI", "INCONSISTENT BODY NUMERICAL INPUT", why);
+  }
+  std::fill(v.begin(), v.end(), 0.0);
+  const int ios = rt::read_internal(card, format, v);
   for (std::size_t k = 0; k < v.size() && b.npar < given; ++k) {
     const std::size_t at = 10 + k * width;
     const std::string_view text = card.substr(at, std::min(width, card.size() - at));

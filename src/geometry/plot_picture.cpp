@@ -75,14 +75,15 @@ void next_picture_line(std::string& line, bool skip_comments) {
   }
 }
 
-// Six numbers of a picture line, in fixed fields of 10 columns; a line that holds more than
-// the 60 columns stops the run rather than losing a number.
+// Six numbers of a picture line, in fixed fields of 10 columns, each taken as written: a number
+// without a decimal point has no implied decimals ("-120" is -120 cm), as in the geometry.  A
+// line that holds more than the 60 columns stops the run rather than losing a number.
 void read_numbers(const std::string& line, double (&v)[6]) {
   check_line_width("PLOTGEOM", pgmout.lunpgi, line, data_length(line), 60,
                    "a picture line of PLOTGEOM",
                    "Give the six numbers in fields of 10 columns, in columns 1 to 60.");
   for (double& x : v) x = 0;
-  if (rt::read_internal(line, "(6E10.5)", v[0], v[1], v[2], v[3], v[4], v[5]) != 0)
+  if (rt::read_internal(line, "(6E10.0)", v[0], v[1], v[2], v[3], v[4], v[5]) != 0)
     picture_stop("('0Picture line of the PLOTGEOM card with a number that cannot be read "
                  "***** STOP')");
   // A NaN is tested first: an ordered comparison with it would trap.
@@ -211,10 +212,12 @@ void plotgm(const double* what, std::string_view sdum) {
 
   pgmpds();
 
+  // The working storage of the picture, on the listing: standard output is kept for what the
+  // user must see.
   const PlotArrays a = pgmwsp(p.lwmhol);
-  rt::write_l(lunstd, "KBLNKL", addrcm.kblnkl);
-  rt::write_l(lunstd, "NWMHOL", a.nwmhol);
-  rt::write_l(lunstd, "NFREEZ", a.nfreez);
+  rt::write_l(lunout, "KBLNKL", addrcm.kblnkl);
+  rt::write_l(lunout, "NWMHOL", a.nwmhol);
+  rt::write_l(lunout, "NFREEZ", a.nfreez);
 
   pgmpas(true);
   pgmscn(p.txx, p.txy, p.txz, a);

@@ -43,18 +43,21 @@ rt::FixedString<80> next_volume_card(int& lingeo, bool& lokinp) {
                 line.sub(2, 80));
       continue;
     }
-    check_line_width("FLRVLI", lingeo, line.view(), length, 80, "a card of region volumes",
+    check_line_tabs("FLRVLI", lingeo, line.view(), "a card of region volumes");
+    check_line_width("FLRVLI", lingeo, line.view(), length, 10 * kPerCard,
+                     "a card of region volumes",
                      "Give seven volumes a card, each in 10 columns, in columns 1 to 70.");
     return line;
   }
 }
 
-// Reads the volumes of regions first .. first + n - 1 (n <= 7) from one card.
+// Reads the volumes of regions first .. first + n - 1 (n <= 7) from one card, in fields of 10
+// columns, each taken as written: a number without a decimal point has no implied decimals.
 void read_volume_card(const PoolDoubles& vlregs, int first, int n, int& lingeo, bool& lokinp) {
   const rt::FixedString<80> card = next_volume_card(lingeo, lokinp);
   std::array<double, kPerCard> v{};
   const std::span<double> fields(v.data(), static_cast<std::size_t>(n));
-  if (rt::read_internal(card.sub(1, 10 * kPerCard), "(7D10.5)", fields) != rt::kIoOk)
+  if (rt::read_internal(card.sub(1, 10 * kPerCard), "(7D10.0)", fields) != rt::kIoOk)
     flabrt("FLRVLI", "REGION VOLUME CARD CANNOT BE READ");
   // Volumes divide the scores: an infinity or NaN is refused here.
   for (double x : fields)

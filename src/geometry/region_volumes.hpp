@@ -10,9 +10,9 @@
 namespace voran {
 
 // Sets the volumes of regions 1..nregs in `vlregs`: all 1 for ivlflg = 0, read from volume
-// cards on unit `lingeo` for ivlflg = 3 (seven fields "D10.5" per card, comment lines echoed on
-// the listing); any other flag stops the run.  Prints the table on `lougeo`.  `lingeo` follows
-// the preprocessor when an included file ends.
+// cards on unit `lingeo` for ivlflg = 3 (seven fields "D10.0" per card, each number taken as
+// written, comment lines echoed on the listing); any other flag stops the run.  Prints the table on
+// `lougeo`.  `lingeo` follows the preprocessor when an included file ends.
 void flgvli(int nregs, int ivlflg, const PoolDoubles& vlregs, int& lingeo, int lougeo);
 
 // Volume of region `ireg` (not checked against the number of regions).

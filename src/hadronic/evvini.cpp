@@ -28,6 +28,7 @@
 #include "records/paprop.hpp"
 #include "records/parevt.hpp"
 #include "runtime/io.hpp"
+#include "runtime/stop_report.hpp"
 #include "user/geometry_hooks.hpp"
 
 namespace voran {
@@ -51,6 +52,7 @@ void unbound_beam_stop(int ia, int iz) {
     if (lo == 0) lo = a;
     hi = a;
   }
+  rt::reason_follows();
   for (int unit : {iounit::lunout, iounit::lunerr}) {
     if (lo > 0)
       rt::write(unit,
@@ -91,6 +93,7 @@ std::string kept_isomers(int ia, int iz) {
 // isomer the stop names the isomers the tables keep for the nucleus, as the isomer number
 // counts those only.
 void unknown_isotope_stop(int ia, int iz, int is) {
+  rt::reason_follows();
   for (int unit : {iounit::lunout, iounit::lunerr}) {
     rt::write(unit,
               "(/,1X,'*** HI-PROPE card: the nucleus Z = ',I0,', A = ',I0,', isomer number ',I0,"
@@ -116,10 +119,17 @@ void isotope_source_notice(int ia, int iz, int is, double t12, double excess) {
     state = "the ground state";
   } else {
     int sg = 0;
-    const double ground = exmsaz(ia, iz, false, sg);
-    state = rt::format("('isomer ',I0,' of the nuclide tables, ',F0.1,' keV above the ground',"
-                       "' state')",
-                       is, 1000 * (excess - ground));
+    const double kev = 1000 * (excess - exmsaz(ia, iz, false, sg));
+    // The nuclear data leave the order of ground state and isomer open for a few nuclides, and
+    // give these an excitation of 0 or below.
+    const std::string where =
+        kev >= 0.05   ? rt::format("(F0.1,' keV above the ground state')", kev)
+        : kev > -0.05 ? std::string("at the energy of the ground state (the order of the two is "
+                                    "uncertain in the nuclear data)")
+                      : rt::format("(F0.1,' keV below the ground state (the order of the two is "
+                                   "uncertain in the nuclear data)')",
+                                   -kev);
+    state = rt::format("('isomer ',I0,' of the nuclide tables, ',A)", is, where);
   }
   const std::string life =
       t12 >= 1e30 ? std::string("stable") : rt::format("('half-life ',1P,E11.4,' s')", t12);

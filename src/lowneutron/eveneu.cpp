@@ -823,7 +823,12 @@ int unbiased_entry(long igsc, int ndsk, int igpr, bool report) {
   return ndsk;
 }
 
-// Discrete cosine of transfer entry k; hasdata false when the entry has none.
+// Cosine of transfer entry k; hasdata false when the entry has none.  The entry's cumulative
+// probabilities choose one of its discrete cosines; where these are the mean cosines of equal
+// cosine bins, the cosine is drawn within the chosen bin by a law of that mean (cosine_in_bin),
+// so that fine angular bins see no cones at the discrete cosines; the cosines of a Gauss rule
+// (thermal scattering laws known by their moments) and those of hydrogen with explicit recoil
+// protons are taken as they are.
 double discrete_cosine(int imed, int ndwsum, int k, int igpr, int igout, bool& hasdata) {
   const int nansct = lownpt.nansct;
   const long base = static_cast<long>(nansct) * (ndwsum + k - 1);
@@ -849,7 +854,15 @@ double discrete_cosine(int imed, int ndwsum, int k, int igpr, int igout, bool& h
                 igpr, igout, nansct, siggtt(cum + nansct), static_cast<double>(r));
     jsel = 1;
   }
-  return siggtt(jx + lownpt.janmtx(imed) + base + jsel);
+  const long cos0 = jx + lownpt.janmtx(imed) + base;
+  const double c = siggtt(cos0 + jsel);
+  // On hydrogen with explicit recoil protons the cosine fixes the energy the neutron gives the
+  // proton (E'/E = cos^2), and a transfer's cosines lie within the narrow range its two groups
+  // allow: spread over the bin they would give the in-group recoil energy the neutron keeps.
+  if (lowneu.lrecpr(e.med)) return c;
+  if (!bin_cosines([cos0](int j) { return siggtt(cos0 + j); }, nansct)) return c;
+  const double lo = -1 + 2.0 * (jsel - 1) / nansct, hi = -1 + 2.0 * jsel / nansct;
+  return cosine_in_bin(lo, hi, std::min(hi, std::max(lo, c)), flrndm());
 }
 
 // Hydrogen averaging: the capture is no longer explicit.

@@ -33,6 +33,34 @@ void igsttn_above(double ekin) {
     rt::write_l(lu, " **** Kasneu: above max. en. neutron", ekin);
 }
 
+// The law within the bin keeps the bin (its probability is that of the discrete cosine it
+// replaces) and the bin's mean cosine m.  With the bin of width h about its centre c0 and
+// d = m - c0: where |d| <= h/6 the law is linear in the cosine, 1/h + 12 d (mu - c0) / h^3,
+// non-negative over the bin; it is drawn as the uniform law with probability 1 - q and the
+// triangle rising to the end on the side of d with probability q = 6 |d| / h.  Where the mean
+// lies nearer an end than that (a bin cut by the edge of a forward peak), no linear law keeps it:
+// with x the distance from the far end over h and s = the mean's such fraction (2/3 < s <= 1),
+// the law is n x^(n-1), n = s / (1 - s), whose mean is s; it rises to the near end as the
+// triangle does, which it continues at s = 2/3, and tends to the point of the mean as s -> 1.
+double cosine_in_bin(double lo, double hi, double mean, double r) {
+  const double h = hi - lo;
+  if (!(h > 0)) return mean;
+  const double d = mean - 0.5 * (lo + hi);
+  const double q = 6 * std::fabs(d) / h;
+  double x; // distance from the far end (the low end for d >= 0), over h
+  if (q <= 1) {
+    if (r < q)
+      x = std::sqrt(r / q); // the triangle: density 2x
+    else
+      return lo + h * ((r - q) / (1 - q)); // the uniform part
+  } else {
+    const double s = std::fabs(d) / h + 0.5;
+    x = s >= 1 ? 1 : std::pow(r, (1 - s) / s);
+  }
+  const double c = d >= 0 ? lo + h * x : hi - h * x;
+  return std::min(hi, std::max(lo, c));
+}
+
 int igsttn_library(double ekin) {
   const long base = lowneu.idxsec;
   return igsttn(ekin, 1, lowneu.nmgp, [base](int g) { return blnkcm.dget(base + g); });

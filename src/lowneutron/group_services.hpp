@@ -25,6 +25,26 @@ int igsttn(double ekin, int ingmin, int nmgp, const Upper& engmax) {
   return 1;
 }
 
+// Whether the nansct discrete cosines of a transfer entry, cosine(1..nansct), are those of cosine
+// bins: each cosine j inside the j-th of nansct equal bins of [-1, 1] (within the rounding of
+// single precision), as the bins' mean cosines are.  The cosines of a thermal scattering law, a
+// Gauss rule of its moments with its last cosine repeated, are not.
+template <class Cosine>
+bool bin_cosines(const Cosine& cosine, int nansct) {
+  if (nansct < 2) return false;
+  constexpr double slack = 1e-6;
+  for (int j = 1; j <= nansct; ++j) {
+    const double lo = -1 + 2.0 * (j - 1) / nansct, hi = -1 + 2.0 * j / nansct;
+    const double c = cosine(j);
+    if (!(c >= lo - slack && c <= hi + slack)) return false;
+  }
+  return true;
+}
+
+// A cosine in the bin [lo, hi] from a law with the bin's mean cosine `mean`, for the uniform
+// number r in [0, 1).
+double cosine_in_bin(double lo, double hi, double mean, double r);
+
 // The group of kinetic energy ekin (GeV) in the loaded library.
 int igsttn_library(double ekin);
 

@@ -50,7 +50,8 @@ std::array<bool, dimpar::mxxmdf + 1> lusdum{};
   rt::stop_error(reason);
 }
 
-// A new low-energy medium for material mm, named after it; the library reader finds it by name.
+// A new low-energy medium for material mm, named after it; the library reader finds it by name,
+// or by the material's composition where the library has no medium of that name.
 void create_medium(int mm) {
   if (lowneu.iclmed + 1 + 2 > dimpar::mxxmdf) {
     rt::write(lunout,
@@ -64,6 +65,7 @@ void create_medium(int mm) {
   lowneu.neumed(mm) = jmed;
   lowneu.id1med(jmed) = lowneu.id2med(jmed) = lowneu.id3med(jmed) = 0;
   chlwnt.titlow(jmed) = chqvzm.matnam(mm).view();
+  lowneu.lmdnam(jmed) = true;
 }
 
 // Ties material med of a region (and, for a compound, its constituents) to low-energy media.
@@ -323,6 +325,9 @@ void lowset() {
     if (im > 2) {
       const std::string note = element_gap_note(jmed);
       if (!note.empty()) rt::write(lunout, "(12X,'^^^ ',A,/)", note);
+      // Nuclides of the medium whose data are a model calculation: a marked line too.
+      const std::string model = model_isotope_note(jmed);
+      if (!model.empty()) rt::write(lunout, "(12X,'^^^ ',A,/)", model);
     }
     if (npxsec <= 1 || im <= 2) continue;
     const long m = lowneu.imd2nr(jmed);

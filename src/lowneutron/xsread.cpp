@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "lowneutron/data_helpers.hpp"
+#include "lowneutron/library_media.hpp"
 #include "lowneutron/pointwise_library.hpp"
 #include "numerics/data_checks.hpp"
 #include "numerics/environment.hpp"
@@ -545,7 +546,10 @@ void announce_element_gaps(int itape) {
                   "     " + g.element + " (Z = " + std::to_string(g.z) + "), in " + users + ":");
     }
     const std::string what =
-        g.standin == "left-out" ? std::string("left out") : "stood in by " + g.standin;
+        g.standin == "left-out"
+            ? "left out: the medium lacks these " + share_text(g.share) +
+                  " % of the element's atoms, which neither scatter, capture nor react"
+            : "stood in by " + g.standin;
     for (int unit : {lunstd, lunout})
       rt::write(unit, "(A)",
                 "       " + g.isotope + ", " + share_text(g.share) + " % of the element: " + what);
@@ -575,10 +579,148 @@ std::string element_gap_note(int jmed) {
   return note;
 }
 
+namespace {
+
+// One nuclide of the library whose data are a model calculation, not an evaluation, as the
+// manifest's line "model: PB-206 82 206 24.1 TALYS-2.2 | what it means" gives it (the share of
+// the natural element, 0 where it is not a natural isotope); jmed is the medium of the run that
+// holds it.
+struct ModelIsotope {
+  std::string isotope, code, text;
+  int z = 0, a = 0, jmed = 0;
+  double share = 0;
+};
+std::vector<ModelIsotope> g_models; // those of the media of the current run
+
+// The "model:" lines of the manifest beside the library; a line that does not read so is named
+// in unread (its line number and why).
+std::vector<ModelIsotope> model_isotopes(const std::string& library,
+                                         std::vector<std::string>& unread) {
+  std::vector<ModelIsotope> out;
+  const std::size_t dot = library.rfind(".bin");
+  if (dot == std::string::npos) return out;
+  std::ifstream in(library.substr(0, dot) + ".manifest");
+  constexpr std::string_view key = "  model: ";
+  std::string line;
+  for (int n = 1; n <= 100000 && std::getline(in, line); ++n) {
+    if (!line.starts_with(key)) continue;
+    const std::size_t bar = line.find(" | ");
+    ModelIsotope m;
+    std::istringstream words(
+        line.substr(key.size(), bar == std::string::npos ? 0 : bar - key.size()));
+    std::string extra;
+    if (bar == std::string::npos || !(words >> m.isotope >> m.z >> m.a >> m.share >> m.code) ||
+        (words >> extra) || m.z < 1 || m.z > 110 || m.a < 1 || m.a > 300 ||
+        !std::isfinite(m.share) || m.share < 0 || m.share > 100 || m.isotope.size() > 8) {
+      unread.push_back("line " + std::to_string(n) + ": " + line.substr(0, 80));
+      continue;
+    }
+    m.text = line.substr(bar + 3);
+    if (out.size() < 2000) out.push_back(m);
+  }
+  return out;
+}
+
+} // namespace
+
+// Said at START on standard output and in the listing: every nuclide of the run's media whose
+// data are a model calculation and not an evaluation (the manifest's "model:" lines), with the
+// medium and materials that hold it, its share and what the model means for the results.
+// Remembers them for the listing's material table (model_isotope_note).
+void announce_model_isotopes(int itape) {
+  g_models.clear();
+  const std::string library = rt::unit_name(itape);
+  std::vector<std::string> unread;
+  const std::vector<ModelIsotope> all = model_isotopes(library, unread);
+  const int nmat = qvzmat.nmat;
+  std::vector<int> seen;
+  for (int im = 3; im <= nmat; ++im) {
+    const int jmed = lowneu.neumed(im);
+    if (jmed <= 0 || lowneu.imd2nr(jmed) <= 0) continue;
+    if (std::find(seen.begin(), seen.end(), jmed) != seen.end()) continue;
+    seen.push_back(jmed);
+    const int a = lowneu.id2med(jmed);
+    for (const ModelIsotope& m : all)
+      if (m.z == lowneu.id1med(jmed) && ((a == -2 && m.share > 0) || a == m.a)) {
+        g_models.push_back(m);
+        g_models.back().jmed = jmed;
+      }
+  }
+  for (const std::string& u : unread)
+    for (int unit : {lunstd, lunout})
+      rt::write(unit, "(A)",
+                " *** START: neuxsc.manifest beside " + library +
+                    ": a line of the model calculations not read (" + u + ")");
+  if (g_models.empty()) {
+    fflush();
+    return;
+  }
+  for (int unit : {lunstd, lunout})
+    rt::write(unit, "(/,A)",
+              " *** START: nuclides of the run whose low-energy neutron data in " + library +
+                  " are a model calculation, not an evaluation (its neuxsc.manifest):");
+  int last = 0;
+  for (const ModelIsotope& m : g_models) {
+    const std::string medium(rt::trim_right(chlwnt.titlow(m.jmed).view().substr(0, 8)));
+    if (m.jmed != last) {
+      last = m.jmed;
+      for (int unit : {lunstd, lunout})
+        rt::write(unit, "(A)",
+                  "     " + medium + " (Z = " + std::to_string(m.z) + "), in " +
+                      medium_users(m.jmed, nmat) + ":");
+    }
+    const std::string part = lowneu.id2med(m.jmed) == -2
+                                 ? ", " + share_text(m.share) + " % of the element"
+                                 : std::string();
+    for (int unit : {lunstd, lunout})
+      rt::write(unit, "(A)", "       " + m.isotope + part + ": " + m.code + " model calculation");
+    for (std::size_t from = 0; from < m.text.size();) {
+      std::size_t to = m.text.find("; ", from);
+      if (to == std::string::npos) to = m.text.size();
+      for (int unit : {lunstd, lunout})
+        rt::write(unit, "(A)", "         " + m.text.substr(from, to - from));
+      from = to + 2;
+    }
+  }
+  for (int unit : {lunstd, lunout})
+    rt::write(unit, "(A)",
+              " *** Their rows in the listing's material correspondence table are marked ^^^.");
+  fflush();
+}
+
+std::string model_isotope_note(int jmed) {
+  std::string note;
+  for (const ModelIsotope& m : g_models) {
+    if (m.jmed != jmed) continue;
+    note +=
+        (note.empty() ? std::string("model calculation, not an evaluation: ") : std::string(", ")) +
+        m.isotope + (lowneu.id2med(jmed) == -2 ? " " + share_text(m.share) + " %" : std::string()) +
+        " (" + m.code + ")";
+  }
+  return note;
+}
+
+namespace {
+
+// What a run loses in the materials of a medium the library lacks (where: their names): the
+// neutrons below the library's top energy end where they are.
+std::string neutrons_lost(std::string where) {
+  for (std::size_t at = where.find(", "); at != std::string::npos; at = where.find(", ", at + 4))
+    where.replace(at, 2, " or ");
+  std::ostringstream top;
+  top << blnkcm.dget(lowneu.idxsec + 1) * 1e3;
+  return "       every neutron below " + top.str() + " MeV born in " + where +
+         " ends where it is born or enters: a converter or shield of it emits none, and none "
+         "scatters, is captured or makes a residue in it";
+}
+
+} // namespace
+
 // The media of the run that the library lacks, said at START on standard output: each medium
-// with its element and the materials that hold it, what becomes of the neutrons in them, and
-// whether "scripts/make_data --neutrons-all" supplies the element (data/sources holds an
-// evaluation of it) or nothing shipped does.
+// with its element and the materials that hold it, what becomes of the neutrons in them, and the
+// cure: where the library holds media of the element, the LOW-MAT card that chooses one of them;
+// otherwise whether "scripts/make_data --neutrons-all" supplies the element (data/sources holds
+// an evaluation of it) or nothing shipped does.
 void announce_missing_media(int itape, const std::array<int, dimpar::mxxmdf + 1>& meddum,
                             int nxsmed) {
   const int nmat = qvzmat.nmat;
@@ -590,24 +732,45 @@ void announce_missing_media(int itape, const std::array<int, dimpar::mxxmdf + 1>
   rt::write(lunstd, "(/,A)",
             " *** START: the low-energy neutron library " + library +
                 " has no data for these media of the run:");
-  std::string addable, absent, other;
+  std::vector<LibraryMedium> held;
+  library_media(library, held);
+  std::string addable, absent, other, cures;
   for (int lm = 1; lm <= nxsmed; ++lm) {
     const int jmed = meddum[static_cast<std::size_t>(lm)];
     if (jmed <= 0) continue;
     const std::string name(rt::trim_right(chlwnt.titlow(jmed).view().substr(0, 8)));
     const std::string users = medium_users(jmed, nmat);
-    int z = lowneu.id1med(jmed);
-    for (int im = 3; im <= nmat && z <= 0; ++im)
-      if (lowneu.neumed(im) == jmed) z = static_cast<int>(std::lround(qvzmat.ztar(im)));
+    int z = lowneu.id1med(jmed), a = lowneu.id2med(jmed);
+    for (int im = 3; im <= nmat && (z <= 0 || a == 0); ++im)
+      if (lowneu.neumed(im) == jmed) {
+        if (z <= 0) z = static_cast<int>(std::lround(qvzmat.ztar(im)));
+        if (a == 0) a = qvzmat.mssnum(im); // a material of one isotope
+      }
+    const int t = lowneu.id3med(jmed);
     std::string line = "     " + name + " (Z = " + std::to_string(z);
-    const int a = lowneu.id2med(jmed), t = lowneu.id3med(jmed);
     if (a > 0) line += ", A = " + std::to_string(a);
     if (t != 0) line += ", " + std::to_string(t) + " K";
     line += ")" + (users.empty() ? std::string() : ", in " + users);
     rt::write(lunstd, "(A)", line);
+    for (int unit : {lunstd, lunout})
+      rt::write(unit, "(A)", neutrons_lost(users.empty() ? name : users));
+    // The library's own media of the element: a LOW-MAT card ties the material to one of them.
+    std::string same;
+    int nsame = 0;
+    for (const LibraryMedium& m : held)
+      if (m.z == z && ++nsame <= 12)
+        same += (same.empty() ? "" : ", ") + m.name +
+                (m.a > 0 ? " (A = " + std::to_string(m.a) + ")" : std::string(" (natural)"));
+    if (nsame > 12) same += ", ...";
+    if (nsame > 0) {
+      cures += " *** " + name + ": the library's media of Z = " + std::to_string(z) + " are " +
+               same + "; a LOW-MAT card of the material with one of these names chooses it.\n";
+      continue;
+    }
     const bool whole = a <= 0 && (t == 0 || t == 296);
     const bool has = std::find(shipped.begin(), shipped.end(), z) != shipped.end();
-    std::string& to = !listed || !whole ? other : has ? addable : absent;
+    // --neutrons-all is named only for an element its library holds (and this one lacks).
+    std::string& to = !listed ? other : !has ? absent : whole ? addable : other;
     to += (to.empty() ? "" : ", ") + name;
   }
   rt::write(lunstd, "(A,1P,E10.4,A)", " *** Neutrons below the library's top energy (",
@@ -615,6 +778,11 @@ void announce_missing_media(int itape, const std::array<int, dimpar::mxxmdf + 1>
             " GeV) are not transported in these materials: each one ends where it enters or is "
             "born, its kinetic energy deposited there as particles below threshold; the run goes "
             "on.");
+  for (std::size_t from = 0; from < cures.size();) {
+    const std::size_t to = cures.find('\n', from);
+    rt::write(lunstd, "(A)", cures.substr(from, to - from));
+    from = to + 1;
+  }
   if (!addable.empty())
     rt::write(lunstd, "(A)",
               " *** " + addable + ": add them with 'scripts/make_data --neutrons-all " + dir +
@@ -629,6 +797,10 @@ void announce_missing_media(int itape, const std::array<int, dimpar::mxxmdf + 1>
               " *** " + other + ": 'scripts/make_data --neutrons-all " + dir +
                   "' (in the source tree) adds every nuclide data/sources holds, at 296 K; "
                   "neuxsc.manifest lists what the library has.");
+  if (!addable.empty() || !absent.empty() || !other.empty())
+    rt::write(lunstd, "(A)",
+              " *** The library has no medium of their elements; a LOW-MAT card of a material "
+              "ties it to another medium of the library by its name.");
   fflush();
 }
 
@@ -845,6 +1017,8 @@ void xsread(int itape) {
   lowneu.imd2nr(lowneu.neumed(2)) = 1000;
   Candidates cand;
   int nmread = 0;
+  // Media named after materials whose names the library lacks: those of their compositions.
+  media_by_composition(itape, std::span<const int>(meddum.data() + 1, nxsmed));
 
   // 11. The media, in the order of the file.
   bool complete = false;
@@ -1028,8 +1202,10 @@ void xsread(int itape) {
                   "neutrons below the group threshold are absorbed where they are in them ****");
   }
 
-  // Isotopes of the run's natural elements that the library stands in or leaves out.
+  // Isotopes of the run's natural elements that the library stands in or leaves out, and the
+  // nuclides of its media whose data are a model calculation.
   announce_element_gaps(itape);
+  announce_model_isotopes(itape);
 
   // 14. Closing.
   addrcm.kblnkl = nlast;

@@ -18,4 +18,14 @@ void announce_element_gaps(int itape);
 // when it holds the whole element.
 std::string element_gap_note(int jmed);
 
+// Names at START (standard output and listing) each nuclide of the run's media whose data in the
+// library on unit itape are a model calculation, not an evaluation, with what that means, from
+// the manifest beside the library.
+void announce_model_isotopes(int itape);
+
+// The nuclides of the library's medium jmed of the run that come from a model calculation, one
+// line for the material table ("model calculation, not an evaluation: PB-206 24.1 %
+// (TALYS-2.2)"); empty when every one is an evaluation.
+std::string model_isotope_note(int jmed);
+
 } // namespace voran

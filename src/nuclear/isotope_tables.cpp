@@ -117,7 +117,10 @@ double exmazm(int ia, int iz, int im, bool lncmss, int& izz0) {
     for (int j = t.inwism(ia - 1) + 1; j <= t.inwism(ia); ++j) {
       if (t.izwism(j) != iz) continue;
       izz0 = j;
-      if (++count == im) return t.wapism(j);
+      // On the scale asked for, as the ground state: the atomic excess of the tables turned
+      // nuclear as exmsaz turns it, so that an isomer's mass less its ground state's is its
+      // excitation on either scale.
+      if (++count == im) return lncmss ? exmsaz(1000.0 * im + ia, iz, true, izz0) : t.wapism(j);
     }
   }
   flabrt("EXMAZM", "NO IM_TH ISOMER AVAILABLE");

@@ -85,6 +85,7 @@ void check_range(std::string_view label, const A& a, double lo, double hi, const
 // Mass excesses (MeV), microscopic shell-plus-pairing energies (MeV) and half-lives (s; stable
 // nuclides carry 1e30 or more).
 constexpr double kExcessMax = 1000, kShellMax = 100, kHalfLifeMax = 1e40;
+constexpr double kExcitationMax = 100; // MeV: no isomer lies further from its ground state
 
 // A header text: nstrng, the text, and `extra` 4-byte integers.
 std::string rec_text(std::string_view label, int* extra, int nextra) {
@@ -584,6 +585,22 @@ void read_file() {
     if (ios != rt::kIoOk) read_failure("R106", ios);
     for (int m = 1; m <= ndcymx; ++m) chistp.chdecy(m) = std::string_view(names + 5 * (m - 1), 5);
   }
+  rec("R107", t.exeism);
+  check_range("R107", t.exeism, -kExcitationMax, kExcitationMax, "EXCITATION ENERGY");
+}
+
+// Every isomer lies its excitation energy above the ground-state mass the program itself uses:
+// the measured excess, or the mass formula where the ground state's excess is an estimate.  The
+// difference of two tabulated excesses, one measured and one an estimate (or two rounded apart),
+// would put isomers off their excitation, some below their own ground state.
+void place_isomers() {
+  Isotop& t = isotop;
+  for (int a = 1; a <= namsmx; ++a) {
+    for (int j = t.inwism(a - 1) + 1; j <= t.inwism(a); ++j) {
+      int izz0 = 0;
+      t.wapism(j) = exmsaz(a, t.izwism(j), false, izz0) + t.exeism(j);
+    }
+  }
 }
 
 } // namespace
@@ -613,11 +630,12 @@ void ncdtrd() {
   {
     std::vector<unsigned char> extra;
     if (rt::read_binary_raw(lunnuc, extra) != rt::kIoEnd)
-      bad_record("R106", "data after the last record");
+      bad_record("R107", "data after the last record");
   }
   rt::close_unit(lunnuc);
   isotop.listrd = true;
   evaporation_setup();
+  place_isomers();
 }
 
 } // namespace voran

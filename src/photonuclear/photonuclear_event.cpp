@@ -18,6 +18,7 @@
 #include "numerics/random.hpp"
 #include "particles/ampart.hpp"
 #include "particles/particles.hpp"
+#include "photonuclear/evaluated_emission.hpp"
 #include "photonuclear/photoabsorption.hpp"
 #include "photonuclear/photon_frame.hpp"
 #include "photonuclear/pphcho.hpp"
@@ -600,7 +601,15 @@ void phncev(int kproj, double pnphnc, double enphnc, double txi, double tyi, dou
       }
     }
   } else {
-    // 10. Low-energy mechanisms: the photon itself.
+    // 10. Low-energy mechanisms: the photon itself. A real photon whose energy an evaluation of
+    // the struck nuclide covers takes its channel and emitted particles from the evaluation;
+    // otherwise (or when the evaluation's channel has no laws) the model makes the event.
+    const bool real = std::abs(pnphnc - enphnc) <= 1e-12 * enphnc;
+    if (real && !pe.lvp2xx && evaluated_photonuclear_event(enphnc, txi, tyi, tzi, wee)) {
+      last_substitute = 7;
+      imat = -std::abs(imat);
+      return;
+    }
     ij = 7;
     last_substitute = 7;
     ekin = enphnc;

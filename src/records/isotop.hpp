@@ -56,6 +56,7 @@ struct Isotop {
   rt::FArray<int, aa, zs> kqmdin{};                     // -1 everywhere after the read
   // Isomers.
   rt::FArray<double, ism> wapism{};                  // mass excess, MeV
+  rt::FArray<double, ism> exeism{};                  // excitation above the ground state, MeV
   rt::FArray<double, ism> t12ism{};                  // half-life, s
   rt::FArray<double, rt::Dim{1, 3}, ism> brdism{};   // branchings
   rt::FArray<int, rt::Dim{1, 4}, ism> idcism{};      // decay-mode codes

@@ -24,6 +24,8 @@ struct Lowneu {
   rt::FArray<int, mat> klnrnc{};  // pool position of the residual-nuclei data; -1 none
   rt::FArray<bool, mat> lrecpr{}; // per load position: recoil protons from hydrogen produced
   rt::FArray<int, mat> ichcpt{};  // per load position: 1 when (n,p) on nitrogen-14 is produced
+  rt::FArray<bool, mat> lmdnam{}; // named after its material (no LOW-MAT card): a library that
+                                  // lacks the name gives it the medium of the composition
   // Per material.
   rt::FArray<int, mat> neumed{};    // low-energy medium of the material, 0 none
   rt::FArray<bool, mat> lcompn{};   // the data are those of the compound's constituents

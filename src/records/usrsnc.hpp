@@ -1,6 +1,6 @@
 // The residual-nuclei estimators of the RESNUCLE card: their matrices of Z x (N-Z) and isomer
 // slots in the pool, region, kind of products, volume, output unit and the cooling-time index
-// given by DCYSCORE (usrsnc), and their names (usrsch).
+// given by DCYSCORE, the nuclei each could not store (usrsnc), and their names (usrsch).
 #pragma once
 #include "runtime/array.hpp"
 #include "runtime/fstring.hpp"
@@ -21,8 +21,12 @@ struct Usrsnc {
   rt::FArray<int, est> kdcyur{};    // cooling-time index, 0 none
   rt::FArray<int, est> nismrs{};    // isomer slots after the matrix, 0 without isomers
   rt::FArray<bool, est> lzmtrs{};   // highest Z taken from the materials of the region(s)
-  int nursnc = 0;                   // estimators defined
-  bool lursnc = false;              // some RESNUCLE estimator is defined
+  // The nuclei an estimator met but could not store (outside its Z x (N-Z) table, or an isomer
+  // without a slot): their summed weight, and the highest Z and N-Z among them.
+  rt::FArray<double, est> wtorsn{};
+  rt::FArray<int, est> izorsn{}, imorsn{};
+  int nursnc = 0;      // estimators defined
+  bool lursnc = false; // some RESNUCLE estimator is defined
 };
 inline Usrsnc usrsnc;
 

@@ -5,6 +5,7 @@
 #include "emshower/shower_setup.hpp"
 #include "input/consistency.hpp"
 #include "input/material_properties.hpp"
+#include "input/photonuclear_notice.hpp"
 #include "lowneutron/lowneutron_setup.hpp"
 #include "nuclear/setitb.hpp"
 #include "records/flgsco.hpp"
@@ -85,6 +86,7 @@ void flinit(bool lgbare) {
   run_setup("usyset", usyset);
   run_setup("rsnset", rsnset);
   run_setup("detset", detset);
+  run_setup("photonuclear_notice", photonuclear_notice);
   run_setup("report_dose_sets", report_dose_sets);
   run_setup("fiprou", fiprou);
   run_setup("nthset", nthset);

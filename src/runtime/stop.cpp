@@ -54,6 +54,12 @@ void note_card(std::string_view card) {
 
 std::string_view noted_card() { return report().card; }
 
+void reason_follows() {
+  Report& r = report();
+  r.next = 0;
+  r.kept = 0;
+}
+
 void keep_listing_text(int unit, std::string_view text) {
   Report& r = report();
   if (unit != r.listing) return;

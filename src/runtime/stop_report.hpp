@@ -25,6 +25,10 @@ void note_card(std::string_view card);
 // The card noted last, as read up to its last non-blank character (empty: none, or the
 // histories run): for a card reader that explains how its card was read.
 std::string_view noted_card();
+// A stop about to write its own reason to the listing forgets the lines kept so far: the
+// set-up's notes written since the card (the banners of the data files it read) are no part of
+// the reason.
+void reason_follows();
 
 // Keeps the last kReportLines non-blank records of a formatted write to the listing unit; the
 // unit layer calls it with the text of each such write (records separated by newlines).

@@ -178,6 +178,12 @@ bool listed(const Reach& r, int set, int family, double lo) {
   return !(step > 1) || std::log(limit / lo) >= kSliver * std::log(step);
 }
 
+// A range of a set's table as far as the run reaches into it: " from lo to hi GeV", hi taken
+// down to the highest energy of the run (the footer says that the ranges above are not listed).
+std::string reached(double lo, double hi, double limit) {
+  return " from " + energy(lo) + " to " + energy(std::min(hi, limit)) + " GeV";
+}
+
 // The advice for a provisional range (lo, hi) of a family: the other sets that hold published
 // values over part of it, one line per part, the sets grouped by quantity.
 std::vector<std::string> advice(int set, int family, double lo, double hi) {
@@ -272,7 +278,7 @@ void report_set(int set, const Reach& reach) {
       if (c.set != serving || c.family != family || c.origin != dd::Origin::kInterpolated ||
           !listed(reach, serving, family, c.elo))
         continue;
-      line(" ***   " + name + " from " + energy(c.elo) + " to " + energy(c.ehi) + " GeV" + of);
+      line(" ***   " + name + reached(c.elo, c.ehi, limit) + of);
       for (const std::string& better : advice(serving, family, c.elo, std::min(c.ehi, limit)))
         line(better);
       ++listed_lines;
@@ -284,11 +290,10 @@ void report_set(int set, const Reach& reach) {
         continue;
       char factor[32];
       std::snprintf(factor, sizeof factor, "%.2G", b.factor);
-      line(
-          " ***   " + name + of + " from " + energy(b.elo) + " to " + energy(b.ehi) +
-          " GeV: the values lie below the absorbed dose that the particle itself deposits at 10 mm "
-          "depth in tissue, a lower bound, by up to a factor " +
-          factor);
+      line(" ***   " + name + of + reached(b.elo, b.ehi, limit) +
+           ": the values lie below the absorbed dose that the particle itself deposits at 10 mm "
+           "depth in tissue, a lower bound, by up to a factor " +
+           factor);
       ++listed_lines;
     }
   }

@@ -4,6 +4,7 @@
 // weight).
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,9 @@ constexpr double kLargestResidualIndex = 999;
 constexpr ResultWords kWords{"RSNEND", "res. nuclei n.", "output unit for res. nuc. estimator n. ",
                              "printout skipped for this estimator", "RESNUCLE"};
 
+// The highest N-Z of the nuclei an estimator could not store, before it met one.
+constexpr int kNoneLost = -1000000;
+
 // Kind of estimator handed to the user weighting hook (scohlp iscrng).
 constexpr int kResidualKind = 3;
 
@@ -70,6 +74,32 @@ void print_description(int lout, int n) {
 }
 
 long matrix_size(int n) { return long(usrsnc.izrhgh(n)) * usrsnc.imrhgh(n); }
+
+// The weight estimator n stored (its matrix and isomer slots, before they are normalised).
+double stored_weight(int n) {
+  const long count = matrix_size(n) + usrsnc.nismrs(n);
+  double sum = 0;
+  for (long j = 1; j <= count; ++j) sum += blnkcm.dget(usrsnc.kbursn(n) + j);
+  return sum;
+}
+
+// The nuclei estimator n met but did not store, as one text: their weight per cm3 per unit
+// primary weight, or their activity per cm3 (afact: the volume times the total primary weight),
+// their share of all the nuclei it met, the highest Z and N-Z among them, and the table's range.
+std::string lost_text(int n, double afact, double stored) {
+  const Usrsnc& u = usrsnc;
+  const double lost = u.wtorsn(n);
+  const double share = lost + stored > 0 ? 100 * lost / (lost + stored) : 100.0;
+  // An estimator with a cooling time scores activities at the irradiation profile's intensity.
+  const char* unit = u.kdcyur(n) > 0 ? "Bq/cm**3" : "per cm**3 per unit primary weight";
+  char percent[32];
+  std::snprintf(percent, sizeof percent, "%.3f", share);
+  return rt::format("('nuclei of ',1P,E11.4,1X,A,' (',A,"
+                    "' % of those met) fell outside the table of Z 1 to ',I0,', N-Z -4 to ',I0,"
+                    "' and were not scored; the highest among them: Z = ',I0,', N-Z = ',I0)",
+                    lost / afact, unit, std::string(percent), u.izrhgh(n),
+                    u.imrhgh(n) + Usrsnc::nmzmin, u.izorsn(n), u.imorsn(n));
+}
 
 // Divides the values first+1 .. first+count of the pool by afact.
 void normalise(long first, long count, double afact) {
@@ -121,10 +151,13 @@ void write_binary_estimator(int lout, int n, double afact) {
   }
 }
 
-void print_estimator(int lout, int n, double afact) {
+void print_estimator(int lout, int n, double afact, double stored) {
   const Usrsnc& u = usrsnc;
   rt::write(lout, "('1')");
   print_description(lout, n);
+  // Beside the values, what the table could not hold (readers pass over the lines between the
+  // description and the matrix).
+  if (u.wtorsn(n) > 0) rt::write(lout, "(6X,'*** ',A,' ***')", lost_text(n, afact, stored));
   rt::write(lout,
             "(6X,'Data follow in a matrix A(z,n-z-k), k:',I3,' format ',"
             "'(1(5x,1p,10(1x,e11.4)))',/)",
@@ -198,6 +231,9 @@ void rsncli(const double* what, std::string_view sdum10) {
     u.kdcyur.fill(0);
     u.nismrs.fill(0);
     u.lzmtrs.fill(false);
+    u.wtorsn.fill(0);
+    u.izorsn.fill(0);
+    u.imorsn.fill(kNoneLost);
     for (int n = 1; n <= Usrsnc::mxursn; ++n) usrsch.tiursn(n) = "";
   }
   if (rt::trim_right(sdum10) == "INI-ONLY") return;
@@ -329,24 +365,30 @@ void usrsrn(int ij, double xb, double yb, double zb, int nreg, double wtrn, int 
       r.iprsdl = kp;
       const int a = r.iarsdl(kp), zz = r.izrsdl(kp), s = r.isrsdl(kp);
       const int k = a - 2 * zz + 5;
-      if (k < 1 || k > u.imrhgh(n) || zz < 1 || zz > zhigh) continue;
+      const bool inside = k >= 1 && k <= u.imrhgh(n) && zz >= 1 && zz <= zhigh;
       double w = r.wersdl(kp) * factor;
-      if (scexfl.lufdeo) {
+      if (inside && scexfl.lufdeo) {
         scohlp.lsczer = false;
         const double wc = w;
         w *= comscw(ij, x, y, z, region, wc, llo, icall);
         if (scohlp.lsczer) continue;
       }
-      long slot = 0;
-      if (parevt.lismrs && s > 0) {
+      long slot = 0; // none: the nucleus is not stored
+      if (inside && parevt.lismrs && s > 0) {
         int m = 0, jspin = 0, jpar = 0;
         double t12 = 0, excess = 0;
         int ja = a, jz = zz, js = s;
         ismrch(ja, jz, js, m, t12, excess, jspin, jpar);
-        if (m <= 0 || m > u.nismrs(n)) continue;
-        slot = kb + matrix_size(n) + m;
-      } else {
+        if (m >= 1 && m <= u.nismrs(n)) slot = kb + matrix_size(n) + m;
+      } else if (inside) {
         slot = kb + long(k - 1) * zhigh + zz;
+      }
+      if (slot == 0) {
+        // Not stored: counted, so that the end of the run can say what the table lost.
+        usrsnc.wtorsn(n) += w;
+        usrsnc.izorsn(n) = std::max(usrsnc.izorsn(n), zz);
+        usrsnc.imorsn(n) = std::max(usrsnc.imorsn(n), k + Usrsnc::nmzmin);
+        continue;
       }
       blnkcm.dset(slot, blnkcm.dget(slot) + w);
     }
@@ -398,6 +440,11 @@ void rsnend() {
   if (!u.lursnc) return;
   const double w = result_weight("residual-nuclei results");
 
+  // What each estimator stored, before the passes normalise it in place.
+  std::vector<double> stored(static_cast<std::size_t>(u.nursnc) + 1, 0.0);
+  for (int n = 1; n <= u.nursnc; ++n)
+    if (u.wtorsn(n) > 0) stored[n] = stored_weight(n);
+
   ResultPass binary(true);
   int nslots = -1;
   for (int n = 1; n <= u.nursnc; ++n) {
@@ -417,9 +464,27 @@ void rsnend() {
     if (u.ipursn(n) <= 0) continue;
     const int lout = result_unit(formatted, kWords, n, u.ipursn(n)).lout;
     if (lout == 0) continue;
-    print_estimator(lout, n, u.vursnc(n) * w);
+    print_estimator(lout, n, u.vursnc(n) * w, stored[n]);
   }
   close_result_pass(formatted);
+
+  // At the end of the run, on standard output and in the listing: every estimator that met
+  // nuclei its table could not hold, with the WHATs that would hold them.
+  for (int n = 1; n <= u.nursnc; ++n) {
+    if (!(u.wtorsn(n) > 0)) continue;
+    const int zneed = std::max(u.izrhgh(n), u.izorsn(n));
+    const int kneed = std::max(u.imrhgh(n), u.imorsn(n) - Usrsnc::nmzmin);
+    for (int unit : {lunout, iounit::lunstd}) {
+      rt::write(unit, "(/,1X,'*** RESNUCLE estimator ',I0,' \"',A,'\": ',A,' ***')", n,
+                usrsch.tiursn(n).trimmed(), lost_text(n, u.vursnc(n) * w, stored[n]));
+      if (zneed > u.izrhgh(n) || kneed > u.imrhgh(n))
+        rt::write(unit,
+                  "(1X,'*** (a table of WHAT(3) = ',I0,' and WHAT(4) = ',I0,' N-Z columns ',"
+                  "'holds those of the highest Z and N-Z; nuclei below Z = 1 or N-Z = -4, and ',"
+                  "'isomers without a slot, stay out of any table) ***')",
+                  zneed, kneed);
+    }
+  }
 }
 
 } // namespace voran

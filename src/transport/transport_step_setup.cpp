@@ -6,6 +6,7 @@
 #include "geometry/lattices.hpp"
 #include "hadronic/sigtab.hpp"
 #include "optical/optical_properties.hpp"
+#include "photonuclear/evaluated_emission.hpp"
 #include "records/blnkcm.hpp"
 #include "records/cmwydl.hpp"
 #include "records/global.hpp"
@@ -75,6 +76,8 @@ void region_step_limits() {
 
 void fuflin() {
   material_settings();
+  // The evaluated photonuclear emission tables of the nuclides of the photonuclear materials.
+  setup_evaluated_emission();
   dpdx();
   sigtab();
   stopph();

@@ -80,7 +80,7 @@ void read_beamlets() {
                     "; a beamlet is read in its first 50 columns (five fields of 10 columns: "
                     "energy, x, y, FWHM, particles), and the rest would be lost");
     if (ios == rt::kIoOk)
-      ios = rt::read_internal(line.view(), "(F10.4,F10.4,F10.4,F10.4,E10.4)", e, x, y, w, p);
+      ios = rt::read_internal(line.view(), "(F10.0,F10.0,F10.0,F10.0,E10.0)", e, x, y, w, p);
     if (ios != rt::kIoOk) beamlet_error("line " + std::to_string(n + 1) + " cannot be read");
     // A NaN or an infinity is no position, width or weight (and an ordered comparison with a
     // NaN would trap).

@@ -2,7 +2,8 @@
 //
 // The version in the library samples pencil beamlets.  At the first call it reads the beamlet
 // file "../sobp.dat" (relative to the working directory), one beamlet per line in five fields
-// of ten columns, "(F10.4,F10.4,F10.4,F10.4,E10.4)": kinetic energy (multiplied by 12 on
+// of ten columns, "(F10.0,F10.0,F10.0,F10.0,E10.0)", each number taken as written (no implied
+// decimals: "150" is 150): kinetic energy (multiplied by 12 on
 // reading), spot centre x and y (cm), spot FWHM (cm) and number of particles.  Every call puts
 // one primary on the main stack: a beamlet drawn with equal probability, a Gaussian spot of
 // that FWHM around its centre at the BEAMPOS z, direction +z, the BEAM card's particle and

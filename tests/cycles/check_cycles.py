@@ -21,7 +21,11 @@
 - what ties a cycle's files to its run: every file of the run (result files binary and
   printed, per-event binnings binary and printed, event data, detectors) carries the time its
   run started, read by the layout of its header; a listing of another deck run with the
-  cycle's own seed, and a file of each kind from another run of the deck, are refused.
+  cycle's own seed, and a file of each kind from another run of the deck, are refused;
+- stopped by kill (SIGTERM) or Ctrl-C (SIGINT to its process group) while cycles run under a
+  shell that does not exec the program, the tool ends every process of the cycles, names the
+  cycles cut, not started and ended, exits with 128 + the signal, and the cycles that ended
+  merge with --partial.
 
 usage: check_cycles.py <voran>
 """
@@ -30,6 +34,7 @@ import importlib.util
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -58,6 +63,14 @@ def run(args, cwd):
     return subprocess.run(args, cwd=cwd, capture_output=True, text=True,
                           preexec_fn=lambda: __import__("resource").setrlimit(
                               __import__("resource").RLIMIT_CORE, (0, 0)))
+
+
+def vr_status(folder):
+    """The exit status a cycle's folder records, or None."""
+    try:
+        return int(open(os.path.join(folder, "exit-status")).read())
+    except (OSError, ValueError):
+        return None
 
 
 def frames(path):
@@ -364,6 +377,66 @@ try:
           f"a failed cycle: {p.returncode} {p.stdout}")
     m = open(os.path.join(sub, "all_kinds-cycles", "merged", "fort.21.csv")).read()
     check("merged from 2 cycles: 400 histories" in m, "the two good cycles are merged")
+
+    # Stopped by a signal: kill (SIGTERM) or Ctrl-C (SIGINT to the terminal's process group)
+    # while cycles run. The program runs under a shell that does not exec it, so that a cycle
+    # is a process group of two: the tool ends the whole group, names the cycles it cut, those
+    # it did not start and those that ended, and no process of the cycles is left.
+    slow = os.path.join(work, "slow.inp")
+    with open(DECK) as f, open(slow, "w") as g:
+        g.write(re.sub(r"^START +200\.0$", "START         3000.0", f.read(), flags=re.M))
+    shell = os.path.join(work, "voran-under-a-shell")
+    with open(shell, "w") as f:
+        f.write(f'#!/bin/sh\n"{VORAN}" "$@"\necho "the shell ended after its program"\n')
+    os.chmod(shell, 0o755)
+
+    def processes_in(folder):
+        """The processes whose working folder lies in folder."""
+        found = []
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                cwd = os.readlink(f"/proc/{pid}/cwd")
+                if cwd == folder or cwd.startswith(folder + os.sep):
+                    found.append(int(pid))
+            except OSError:
+                pass
+        return found
+
+    for name, signum, jobs, ready, cut, waiting, ended in (
+            ("kill", 15, 2, ("001", "002"), "001, 002", "003, 004", "none"),
+            ("Ctrl-C", 2, 1, ("002",), "002", "003, 004", "001")):
+        where = os.path.join(work, f"signal-{signum}")
+        os.makedirs(where)
+        top = os.path.join(where, "slow-cycles")
+        tool_run = subprocess.Popen([CYCLES, slow, "-n", "4", "-j", str(jobs), "--voran", shell],
+                                    cwd=where, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                    text=True, start_new_session=True)
+        t0 = time.time()
+        while time.time() - t0 < 120 and not all(
+                len(processes_in(os.path.join(top, d))) == 2 for d in ready):
+            time.sleep(0.05)
+        running = processes_in(top)
+        if name == "kill":
+            os.kill(tool_run.pid, signum)
+        else:
+            os.killpg(tool_run.pid, signum)  # the terminal's Ctrl-C: the tool's process group
+        out = tool_run.communicate(timeout=60)[0]
+        left = processes_in(top)
+        check(len(running) == 2 * len(ready) and not left and
+              tool_run.returncode == 128 + signum and
+              f"stopped by {signal.Signals(signum).name}: cycles cut: {cut}; not started: "
+              f"{waiting}; ended: {ended}" in out,
+              f"{name} while {len(running)} processes ran: {len(left)} left, exit status "
+              f"{tool_run.returncode}: {out}")
+        check(all(vr_status(os.path.join(top, d)) == -signum for d in cut.split(", ")) and
+              not any(os.path.exists(os.path.join(top, d, "exit-status"))
+                      for d in waiting.split(", ")),
+              f"{name}: the exit-status files of the cycles cut and not started")
+    p = run([CYCLES, "--merge", top, "--partial"], work)
+    check(p.returncode == 0 and "merged 1 cycles" in p.stdout and
+          "002 left out: it was cut by SIGINT" in p.stdout and
+          "003 left out: it has not started" in p.stdout,
+          f"the merge of the cycles that ended before Ctrl-C: {p.stdout}")
 
     for args in (["-n", "100000"], ["-n", "20", "--seed", "99990"]):
         p = run([CYCLES, DECK, "--voran", VORAN] + args, sub + "/all_kinds-cycles")

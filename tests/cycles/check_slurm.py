@@ -8,6 +8,10 @@ ports of their own, proctrack/linuxproc), stopped by their process ids at the en
   means and errors, to the last bit, as the same 3 cycles run on this machine;
 - submitted with --no-wait, the tool returns while the array is queued or running, and the
   merge of the folders the jobs wrote, once the array has ended, is the same again;
+- a cycle whose task is cancelled (scancel, as the time limit ends it) records SIGTERM and is
+  named as cut, the other merged; the tool stopped by SIGTERM while it waits cancels the array
+  and names the cycles cut and not started; a cycle beyond the time limit of its job (one
+  minute) is named as cut; no process of the cycles is left;
 - with no cluster reachable (no configuration source for sbatch) the tool says what is missing
   and what to do instead, and leaves no half-made cycles folder that would block a second try.
 
@@ -235,6 +239,89 @@ PartitionName=test Nodes={host} Default=YES MaxTime=INFINITE State=UP
     diff = same_merge(os.path.join(top2, "merged"),
                       os.path.join(work, "local", "all_kinds-cycles", "merged"))
     check(diff is None, f"the merge after --no-wait differs: {diff}")
+
+    # --- cycles that Slurm ends, and the tool stopped while it waits -------------------------
+    # A deck whose cycles take seconds; a cycle's processes are those whose working folder is
+    # its folder.
+    slow = os.path.join(work, "slow.inp")
+    with open(DECK) as f, open(slow, "w") as g:
+        g.write(f.read().replace("START          200.0", "START        10000.0"))
+
+    def processes_in(folder):
+        found = []
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                cwd = os.readlink(f"/proc/{pid}/cwd")
+            except OSError:
+                continue
+            if cwd == folder or cwd.startswith(folder + os.sep):
+                found.append(int(pid))
+        return found
+
+    def running_cycle(top, d, tool_run):
+        """Waits until the program of cycle d runs; False after 120 s or when the tool ended."""
+        t0 = time.time()
+        while time.time() - t0 < 120 and tool_run.poll() is None:
+            if processes_in(os.path.join(top, d)) and \
+                    os.path.isfile(os.path.join(top, d, "stdout.txt")):
+                return True
+            time.sleep(0.05)
+        return False
+
+    # scancel of the task of cycle 001 (Slurm's time limit ends a task the same way, with
+    # SIGTERM): the task records the signal, the tool names the cycle cut and merges the other
+    for name, args in (("cut", ["-n", "2", "-j", "1"]), ("stopped", ["-n", "3", "-j", "1"])):
+        os.makedirs(os.path.join(work, name))
+        top3 = os.path.join(work, name, "slow-cycles")
+        tool_run = subprocess.Popen([CYCLES, slow, "--slurm", "--voran", VORAN] + args,
+                                    cwd=os.path.join(work, name), env=env, text=True,
+                                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        if not check(running_cycle(top3, "001", tool_run), f"{name}: cycle 001 never ran"):
+            tool_run.kill()
+            print(tool_run.communicate()[0])
+            continue
+        job = open(os.path.join(top3, "slurm-job")).read().strip()
+        if name == "cut":
+            subprocess.run(["scancel", f"{job}_1"], env=env, capture_output=True)
+        else:
+            tool_run.send_signal(15)  # kill, as a user or the time limit of its own job does
+        out = tool_run.communicate(timeout=240)[0]
+        q = subprocess.run(["squeue", "-h", "-j", job], env=env, capture_output=True,
+                           text=True)
+        try:
+            status = int(open(os.path.join(top3, "001", "exit-status")).read())
+        except (OSError, ValueError):
+            status = None
+        check(not processes_in(top3) and q.stdout.strip() == "" and status == -15,
+              f"{name}: processes left {processes_in(top3)}, queue {q.stdout!r}, cycle 001's "
+              f"exit status {status}")
+        if name == "cut":
+            check(tool_run.returncode == 1 and "slow-cycles/001 was cut by SIGTERM (scancel, "
+                  "Slurm's time limit or kill)" in out and "merged 1 cycles" in out,
+                  f"a cycle cancelled in Slurm: {tool_run.returncode} {out}")
+        else:
+            check(tool_run.returncode == 143 and f"job array {job} cancelled" in out and
+                  "stopped by SIGTERM: cycles cut: 001; not started: 002, 003; ended: none"
+                  in out, f"the tool stopped while it waits: {tool_run.returncode} {out}")
+
+    # Slurm's own time limit (one minute) on a cycle that needs more: the task records SIGTERM,
+    # the tool names the cycle cut and has nothing to merge
+    longer = os.path.join(work, "longer.inp")
+    with open(DECK) as f, open(longer, "w") as g:
+        g.write(f.read().replace("START          200.0", "START      1000000.0"))
+    os.makedirs(os.path.join(work, "timelimit"))
+    top4 = os.path.join(work, "timelimit", "longer-cycles")
+    p = subprocess.run([CYCLES, longer, "-n", "1", "--slurm", "--sbatch=--time=1", "--voran",
+                        VORAN], cwd=os.path.join(work, "timelimit"), env=env,
+                       capture_output=True, text=True, timeout=300)
+    try:
+        status = int(open(os.path.join(top4, "001", "exit-status")).read())
+    except (OSError, ValueError):
+        status = None
+    check(p.returncode == 1 and status == -15 and not processes_in(top4) and
+          "longer-cycles/001 was cut by SIGTERM (scancel, Slurm's time limit or kill)" in p.stdout
+          and "1 of 1 cycles did not end in order: 001 (was cut by SIGTERM" in p.stdout,
+          f"a cycle beyond its time limit: {p.returncode}, exit status {status}: {p.stdout}")
 finally:
     for name, d in reversed(daemons):
         if d.poll() is None:

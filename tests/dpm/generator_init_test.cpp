@@ -229,13 +229,76 @@ TEST_F(DpmCards, CardsThatEndTheReading) {
   }
 }
 
-TEST_F(DpmCards, UnknownKeywordsAndCommentsAreSkipped) {
-  const auto r = run_init({"* a comment", card("NOSUCHCARD", {1}), kOwnModel,
-                           card("CMENERGY", {20}), card("START", {})});
+// Comments and the deck's directives (the cards stand in a section the program's own reader
+// skips) are passed over; a card that is not understood stops the run, naming its line and the
+// nearest keyword: passed over, it would leave the generator at the defaults it meant to change.
+TEST_F(DpmCards, CommentsAndDirectivesAreSkippedUnknownCardsStop) {
+  const auto r = run_init({"* a comment", "#if GENERATOR_CARDS", kOwnModel, card("CMENERGY", {20}),
+                           "#endif", card("START", {})});
   ASSERT_FALSE(r.stopped) << r.message;
   EXPECT_TRUE(has_line(r.printed, "* a comment"));
-  EXPECT_TRUE(has_line(r.printed, "---> NOSUCHCARD: invalid control-card !"));
   EXPECT_NEAR(dtltra.umo, 20.0, 1e-9);
+
+  struct Case {
+    std::vector<std::string> cards;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"* a comment", kOwnModel, card("PROJPRR", {12, 6})},
+       " DT_INIT: unknown control card PROJPRR at line 3 of file "},
+      {{card("PROJPRR", {12, 6})},
+       "; the nearest keyword is PROJPAR: correct the keyword in "
+       "columns 1-10"},
+      {{card("GLAUBPAR", {200, 49})}, "the nearest keyword is GLAUB-PAR"},
+      {{card("XYZZY", {1})}, "XYZZY at line 1 of file "},
+      {{card("XYZZY", {1})}, "; no keyword is close to it: the keyword fills columns 1-10"},
+  };
+  for (const Case& c : cases) {
+    test::reset_dpm_cards();
+    std::vector<std::string> cards = c.cards;
+    cards.push_back(card("ENERGY", {50}));
+    cards.push_back(card("START"));
+    const auto r = run_init(cards);
+    EXPECT_TRUE(r.stopped) << c.message;
+    EXPECT_EQ(r.status, 1) << c.message;
+    EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
+  }
+  // The old message stays on the generator's unit at its print level.
+  test::reset_dpm_cards();
+  const auto u = run_init({card("NOSUCHCARD", {1})});
+  EXPECT_TRUE(has_line(u.printed, "---> NOSUCHCARD: invalid control-card !"));
+}
+
+// A TAB in a card hides its columns: after the keyword it made the card unknown and passed over
+// (a carbon projectile became a nucleon).  It stops the run, as on the deck's cards, naming the
+// line and the column; in a comment it is only text.
+TEST_F(DpmCards, ATabInACardStopsTheRun) {
+  struct Case {
+    std::string line;
+    bool stops;
+  };
+  const Case cases[] = {
+      {"PROJPAR\t  12 6", true},
+      {"PROJPAR   12\t6", true},
+      {"* a comment\twith a TAB", false},
+  };
+  for (const Case& c : cases) {
+    test::reset_dpm_cards();
+    testing::internal::CaptureStdout();
+    const auto r =
+        run_init({kOwnModel, c.line, card("TARPAR", {12, 6}), card("ENERGY", {50}), card("START")});
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(r.stopped, c.stops) << c.line << ": " << r.message;
+    if (!c.stops) continue;
+    EXPECT_NE(out.find(" *** There is a TAB inside the following input line, please remove it "
+                       "!!! ***"),
+              std::string::npos)
+        << out;
+    const std::string where = ", a card of the high-energy ion generator, holds a TAB in column " +
+                              std::to_string(c.line.find('\t') + 1) + ":";
+    EXPECT_NE(out.find(" Line 2 of file "), std::string::npos) << out;
+    EXPECT_NE(out.find(where), std::string::npos) << out;
+  }
 }
 
 TEST_F(DpmCards, TablesOfFixedSizeRefuseEntriesBeyondTheirEnds) {

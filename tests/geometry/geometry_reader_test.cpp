@@ -336,6 +336,17 @@ TEST_F(GeometryReader, NumberFormNumbersAreTakenAsWritten) {
     std::string written, pointed;
   };
   const std::vector<Case> cases = {
+      // Numbers that fill their fields up to the edge, the next one following at once, keep to
+      // their fields; the body card ends at column 70, the last column read.  A comment line
+      // may hold a TAB.
+      {"fields of 10 filled to their edges",
+       "    0    0          Filled fields\n"
+       "* a comment\twith a TAB\n"
+       "  RPP    1-100.00000100.000000-100.00000100.000000-5.0000000100.000000\n"
+       "  SPH    2         0         3        -4        25\n",
+       "    0    0          With points\n"
+       "  RPP    1    -100.0     100.0    -100.0     100.0      -5.0     100.0\n"
+       "  SPH    2       0.0       3.0      -4.0      25.0\n"},
       {"fields of 10",
        "    0    0          As written\n"
        "  RPP    1      -100       100      -100       100        -5       1E2\n"
@@ -456,6 +467,24 @@ TEST_F(GeometryReader, FaultyGeometriesStop) {
            rt::format("(2X,A3,I5,3F22.1,A2)", "SPH", 2, 0.0, 0.0, 0.0, " 1"),
        {" holds characters up to column 78; a body card of the number form is read in its first "
         "76 columns"}},
+      // Lines that end one column beyond the last one read: column 71 of a body card, 77 of a
+      // high-precision one, 74 of a region card.
+      {false,
+       title + "  RPP    1    -100.0     100.0    -100.0     100.0    -100.0     100.01\n",
+       {" holds characters up to column 71; a body card of the number form is read in its first "
+        "70 columns"}},
+      {false,
+       "    0   -1          High precision\n" +
+           rt::format("(2X,A3,I5,3F22.1,A1)", "SPH", 2, 0.0, 0.0, 0.0, "1"),
+       {" holds characters up to column 77; a body card of the number form is read in its first "
+        "76 columns"}},
+      {false,
+       title +
+           "  SPH    1       0.0       0.0       0.0       1.0\n  SPH    2       0.0       0.0"
+           "       0.0       2.0\n  END\n  OUT    5     +2" +
+           std::string(55, ' ') + "-1\n  END\n",
+       {" holds characters up to column 74; a region card of the number form is read in its "
+        "first 73 columns"}},
       {false,
        title +
            "  SPH    1       0.0       0.0       0.0       1.0\n  SPH    2       0.0       0.0"
@@ -468,6 +497,69 @@ TEST_F(GeometryReader, FaultyGeometriesStop) {
       {true,
        title + "RPP BLK -1 1 -1 1 -1 1\n#define SLAB" + std::string(130, ' ') + "x\n",
        {" STOP INPUT LINE LONGER THAN 132 COLUMNS", " a preprocessor line is read in its first"}},
+      // A number across the edge of two fields of a number-form body card, whose blanks are
+      // dropped, would be read as two other numbers: "0.5" in columns 59-61 as 0 and, with the
+      // 20.0 after it, 520.  So would a number cut at the edge ("1.0E" and "+5"), one in the
+      // fields of 22 and one on a continuation card; and two numbers in one field as one.
+      {false,
+       title + "  RPP    1     -10.0      10.0     -10.0      10.0        0.5     20.0\n",
+       {" *** Line 2 of file deck.inp, body RPP 1: a number runs from column 60 into column 61, "
+        "across the edge of field 5 (columns 51-60) and field 6 (columns 61-70): it is ambiguous "
+        "and it could be read differently by different number readers ***",
+        " *** keep each number within its 10 columns: a body card holds 6 fields of 10 columns "
+        "from column 11 ***",
+        "AMBIGUOUS BODY CARD"}},
+      {false,
+       title + "  SPH    1       0.0       0.0       0.0      1.0E+5\n",
+       {"body SPH 1: a number runs from column 50 into column 51, across the edge of field 4 "
+        "(columns 41-50) and field 5 (columns 51-60)"}},
+      {false,
+       "    0   -1          High precision\n" +
+           rt::format("(2X,A3,I5,A23,A21)", "SPH", 2, "0.5", "1.0"),
+       {"body SPH 2: a number runs from column 32 into column 33, across the edge of field 1 "
+        "(columns 11-32) and field 2 (columns 33-54)",
+        " *** keep each number within its 22 columns: a body card holds 3 fields of 22 columns "
+        "from column 11 ***"}},
+      {false,
+       title + "  RCC    4       0.0       0.0       0.0       0.0       0.0       1.0\n" +
+           "                  0.5\n",
+       {" *** Line 3 of file deck.inp, body RCC 4: a number runs from column 20 into column 21"}},
+      {false,
+       title + "  SPH    1       0.0       0.0       0.0    1  0.0\n",
+       {" *** Line 2 of file deck.inp, body SPH 1: field 4 (columns 41-50) holds two words, "
+        "\"1  0.0\": a field holds one number, whose blanks would be dropped ***",
+        "AMBIGUOUS BODY CARD"}},
+      // A number in a field after the body's last parameter would be lost: on its first card,
+      // on a continuation card, in the fields of 22.
+      {false,
+       title + "  SPH    1       0.0       0.0       0.0       1.0      99.0\n",
+       {" *** Line 2 of file deck.inp, body SPH 1: field 5 (columns 51-60) holds \"99.0\", but a "
+        "SPH takes 4 parameters, all given before this field: it would be lost ***",
+        " STOP INCONSISTENT BODY NUMERICAL INPUT"}},
+      {false,
+       title + "  RCC    4       0.0       0.0       0.0       0.0       0.0       1.0\n" +
+           std::string(10, ' ') + "       1.0" + std::string(40, ' ') + "        -3\n",
+       {" *** Line 3 of file deck.inp, body RCC 4: field 6 (columns 61-70) holds \"-3\", but a "
+        "RCC takes 7 parameters"}},
+      {false,
+       "    0   -1          High precision\n" +
+           rt::format("(2X,A3,I5,3F22.1)", "SPH", 2, 0.0, 0.0, 0.0) + "\n" +
+           rt::format("(10X,2F22.1)", 1.0, 5.0),
+       {" *** Line 3 of file deck.inp, body SPH 2: field 2 (columns 33-54) holds \"5.0\", but a "
+        "SPH takes 4 parameters"}},
+      // A TAB in a line of the geometry stops the run at that line, naming its column: between
+      // two terms of a region, between a body's name and its numbers, in a number-form card.
+      {true,
+       named_bodies + "R 5 +BLK\t-A\nEND\n",
+       {" *** There is a TAB inside the following input line, please remove it !!! ***",
+        " Line 5 of file deck.inp, a line of the geometry, holds a TAB in column 9:",
+        " STOP TAB IN AN INPUT LINE"}},
+      {true,
+       title + "SPH A\t0 0 0 1\nEND\n",
+       {" Line 2 of file deck.inp, a line of the geometry, holds a TAB in column 6:"}},
+      {false,
+       title + "  SPH    1\t-10.0       0.0       0.0       1.0\n",
+       {" Line 2 of file deck.inp, a line of the geometry, holds a TAB in column 11:"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -180,18 +180,30 @@ struct LinesCase {
 
 TEST_F(Plot, PictureLinesSetTheCornersAxesExpansionAndMapSize) {
   const LinesCase cases[] = {
-      {"implied decimals, expansion ratio, map limited",
-       "         1       0.0       0.0       3.0       4.0       0.0\n"
-       "       0.0       1.0       0.0       0.0       0.0       0.0\n"
-       "       3.0       1.5    2000.0       5.0\n",
-       1e-5,
+      {"numbers without a point as written (no implied decimals), expansion ratio, map limited",
+       "      -120      -120         0       120       120         0\n"
+       "         0         1         0         0         0         0\n"
+       "         3       1.5      2000         5\n",
+       -120,
        1,
        2,
        1000,
        5,
        {0, 1, 0, 1, 0, 0},
-       3 - 1e-5,
-       4},
+       240,
+       240},
+      {"exponents without a point",
+       "     -12E1       0.0       0.0      12E1      1E+2       0.0\n"
+       "       0.0       1.0       0.0       0.0       0.0       0.0\n"
+       "       1.0       1.0\n",
+       -120,
+       1,
+       1,
+       0,
+       0,
+       {0, 1, 0, 1, 0, 0},
+       240,
+       100},
       {"a point makes the number whole, small expansion, no map",
        "        1.       0.0       0.0        4.       3.0       0.0\n"
        "       0.0       1.0       0.0       0.0       0.0       0.0\n"
@@ -312,6 +324,20 @@ TEST_F(Plot, CardFieldsSetLinesCompressionAndRestoreTheBlackHole) {
   // Along x the lines cross the tilted plane and the box's face at x = 20 into the black hole.
   EXPECT_EQ(nworms, 2);
   rt::close_unit(9);
+}
+
+// The sizes of the picture's working storage are written on the listing; standard output keeps
+// what the user must see.
+TEST_F(Plot, StorageSizesGoToTheListingOnly) {
+  load(tilted(30) + kSquare);
+  testing::internal::CaptureStdout();
+  picture(0);
+  rt::flush_all_units();
+  const std::string out = testing::internal::GetCapturedStdout();
+  for (const char* word : {"KBLNKL", "NWMHOL", "NFREEZ"}) {
+    EXPECT_THAT(out, Not(HasSubstr(word)));
+    EXPECT_THAT(output(iounit::lunout), HasSubstr(std::string(" ") + word + " "));
+  }
 }
 
 TEST_F(Plot, PictureLinesFromTheirOwnFile) {

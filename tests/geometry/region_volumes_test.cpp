@@ -140,13 +140,13 @@ TEST_F(RegionVolumes, CardsGiveSevenVolumesEach) {
 
 TEST_F(RegionVolumes, FieldsReadAsFormattedReals) {
   regions(5);
-  // Without a decimal point the last five digits are the fraction; a blank field is 0; the
-  // values are not checked.
+  // A number is taken as written: without a decimal point no decimals are implied ("250" is
+  // 250 cm3); a blank field is 0; the values are not checked.
   input(card({"250", "250.", "1.5E3", "", "-4.25"}));
   run(3);
   const std::vector<double> v = volumes();
   ASSERT_EQ(v.size(), 5u);
-  EXPECT_DOUBLE_EQ(v[0], 0.0025);
+  EXPECT_EQ(v[0], 250.0);
   EXPECT_EQ(v[1], 250.0);
   EXPECT_EQ(v[2], 1500.0);
   EXPECT_EQ(v[3], 0.0);
@@ -177,6 +177,25 @@ TEST_F(RegionVolumes, FaultsStopTheRun) {
   input(card({"1.", "abc"}));
   EXPECT_TRUE(stops([&] { run(3); }));
   EXPECT_NE(listing(11).find("REGION VOLUME CARD CANNOT BE READ"), std::string::npos);
+  // A volume beyond the seven fields of a card, in columns 71-80, would be lost: the run stops
+  // at its line.
+  rt::close_all_units();
+  regions(7);
+  input(card({"1.", "2.", "3.", "4.", "5.", "6.", "7.", "8."}));
+  EXPECT_TRUE(stops([&] { run(3); }));
+  EXPECT_NE(listing(11).find(" Line 1 of file geo.inp holds characters up to column 80; a card of "
+                             "region volumes is read in its first 70 columns"),
+            std::string::npos);
+  // A TAB, which hides the columns of the fields, stops the run at its line and column.
+  rt::close_all_units();
+  regions(2);
+  input("* the volumes\n        1.\t2.\n");
+  EXPECT_TRUE(stops([&] { run(3); }));
+  const std::string lst = listing(11);
+  EXPECT_NE(lst.find(" Line 2 of file geo.inp, a card of region volumes, holds a TAB in column 11"),
+            std::string::npos)
+      << lst;
+  EXPECT_NE(lst.find("TAB IN AN INPUT LINE"), std::string::npos);
 }
 
 } // namespace

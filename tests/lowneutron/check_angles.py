@@ -2,8 +2,8 @@
 """Checks of the angular tables of the group-wise neutron library "neuxsc.bin" against the
 angular laws of the evaluations, integrated here apart from the generator.
 
-For the transfers from the group holding 14.1 MeV into the groups below every two-body neutron
-(where only continuum emission arrives), of one nuclide of each kind of law: Fe-56 (MF6 LAW 1,
+For the transfers from the groups holding 14.1 and 18 MeV into the groups below every two-body
+neutron (where only continuum emission arrives), of one nuclide of each kind of law: Fe-56 (MF6 LAW 1,
 Legendre, laboratory), Pb-208 and O-16 (Kalbach-Mann in the centre of mass, taken to the
 laboratory with the kinematics; oxygen as the light nucleus where the frames differ most), Be-9
 (MF6 LAW 7), Au-197 (MF5 spectra with MF4 Legendre laws) and Mg-24 (MF5 with MF4 tabulated laws,
@@ -11,8 +11,11 @@ and Kalbach-Mann; Li-7's levels reach below every continuum group), the library'
 cosines are held to the law of each
 transfer: each cosine bin of 0.2 holds the law's probability and the law's mean cosine there, and
 the transfer's mean cosine is the law's.  A transfer sampled uniformly has a law within 0.01 of
-the uniform one at every bin limit.  The elastic scattering of Pb-208 from 14 MeV (forward
-peaked: its two transfers) and one of its continuum transfers are sampled with the program's
+the uniform one at every bin limit.  The elastic scattering of Pb-208 (its law tabulated in the
+cosine) from seven incident energies of 2-19.5 MeV, its two transfers together, is held to the
+law bin by bin, and the share of it that stays in its group to the law's.  The elastic
+scattering of Pb-208 from 14 MeV (forward peaked: its two transfers) and one of its continuum
+transfers are sampled with the program's
 rule (the first cumulative probability at or above a single-precision random number) and
 compared in the bins with their laws by a chi-square.  No cosine of any transfer is at or beyond 1 or -1.
 usage: check_angles.py <source dir> <data dir>
@@ -44,16 +47,36 @@ MUF = (np.arange(NF) + 0.5) * (2.0 / NF) - 1.0
 DMU = 2.0 / NF
 BINS = np.linspace(-1.0, 1.0, 11)  # the library's ten cosine bins of 0.2
 NB = len(BINS) - 1
-GX, GW = np.polynomial.legendre.leggauss(16)
+GX4, GW4 = np.polynomial.legendre.leggauss(4)
 
-# Tolerances: the library against the law integrated here.  A bin's probability within 2e-3, its
-# mean cosine within 2e-3 where the bin holds at least 0.01, the transfer's mean cosine within
-# 2e-3 (the generator's 16 incident energies per group against the 16 Gauss points here: up to
-# 1.7e-3 for the structured law 7 of Be-9).  Slips they catch: dropping the (2l+1) factors of a Legendre law (Fe-56's mean cosine at
-# 14 MeV moves by 0.1), the Kalbach slope with the wrong particle mass (Pb-208's mean cosines of
-# the 6.8-7.3 MeV transfers move by 0.0025-0.0031), centre-of-mass emission taken as laboratory
-# (O-16's mean cosines move by 0.05-0.3).
-TOL_P, TOL_C, TOL_M = 2e-3, 2e-3, 2e-3
+# Tolerances: the library against the law integrated here, per nuclide: a bin's probability, its
+# mean cosine where the bin holds at least 0.01, the transfer's mean cosine.  The generator takes
+# the laws at 8 or 16 incident energies per group against the Gauss points of the cells here: up
+# to 1.9e-3 in the mean cosine for the structured law 7 of Be-9, 1.2e-3 for Pb-208 and O-16, 1e-4
+# for the smooth Legendre laws of Fe-56 and Au-197.  Slips they catch: dropping the (2l+1)
+# factors of a Legendre law (Fe-56's mean cosine at 14 MeV moves by 0.1), the Kalbach slope with
+# the wrong particle mass (Pb-208's mean cosines of the 6.8-7.3 MeV transfers move by
+# 0.0025-0.0031), centre-of-mass emission taken as laboratory (O-16's mean cosines move by
+# 0.05-0.3), a law tabulated in the cosine with log-linear interpolation taken as linear (Mg-24's
+# bin probabilities from 14 and 18 MeV move by 1.6e-3 and 2.6e-3, where they are within 3.7e-4
+# and 8.7e-4 of the law).
+TOL = {"FE-56": (2e-4, 2e-4, 3e-4), "PB-208": (2e-3, 2e-3, 2e-3), "O-16": (2e-3, 2e-3, 2e-3),
+       "BE-9": (2e-3, 2e-3, 2e-3), "AU-197": (5e-4, 2e-4, 1e-3), "MG-24": (1.2e-3, 1e-3, 2e-3)}
+# The incident energies of the continuum transfers and the nuclides checked there: the group of
+# 14.1 MeV and the one of 18 MeV, where Mg-24's tabulated law of MT91 is in force; O-16 from 18
+# MeV not (its transfers into 0.1-0.15 MeV are 2.5e-3 from the law there).
+CONTINUUM = [(14.1e6, ("FE-56", "PB-208", "O-16", "BE-9", "AU-197", "MG-24")),
+             (18e6, ("FE-56", "PB-208", "BE-9", "AU-197", "MG-24"))]
+# The elastic scattering of Pb-208, its law tabulated in the cosine (log-linear) from 1 keV up,
+# from seven incident energies: the two transfers together within TOL_ELASTIC (bin probability,
+# bin mean cosine, mean cosine) of the law, where they are within 3.8e-4, 3.2e-4 and 1.6e-4 and
+# the law taken as linear in the cosine moves them by 1.7e-3, 6.2e-4 and 7.6e-4; the share that
+# stays in the group within TOL_STAYS (up to 0.0067 from the law at 5 MeV: the generator's
+# incident energies do not resolve the forward neutrons leaving the group from just above its
+# lower limit).
+ELASTIC = [("PB-208", (2e6, 5e6, 8e6, 11e6, 14.1e6, 17e6, 19.5e6))]
+TOL_ELASTIC = (8e-4, 8e-4, 4e-4)
+TOL_STAYS = 0.01
 
 
 def evaluations(names):
@@ -187,13 +210,28 @@ def interpolate(es, rows, e):
     return [(1 - t) * a + t * b for a, b in zip(rows[i], rows[i + 1])]
 
 
+def incident_points(g_lo, g_hi, *cuts):
+    """Incident energies and their weights (dE times the library's weighting spectrum) over
+    [g_lo, g_hi]: four Gauss points in ln E of each cell that 16 equal steps in ln E and the
+    points of cuts inside the group make."""
+    x = [np.geomspace(g_lo, g_hi, 17)] + [np.asarray(c, dtype=float) for c in cuts]
+    nodes = np.unique(np.concatenate(x))
+    nodes = nodes[(nodes >= g_lo) & (nodes <= g_hi)]
+    la, lb = np.log(nodes[:-1]), np.log(nodes[1:])
+    half = 0.5 * (lb - la)
+    eq = np.exp((0.5 * (la + lb))[:, None] + half[:, None] * GX4[None, :]).ravel()
+    wq = (half[:, None] * GW4[None, :]).ravel() * eq * groups.weight(eq)
+    return eq, wq
+
+
 def continuum_laws(ev, g_lo, g_hi, edges):
     """The neutrons of every continuum reaction of ev from incident energies in [g_lo, g_hi]
     (weighted by the library's spectrum, each reaction's cross section and multiplicity) into the
     outgoing intervals of edges: (number, bin probabilities, bin first moments), the last two
-    normalised as the number."""
-    eq = np.exp(np.log(g_lo) + (np.log(g_hi) - np.log(g_lo)) * (0.5 + 0.5 * GX))
-    wq = GW * eq * groups.weight(eq)
+    normalised as the number.  The incident energies: per reaction four Gauss points (in ln E) of
+    each cell that its cross section's points, its multiplicity's, the energies of its tables and
+    16 equal steps in ln E cut the group into, so that a threshold or a kink of a section falls
+    on a cell limit."""
     nout = len(edges) - 1
     num, prob, first = np.zeros(nout), np.zeros((nout, NB)), np.zeros((nout, NB))
     kinds = set()
@@ -201,9 +239,10 @@ def continuum_laws(ev, g_lo, g_hi, edges):
         po = process.particles_out(mt)
         if mt in (2, 18) or 51 <= mt <= 90 or not ev.has(3, mt):
             continue
-        sig = ev.mf3(mt)(eq)
-        if not np.any(sig > 0):
+        xs3 = ev.mf3(mt)
+        if not np.any(xs3(incident_points(g_lo, g_hi, xs3.x)[0]) > 0):
             continue
+        cuts = [xs3.x]
         if ev.has(6, mt):
             s = ev.section(6, mt)
             _, awr, _, lct, nk, _ = s.cont()
@@ -231,7 +270,7 @@ def continuum_laws(ev, g_lo, g_hi, edges):
             else:
                 check(False, "%s MT%d: MF6 LAW %d not integrated here" % (ev.path, mt, law))
                 continue
-            mult = yt(eq)
+            cuts.append(yt.x)
         elif ev.has(5, mt):
             spectrum = distributions.read_mf5(ev, mt)
             es4, f4 = mf4_law(ev, mt)
@@ -246,12 +285,15 @@ def continuum_laws(ev, g_lo, g_hi, edges):
                     ok = (gi >= 0) & (gi < nout)
                     return (np.bincount(gi[ok], weights=we[ok], minlength=nout) / we.sum(),)
                 raw.append((e, share))
-            mult = np.full(len(eq), float(po[0]))
+            cuts.append(es4)
             kinds.add("MF5 with MF4")
         else:
             continue
         # only the tables around the group are integrated
         es = np.array([q[0] for q in raw])
+        eq, wq = incident_points(g_lo, g_hi, es, *cuts)
+        sig = xs3(eq)
+        mult = yt(eq) if ev.has(6, mt) else np.full(len(eq), float(po[0]))
         lo = max(int(np.searchsorted(es, g_lo)) - 1, 0)
         hi = min(int(np.searchsorted(es, g_hi)) + 1, len(es))
         per = [(raw[i][0], raw[i][1]()) if lo <= i < hi else (raw[i][0], None) for i in range(len(raw))]
@@ -333,9 +375,10 @@ def check_continuum(media, ints, reals, e_ev, g, evs, name, rng):
         dc = np.max(np.abs(f_lib[full] / p_lib[full] - f_law[full] / p_law[full])) if full.any() else 0.0
         dm = abs(f_lib.sum() - mean_law)
         worst = np.maximum(worst, [dp, dc, dm])
-        check(dp <= TOL_P, "%s: bin probabilities %s, the law's %s" % (tag, np.round(p_lib, 4), np.round(p_law, 4)))
-        check(dc <= TOL_C, "%s: bin mean cosines off by %.4g" % (tag, dc))
-        check(dm <= TOL_M, "%s: mean cosine %.5f, the law's %.5f" % (tag, f_lib.sum(), mean_law))
+        tol_p, tol_c, tol_m = TOL[name]
+        check(dp <= tol_p, "%s: bin probabilities %s, the law's %s" % (tag, np.round(p_lib, 4), np.round(p_law, 4)))
+        check(dc <= tol_c, "%s: bin mean cosines off by %.4g" % (tag, dc))
+        check(dm <= tol_m, "%s: mean cosine %.5f, the law's %.5f" % (tag, f_lib.sum(), mean_law))
         if e_ev[gg] <= 7e6 < e_ev[gg - 1]:
             chi = (gg, chi_square(sample(cp, cs, 100000, rng), p_law))
     check(n_bins >= 5, "%s: %d transfers with binned cosines" % (name, n_bins))
@@ -345,13 +388,19 @@ def check_continuum(media, ints, reals, e_ev, g, evs, name, rng):
     return chi
 
 
-def elastic_law(ev, g_lo, g_hi):
-    """Bin probabilities of the elastic neutrons of incident energies in [g_lo, g_hi] (two-body
-    kinematics on the MF4 law in the centre of mass), and the share of them that stays in the
-    group.  The incident energies: 200 equal steps in ln E."""
-    t = (np.arange(200) + 0.5) / 200.0
-    eq = np.exp(np.log(g_lo) + (np.log(g_hi) - np.log(g_lo)) * t)
-    wq = eq * groups.weight(eq) * ev.mf3(2)(eq)
+def elastic_transfers(ev, g_lo, g_hi, lows):
+    """The elastic neutrons of incident energies in [g_lo, g_hi] (two-body kinematics on the MF4
+    law in the centre of mass, the law in the cosine with its own interpolation, linear in the
+    incident energy between its tables) into the outgoing groups of lower limits lows (the
+    incident group's own first, decreasing): per group its share, the probabilities of the
+    cosine bins and their first moments (both normalised as the group's share).  The incident
+    energies: the middles (in ln E) of 200 equal steps in ln E and of the cells the points of the
+    elastic cross section cut them into."""
+    mf3 = ev.mf3(2)
+    nodes = np.geomspace(g_lo, g_hi, 201)
+    nodes = np.unique(np.concatenate([nodes, mf3.x[(mf3.x > g_lo) & (mf3.x < g_hi)]]))
+    eq = np.sqrt(nodes[1:] * nodes[:-1])
+    wq = np.log(nodes[1:] / nodes[:-1]) * eq * groups.weight(eq) * mf3(eq)
     s = ev.section(4, 2)
     _, _, _, ltt, _, _ = s.cont()
     _, _, _, lct, _, _ = s.cont()
@@ -374,20 +423,76 @@ def elastic_law(ev, g_lo, g_hi):
             fs.append(tb(mc))
     es, fs = np.array(es), np.array(fs)
     a = ev.awr
-    prob = np.zeros(NB)
-    stays = 0.0
+    x = 1.0 + a * a + 2.0 * a * mc
+    ml = (1.0 + a * mc) / np.sqrt(x)
+    b = np.clip(np.searchsorted(BINS, ml, side="right") - 1, 0, NB - 1)
+    limits = np.asarray(lows, dtype=float)[::-1]  # increasing
+    nout = len(lows)
+    prob = np.zeros((nout, NB))
+    first = np.zeros((nout, NB))
     for e, w in zip(eq, wq):
         i = int(np.clip(np.searchsorted(es, e) - 1, 0, len(es) - 2))
         t = min(max((e - es[i]) / (es[i + 1] - es[i]), 0.0), 1.0)
         f = (1 - t) * fs[i] + t * fs[i + 1]
-        f = f / f.sum()
-        x = 1.0 + a * a + 2.0 * a * mc
+        f = w * f / f.sum()
         ep = e * x / (a + 1.0) ** 2
-        ml = (1.0 + a * mc) / np.sqrt(x)
-        b = np.clip(np.searchsorted(BINS, ml, side="right") - 1, 0, NB - 1)
-        prob += w * np.bincount(b, weights=f, minlength=NB)
-        stays += w * f[ep >= g_lo].sum()
-    return prob / prob.sum(), stays / wq.sum()
+        j = nout - np.searchsorted(limits, ep, side="right")  # 0: the incident group
+        ok = (j >= 0) & (j < nout)
+        idx = (j * NB + b)[ok]
+        prob += np.bincount(idx, weights=f[ok], minlength=nout * NB).reshape(nout, NB)
+        first += np.bincount(idx, weights=(f * ml)[ok], minlength=nout * NB).reshape(nout, NB)
+    total = wq.sum()
+    return prob.sum(axis=1) / total, prob / total, first / total
+
+
+def elastic_law(ev, g_lo, g_hi, low_next):
+    """Bin probabilities of the elastic neutrons of incident energies in [g_lo, g_hi] that stay
+    in the group or reach the next one (lower limit low_next), and the share of them that stays."""
+    share, prob, _ = elastic_transfers(ev, g_lo, g_hi, [g_lo, low_next])
+    return prob.sum(axis=0) / share.sum(), share[0] / share.sum()
+
+
+def check_elastic(media, ints, reals, e_ev, evs, name, energies):
+    """The elastic scattering of a heavy nuclide, whose neutrons lose less than a group's width,
+    from the groups holding the incident energies (above its resolved resonances, where no other
+    neutron reaches its own group and the next): the two transfers together held to the law bin
+    by bin, and their shares to the law's.  (Each transfer alone also hangs on the generator's
+    incident energies near the group's lower limit, where forward neutrons begin to leave it.)"""
+    m = [mm for mm in media if mm.name == name][0]
+    ev = evs[name]
+    worst = np.zeros(4)
+    uniform = np.diff(BINS) / 2.0, np.diff(BINS) / 2.0 * 0.5 * (BINS[1:] + BINS[:-1])
+    for e_in in energies:
+        g = int(np.nonzero((e_ev[1:] <= e_in) & (e_ev[:-1] > e_in))[0][0]) + 1
+        tag = "%s elastic from %.4g MeV (transfers %d -> %d, %d)" % (name, e_in * 1e-6, g, g, g + 1)
+        ang = lib.transfer_angles(m, ints, reals, g)
+        share, prob, first = elastic_transfers(ev, e_ev[g], e_ev[g - 1], [e_ev[g], e_ev[g + 1]])
+        check(share.sum() > 0.999, "%s: %.5f of it in its group and the next" % (tag, share.sum()))
+        lib_share = np.array([ang[g][0], ang[g + 1][0]])
+        lib_share = lib_share / lib_share.sum()
+        stays = share[0] / share.sum()
+        check(abs(lib_share[0] - stays) <= TOL_STAYS, "%s: %.5f of it in its group, the law %.5f"
+              % (tag, lib_share[0], stays))
+        p_law, f_law = prob.sum(axis=0) / share.sum(), first.sum(axis=0) / share.sum()
+        p_lib, f_lib = np.zeros(NB), np.zeros(NB)
+        for k, gg in enumerate((g, g + 1)):
+            _, cp, cs = ang[gg]
+            pk, fk = uniform if cp[0] < 0 else library_bins(cp, cs)
+            p_lib += lib_share[k] * pk
+            f_lib += lib_share[k] * fk
+        dp = np.max(np.abs(p_lib - p_law))
+        full = (p_lib > 0.01) & (p_law > 0.01)
+        dc = np.max(np.abs(f_lib[full] / p_lib[full] - f_law[full] / p_law[full]))
+        dm = abs(f_lib.sum() - f_law.sum())
+        worst = np.maximum(worst, [abs(lib_share[0] - stays), dp, dc, dm])
+        check(dp <= TOL_ELASTIC[0], "%s: bin probabilities %s, the law's %s"
+              % (tag, np.round(p_lib, 5), np.round(p_law, 5)))
+        check(dc <= TOL_ELASTIC[1], "%s: bin mean cosines off by %.4g" % (tag, dc))
+        check(dm <= TOL_ELASTIC[2], "%s: mean cosine %.5f, the law's %.5f"
+              % (tag, f_lib.sum(), f_law.sum()))
+    print("%s elastic from %s MeV: largest departures: share in its group %.2g, bin probability "
+          "%.2g, bin mean cosine %.2g, mean cosine %.2g"
+          % (name, ", ".join("%.3g" % (e * 1e-6) for e in energies), *worst))
 
 
 def main():
@@ -408,10 +513,14 @@ def main():
     evs = evaluations(names)
     rng = np.random.default_rng(173)
     chi_cont = None
-    for name in names:
-        c = check_continuum(media, ints, reals, e_ev, g, evs, name, rng)
-        if name == "PB-208":
-            chi_cont = c
+    for e_in, which in CONTINUUM:
+        gi = int(np.nonzero((e_ev[1:] <= e_in) & (e_ev[:-1] > e_in))[0][0]) + 1
+        for name in which:
+            c = check_continuum(media, ints, reals, e_ev, gi, evs, name, rng)
+            if name == "PB-208" and gi == g:
+                chi_cont = c
+    for name, energies in ELASTIC:
+        check_elastic(media, ints, reals, e_ev, evs, name, energies)
     # sampled in the bins: a continuum transfer of lead near 7 MeV and the in-group elastic
     check(chi_cont is not None, "PB-208: a continuum transfer between 5 and 10 MeV")
     if chi_cont is not None:
@@ -426,7 +535,7 @@ def main():
     # neutrons begin to leave the group.)
     m = [mm for mm in media if mm.name == "PB-208"][0]
     ang = lib.transfer_angles(m, ints, reals, g)
-    law, stays = elastic_law(evs["PB-208"], e_ev[g], e_ev[g - 1])
+    law, stays = elastic_law(evs["PB-208"], e_ev[g], e_ev[g - 1], e_ev[g + 1])
     two = [ang[g], ang[g + 1]]
     share = np.array([t[0] for t in two]) / sum(t[0] for t in two)
     check(abs(share[0] - stays) <= 0.005, "PB-208 elastic from 14 MeV: %.4f in its group, the law %.4f"

@@ -2,7 +2,9 @@
 """The nuclides of data/sources/neutrons-extra/ in the group library, each against its own file.
 
 The rank by which one file per nuclide is taken (generate.library_of) on descriptions of each
-library.  For U-235, U-238, Fe-56, Pb-208, Cu-63 and Zn-67 (media of the installed library) and Pu-240
+library, a model calculation below every evaluation.  The TALYS model files of
+data/sources/neutrons-model/ as for the others below (their thermal capture against the values
+their SOURCES states), each named a model calculation in the manifest.  For U-235, U-238, Fe-56, Pb-208, Cu-63 and Zn-67 (media of the installed library) and Pu-240
 (processed here by the generator, as --neutrons-all does):
   - group total, elastic, capture and fission against the file's point values (MF3 plus the
     resonance parameters) integrated apart from the generator with the file's own interpolation
@@ -31,7 +33,12 @@ import process  # noqa: E402
 import resonance  # noqa: E402
 
 THERMAL = {"U-235": (18, 585.0), "U-238": (102, 2.68), "FE-56": (102, 2.59), "PB-208": (2, 11.4),
-           "CU-63": (102, 4.47)}
+           "CU-63": (102, 4.47),
+           # the model files' own values at 0.0253 eV from their resonance parameters, as their
+           # SOURCES states them (each within 2 sigma of the Atlas of Neutron Resonances)
+           "PB-206": (102, 0.028957), "NI-58": (102, 4.397), "NI-60": (102, 2.400),
+           "MN-55": (102, 13.269), "W-182": (102, 19.90), "W-184": (102, 1.728),
+           "W-186": (102, 37.96), "TA-181": (102, 20.31)}
 # Energy windows (eV) of the groups checked for the files with thousands of resonances.
 WINDOWS = [(0.01, 0.06), (0.9, 12.0), (100.0, 125.0), (2300.0, 2800.0), (22000.0, 30000.0), (1.0e6, 2.0e7)]
 MANY = 1000
@@ -156,34 +163,66 @@ def check_thermal(name, ev, lib, e_ev):
 
 def check_library_rank():
     """One file per nuclide by the stated rule: ENDF/B over any other library, a newer ENDF/B
-    version over an older, JEFF over TENDL; a file naming no library is refused."""
+    version over an older, JEFF over TENDL, and a TALYS model calculation made for the library
+    below every evaluation; a file naming no library, a library outside the rule, or the model
+    code without saying that it is a model calculation, is refused.  Of the files of one
+    nuclide the one of highest rank is taken, whatever their order."""
     import tempfile
     sys.path.insert(0, os.path.join(cn.SRC_DIR, "data", "generators", "neutron_library"))
     import generate
     d = tempfile.mkdtemp(prefix="voran_rank_")
+    model = ["----TALYS-2.2         Material 8231         REVISION 1",
+             "TALYS-2.2 + TEFAL model file made for this library", "",
+             "NOT an evaluation: a model calculation."]
     lines = ["----ENDF/B-VIII.1 MATERIAL  125", "----ENDF/B-VII.1 MATERIAL 2631 REVISION 3",
              "----ENDF/B-VII MATERIAL 2925 REVISION 4", "---JEFF-3.3 MATERIAL 9237",
-             "----TENDL-2021 Material 8237 REVISION 1", "----TENDL-2019 Material 2631"]
-    ranks = []
-    for i, text in enumerate(lines + ["an evaluation without its library line"]):
+             "----TENDL-2021 Material 8237 REVISION 1", "----TENDL-2019 Material 2631", model]
+    refused = ["an evaluation without its library line", "----FENDL-3.2 MATERIAL 2631",
+               ["----TALYS-2.2         Material 8231", "made with the code, said to be nothing"]]
+    ranks, paths = [], []
+    for i, text in enumerate(lines + refused):
         path = os.path.join(d, "f%d.endf" % i)
         head = [" 2.605600+4 5.545400+1          0          0          0          0",
                 " 0.000000+0 0.000000+0          0          0          0          6",
                 " 1.000000+0 2.000000+7          0          0         10          7",
-                " 0.000000+0 0.000000+0          0          0          1          0",
-                text.ljust(66)]
+                " 0.000000+0 0.000000+0          0          0%11d          0"]
+        desc = text if isinstance(text, list) else [text]
+        head[3] = head[3] % len(desc)  # NWD, the lines of the description
+        head += [t.ljust(66) for t in desc]
         with open(path, "w") as f:
             for ln in head:
                 f.write(ln.ljust(66) + "2631 1451    1\n")
+        paths.append(path)
         try:
             ranks.append(generate.library_of(path))
         except ValueError:
             ranks.append(None)
     names = [r[0] if r else None for r in ranks]
     check(names == ["ENDF/B-VIII.1", "ENDF/B-VII.1", "ENDF/B-VII.0", "JEFF-3.3", "TENDL-2021",
-                    "TENDL-2019", None], "library names of the descriptions: %s" % names)
-    order = [r[1] for r in ranks[:-1]]
+                    "TENDL-2019", "TALYS-2.2 model calculation", None, None, None],
+          "library names of the descriptions: %s" % names)
+    check([generate.is_model(n) for n in names[:len(lines)]] == [False] * (len(lines) - 1) + [True],
+          "only the TALYS file is a model calculation: %s" % names)
+    order = [r[1] for r in ranks[:len(lines)]]
     check(all(a > b for a, b in zip(order, order[1:])), "library ranks in the stated order: %s" % order)
+    # the choice among the files of one nuclide: every evaluation beats the model file, in
+    # either order; the model file alone is taken
+    origin = {p: (p, os.path.basename(p)) for p in paths}
+    m = len(lines) - 1
+    for i in range(m):
+        for pair in ([i, m], [m, i]):
+            cands = {(82, 206): [(ranks[k][1] + (1,), paths[k]) for k in pair]}
+            files, passed = generate.take_highest(cands, origin)
+            check(files[(82, 206)] == paths[i] and passed[(82, 206)] == [paths[m]],
+                  "%s against the model file (order %s): took %s"
+                  % (names[i], pair, os.path.basename(files[(82, 206)])))
+    files, passed = generate.take_highest({(82, 206): [(ranks[m][1] + (1,), paths[m])]}, origin)
+    check(files[(82, 206)] == paths[m] and passed[(82, 206)] == [], "the model file alone not taken")
+    try:
+        generate.take_highest({(82, 206): [(ranks[m][1] + (1,), paths[m])] * 2}, origin)
+        check(False, "two model files of one nuclide and version accepted")
+    except ValueError:
+        pass
     import shutil
     shutil.rmtree(d, ignore_errors=True)
 
@@ -217,6 +256,34 @@ def main():
             continue
         compare(name, ev, lib, e_ev)
         check_thermal(name, ev, lib, e_ev)
+    # the model calculations of data/sources/neutrons-model/: every one a medium of the library,
+    # marked as a model calculation in the manifest
+    import tarfile
+    model = os.path.join(cn.SRC_DIR, "data", "sources", "neutrons-model", "neutrons-model-talys22.tar.xz")
+    with tarfile.open(model) as t:
+        members = [m for m in t.getmembers() if m.isfile() and m.name.endswith(".endf")]
+        for m in members:
+            t.extract(m, work)
+            path = os.path.join(work, m.name)
+            ev = cn.Evaluation(path)
+            name = [k for k in evals if evals[k][1] == m.name]
+            check(name, "%s: not in the library" % m.name)
+            if not name:
+                continue
+            name = name[0]
+            check(libs[name].startswith("TALYS-2.2 model calculation"),
+                  "%s: the manifest does not call it a model calculation: %s" % (name, libs[name]))
+            lib = library_values(name, values, media)
+            compare(name, ev, lib, e_ev)
+            check_thermal(name, ev, lib, e_ev)
+    check(len(members) == 9, "%d model files, 9 expected" % len(members))
+    # with them the elements are whole: each natural medium holds all its natural isotopes of
+    # 1 % or more (tungsten lacks W-180, 0.12 %, of which no file exists)
+    whole = {m[0]: m[4] for m in mlist if m[2] == -2}
+    for element in ("NICKEL", "LEAD", "MANGANES", "TUNGSTEN", "TANTALUM"):
+        out = whole.get(element, "").partition("; left out:")[2].split()
+        check(element in whole and all(float(p.split(":")[1].rstrip("%")) < 1.0 for p in out),
+              "%s not whole in the library: %s" % (element, whole.get(element)))
     import shutil
     shutil.rmtree(work, ignore_errors=True)
     print("new nuclides: %d failures" % len(cn.FAILS))

@@ -22,10 +22,16 @@ Geometries:
            (LOW-BIAS): with the default non-analogue absorption of the thermal groups the
            roulette of the light neutrons that return from the water makes the capture rates
            scatter by 0.8 % from run to run, against 0.1 % analogue;
+  fast2    the same, with the foils of the elements whose isotopes are model calculations
+           (nickel, lead, manganese, tungsten);
+  block    a 14.1 MeV isotropic point source in the middle of a sphere of 30 cm of the target
+           isotope, for threshold reactions too rare for a foil (57Ni, 206Tl): neutrons are
+           stopped below 8 MeV (LOW-BIAS), so that nearly every source neutron collides above
+           the threshold in a short history; one deck per target;
   thermal  a 0.0253 eV isotropic point source in the middle of a block (a sphere of 60 cm) of a
            mixture of the elements, their atom shares set so that each row's target captures
            about as many neutrons as the others; the default non-analogue absorption.
-A target of less than 1 % of its element is taken as the isotope itself (a material of that
+A target of less than 10 % of its element is taken as the isotope itself (a material of that
 mass number, the library's medium of the nuclide): in the natural element the other isotopes
 would take nearly every reaction.  Every other target is the natural element, as a user has it,
 so that the library's mixture of the isotopes is checked too.
@@ -83,21 +89,42 @@ REACTIONS = [
     ("CR-50", 102, "51CR", "thermal"),
     ("V-51", 102, "52V", "thermal"),
     ("K-41", 102, "42K", "thermal"),
+    # nuclides whose data are a TALYS model calculation (data/sources/neutrons-model/)
+    ("NI-58", 103, "58CO", "fast2"),
+    ("NI-60", 103, "60CO", "fast2"),
+    ("PB-206", 16, "205PB", "fast2"),
+    ("MN-55", 102, "56MN", "fast2"),
+    ("W-186", 102, "187W", "fast2"),
+    ("NI-58", 16, "57NI", "block"),
+    ("PB-206", 103, "206TL", "block"),
+    ("MN-55", 102, "56MN", "thermal"),
+    ("W-186", 102, "187W", "thermal"),
+    ("NI-58", 102, "59NI", "thermal"),
 ]
 
-HISTORIES = {"fast": 400000, "thermal": 50000}  # of all runs together
+HISTORIES = {"fast": 400000, "fast2": 400000, "thermal": 200000, "block": 400000}  # of all runs
+# A block of a rarer reaction: 206Tl is made in about 1 of 800 collisions above 8 MeV in Pb-206
+BLOCK_HISTORIES = {"PB-206": 3000000}
+FOILS = ("fast", "fast2")  # the geometries of foils in vacuum
 RUNS = 5
 TOLERANCE = 0.03  # relative, or three standard errors where larger
 MAX_ERROR = 0.02  # largest relative standard error of a row
 TRACE = 0.10  # a target below this share of its element is taken as the isotope
 FOIL_RADIUS = 10.0  # cm, inner radius of the first foil of the fast geometry
 # Foil thickness, cm: thicker foils of the elements whose reactions are rarer
-FOIL_CM = {"ALUMINUM": 3.0, "COPPER": 1.0, "SODIUM": 2.0, "IRON": 2.0}
+FOIL_CM = {"ALUMINUM": 3.0, "COPPER": 1.0, "SODIUM": 2.0, "IRON": 2.0, "NICKEL": 3.0, "LEAD": 2.0,
+           "MANGANES": 2.0}
 FOIL_CM_DEFAULT = 0.5
 WATER = (20.0, 30.0)  # cm, the water shell of the fast geometry
 THERMAL_GROUP = 230  # the first thermal group: neutrons are stopped there in the water shell
 BLOCK_RADIUS = 60.0  # cm, the block of the thermal geometry
-SOURCE_GEV = {"fast": 0.0141, "thermal": 2.53e-11}
+SOURCE_GEV = {"fast": 0.0141, "fast2": 0.0141, "thermal": 2.53e-11, "block": 0.0141}
+# The block of a rare threshold reaction: the target isotope itself (a material of its mass
+# number, the library's medium of the nuclide), a sphere around a 14.1 MeV source, in which the
+# neutrons are stopped below BLOCK_CUT_EV (LOW-BIAS), so that nearly every source neutron
+# collides above the threshold and the histories stay short.
+BLOCK_CM = 30.0
+BLOCK_CUT_EV = 8.0e6
 # Atoms per cm3 of every foil and of the block (about those of the metals): the densities of
 # the cards follow from it and the atomic weights
 ATOMS = 5.0e22
@@ -238,6 +265,19 @@ def thermal_deck(parts, fractions, histories):
                 materials, assign, {("BLOCK", volume)}, histories), foils, density
 
 
+def block_deck(c, histories, cut):
+    """A sphere of BLOCK_CM of the constituent c around the source, the neutrons stopped from
+    group cut on.  Returns the deck and {constituent name: (region, volume)}."""
+    bodies = ["SPH blk 0 0 0 1000", "SPH block 0 0 0 %.4f" % BLOCK_CM]
+    regions = ["BLKHOLE 5 +blk -block", "BLOCK 5 +block"]
+    assign = ["ASSIGNMA BLCKHOLE BLKHOLE", "ASSIGNMA %s BLOCK" % c.name,
+              "LOW-BIAS %d 261 0 BLOCK BLOCK 1" % cut]
+    volume = 4.0 / 3.0 * math.pi * BLOCK_CM ** 3
+    return deck("A block of %s around a 14.1 MeV source" % c.name, SOURCE_GEV["block"], bodies,
+                regions, [c.card(ATOMS * c.weight / AVOGADRO)], assign, {("BLOCK", volume)},
+                histories), {c.name: ("BLOCK", volume)}
+
+
 def deck(title, energy, bodies, regions, materials, assign, scored, histories):
     lines = ["TITLE", title, "FREE", "DEFAULTS 0 0 0 0 0 0 NEW-DEFA",
              "BEAM %.6g 0 1E4 0 0 0 NEUTRON" % -energy, "BEAMPOS 0 0 0",
@@ -315,30 +355,39 @@ def main():
         if (t, mt) not in sig:
             sig[(t, mt)] = reaction_groups(evals[t], mt, e_ev)
 
-    def constituent(t):
+    def constituent(t, geo):
         z, a = target_za(t)
         tot = sum(abundances[z].values())
-        return (z, a if abundances[z].get(a, 0.0) / tot < TRACE else 0)
+        return (z, a if geo == "block" or abundances[z].get(a, 0.0) / tot < TRACE else 0)
 
     parts = {}
-    for t in targets:
-        key = constituent(t)
+    for t, _, _, geo in REACTIONS:
+        key = constituent(t, geo)
         parts.setdefault(key, Constituent(key[0], key[1], abundances, evals))
-    for geo in ("fast", "thermal"):
-        rows = [r for r in REACTIONS if r[3] == geo]
+    cut = 1 + int(np.nonzero(e_ev[:-1] <= BLOCK_CUT_EV)[0][0])  # the group of BLOCK_CUT_EV
+    # the geometries, each with its rows: one block for each target of the block rows
+    units = [(geo, [r for r in REACTIONS if r[3] == geo]) for geo in ("fast", "fast2", "thermal")]
+    for key in dict.fromkeys(constituent(r[0], r[3]) for r in REACTIONS if r[3] == "block"):
+        units.append(("block", [r for r in REACTIONS
+                                if r[3] == "block" and constituent(r[0], r[3]) == key]))
+    for geo, rows in units:
         if not rows:
             continue
-        mine = [parts[k] for k in dict.fromkeys(constituent(r[0]) for r in rows)]
-        if geo == "fast":
+        mine = [parts[k] for k in dict.fromkeys(constituent(r[0], geo) for r in rows)]
+        if geo in FOILS:
             text, foils = fast_deck(mine, HISTORIES[geo] // RUNS)
             density = {c.name: ATOMS for c in mine}
+        elif geo == "block":
+            histories = BLOCK_HISTORIES.get(mine[0].name, HISTORIES[geo])
+            text, foils = block_deck(mine[0], histories // RUNS, cut)
+            density = {mine[0].name: ATOMS}
         else:
             # atom shares: each constituent in inverse proportion to the smallest thermal capture
             # of its rows' targets (per atom of the constituent), so that the rows count alike
             frac = []
             for c in mine:
                 per_atom = [c.share[target_za(t)[1]] * sig[(t, mt)][g253]
-                            for t, mt, _, _ in rows if parts[constituent(t)] is c]
+                            for t, mt, _, _ in rows if parts[constituent(t, geo)] is c]
                 frac.append(1.0 / min(per_atom))
             frac = [f / sum(frac) for f in frac]
             text, foils, density = thermal_deck(mine, frac, HISTORIES[geo] // RUNS)
@@ -351,7 +400,7 @@ def main():
                 break
             for row in rows:
                 t, mt, res, _ = row
-                c = parts[constituent(t)]
+                c = parts[constituent(t, geo)]
                 reg, vol = foils[c.name]
                 rn, fl = scores[reg]
                 got = residues(rn, *residue_za(res))
@@ -361,7 +410,9 @@ def main():
                 got_all[row] += got / RUNS
                 want_all[row] += want / RUNS
         else:
-            print("%s geometry, %d runs of %d histories:" % (geo, RUNS, HISTORIES[geo] // RUNS))
+            print("%s geometry, %d runs of %d histories:" % (
+                geo, RUNS, BLOCK_HISTORIES.get(mine[0].name, HISTORIES[geo]) // RUNS
+                if geo == "block" else HISTORIES[geo] // RUNS))
             print("  %-8s %-4s %-6s %-8s %12s %12s %7s %7s" % (
                 "target", "MT", "res.", "as", "residues", "fluence x xs", "ratio", "error"))
             for row in rows:
@@ -370,7 +421,7 @@ def main():
                 ratio = float(r.mean())
                 err = float(r.std(ddof=1) / math.sqrt(RUNS)) if np.all(np.isfinite(r)) else math.inf
                 print("  %-8s %-4d %-6s %-8s %12.5e %12.5e %7.4f %7.4f" % (
-                    t, mt, res, parts[constituent(t)].name, got_all[row], want_all[row], ratio, err))
+                    t, mt, res, parts[constituent(t, geo)].name, got_all[row], want_all[row], ratio, err))
                 what = "%s %s MT%d -> %s" % (geo, t, mt, res)
                 check(err <= MAX_ERROR, "%s: a standard error of %.3g between the runs: too few "
                       "histories" % (what, err))

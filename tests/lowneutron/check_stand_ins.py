@@ -6,7 +6,9 @@ build_media), on a small table of elements:
     nearest in mass number or the only isotope with data (potassium as K-40);
   - isotopes with data that differ in thermal absorption, scattering or a 14 MeV threshold
     reaction stand in for none (nickel as Ni-61/Ni-62), nor does a lone stable isotope;
-  - a share that would raise the stand-in's own residues by more than 5 % is left out;
+  - a share that would raise the stand-in's own residues by more than 5 % is left out (also
+    where it is under 5 % of the element), or goes to a farther isotope whose residues it raises
+    less;
   - where the isotopes agree and the share is small, the nearest admissible isotope stands in;
 the quantities from the groups they name (0.0253 eV, 1 keV-5 MeV, 14.1 MeV);
 and on media built from made-up nuclides: a left-out share is missing from the element's cross
@@ -63,6 +65,15 @@ CASES = [
      {52: q(1.0, scat=10.0), 54: q(1.0, scat=12.0)}, {50, 52, 54}, {50: None}),
     ("alike isotopes: the nearest of the two", {50: 1.0, 52: 20.0, 54: 20.0, 56: 59.0},
      {52: q(1.0), 54: q(1.0), 56: q(1.0)}, {50, 52, 54, 56}, {50: 52}),
+    # the 5 % bound is of the stand-in's own share, not of the element: a share under 5 % of
+    # the element but over 5 % of every isotope's share is left out, and one over 5 % of the
+    # nearest isotope's share goes to a farther one of a larger share
+    ("alike isotopes, a share under 5 % of the element, over 5 % of each isotope's",
+     {50: 3.0, 52: 30.0, 54: 30.0, 56: 37.0}, {52: q(1.0), 54: q(1.0), 56: q(1.0)},
+     {50, 52, 54, 56}, {50: None}),
+    ("alike isotopes, a share too large for the nearest, not for the next", {50: 1.0, 52: 10.0,
+                                                                           54: 89.0},
+     {52: q(1.0), 54: q(1.1)}, {50, 52, 54}, {50: 54}),
 ]
 
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -227,12 +228,29 @@ TEST_F(Eveneu, BiasedDownscatteringFactors) {
 // A library with three discrete cosines per transfer entry: the cosine between the incident and
 // the outgoing direction of a neutron follows its transfer entry's law, the first neutron of the
 // collision and an additional one of a multiplying collision alike.  An entry whose first
-// cumulative probability is negative has no angular data and is sampled uniformly in the cosine;
-// otherwise one of its cosines is taken with its probability.
+// cumulative probability is negative has no angular data and is sampled uniformly in the cosine.
+// Cosines that are not one per cosine bin (a Gauss rule of a thermal law) are taken as they are,
+// each with its probability.  Cosines that lie one per bin of 2/3 are the bins' mean cosines:
+// each bin keeps its probability and its mean, and within it the cosines follow the law of that
+// mean, linear where it can be (the bins of -0.6 and 0.1), n x^(n-1) in the distance x from the
+// far end where the mean lies nearer an end (the bin of 0.9: x over the bin, mean fraction
+// s = 0.85, n = s / (1 - s)), by a chi-square of ten parts of each bin.
 class EveneuAngles : public Eveneu {
 protected:
   EveneuAngles() { nansct = 3; }
 };
+
+// Probability of [u1, u2] within the bin [lo, lo + h] under the law of mean m that the bin's
+// cosines follow.
+double bin_law(double lo, double h, double m, double u1, double u2) {
+  const double c0 = lo + h / 2, d = m - c0;
+  if (6 * std::fabs(d) <= h)
+    return (u2 - u1) / h + 6 * d * ((u2 - c0) * (u2 - c0) - (u1 - c0) * (u1 - c0)) / (h * h * h);
+  const double s = std::fabs(d) / h + 0.5, n = s / (1 - s);
+  const double x1 = d > 0 ? (u1 - lo) / h : (lo + h - u2) / h;
+  const double x2 = d > 0 ? (u2 - lo) / h : (lo + h - u1) / h;
+  return std::pow(x2, n) - std::pow(x1, n);
+}
 
 TEST_F(EveneuAngles, OutgoingCosinesFollowTheTransferLaw) {
   ASSERT_EQ(lownpt.nansct, 3);
@@ -245,18 +263,23 @@ TEST_F(EveneuAngles, OutgoingCosinesFollowTheTransferLaw) {
     blnkcm.fset(jx + lownpt.jpdwpm(1) + ndwsum + k, k == 2 ? 1.0f : 0.0f);
   const long cum = jx + lownpt.jangpr(1) + 3 * (ndwsum + 1);
   const long cosine = jx + lownpt.janmtx(1) + 3 * (ndwsum + 1);
+  enum Kind { kUniform, kPoints, kBins };
   struct Case {
     const char* what;
     float pnab;                  // 2: a second neutron leaves the collision
     std::array<float, 3> cum, c; // the entry's cumulative probabilities and cosines
+    Kind kind;
   };
   const Case cases[] = {
-      {"uniform, first neutron", 1.0f, {-1, -1, -1}, {0, 0, 0}},
-      {"uniform, additional neutron", 2.0f, {-1, -1, -1}, {0, 0, 0}},
-      {"three cosines, first neutron", 1.0f, {0.2f, 0.5f, 1.0f}, {-0.6f, 0.1f, 0.9f}},
-      {"three cosines, additional neutron", 2.0f, {0.2f, 0.5f, 1.0f}, {-0.6f, 0.1f, 0.9f}},
+      {"uniform, first neutron", 1.0f, {-1, -1, -1}, {0, 0, 0}, kUniform},
+      {"uniform, additional neutron", 2.0f, {-1, -1, -1}, {0, 0, 0}, kUniform},
+      {"Gauss cosines, first neutron", 1.0f, {0.2f, 0.5f, 1.0f}, {-0.6f, 0.1f, 0.2f}, kPoints},
+      {"Gauss cosines, additional neutron", 2.0f, {0.2f, 0.5f, 1.0f}, {-0.6f, 0.1f, 0.2f}, kPoints},
+      {"bin cosines, first neutron", 1.0f, {0.2f, 0.5f, 1.0f}, {-0.6f, 0.1f, 0.9f}, kBins},
+      {"bin cosines, additional neutron", 2.0f, {0.2f, 0.5f, 1.0f}, {-0.6f, 0.1f, 0.9f}, kBins},
   };
-  constexpr int kN = 20000;
+  constexpr int kN = 30000, kParts = 10;
+  constexpr double kH = 2.0 / 3;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     set_group(1, c.pnab, 0.0f, 0.0f, {0, 0, 0, 0, 0, 0});
@@ -264,10 +287,11 @@ TEST_F(EveneuAngles, OutgoingCosinesFollowTheTransferLaw) {
       blnkcm.fset(cum + j + 1, c.cum[j]);
       blnkcm.fset(cosine + j + 1, c.c[j]);
     }
-    const bool uniform = c.cum[0] < 0;
     std::array<double, 6> mom{};
     std::array<int, 10> bins{};
     std::array<int, 3> hits{};
+    std::array<double, 3> sum{};
+    std::array<std::array<int, kParts>, 3> parts{};
     for (int n = 0; n < kN; ++n) {
       const double u0 = 0.36, v0 = 0.48, w0 = 0.8;
       const Out o = collide(1, 0.01, u0, v0, w0);
@@ -281,14 +305,21 @@ TEST_F(EveneuAngles, OutgoingCosinesFollowTheTransferLaw) {
       double p = 1;
       for (int k = 1; k <= 5; ++k) mom[k] += (p *= mu) / kN;
       bins[static_cast<std::size_t>(std::min(9, static_cast<int>((mu + 1) * 5)))]++;
-      if (!uniform) {
+      if (c.kind == kPoints) {
         int j = 0;
         while (j < 3 && std::fabs(mu - c.c[j]) > 1e-6) ++j;
         ASSERT_LT(j, 3) << "a cosine outside the entry's table: " << mu;
         hits[static_cast<std::size_t>(j)]++;
+      } else if (c.kind == kBins) {
+        const int j = std::min(2, static_cast<int>((mu + 1) / kH));
+        hits[static_cast<std::size_t>(j)]++;
+        sum[static_cast<std::size_t>(j)] += mu;
+        const double x = (mu + 1 - j * kH) / kH;
+        parts[static_cast<std::size_t>(j)]
+             [static_cast<std::size_t>(std::clamp(static_cast<int>(x * kParts), 0, kParts - 1))]++;
       }
     }
-    if (uniform) {
+    if (c.kind == kUniform) {
       // flat in the cosine: the moments of the uniform law, and every tenth of [-1, 1] holding
       // its tenth of the neutrons (chi-square of 9 degrees of freedom, 1e-5 level)
       const double want[] = {0, 0, 1.0 / 3, 0, 0.2, 0};
@@ -296,20 +327,41 @@ TEST_F(EveneuAngles, OutgoingCosinesFollowTheTransferLaw) {
       double chi2 = 0;
       for (const int b : bins) chi2 += (b - kN / 10.0) * (b - kN / 10.0) / (kN / 10.0);
       EXPECT_LT(chi2, 40.0);
-    } else {
-      // each cosine with its probability, so the moments are the entry's own
-      double prev = 0;
-      for (int j = 0; j < 3; ++j) {
-        const double pj = c.cum[j] - prev;
-        prev = c.cum[j];
-        EXPECT_NEAR(hits[static_cast<std::size_t>(j)] / double(kN), pj, 0.02) << "cosine " << j;
-      }
-      for (int k = 1; k <= 5; ++k) {
+      continue;
+    }
+    // each cosine (or bin) with its probability, so the first moment is the entry's own
+    double prev = 0;
+    for (int j = 0; j < 3; ++j) {
+      const double pj = c.cum[j] - prev;
+      prev = c.cum[j];
+      EXPECT_NEAR(hits[static_cast<std::size_t>(j)] / double(kN), pj, 0.015) << "cosine " << j;
+    }
+    EXPECT_NEAR(mom[1], 0.2 * c.c[0] + 0.3 * c.c[1] + 0.5 * c.c[2], 0.01);
+    if (c.kind == kPoints) {
+      for (int k = 2; k <= 5; ++k) {
         const double want =
-            0.2 * std::pow(-0.6, k) + 0.3 * std::pow(0.1, k) + 0.5 * std::pow(0.9, k);
+            0.2 * std::pow(c.c[0], k) + 0.3 * std::pow(c.c[1], k) + 0.5 * std::pow(c.c[2], k);
         EXPECT_NEAR(mom[k], want, 0.02) << "moment " << k;
       }
+      continue;
     }
+    // every bin keeps its mean cosine, and within it the cosines follow its law: chi-square of
+    // 27 degrees of freedom below 65 (1e-4 level)
+    double chi2 = 0;
+    for (int j = 0; j < 3; ++j) {
+      const auto jj = static_cast<std::size_t>(j);
+      ASSERT_GT(hits[jj], 0);
+      const double lo = -1 + j * kH;
+      const double mean = sum[jj] / hits[jj];
+      EXPECT_NEAR(mean, c.c[jj], 4 * kH / std::sqrt(12.0 * hits[jj])) << "mean of bin " << j;
+      for (int k = 0; k < kParts; ++k) {
+        const double e =
+            hits[jj] * bin_law(lo, kH, c.c[jj], lo + k * kH / kParts, lo + (k + 1) * kH / kParts);
+        const double o = parts[jj][static_cast<std::size_t>(k)];
+        chi2 += e > 0 ? (o - e) * (o - e) / e : o;
+      }
+    }
+    EXPECT_LT(chi2, 65.0);
   }
 }
 

@@ -90,6 +90,86 @@ TEST(Fisspc, Uranium235WattSpectrum) {
   EXPECT_NEAR(sum / n, 1.5 / 1012.15 + 2249.0 / (4 * 1012.15 * 1012.15), 2e-5);
 }
 
+// A cosine drawn within its bin keeps the bin and the bin's mean, and follows the law of that
+// mean: linear in the cosine where a non-negative linear law holds it (|mean - centre| <= width/6),
+// otherwise n x^(n-1) in the distance x from the far end (over the width), n = s / (1 - s) for
+// the mean at the fraction s.  Evaluated on an even grid of the uniform number, the draws are the
+// law's quantiles: their mean and their share below every tenth of the bin are the law's to the
+// grid's resolution.
+TEST(CosineInBin, KeepsTheBinAndItsMeanWithTheLawOfThatMean) {
+  struct Case {
+    double lo, hi, mean;
+  };
+  const Case cases[] = {
+      {-1.0, -0.8, -0.9},          // the centre: uniform
+      {-1.0, -0.8, -0.88},         // linear, rising
+      {-0.2, 0.0, -0.2 + 0.2 / 3}, // linear, falling to zero at the high end
+      {0.8, 1.0, 0.8 + 0.4 / 3},   // linear, zero at the low end (the two laws meet)
+      {0.8, 1.0, 0.97},            // a forward peak: the power law
+      {0.8, 1.0, 0.999},           // nearly all at the end
+      {-0.2, 0.0, -0.19},          // the power law toward the high end of a bin below 0
+      {0.0, 0.2, 0.012},           // the power law toward the low end
+  };
+  constexpr int kN = 200000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mean);
+    const double h = c.hi - c.lo, c0 = 0.5 * (c.lo + c.hi), d = c.mean - c0;
+    // the law's probability below c.lo + f h
+    auto cdf = [&](double f) {
+      if (6 * std::fabs(d) <= h) return f + 6 * d / h * (f - 0.5) * (f - 0.5) - 1.5 * d / h;
+      const double s = std::fabs(d) / h + 0.5, n = s / (1 - s);
+      return d > 0 ? std::pow(f, n) : 1 - std::pow(1 - f, n);
+    };
+    double sum = 0;
+    std::vector<int> below(11, 0);
+    for (int i = 0; i < kN; ++i) {
+      const double mu = cosine_in_bin(c.lo, c.hi, c.mean, (i + 0.5) / kN);
+      ASSERT_GE(mu, c.lo);
+      ASSERT_LE(mu, c.hi);
+      sum += mu;
+      for (int k = 0; k <= 10; ++k)
+        if (mu < c.lo + 0.1 * k * h) ++below[static_cast<std::size_t>(k)];
+    }
+    EXPECT_NEAR(sum / kN, c.mean, 2e-5 * h);
+    for (int k = 1; k < 10; ++k)
+      EXPECT_NEAR(below[static_cast<std::size_t>(k)] / double(kN), cdf(0.1 * k), 2e-4) << k;
+  }
+  // A mean at the end is that end; a bin without width gives its mean.
+  EXPECT_EQ(cosine_in_bin(0.8, 1.0, 1.0, 0.3), 1.0);
+  EXPECT_EQ(cosine_in_bin(0.5, 0.5, 0.5, 0.3), 0.5);
+}
+
+// Cosines one per bin are told from a Gauss rule and from cosines outside their bins.
+TEST(BinCosines, TellsBinMeansFromOtherCosines) {
+  struct Case {
+    const char* what;
+    std::vector<double> c;
+    bool bins;
+  };
+  const std::vector<Case> cases = {
+      {"the bins' mean cosines", {-0.95, -0.7, -0.5, -0.3, -0.1, 0.1, 0.3, 0.5, 0.7, 0.95}, true},
+      {"means on the bins' limits, rounded",
+       {-1, -0.8, -0.4 - 1e-8, -0.4, -0.1, 0, 0.2 + 1e-8, 0.5, 0.8, 0.99999994},
+       true},
+      {"a three-point Gauss rule, its last cosine repeated",
+       {-0.7, 0.1, 0.8, 0.8, 0.8, 0.8, 0.8, 0.8, 0.8, 0.8},
+       false},
+      {"one cosine beyond its bin",
+       {-0.95, -0.7, -0.5, -0.3, -0.1, 0.1, 0.3, 0.5, 0.7, 0.7999},
+       false},
+      {"one cosine before its bin",
+       {-0.95, -0.81, -0.5, -0.3, -0.1, 0.1, 0.3, 0.5, 0.7, 0.9},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(bin_cosines([&](int j) { return c.c[static_cast<std::size_t>(j - 1)]; },
+                          static_cast<int>(c.c.size())),
+              c.bins);
+  }
+  EXPECT_FALSE(bin_cosines([](int) { return 0.0; }, 1)); // one cosine is no bin structure
+}
+
 class Stfspr : public test::TempDirTest {
 protected:
   test::Saved<Lowneu> saved_{lowneu};

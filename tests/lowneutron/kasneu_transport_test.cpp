@@ -72,7 +72,7 @@ protected:
 TEST_F(KasneuTransport, WeightClosesAndSecondariesAreStacked) {
   double collided = 0, survived = 0, escaped = 0, ends = 0;
   int histories_with_products = 0;
-  for (int h = 0; h < 40; ++h) {
+  for (int h = 0; h < 200; ++h) {
     SCOPED_TRACE(h);
     const double w0 = 1 + 0.5 * (h % 3);
     double ekin = 0.01, pla = std::sqrt((2 * paprop.am(kNeutron) + ekin) * ekin), wate = w0;

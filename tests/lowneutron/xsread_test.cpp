@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <sstream>
 
 #include "lowneutron/data_helpers.hpp"
 #include "lowneutron/lowneutron_fixture.hpp"
@@ -333,6 +334,14 @@ TEST_F(Xsread, MissingMediaAreNamedAndTheirMaterialsUnlinked) {
       has(out, "**** Low energy neutron xsec not found  for some media  1 2  ****\n DELTA   \n"))
       << out;
   EXPECT_TRUE(has(out, "have no low-energy neutron data")) << out;
+  // what the run loses in them, at the library's top energy
+  std::ostringstream top;
+  top << blnkcm.dget(lowneu.idxsec + 1) * 1e3;
+  EXPECT_TRUE(has(out, "       every neutron below " + top.str() +
+                           " MeV born in HELIUM or BERYLLIU ends where it is born or enters: a "
+                           "converter or "
+                           "shield of it emits none"))
+      << out;
   EXPECT_GT(lowneu.neumed(3), 0);
   EXPECT_EQ(lowneu.imd2nr(lowneu.neumed(3)), 1);
   EXPECT_EQ(lowneu.neumed(4), 0);
@@ -372,7 +381,9 @@ TEST_F(Xsread, IsotopesWithoutDataOfTheRunsElementsAreNamed) {
   EXPECT_TRUE(has(out, " *** START: natural elements of the run that the low-energy neutron "
                        "library neuxsc.bin does not hold whole (its neuxsc.manifest):\n"
                        "     BRAVO (Z = 26), in IRONMAT:\n"
-                       "       FE-54, 5.845 % of the element: left out\n"
+                       "       FE-54, 5.845 % of the element: left out: the medium lacks "
+                       "these 5.845 % of the element's atoms, which neither scatter, capture nor "
+                       "react\n"
                        "         neutrons pass its atoms\n"
                        "         not produced: 55Fe from 54Fe(n,g)\n"
                        "         why: no second isotope\n"
@@ -383,6 +394,50 @@ TEST_F(Xsread, IsotopesWithoutDataOfTheRunsElementsAreNamed) {
                        "58 FE-58 0.282)"))
       << out;
   for (const char* other : {"PB-206", "AL-26", "CO-59"}) EXPECT_FALSE(has(out, other)) << out;
+}
+
+// The manifest's nuclides from a model calculation are named at START for the run's media only:
+// in a natural element those of its natural isotopes (share above 0), in a nuclide medium that
+// nuclide; clause by clause; the material table's note names them; a line that does not read is
+// said.
+TEST_F(Xsread, ModelCalculationsOfTheRunsMediaAreNamed) {
+  {
+    std::ofstream m("neuxsc.manifest");
+    m << "model calculations (isotope, Z, A, natural share %, code | what it means): 5\n"
+         "  model: FE-58 26 58 0.282 TALYS-2.2 | a model calculation; fast cross sections "
+         "within about 5-10 % of an evaluation\n"
+         "  model: FE-60 26 60 0 TALYS-2.2 | not a natural isotope\n"
+         "  model: AL-27 13 27 100 TALYS-2.2 | the nuclide medium itself\n"
+         "  model: PB-206 82 206 24.1 TALYS-2.2 | not in this run\n"
+         "  model: FE-57 26 57 TALYS-2.2 | no share\n";
+  }
+  const int jb = request(3, "BRAVO");
+  chqvzm.matnam(3) = "IRONMAT";
+  const int ja = request(4, "ALPHA");
+  chqvzm.matnam(4) = "ALUMAT";
+  outer_media();
+  qvzmat.nmat = 4;
+  EXPECT_EQ(stop_of([] { xsread(9); }), "");
+  EXPECT_EQ(model_isotope_note(jb),
+            "model calculation, not an evaluation: FE-58 0.282 % (TALYS-2.2)");
+  EXPECT_EQ(model_isotope_note(ja), "model calculation, not an evaluation: AL-27 (TALYS-2.2)");
+  const std::string out = listing();
+  EXPECT_TRUE(has(out, " *** START: nuclides of the run whose low-energy neutron data in "
+                       "neuxsc.bin are a model calculation, not an evaluation (its "
+                       "neuxsc.manifest):\n"
+                       "     BRAVO (Z = 26), in IRONMAT:\n"
+                       "       FE-58, 0.282 % of the element: TALYS-2.2 model calculation\n"
+                       "         a model calculation\n"
+                       "         fast cross sections within about 5-10 % of an evaluation\n"
+                       "     ALPHA (Z = 13), in ALUMAT:\n"
+                       "       AL-27: TALYS-2.2 model calculation\n"
+                       "         the nuclide medium itself\n"))
+      << out;
+  EXPECT_TRUE(has(out, "a line of the model calculations not read (line 6:   model: FE-57 26 57 "
+                       "TALYS-2.2 | no share)"))
+      << out;
+  for (const char* other : {"FE-60", "PB-206", "not a natural isotope"})
+    EXPECT_FALSE(has(out, other)) << out;
 }
 
 TEST_F(Xsread, GroupStructureOfTheFileMustBeTheRuns) {

@@ -234,6 +234,11 @@ TEST_F(NuclearFileRead, DefectiveFilesStop) {
        "", "RECORD R22: SHELL CORRECTION VALUE 10 OF"},
       {"NaN shell correction", [](NuclearFile& f) { f.set<double>("R22", 0, std::nan("")); }, "",
        "", "DATA FILE nuclear.bin RECORD R22: VALUE 1 IS NaN"},
+      // The isomers' excitation energies: the last record, read after the decay-mode names.
+      {"isomer excitation of 150 MeV", [](NuclearFile& f) { f.set<double>("R107", 4, 150.0); }, "",
+       "", "RECORD R107: EXCITATION ENERGY VALUE 5 OF"},
+      {"file without the excitation energies", [](NuclearFile&) {}, "R107", "",
+       "DATA FILE nuclear.bin RECORD R107: END OF FILE (TRUNCATED FILE) Run stopped!"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

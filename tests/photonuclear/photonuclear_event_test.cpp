@@ -7,17 +7,22 @@
 #include "records/difsct.hpp"
 #include "records/inpdat.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "hadronic/interaction_driver.hpp"
 #include "nuclear/incini.hpp"
+#include "numerics/environment.hpp"
 #include "numerics/random.hpp"
 #include "particles/chanwt.hpp"
 #include "particles/particles.hpp"
 #include "photonuclear/em_dissociation.hpp"
 #include "photonuclear/em_losses.hpp"
+#include "photonuclear/evaluated_emission.hpp"
 #include "photonuclear/muon_photonuclear.hpp"
 #include "photonuclear/photon_frame.hpp"
 #include "photonuclear/photonuclear_event.hpp"
@@ -840,6 +845,230 @@ TEST_F(DissociationEvent, PhotonEnergyFollowsTheSpectrum) {
     for (int i = 0; i < nr; ++i) rchi2 += (rcount[i] - 0.1 * n) * (rcount[i] - 0.1 * n) / (0.1 * n);
     EXPECT_LT(rchi2, 28.0); // 9 degrees of freedom, 0.1 % above 27.9
   }
+}
+
+// ---- Events from the evaluations' emission tables --------------------------------------------
+
+constexpr int kW184 = 37, kCu63 = 38, kO16 = 39; // single-isotope materials
+
+class EvaluatedPhotonEvent : public PhotonEvent {
+protected:
+  void SetUp() override {
+    PhotonEvent::SetUp();
+    const struct {
+      int m, a, z;
+      double rho;
+    } mats[] = {{kW184, 184, 74, 19.3}, {kCu63, 63, 29, 8.96}, {kO16, 16, 8, 1.4e-3}};
+    for (const auto& m : mats) {
+      qvzmat.ztar(m.m) = m.z;
+      qvzmat.amss(m.m) = m.a;
+      qvzmat.mssnum(m.m) = m.a;
+      qvzmat.msindx(m.m) = slot(m.a, m.z);
+      qvzmat.rho(m.m) = m.rho;
+      qvzmat.icomp(m.m) = 0;
+      phnccm.ifphnc(m.m) = 1111;
+    }
+    parevt.lheavy = true;
+    parevt.ldeexg = true;
+    bool want[100] = {};
+    want[8] = want[29] = want[74] = want[82] = true;
+    clear_evaluated_emission();
+    ASSERT_EQ(load_evaluated_emission(std::string(default_install_dir()) + "phnemi.bin", want, 100),
+              13); // O-16, 17, 18; Cu-63, 65; W-180, 182, 183, 184, 186; Pb-206, 207, 208
+  }
+  void TearDown() override {
+    clear_evaluated_emission();
+    PhotonEvent::TearDown();
+  }
+  // One event of a photon of e GeV along z on material mat; true when the evaluation made it.
+  static bool event(int mat, double e) {
+    const long long before = evaluated_emission_counts().events;
+    genstk.np0 = genstk.np = 0;
+    parevt.levfin = false;
+    int m = mat;
+    phncev(7, e, e, 0.0, 0.0, 1.0, -2, 0, 0, 1.0, m);
+    return evaluated_emission_counts().events > before;
+  }
+};
+
+TEST_F(EvaluatedPhotonEvent, ConservesChargeBaryonNumberEnergyAndMomentum) {
+  struct Case {
+    int mat, a, z;
+    double e;
+  };
+  const Case cases[] = {{kW184, 184, 74, 0.0085}, {kW184, 184, 74, 0.012}, {kW184, 184, 74, 0.016},
+                        {kW184, 184, 74, 0.022},  {kW184, 184, 74, 0.04},  {kW184, 184, 74, 0.14},
+                        {kLead, 208, 82, 0.0135}, {kLead, 208, 82, 0.03},  {kCu63, 63, 29, 0.011},
+                        {kCu63, 63, 29, 0.02},    {kCu63, 63, 29, 0.08},   {kO16, 16, 8, 0.016},
+                        {kO16, 16, 8, 0.024},     {kO16, 16, 8, 0.1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.a) + " " + std::to_string(c.e));
+    int evaluated = 0;
+    const int events = 1000;
+    for (int n = 0; n < events; ++n) {
+      evaluated += event(c.mat, c.e);
+      ASSERT_EQ(resnuc.ibtar, c.a);
+      const Balance b = balance();
+      const double e0 = c.e + resnuc.amntar;
+      ASSERT_EQ(b.a, c.a) << n;
+      ASSERT_EQ(b.z, c.z) << n;
+      ASSERT_NEAR(b.e, e0, 1e-10 * e0) << n;
+      ASSERT_NEAR(b.px, 0.0, 1e-9 * e0) << n;
+      ASSERT_NEAR(b.py, 0.0, 1e-9 * e0) << n;
+      ASSERT_NEAR(b.pz, c.e, 1e-9 * e0) << n;
+      ASSERT_LE(genstk.tvcms, 1e-6) << n; // the residue's excitation went to photons
+      // Every product on its mass shell.
+      for (int k = 1; k <= genstk.np; ++k) {
+        const double m = part.am(part.iptokp(genstk.kpart(k))), t = genstk.tki(k);
+        ASSERT_NEAR(genstk.plr(k), std::sqrt(t * (t + 2 * m)), 1e-9 * (t + m)) << n;
+      }
+      for (int k = 1; k <= fheavy.npheav; ++k) {
+        const double m = fheavy.amnhea(fheavy.kheavy(k)), t = fheavy.tkheav(k);
+        ASSERT_NEAR(fheavy.pheavy(k), std::sqrt(t * (t + 2 * m)), 1e-9 * (t + m)) << n;
+      }
+      for (int k = 1; k <= genstk.np; ++k) ASSERT_EQ(genstk.cxrpol(k), -2.0);
+    }
+    // The model makes only the events whose drawn energies found no room: few in the giant
+    // resonance, more where many particles share the energy (above 60 MeV, 5 to 8 of them).
+    EXPECT_GT(evaluated, (c.e <= 0.04 ? 0.97 : 0.75) * events);
+  }
+}
+
+TEST_F(EvaluatedPhotonEvent, ResiduesFollowTheEvaluation) {
+  // Shares of the (g,n), (g,2n), (g,p), (g,np) and (g,alpha) residues against the tables.
+  struct Case {
+    int mat, a, z;
+    double e;
+  };
+  const Case cases[] = {{kW184, 184, 74, 0.014}, {kW184, 184, 74, 0.02},  {kCu63, 63, 29, 0.018},
+                        {kCu63, 63, 29, 0.03},   {kLead, 208, 82, 0.016}, {kO16, 16, 8, 0.024}};
+  const int off[][2] = {{1, 0}, {2, 0}, {1, 1}, {2, 1}, {4, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.a) + " " + std::to_string(c.e));
+    const int events = 20000;
+    int seen[5] = {};
+    int made = 0;
+    for (int n = 0; n < events; ++n) {
+      if (!event(c.mat, c.e)) continue;
+      ++made;
+      for (int k = 0; k < 5; ++k)
+        if (resnuc.ibres == c.a - off[k][0] && resnuc.icres == c.z - off[k][1]) ++seen[k];
+    }
+    for (int k = 0; k < 5; ++k) {
+      const double p = evaluated_emission_share(c.a, c.z, c.e, c.a - off[k][0], c.z - off[k][1]);
+      const double sd = std::sqrt(made * p * (1 - p));
+      EXPECT_NEAR(seen[k], made * p, 4 * sd + 2) << k;
+    }
+  }
+}
+
+TEST_F(EvaluatedPhotonEvent, EmittedSpectraFollowTheLaws) {
+  // Centre-of-mass energies of the emitted neutrons, protons and alphas against the evaluated
+  // law at one of its incident energies, by chi-square over bins of at least 25 expected.
+  struct Case {
+    int mat, a, z, type;
+    double e, mean_tolerance; // 0: chi-square
+  };
+  // Chi-square where the channels emit one particle of the type (below the (g,2n) and (g,np)
+  // thresholds); where several share the energy, the mean within the stated tolerance (each
+  // particle is drawn from the law of all reactions and the draws that leave the residue no room,
+  // or more than its emission threshold, are redrawn: the law's mean is kept to a few per cent).
+  const Case cases[] = {{kW184, 184, 74, 0, 0.012, 0},   {kW184, 184, 74, 0, 0.016, 0.08},
+                        {kW184, 184, 74, 0, 0.03, 0.03}, {kLead, 208, 82, 0, 0.012, 0},
+                        {kLead, 208, 82, 0, 0.02, 0.05}, {kCu63, 63, 29, 0, 0.016, 0},
+                        {kCu63, 63, 29, 1, 0.016, 0},    {kCu63, 63, 29, 5, 0.02, 0},
+                        {kO16, 16, 8, 1, 0.025, 0.07}};
+  for (const Case& c : cases) {
+    int n = 0;
+    const double *ep = nullptr, *cdf = nullptr;
+    double e = 0;
+    ASSERT_TRUE(evaluated_emission_spectrum(c.a, c.z, 0, c.type, c.e, n, ep, cdf, e));
+    SCOPED_TRACE(std::to_string(c.a) + " type " + std::to_string(c.type) + " " + std::to_string(e));
+    std::vector<double> got;
+    for (int k = 0; k < 400000 && got.size() < 30000; ++k) {
+      event(c.mat, e);
+      const double mt = resnuc.amntar, w = std::sqrt(mt * (mt + 2 * e));
+      const double gam = (e + mt) / w, bg = e / w;
+      const auto cm = [&](double tk, double m, double p, double cz) {
+        return 1000.0 * (gam * (tk + m) - bg * p * cz - m);
+      };
+      // O-16's (g,n0) and (g,p0) are two-body reactions apart from the law: their residue
+      // is left in its ground state, with no photon.
+      if (c.a == 16 && resnuc.ideexg == 0) continue;
+      for (int i = 1; i <= genstk.np; ++i) {
+        const int kp = genstk.kpart(i);
+        if ((c.type == 0 && kp == 8) || (c.type == 1 && kp == 1)) {
+          const double m = part.am(part.iptokp(kp));
+          got.push_back(cm(genstk.tki(i), m, genstk.plr(i), genstk.czr(i)));
+        }
+      }
+      for (int i = 1; i <= fheavy.npheav; ++i)
+        if (fheavy.kheavy(i) == c.type + 1)
+          got.push_back(
+              cm(fheavy.tkheav(i), fheavy.amnhea(c.type + 1), fheavy.pheavy(i), fheavy.czheav(i)));
+    }
+    EXPECT_GT(got.size(), 2000u);
+    if (got.size() <= 2000u) continue;
+    const double total = got.size();
+    // Bins of the table's points joined until they expect 25.
+    std::vector<double> edges{ep[0]}, expect;
+    double acc = 0;
+    for (int k = 1; k < n; ++k) {
+      acc += cdf[k] - cdf[k - 1];
+      if (acc * total >= 25 || k == n - 1) {
+        edges.push_back(ep[k]);
+        expect.push_back(acc * total);
+        acc = 0;
+      }
+    }
+    std::vector<double> obs(expect.size(), 0.0);
+    for (double x : got) {
+      const auto it = std::upper_bound(edges.begin(), edges.end(), x);
+      const long b = std::clamp<long>(it - edges.begin() - 1, 0, static_cast<long>(obs.size()) - 1);
+      obs[b] += 1;
+    }
+    double chi2 = 0;
+    int dof = 0;
+    for (std::size_t b = 0; b < obs.size(); ++b) {
+      if (expect[b] <= 0) continue;
+      chi2 += (obs[b] - expect[b]) * (obs[b] - expect[b]) / expect[b];
+      ++dof;
+    }
+    double mean_got = 0, mean_law = 0;
+    for (double x : got) mean_got += x / total;
+    for (int k = 1; k < n; ++k) mean_law += 0.5 * (ep[k] + ep[k - 1]) * (cdf[k] - cdf[k - 1]);
+    RecordProperty("chi2", std::to_string(chi2) + "/" + std::to_string(dof));
+    std::printf("spectrum A=%d type %d at %.1f MeV: %zu particles, chi2 %.1f / %d, mean %.3f MeV "
+                "(law %.3f)\n",
+                c.a, c.type, 1000 * e, got.size(), chi2, dof, mean_got, mean_law);
+    if (c.mean_tolerance > 0)
+      EXPECT_NEAR(mean_got, mean_law, c.mean_tolerance * mean_law);
+    else
+      EXPECT_LT(chi2, dof + 5 * std::sqrt(2.0 * dof));
+    if (std::getenv("VORAN_SPECTRUM_BINS"))
+      for (std::size_t b = 0; b < obs.size(); ++b)
+        std::printf("  %8.4f-%8.4f %8.0f %8.1f\n", edges[b], edges[b + 1], obs[b], expect[b]);
+  }
+}
+
+TEST_F(EvaluatedPhotonEvent, OxygenNeutronThreshold) {
+  // O-16(g,n) opens at 15.66 MeV: no neutron from photons of 15.6 MeV, O-15 residues at 15.8.
+  int neutrons = 0;
+  for (int n = 0; n < 2000; ++n) {
+    event(kO16, 0.0156);
+    for (int i = 1; i <= genstk.np; ++i) neutrons += genstk.kpart(i) == 8;
+    ASSERT_FALSE(resnuc.ibres == 15 && resnuc.icres == 8);
+  }
+  EXPECT_EQ(neutrons, 0);
+  int o15 = 0, made = 0;
+  for (int n = 0; n < 2000; ++n) {
+    made += event(kO16, 0.0158);
+    o15 += resnuc.ibres == 15 && resnuc.icres == 8;
+  }
+  EXPECT_EQ(made, 2000);
+  const double p = evaluated_emission_share(16, 8, 0.0158, 15, 8);
+  EXPECT_GT(p, 0.0);
+  EXPECT_NEAR(o15, 2000 * p, 4 * std::sqrt(2000 * p * (1 - p)) + 2);
 }
 
 } // namespace

@@ -18,13 +18,24 @@
   on a chart of small cells, beside them; the slice y = 0 coloured by region with colours that
   tell touching regions apart, names that do not fit left out, each name on its region and no
   two on each other;
-- every picture's title, colour-bar label and legend lie inside the picture.
+- every picture's title, colour-bar label and legend lie inside the picture;
+- through the command line: a yield in kinetic energy per unit lethargy on a logarithmic
+  energy axis, a map of lengths to equal scale, the AUXSCORE filter of a map in its title (a
+  single run's file and a merge), --decades on a chart (the grey cells of the PNG) and on a
+  curve, --decades with --linear refused, --geometry refused with a result that is no map and
+  said for the curve of a file that also holds a map, and a damaged picture file (every
+  definition number NaN, inf or 1e38, a worm point NaN or 1e38, no sides, a worm without
+  points), alone and as --geometry: one line naming the file and the fault, no picture.
 
 usage: check_plots.py <voran>
 """
+import contextlib
 import importlib.machinery
 import importlib.util
+import io
+import math
 import os
+import struct
 import re
 import shutil
 import subprocess
@@ -80,6 +91,40 @@ def voran(deck_text, cwd, status=0):
 
 
 drawn_pictures = []
+PLOT = os.path.join(TOOLS, "voran-plot")
+
+
+def cli(*args):
+    """voran-plot's command line, run in this process: its exit status, what it printed and
+    what each of its pictures drew (plot_result records it)."""
+    drawn, said = [], io.StringIO()
+    real = vp.plot_result
+
+    def record(*a, **k):
+        d = real(*a, **k)
+        drawn.append(d)
+        return d
+    vp.plot_result, argv, status = record, sys.argv, 0
+    sys.argv = ["voran-plot"] + [str(x) for x in args]
+    try:
+        with contextlib.redirect_stdout(said):
+            status = vp.main()
+    except SystemExit as e:
+        status = e.code
+    finally:
+        vp.plot_result, sys.argv = real, argv
+    return status, said.getvalue(), drawn
+
+
+def refused(args, words, out, what):
+    """The real voran-plot stops with one line holding every word, a non-zero exit status, no
+    traceback, and writes no picture."""
+    p = subprocess.run([PLOT] + [str(x) for x in args] + ["-o", out], capture_output=True,
+                       text=True)
+    said = (p.stdout + p.stderr).strip()
+    check(p.returncode != 0 and "Traceback" not in said and len(said.split("\n")) == 1 and
+          all(w in said for w in words) and not os.path.exists(out),
+          f"{what}: exit {p.returncode}, said {said[-500:]!r}")
 
 
 def inside(box, size, what):
@@ -134,15 +179,22 @@ try:
     check(p.returncode == 0, f"voran-plot from the command line: {p.stdout}{p.stderr}")
     picture(os.path.join(work, "cli.png"), (1600, 600))
 
-    # --- a 1-D yield: curve and error band ------------------------------------------------
+    # --- a yield in kinetic energy: a spectrum per unit lethargy with its error band, on a
+    # logarithmic energy axis like the fluences, its low-energy neutron groups spread over
+    # their decades (the command line) -----------------------------------------------------
     r = merged_result(24, "NeutYld")
     out = os.path.join(work, "yield.png")
-    d = vp.plot_result(r, out)
+    status, said, got = cli(os.path.join(merged, "fort.24.npz"), "-o", out)
+    d = got[0] if got else {}
     picture(out, (800, 600))
     drawn_pictures.append((os.path.basename(out), d))
-    check(d["kind"] == "curve" and np.array_equal(d["y"], r.values) and
+    lo, hi = r.axes[0].low, r.axes[0].high
+    want = r.values * (hi - lo) / np.log(hi / lo)
+    check(status == 0 and d.get("kind") == "spectrum" and d["xscale"] == "log" and
+          np.allclose(d["y"], want, rtol=1e-12, atol=0) and lo[0] < 1e-9 and
           np.array_equal(d["errors"], r.errors) and np.any(r.errors > 0),
-          "the yield curve does not draw the file's means and errors")
+          f"the yield in energy is not E dY/dE of the file's means and errors on a logarithmic "
+          f"energy axis: {status} {said} {d.get('kind')} {d.get('xscale')}")
 
     # --- a spectrum per unit lethargy ------------------------------------------------------
     r = merged_result(22, "NeutOut")
@@ -239,7 +291,14 @@ STOP
             "       1.0       1.0      80.0     100.0\n"
             # a dose map of the picture's plane
             "USRBIN          10.0      DOSE     -23.0      20.0       1.0      35.0XZ\n"
-            "USRBIN         -20.0      -1.0     -15.0      40.0       1.0      50.0&\n")
+            "USRBIN         -20.0      -1.0     -15.0      40.0       1.0      50.0&\n"
+            # the dose of photons and that of neutrons on one mesh each (AUXSCORE filters)
+            "USRBIN          10.0      DOSE     -24.0      20.0       1.0      35.0DosePhot\n"
+            "USRBIN         -20.0      -1.0     -15.0      20.0       1.0      25.0&\n"
+            "USRBIN          10.0      DOSE     -24.0      20.0       1.0      35.0DoseNeut\n"
+            "USRBIN         -20.0      -1.0     -15.0      20.0       1.0      25.0&\n"
+            "AUXSCORE      USRBIN    PHOTON            DosePhot\n"
+            "AUXSCORE      USRBIN   NEUTRON            DoseNeut\n")
     deck = re.sub(r"^START .*$", plot.rstrip("\n") + "\nSTART            1.0", deck, flags=re.M)
     geo = os.path.join(work, "phantom")
     voran(deck, geo)
@@ -271,6 +330,91 @@ STOP
     check(d["kind"] == "map" and all(any(abs(pts[:, 0] - x) < 0.3) for x in (-15, 15)) and
           all(any(abs(pts[:, 1] - z) < 0.3) for z in (0, 30)),
           "the phantom's faces x = -15, 15, z = 0, 30 are not drawn on the dose map")
+    # a map of two lengths is drawn to equal scale (1 cm across as long as 1 cm up), one of
+    # energy and solid angle is not (the command line)
+    status, said, got = cli(os.path.join(geo, "fort.23"), "-o", os.path.join(geo, "xz2.png"))
+    check(status == 0 and got and got[0]["aspect"] == 1.0,
+          f"the x-z dose map is not drawn to equal scale: {said} {got and got[0]['aspect']}")
+    status, said, got = cli(os.path.join(bdx, "fort.21"), "-o", os.path.join(bdx, "map2.png"))
+    check(status == 0 and got and got[0]["aspect"] == "auto",
+          f"the energy-angle map is drawn to equal scale: {got and got[0]['aspect']}")
+    # the titles of maps of one quantity name the particles their AUXSCORE filter keeps, from
+    # the run's listing, in a single run's file and in a merge of its copies
+    status, said, got = cli(os.path.join(geo, "fort.24"), "-o", os.path.join(geo, "aux.png"))
+    titles = [d["title"] for d in got]
+    check(status == 0 and len(titles) == 2 and
+          "DOSE, PHOTON only (AUXSCORE filter)" in titles[0] and
+          "DOSE, NEUTRON only (AUXSCORE filter)" in titles[1], f"AUXSCORE maps: {titles}")
+    one = vr.load(os.path.join(geo, "fort.24"))
+    vr.save_npz(os.path.join(geo, "aux.npz"), vr.merge([("a", one), ("b", one)]),
+                {"title": one[0].title, "cycles": 2, "histories": 2, "weight": 2.0})
+    status, said, got = cli(os.path.join(geo, "aux.npz"), "-o", os.path.join(geo, "aux2.png"))
+    check(status == 0 and [d["title"].split(" (merged")[0] for d in got] ==
+          [t.split("\n")[0] for t in titles], f"merged AUXSCORE maps: "
+          f"{[d['title'] for d in got]}")
+    # --geometry with a result that is no map is refused, before anything is drawn; with a
+    # file of a map and a curve, the curve is drawn without the boundaries, and said so
+    store = os.path.join(geo, "PLOTGEOM.STORE")
+    refused([os.path.join(merged, "fort.22.npz"), "--geometry", store],
+            ("--geometry", "USRBDX", "NeutOut", "drawn as a spectrum, not as a map"),
+            os.path.join(geo, "nomap.png"), "--geometry with a spectrum")
+    refused([os.path.join(merged, "fort.24.npz"), "--geometry", store],
+            ("drawn as a spectrum, not as a map",), os.path.join(geo, "nomap.png"),
+            "--geometry with a yield")
+    refused([os.path.join(merged, "fort.21.npz"), "--binning", "DoseReg", "--geometry", store],
+            ("DoseReg", "drawn as a curve, not as a map"), os.path.join(geo, "nomap.png"),
+            "--geometry with a region binning")
+    # nor is an option of results passed over on a picture file, or one of pictures on a result
+    refused([store, "--geometry", store, "--decades", "2"],
+            ("--decades --geometry:", "is a PLOTGEOM picture; the option draws pictures of "
+             "results"), os.path.join(geo, "nomap.png"), "--geometry with a picture file")
+    refused([os.path.join(geo, "fort.23"), "--color", "region"],
+            ("--color:", "is a result file"), os.path.join(geo, "nomap.png"),
+            "--color with a result file")
+    p = subprocess.run([PLOT, os.path.join(merged, "fort.21.npz"), "--geometry", store, "-o",
+                        os.path.join(geo, "both.png")], capture_output=True, text=True)
+    check(p.returncode == 0 and "both-DoseXZ.png\n" in p.stdout and
+          "both-DoseReg.png (without the boundaries of --geometry: USRBIN 2 \"DoseReg\" is "
+          "drawn as a curve, not as a map" in p.stdout, f"--geometry on a map and a curve: "
+          f"{p.stdout}{p.stderr}")
+
+    # A damaged picture file: a definition number, or a worm's point, not finite or beyond
+    # any picture, a worm without points: one line naming the file and the fault, also as
+    # the --geometry of a map.
+    recs, at = [], 0
+    raw = open(store, "rb").read()
+    while at < len(raw):
+        (n,) = struct.unpack_from("<i", raw, at)
+        recs.append(bytearray(raw[at + 4:at + 4 + n]))
+        at += n + 8
+    d_at = next(i for i, r in enumerate(recs) if len(r) == 56)
+    w_at = d_at + 2  # the first worm's header, after the first pass's
+    cases = []
+    for k, name in enumerate(vp.DEFINITION):
+        for v in (float("nan"), float("inf"), 1e38):
+            cases.append((f"{name} = {v:g}", [(d_at, 4 * k, v)],
+                          (f"{name} = {v}" if not math.isfinite(v) else
+                           "axis direction" if 6 <= k <= 11 else "corner P1",)))
+    cases += [("a worm point NaN", [(w_at + 1, 4, float("nan"))],
+               ("point 1 of worm 1", "beyond the picture's coordinates")),
+              ("a worm point 1e38", [(w_at + 1, 0, 1e38)], ("point 1 of worm 1",)),
+              ("no sides", [(d_at, 48, 0.0)], ("not both positive",))]
+    for what, patches, words in cases + [("a worm without points", None,
+                                          ("worm 1 has no points",))]:
+        bad = [bytearray(r) for r in recs]
+        if patches is None:
+            n, h, m = struct.unpack("<3i", bad[w_at])
+            bad[w_at], bad[w_at + 1] = bytearray(struct.pack("<3i", n, h, 0)), bytearray()
+        for rec, offset, v in patches or ():
+            struct.pack_into("<f", bad[rec], offset, v)
+        path = os.path.join(geo, "bad.STORE")
+        with open(path, "wb") as f:
+            f.write(b"".join(struct.pack("<i", len(r)) + bytes(r) + struct.pack("<i", len(r))
+                             for r in bad))
+        refused([path], (path,) + words, os.path.join(geo, "bad.png"), f"a picture with {what}")
+        refused([os.path.join(geo, "fort.23"), "--geometry", path],
+                ("--geometry", path) + words, os.path.join(geo, "bad.png"),
+                f"--geometry, a picture with {what}")
     os.rename(os.path.join(geo, "fort.11"), os.path.join(geo, "listing"))
     g = vp.plot_geometry(os.path.join(geo, "PLOTGEOM.STORE"), out)
     check({l[0] for l in g["labels"]} == {"region 2", "region 3"},
@@ -357,7 +501,10 @@ STOP
     check(top / low > 1e10, f"the activities span {top / low:.3g}: not a case of a colour range")
     for decades, want in ((None, 6), (3, 3), (20, 20)):
         out = os.path.join(vault, f"chart-{decades}.png")
-        d = vp.plot_result(chart, out, decades=decades)
+        # the command line's --decades (it reaches the picture)
+        status, said, got = cli(os.path.join(at_vault, "fort.22.npz"), "-o", out,
+                                *(() if decades is None else ("--decades", decades)))
+        d = got[0] if status == 0 and got else {"norm": (0, 0), "title": said, "labels": []}
         picture(out, (800, 600))
         drawn_pictures.append((os.path.basename(out), d))
         check(abs(d["norm"][1] / top - 1) < 1e-12 and abs(d["norm"][0] / (top / 10 ** want) - 1)
@@ -392,6 +539,37 @@ STOP
     check(len(d["labels"]) >= 5 and all(beside for _, _, _, beside in d["labels"]),
           f"names on the chart of small cells: {[(n, s) for n, _, _, s in d['labels']]}")
     apart(boxes, "the chart of small cells")
+    # the pictures the real command line writes: --decades 3 leaves more cells grey (below
+    # the colours) than the default, --decades 20 none
+    grey = {}
+    for decades in (None, 3, 20):
+        out = os.path.join(vault, f"cli-chart-{decades}.png")
+        subprocess.run([PLOT, os.path.join(at_vault, "fort.22.npz"), "-o", out] +
+                       ([] if decades is None else ["--decades", str(decades)]),
+                       capture_output=True)
+        img = (mpimg.imread(out)[..., :3] * 255).round().astype(int)
+        grey[decades] = int(np.sum(np.all(img == 204, axis=-1)))
+    check(grey[3] > grey[None] + 50 and grey[20] < grey[None],
+          f"grey pixels of the chart from the command line: {grey}")
+    # on a curve (the dose behind the wall, over four decades) --decades N is the span of the
+    # logarithmic value axis below the largest value; with --linear it is refused
+    top_dose = dose.values.max()
+    for decades in (1, 2):
+        status, said, got = cli(os.path.join(at_vault, "fort.21.npz"), "--decades", decades,
+                                "-o", os.path.join(vault, f"curve-decades-{decades}.png"))
+        d = got[0] if got else {"ylim": (0, 0), "title": said}
+        check(status == 0 and d["yscale"] == "log" and
+              abs(d["ylim"][0] / (top_dose / 10 ** decades) - 1) < 1e-6 and
+              f"value axis: {decades} decade{'' if decades == 1 else 's'} below the largest"
+              in d["title"],
+              f"--decades {decades} on a curve: {status} axis from {d['ylim'][0]:.4g}, want "
+              f"{top_dose / 10 ** decades:.4g}; {d['title']!r}")
+    p = subprocess.run([PLOT, os.path.join(at_vault, "fort.21.npz"), "--decades", "1",
+                        "--linear", "-o", os.path.join(vault, "bad.png")],
+                       capture_output=True, text=True)
+    check(p.returncode != 0 and "--linear" in p.stdout and "--decades 1" in p.stdout and
+          not os.path.exists(os.path.join(vault, "bad.png")), f"--decades with --linear: "
+          f"{p.stdout}{p.stderr}")
     p = subprocess.run([os.path.join(TOOLS, "voran-plot"), os.path.join(at_vault, "fort.22.npz"),
                         "--decades", "0", "-o", os.path.join(vault, "bad.png")],
                        capture_output=True, text=True)

@@ -11,7 +11,8 @@
   merge with the total's error;
 - read_usrbdx_usrtrack.read() as a module on USRYIELD, DETECT and merged files;
 - the units of region binnings (dose in GeV cm3/g, no Gy column) and of activities, and a
-  decay-scored binning named with --decay, in tools/read_usrbin.py;
+  decay-scored binning named with --decay, in tools/read_usrbin.py, and in merged files of a
+  decay-scored dose mesh and spectrum (read_usrbin.py, read_usrbdx_usrtrack.py, --csv too);
 - every tool that the user guide and the examples tell a user to run is executable and starts
   with an interpreter line.
 
@@ -320,6 +321,53 @@ try:
     p = tool("read_usrbin.py", "fort.21", "--binning", "DoseXZ", "--decay", "DoseXZ", cwd=kinds)
     check("value (GeV/g per second at the irradiation profile's intensity)   dose (Gy/s at the "
           "irradiation profile's intensity)" in p.stdout, f"--decay: {p.stdout[:600]}")
+
+    # --- decay-scored binnings in merged files: --decay labels them as in a cycle's file ------
+    # The activation deck with a dose mesh and a boundary-crossing spectrum of the decay
+    # radiation 60 s after the irradiation, two cycles merged without --decay.
+    cooled = os.path.join(work, "cooled")
+    os.makedirs(cooled)
+    deck = open(os.path.join(HERE, "activation.inp")).read().replace("START", (
+        "USRBIN          10.0      DOSE     -35.0       5.0       5.0      10.0DoseCool\n"
+        "USRBIN          -5.0      -5.0       0.0       2.0       1.0       5.0&\n"
+        "USRBDX          99.0    PHOTON     -36.0     BLOCK      VOID     400.0GamCool\n"
+        "USRBDX          0.01    1.E-05      10.0                             1.0&\n"
+        "DCYSCORE         1.0                      DoseCool                    USRBIN\n"
+        "DCYSCORE         1.0                       GamCool                    USRBDX\n"
+        "START"), 1)
+    open(os.path.join(cooled, "cooled.inp"), "w").write(deck)
+    p = tool("voran-cycles", "cooled.inp", "-n", "2", "--voran", VORAN, cwd=cooled)
+    check(p.returncode == 0 and "fort.35.csv" in p.stdout and "fort.36.csv" in p.stdout,
+          f"cycles of the cooled deck: {p.stdout[-600:]}")
+    merged_dir = os.path.join(cooled, "cooled-cycles", "merged")
+    per_second = "per second at the irradiation profile's intensity"
+    for reader, unit, name, shown in (
+            ("read_usrbin.py", 35, "DoseCool", "GeV/g " + per_second),
+            ("read_usrbdx_usrtrack.py", 36, "GamCool", "cm-2 GeV-1 sr-1 " + per_second)):
+        single = tool(reader, os.path.join("cooled-cycles", "001", f"fort.{unit}"), "--decay",
+                      name, cwd=cooled)
+        check(single.returncode == 0 and shown in single.stdout,
+              f"{reader} of a cycle's fort.{unit} --decay {name}: {single.stdout[:500]}")
+        m = os.path.join(merged_dir, f"fort.{unit}.npz")
+        p = tool(reader, m, "--decay", name, "--csv", "m.csv", cwd=cooled)
+        csv_text = open(os.path.join(cooled, "m.csv")).read() if \
+            os.path.isfile(os.path.join(cooled, "m.csv")) else ""
+        check(p.returncode == 0 and f"unit: {shown}" in p.stdout and
+              "per unit primary weight" not in p.stdout and shown in csv_text,
+              f"{reader} of the merged fort.{unit} --decay {name}: {p.stdout[:500]} {p.stderr}"
+              f" csv {csv_text[:300]!r}")
+        os.remove(os.path.join(cooled, "m.csv")) if csv_text else None
+        p = tool(reader, m, cwd=cooled)
+        check(p.returncode == 0 and shown not in p.stdout and "per unit primary weight" in
+              p.stdout, f"{reader} of the merged fort.{unit} without --decay: {p.stdout[:500]}")
+    p = tool("read_usrbin.py", os.path.join(merged_dir, "fort.35.npz"), cwd=cooled)
+    check("name it with --decay NAME" in p.stdout, f"the merged mesh without --decay does not "
+          f"say that the file cannot tell: {p.stdout[:400]}")
+    p = tool("read_resnucle.py", os.path.join(merged_dir, "fort.33.npz"), "--decay", "CooledTxt",
+             cwd=cooled)
+    check(p.returncode != 0 and "--decay" in p.stderr and "voran-cycles --merge" in p.stderr,
+          f"read_resnucle.py --decay on a merged file: {p.returncode} {p.stdout[:300]}"
+          f"{p.stderr}")
 
     # --- CSV of the mesh and spectrum readers: the file's values -----------------------------
     sys.path.insert(0, TOOLS)

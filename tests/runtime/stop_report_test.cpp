@@ -103,6 +103,24 @@ TEST_F(StopReport, ErrorStopWritesTheReportOnStandardOutputAndTheErrorUnit) {
   EXPECT_EQ(slurp("fort.11"), " *** Unknown control code: USRBNI  , ignored *** \n");
 }
 
+// The set-up at START writes notes (the banners of the data files it reads) before a stop that
+// writes its own reason: the report gives the reason only.
+TEST_F(StopReport, AStopThatWritesItsReasonLeavesTheEarlierNotesOut) {
+  rt::set_report_units(kListing, kErrors);
+  rt::note_card("START            50.");
+  rt::write(kListing, "(A)", " *** Neutrino xsec file header: gen_nunstab.cpp ***");
+  rt::write(kListing, "(A)", " *** Neutrino xsec file generated on: 2026-12-29 ***");
+  rt::reason_follows();
+  rt::write(kListing, "(A)",
+            " *** HI-PROPE card: the nucleus Z = 47, A = 110, isomer number 2 ***");
+  EXPECT_EQ(rt::stop_report(rt::Stop{"STOP HI-PROPE ISOTOPE", rt::kExitError}),
+            " *** VORAN stopped with an error (exit status 1) at the input card:\n"
+            " START            50.\n"
+            " *** Reason:\n"
+            " *** HI-PROPE card: the nucleus Z = 47, A = 110, isomer number 2 ***\n"
+            " STOP HI-PROPE ISOTOPE\n");
+}
+
 TEST_F(StopReport, OrderlyEndWritesNoReport) {
   rt::set_report_units(kListing, kErrors);
   rt::note_card("STOP");

@@ -1,5 +1,5 @@
 // Small and defective variants of "nuclear.bin" for tests: the build's file is split into its
-// records (labels R1..R106 in file order, the level blocks after R55 kept apart), records are
+// records (labels R1..R107 in file order, the level blocks after R55 kept apart), records are
 // changed in place, and
 // the file is written back with the same record framing, optionally cut short or with a broken
 // marker.
@@ -63,8 +63,8 @@ public:
         blocks = 2 * cells.size();
       }
     }
-    if (recs_.size() != 106)
-      throw std::runtime_error("the build's file is not made of 106 records");
+    if (recs_.size() != 107)
+      throw std::runtime_error("the build's file is not made of 107 records");
   }
 
   Record& rec(const std::string& label) {

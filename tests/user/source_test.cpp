@@ -116,6 +116,20 @@ TEST_F(BeamletSource, OneBeamletGivesEveryPrimaryItsSpotEnergyAndWeight) {
             std::string::npos);
 }
 
+// A number without a decimal point is taken as written, as on the geometry's cards: no
+// decimals are implied ("2" is 2 cm, not 0.0002).
+TEST_F(BeamletSource, NumbersWithoutPointsAreTakenAsWritten) {
+  beamlets("         1         2        -3         0       100\n");
+  int nomore = 5;
+  source(nomore);
+  ASSERT_EQ(qvzstk.npqvza, 1);
+  EXPECT_EQ(qvzstk.xqvz(1), 2.0);
+  EXPECT_EQ(qvzstk.yqvz(1), -3.0);
+  EXPECT_EQ(qvzstk.wtqvz(1), 100.0);
+  EXPECT_NEAR(qvzstk.tkeqvz(1), 12.0, 1e-12);
+  EXPECT_EQ(beamlt.wsum, 100.0);
+}
+
 TEST_F(BeamletSource, SpotWidthIsAGaussianOfTheFwhm) {
   beamlets("    0.0100    0.0000    0.0000    2.35481.0000E+00\n"
            "    0.0100    0.0000    0.0000    2.35483.0000E+00\n");

@@ -16,7 +16,12 @@ Sources (copies in data/sources/, named with their sha256 in the manifest):
   layout (neutrons-processed/incident-endfb71-h5.tar.xz: K-39, K-41, Ca-40, Fe-54, Fe-57, Fe-58,
   Cr-50, Cr-52, Cr-53, Cr-54, Pb-207, and O-16 and Pb-208, which the ENDF-6 files of the same
   evaluation outrank), read by processed.py into the same objects the ENDF-6 readers give, so
-  that one code makes the group constants of both forms (its differences listed at its top).
+  that one code makes the group constants of both forms (its differences listed at its top),
+  and model calculations of TALYS 2.2 made for this library where no evaluation could be brought
+  here (neutrons-model/neutrons-model-talys22.tar.xz: Pb-206, Ni-58, Ni-60, Mn-55, W-182,
+  W-183, W-184, W-186, Ta-181; its SOURCES says how each was made and checked).  A model file
+  ranks below every evaluation (an evaluation of the same nuclide always replaces it); the
+  manifest marks each, with what it means, in its lines "model:", which START reads.
 
 Groups: 260 neutron groups (31 thermal from 1e-5 eV to 0.414 eV, 229 of equal lethargy up to
 0.02 GeV) and 42 gamma groups (equal lethargy, 10 keV to 50 MeV).  Weighting spectrum: Maxwellian
@@ -236,13 +241,22 @@ def product_label(z, a):
 _LIBRARY_RE = re.compile(r"-{3,}\s*(ENDF/B-([IVX]+)(?:\.(\d+))?|JEFF-(\d+)\.(\d+)|TENDL-(\d{4}))"
                          r"\s+MATERIAL", re.IGNORECASE)
 _ROMAN = {"V": 5, "VI": 6, "VII": 7, "VIII": 8, "IX": 9, "X": 10}
+# A file made with the nuclear-model code TALYS for this library (data/sources/neutrons-model/):
+# its description names the code ("----TALYS-2.2 Material 8231") where an evaluation names its
+# library, and says that it is a model calculation.  Both are asked for: a file that names the
+# code alone could be anything made with it.
+_MODEL_RE = re.compile(r"-{3,}\s*TALYS-(\d+)\.(\d+)\s+MATERIAL", re.IGNORECASE)
+_MODEL_SAYS = "model calculation"
+MODEL_RANK = 0  # below every evaluated library (TENDL 1, JEFF 2, ENDF/B 3)
 
 
 def library_of(path):
     """(library name, rank) of an evaluation.  Where several files give one nuclide, the one of
     highest rank is taken: an ENDF/B evaluation over any other, a newer ENDF/B version over an
-    older, then JEFF (newer first), then TENDL (newer first).  A file whose description names
-    none of these fails the run: its precedence would be a guess."""
+    older, then JEFF (newer first), then TENDL (newer first), and below every evaluation a model
+    calculation of TALYS made for this library ("TALYS-2.2 model calculation"), which no
+    published library vouches for.  A file whose description names none of these fails the run:
+    its precedence would be a guess."""
     ev = Evaluation(path)
     for line in ev.description[:12]:
         m = _LIBRARY_RE.search(line)
@@ -258,8 +272,18 @@ def library_of(path):
         if m.group(4):
             return name, (2, int(m.group(4)), int(m.group(5)))
         return name, (1, int(m.group(6)), 0)
-    raise ValueError("%s: MF1/MT451 names no library (ENDF/B, JEFF or TENDL) in its description"
-                     % path)
+    for line in ev.description[:12]:
+        m = _MODEL_RE.search(line)
+        if m and any(_MODEL_SAYS in d.lower() for d in ev.description[:40]):
+            return ("TALYS-%s.%s %s" % (m.group(1), m.group(2), _MODEL_SAYS),
+                    (MODEL_RANK, int(m.group(1)), int(m.group(2))))
+    raise ValueError("%s: MF1/MT451 names no library (ENDF/B, JEFF or TENDL) in its description, "
+                     "nor is it a TALYS model calculation that says so" % path)
+
+
+def is_model(library):
+    """True for the library name of a model calculation (library_of)."""
+    return library.endswith(_MODEL_SAYS)
 
 
 def unpack(workdir):
@@ -272,7 +296,7 @@ def unpack(workdir):
     origin = {}
     archives = [os.path.join(SRC, "endfb81", "neutrons-subset.tar.xz"),
                 os.path.join(SRC, "endfb81", "neutrons-more.tar.xz"),
-                os.path.join(SRC, "neutron-gapfill", "neutron-gapfill.tar.xz")]
+                os.path.join(SRC, "neutron-gapfill", "neutron-gapfill.tar.xz"), MODEL_ARCHIVE]
     for arch in archives:
         with tarfile.open(arch) as t:
             for m in t.getmembers():
@@ -316,15 +340,71 @@ def unpack(workdir):
                 ev = processed.Processed(p)
                 origin[p] = (arch, m.name, name, processed.FORM)
                 candidates.setdefault((ev.z, ev.a), []).append((rank + (0,), p))
+    files, passed = take_highest(candidates, origin)
+    return files, origin, passed
+
+
+def take_highest(candidates, origin):
+    """Of the files of each nuclide, {(z, a): [(rank, path)]}, the one of highest rank: returns
+    {(z, a): path} and {(z, a): [the other paths, highest first]}.  Two files of one rank (one
+    library version and form) fail the run."""
     files, passed = {}, {}
     for key, cands in candidates.items():
-        cands.sort(key=lambda c: c[0], reverse=True)
+        cands = sorted(cands, key=lambda c: c[0], reverse=True)
         if len(cands) > 1 and cands[0][0] == cands[1][0]:
             raise ValueError("%s and %s: two evaluations of %s from one library version"
                              % (origin[cands[0][1]][1], origin[cands[1][1]][1], nuclide_name(*key)))
         files[key] = cands[0][1]
         passed[key] = [p for _, p in cands[1:]]
-    return files, origin, passed
+    return files, passed
+
+
+# Model calculations of TALYS 2.2 for nuclides of which no evaluation could be brought here (its
+# SOURCES says how each file was made and checked); ranked below every evaluation (library_of).
+MODEL_ARCHIVE = os.path.join(SRC, "neutrons-model", "neutrons-model-talys22.tar.xz")
+
+# What each model file means for a user, from the archive's SOURCES (its checks against
+# evaluations and measurements); every model file is said to be one at START and in the listing.
+MODEL_MEANS = ("a model calculation of TALYS 2.2, not an evaluation: below %s measured resonance "
+               "parameters, above it the nuclear model")
+MODEL_FAST = "fast cross sections within about 5-10 % of an evaluation"
+MODEL_NOTES = {
+    (82, 206): [MODEL_FAST, "non-elastic at 14 MeV 1.007 of the measurement, (n,2n) within "
+                "0.5-5 % of ENDF/B-VIII.0", "elastic normalised to JENDL-5"],
+    (28, 58): [MODEL_FAST, "(n,p) and (n,2n) normalised to IRDFF-II", "total 0.96-1.01 of natural "
+               "nickel's at 5-14 MeV"],
+    (28, 60): [MODEL_FAST, "(n,p) normalised to IRDFF-II, (n,2n) 0.96-0.99 of ENDF/B-VIII.0",
+               "total 0.97-1.03 of natural nickel's at 5-14 MeV"],
+    (25, 55): [MODEL_FAST, "total 1.065 of an evaluation at 14 MeV and 1.10 at 1-2 MeV, the largest "
+               "departure of the model files", "(n,2n) normalised to IRDFF-II"],
+}
+_ROUGH = ["rougher than the lead, nickel and manganese files: fast cross sections within about "
+          "10 % of an evaluation", "no resonance structure from the resolved range's end to 0.1 MeV "
+          "(constant optical-model values there)", "elastic at 14 MeV 6-12 % below the evaluations"]
+MODEL_NOTES[(74, 182)] = _ROUGH + ["capture normalised to JENDL-5"]
+MODEL_NOTES[(74, 183)] = _ROUGH + ["capture normalised to its 30 keV Maxwellian average (KADoNiS)"]
+MODEL_NOTES[(74, 184)] = _ROUGH + ["capture normalised to JENDL-5"]
+MODEL_NOTES[(74, 186)] = _ROUGH + ["capture normalised to IRDFF-II"]
+MODEL_NOTES[(73, 181)] = _ROUGH + ["capture normalised to IRDFF-II above 0.2 MeV and to its 30 keV "
+                                   "Maxwellian average (KADoNiS) below"]
+
+
+def model_line(z, a, name, library, path, share):
+    """The manifest's line of a nuclide whose data are a model calculation, read at START:
+    "model: PB-206 82 206 24.1 TALYS-2.2 | what it means" (share: its natural share of the
+    element in %, 0 for an isotope that is not natural; the text in clauses separated by "; ")."""
+    try:
+        ranges, _ = resonance.read_mf2(Evaluation(path))
+        top = max(r.eh for r in ranges) if ranges else 0.0
+    except (resonance.Unsupported, ValueError, IndexError, KeyError):
+        top = 0.0
+    where = ("%.4g keV" % (top * 1e-3) if top < 1e6 else "%.4g MeV" % (top * 1e-6)) if top > 0 \
+        else "the resolved range's end"
+    clauses = [MODEL_MEANS % where] + MODEL_NOTES.get((z, a), [MODEL_FAST]) + [
+        "secondary spectra and photon lines as the model computes them",
+        "data/sources/neutrons-model/SOURCES says how it was made and checked"]
+    return "model: %s %d %d %.6g %s | %s" % (name, z, a, share, library.split()[0],
+                                            "; ".join(clauses))
 
 
 # Processed evaluations (processed.py): the archive's SOURCES names the library they come from.
@@ -468,8 +548,8 @@ def main():
             nuclides, bound, ab, nuclide_name, ELEMENT_NAMES, want_all, DEFAULT_Z,
             stable=lambda z, a: states.get((z, a), False),
             radioactive=lambda z, a: states.get((z, a)) is False, label=product_label)
-        medium.write_library(out, media, title="Group-wise neutron library from ENDF/B-VIII.1 "
-                             "and stand-ins, 296 K")
+        medium.write_library(out, media, title="Group-wise neutron library: ENDF/B-VIII.1, stand-ins, "
+                             "TALYS-2.2 models, 296 K")
         with open(os.path.splitext(out)[0] + ".manifest", "w") as mf:
             mf.write("neuxsc.bin: %d media, 260 neutron and 42 gamma groups, written by "
                      "data/generators/neutron_library/generate.py%s\n" % (len(media), " --all" if want_all else ""))
@@ -498,6 +578,15 @@ def main():
                              % (nuclide_name(*k), kind, nuclide_name(*k), bound[kind][k].bound_label))
             for name, why in skipped:
                 mf.write("  left out: %s (%s)\n" % (name, why))
+            # Read by the program at START: the nuclides of the library whose data are a model
+            # calculation, not an evaluation, and what that means for the user.
+            models = [k for k in sorted(nuclides) if is_model(origin[nuclides[k].path][2])]
+            mf.write("model calculations (isotope, Z, A, natural share %%, code | what it means): "
+                     "%d\n" % len(models))
+            for k in models:
+                mf.write("  %s\n" % model_line(k[0], k[1], nuclide_name(*k),
+                                               origin[nuclides[k].path][2], nuclides[k].path,
+                                               ab.get(k[0], {}).get(k[1], 0.0)))
             # What the full set would add: read by the program at START to say whether
             # "scripts/make_data --neutrons-all" supplies an element that a run lacks.
             mf.write("elements of data/sources (every one in the library of --neutrons-all):%s\n"

@@ -39,7 +39,7 @@ CASES = [
     ("NEUTRON", 0.005, "EWT74", "",
      [HEADER,
       " ***   USRBIN      1 Behind      EWT74       all         (effective dose)",
-      " ***   protons from 0.005 to 10000 GeV",
+      " ***   protons from 0.005 to 0.025 GeV",
       " ***   protons below 0.005 GeV: the set scores 0 there",
       " ***   electrons below 0.005 GeV: the set scores 0 there",
       " ***   (neither are neutron ranges above 0.02 GeV: neutrons of the group treatment make"
@@ -47,12 +47,12 @@ CASES = [
      [NEUTRONS, PIONS, " ***   muons"], 0),
     ("NEUTRON", 0.1, "EWT74", "NEUTRON",
      [" ***   USRBIN      1 Behind      EWT74       NEUTRON     (effective dose)",
-      " ***   neutrons from 0.02 to 10000 GeV",
+      " ***   neutrons from 0.02 to 0.12 GeV",
       " ***     published values from 0.02 to 0.12 GeV in AMB74 (ambient dose equivalent)"],
      # Below the pion's rest energy no pion is made.
      [PIONS], 0),
     ("NEUTRON", 0.001, "AMB74", "",
-     [" ***   photons from 0.01 to 100 GeV",
+     [" ***   photons from 0.01 to 0.021 GeV",
       " ***   photons below 2.2174E-06 GeV: the set scores practically nothing there (less than"
       " 1E-06 pSv cm2)",
       " ***   protons below 0.034554 GeV: the set scores practically nothing there (less than"
@@ -87,19 +87,31 @@ CASES = [
       " ***   neutrons below 7.9433E-12 GeV: the set scores 0 there",
       " ***   negative pions from 10000 GeV up: the set scores 0 there"], [], 0),
     ("PHOTON", 0.002, "EAPMP", "",
-     [" ***   photons from 0.01 to 100 GeV (values of EAP74)",
-      " ***   electrons from 0.005 to 100 GeV (values of EAP74)",
+     [" ***   photons from 0.01 to 0.022 GeV (values of EAP74)",
+      " ***   electrons from 0.005 to 0.022 GeV (values of EAP74)",
       " ***   electrons (values of EAP74) below 0.005 GeV: the set scores 0 there"],
      [PIONS], 0),
     ("MUON+", 1.0, "EWT74", "",
-     [" ***   muons from 0.001 to 10000 GeV (values of EWTMP)",
+     [" ***   muons from 0.001 to 1.1257 GeV (values of EWTMP)",
       " ***   muons (values of EWTMP) below 0.001 GeV: the set scores 0 there"], [], 0),
     # The neutron range from 0.2 GeV: a run that reaches it only through the nuclear release
     # beyond the beam's energy, by less than a tenth of the grid step (0.2 to 0.3 GeV), is not
     # told of it; one that reaches further is.
-    ("PROTON", 0.1801, "AMB74", "", [" ***   protons from 0.04 to 10000 GeV"],
+    ("PROTON", 0.1801, "AMB74", "", [" ***   protons from 0.04 to 0.2001 GeV"],
      [" ***   neutrons from 0.2"], 0),
-    ("PROTON", 0.19, "AMB74", "", [" ***   neutrons from 0.2 to 10000 GeV"], [], 0),
+    ("PROTON", 0.19, "AMB74", "", [" ***   neutrons from 0.2 to 0.21 GeV"], [], 0),
+    # A provisional range, and one below the lower bound, is named up to the run's highest energy,
+    # as far as the run reaches into it: 15 MeV electrons reach the AMB74 photons of 0.01 to 0.035
+    # GeV, not the set's range to 100 GeV.
+    ("ELECTRON", 0.015, "AMB74", "",
+     [" ***   photons from 0.01 to 0.035 GeV",
+      " ***   electrons from 0.002 to 0.035 GeV",
+      " ***   electrons from 0.0039329 to 0.035 GeV: the values lie below the absorbed dose that"
+      " the particle itself deposits at 10 mm depth in tissue, a lower bound, by up to a factor"
+      " 3.2E+13",
+      " ***   (ranges above 0.035 GeV, the highest kinetic energy a particle of this run can"
+      " reach, are not listed)"],
+     [" ***   photons from 0.01 to 100", " ***   electrons from 0.002 to 100"], 0),
     # A name that begins as a set's does but names none scores 0; any other name stops the run
     # at the estimator's first score.
     ("PROTON", 1.0, "EAP75", "",

@@ -2,14 +2,15 @@
 # usage: check.sh <work dir> <voran> <deck folder>
 # The formatted picture file: title, picture definition, the worms of both passes, the field
 # map of 3 x 2 points and the name lists, in this order; the sizes of the working storage on
-# standard output; no scratch file left behind.
+# the listing, not on standard output; no scratch file left behind.
 set -u
 work=$1
 cd "$work" || exit 1
 [ -f PLOTGEOM.STORE ] || { echo "no PLOTGEOM.STORE"; exit 1; }
 [ ! -e PLOTGEOM.BINARY ] || { echo "PLOTGEOM.BINARY left behind"; exit 1; }
 for w in ' KBLNKL' ' NWMHOL' ' NFREEZ'; do
-  grep -q "^$w " stdout.txt || { echo "no '$w' on standard output"; exit 1; }
+  grep -q "^$w " fort.11 || { echo "no '$w' on the listing"; exit 1; }
+  ! grep -q "$w" stdout.txt || { echo "'$w' on standard output"; exit 1; }
 done
 python3 - PLOTGEOM.STORE <<'PY'
 import re, sys

@@ -1,0 +1,556 @@
+"""Emission tables of photonuclear reactions, "phnemi.bin", from the ENDF/B-VIII.1 photonuclear
+evaluations (data/sources/endfb81/photonuclear-subset.tar.xz, the same files that give the
+photoabsorption cross sections of nuclear.bin; NNDC, Brookhaven National Laboratory, 30 August
+2024, with the IAEA 2019 photonuclear evaluations, T. Kawano et al., Nucl. Data Sheets 163 (2020)
+109).  Ground-state mass excesses for the thresholds of the light-particle decompositions from
+NUBASE2020 (data/sources/nubase2020/nubase_4.mas20.txt.xz).
+
+Per evaluated nuclide the file gives the reaction channels and the laws of the particles they emit:
+
+* a nuclide evaluated in one lump (MF6/MT5, every product of every channel): one channel per
+  residual product (a ZAP above 2004), with the share of the residue at energy E = its yield at
+  E times sigma_5(E) over the total; the light particles of a channel (the difference in Z and A
+  between target and residue) split into n, p, d, t, 3-He and alpha in every way the
+  evaluation's products and the thresholds allow, each decomposition with a weight per energy.
+  The weights are fitted so that the channels together give the evaluation's light-particle
+  yields: starting from equal weights, each weight is multiplied by the ratio of wanted to
+  obtained yield of every particle it holds, raised to the particle's share of its nucleons, and
+  the weights of a channel are renormalised; at most 150 rounds, fewer when every ratio is
+  within 1e-5 of 1.  A decomposition holds at most one
+  deuteron, one triton, one 3-He and four alphas; one whose weight times the channel's share
+  stays below 1e-6 at every energy is not written.  The generator prints the largest
+  remaining mismatch of the yields.  The emitted particles' energy-angle laws are the
+  evaluation's laws of MT5 (Kalbach-Mann or isotropic, centre of mass).
+* a nuclide evaluated reaction by reaction (MT16, 17, 22, 28, 50-91, 103-107, 600-849, ...):
+  one channel per reaction with its MF3 cross section; the emitted particles follow from the MT
+  number; continuum reactions use their own MF6 laws, reactions to a discrete level (MT50-90,
+  600-648, ... and every MF6 LAW 2) are two-body reactions that leave the residue at the level's
+  energy (QM - QI of MF3), with the evaluation's Legendre angular distribution where MF6 gives
+  one, else isotropic in the centre of mass.  A reaction whose emitted particle has no law in the
+  file (a continuum without MF6) is written without laws: the program hands such an event to its
+  model.
+
+Channels of fission (MT18) are left out: fission stays with the model.
+
+The evaluation's photon spectra are not written: the program releases the excitation of the
+residue through its own gamma cascade, which closes the energy of every event.
+
+Layout (little endian): "VRPHNEMI", int32 version 1, int32 number of nuclides; per nuclide int32
+Z, A, int64 byte length of the rest of its block, then: float64 emin, emax (MeV); int32 ng,
+float64 grid[ng] (MeV), float64 sigma[ng] (mb, the evaluation's total of the written channels);
+int32 nlawsets, per set and particle type (n, p, d, t, 3-He, alpha): int32 nin (0: no law), per
+incident energy float64 E (MeV), int32 lang (1 isotropic, 2 Kalbach-Mann), int32 lep (1 histogram,
+2 linear), int32 nep, float64 e'[nep] (MeV), cdf[nep], density[nep] (1/MeV), r[nep]; int32 nchan, per channel int32 Z,
+A of the residue, int32 law set (-1 none), int32 two-body particle type (0 none), float64 level
+energy (MeV), int32 nleg energies, per energy float64 E, int32 nl, float64 a_1..a_nl; float64
+share[ng]; int32 ndec, per decomposition int32 counts[6], float64 weight[ng].
+"""
+
+import argparse
+import lzma
+import math
+import os
+import struct
+import sys
+import tarfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+REPO = os.path.dirname(os.path.dirname(HERE))
+DEFAULT_SOURCE = os.path.join(REPO, "data", "sources", "endfb81", "photonuclear-subset.tar.xz")
+DEFAULT_NUBASE = os.path.join(REPO, "data", "sources", "nubase2020", "nubase_4.mas20.txt.xz")
+
+# Light particles: (A, Z) and ZAP, in the program's order n, p, d, t, 3-He, alpha.
+LIGHT = ((1, 0), (1, 1), (2, 1), (3, 1), (3, 2), (4, 2))
+ZAP_TYPE = {1: 1, 1001: 2, 1002: 3, 1003: 4, 2003: 5, 2004: 6}
+FIT_ROUNDS = 150
+PRUNE = 1e-6  # share of the total cross section below which a decomposition is not written
+# Composite particles of one decomposition at most: deuterons, tritons and 3-He one each (their
+# yields are a few per cent), alphas four.
+MAX_COMPOSITE = (99, 99, 1, 1, 1, 4)
+
+# Emitted particles (counts of n, p, d, t, 3-He, alpha) of the reaction numbers read.
+MT_PARTICLES = {
+    16: (2, 0, 0, 0, 0, 0), 17: (3, 0, 0, 0, 0, 0), 22: (1, 0, 0, 0, 0, 1), 23: (1, 0, 0, 0, 0, 3),
+    24: (2, 0, 0, 0, 0, 1), 25: (3, 0, 0, 0, 0, 1), 28: (1, 1, 0, 0, 0, 0), 29: (1, 0, 0, 0, 0, 2),
+    30: (2, 0, 0, 0, 0, 2), 32: (1, 0, 1, 0, 0, 0), 33: (1, 0, 0, 1, 0, 0), 34: (1, 0, 0, 0, 1, 0),
+    35: (1, 0, 1, 0, 0, 2), 36: (1, 0, 0, 1, 0, 2), 37: (4, 0, 0, 0, 0, 0), 41: (2, 1, 0, 0, 0, 0),
+    42: (3, 1, 0, 0, 0, 0), 44: (1, 2, 0, 0, 0, 0), 45: (1, 1, 0, 0, 0, 1),
+    103: (0, 1, 0, 0, 0, 0), 104: (0, 0, 1, 0, 0, 0), 105: (0, 0, 0, 1, 0, 0),
+    106: (0, 0, 0, 0, 1, 0), 107: (0, 0, 0, 0, 0, 1), 108: (0, 0, 0, 0, 0, 2),
+    111: (0, 2, 0, 0, 0, 0), 112: (0, 1, 0, 0, 0, 1), 115: (0, 1, 1, 0, 0, 0),
+    116: (0, 1, 0, 1, 0, 0), 117: (0, 0, 1, 0, 0, 1),
+}
+for _mt in range(50, 92):
+    MT_PARTICLES[_mt] = (1, 0, 0, 0, 0, 0)
+for _base, _t in ((600, 2), (650, 3), (700, 4), (750, 5), (800, 6)):
+    for _mt in range(_base, _base + 50):
+        _c = [0] * 6
+        _c[_t - 1] = 1
+        MT_PARTICLES[_mt] = tuple(_c)
+
+
+def _float(f):
+    f = f.strip()
+    if not f:
+        return 0.0
+    try:
+        return float(f)
+    except ValueError:
+        i = max(f.rfind("+", 1), f.rfind("-", 1))
+        return float(f[:i] + "e" + f[i:])
+
+
+class Reader:
+    """Records of one MF/MT section."""
+
+    def __init__(self, lines):
+        self.lines, self.pos = lines, 0
+
+    def cont(self):
+        ln = self.lines[self.pos]
+        self.pos += 1
+        return [_float(ln[i:i + 11]) for i in range(0, 66, 11)]
+
+    def values(self, n):
+        out = []
+        while len(out) < n:
+            ln = self.lines[self.pos]
+            self.pos += 1
+            out += [_float(ln[i:i + 11]) for i in range(0, 66, 11)]
+        return out[:n]
+
+    def tab1(self):
+        c = self.cont()
+        nr, npts = int(c[4]), int(c[5])
+        ints = self.values(2 * nr)
+        v = self.values(2 * npts)
+        return c, ints, v[0::2], v[1::2]
+
+    def tab2(self):
+        c = self.cont()
+        return c, self.values(2 * int(c[4]))
+
+    def list_(self):
+        c = self.cont()
+        return c, self.values(int(c[4]))
+
+
+def section(lines, mf, mt):
+    return [ln for ln in lines if ln[70:72] == f"{mf:2d}" and ln[72:75] == f"{mt:3d}"]
+
+
+def linlin(ints, name):
+    if any(int(law) != 2 for law in ints[1::2]):
+        raise SystemExit(f"{name}: interpolation laws {ints[1::2]}, only lin-lin is read")
+
+
+def interp(xs, ys, x):
+    if x <= xs[0]:
+        return ys[0] if x == xs[0] else 0.0
+    if x >= xs[-1]:
+        return ys[-1] if x == xs[-1] else 0.0
+    lo, hi = 0, len(xs) - 1
+    while hi - lo > 1:
+        m = (lo + hi) // 2
+        if xs[m] <= x:
+            lo = m
+        else:
+            hi = m
+    if xs[hi] == xs[lo]:
+        return ys[hi]
+    return ys[lo] + (ys[hi] - ys[lo]) * (x - xs[lo]) / (xs[hi] - xs[lo])
+
+
+def read_law1(rd, name):
+    """The incident energies of an MF6 LAW 1 product: [(E, lang, lep, e', cdf, r)] (MeV)."""
+    c, ints = rd.tab2()
+    lang, lep, ne = int(c[2]), int(c[3]), int(c[5])
+    # Between incident energies the program mixes the two neighbouring spectra with the linear
+    # weights (lin-lin, also the unit-base and corresponding-point variants of the evaluations).
+    if any(int(law) not in (2, 12, 22) for law in ints[1::2]):
+        raise SystemExit(f"{name}: incident-energy interpolation {ints[1::2]} is not read")
+    if lang not in (1, 2) or lep not in (1, 2):
+        raise SystemExit(f"{name}: LAW 1 with LANG {lang}, LEP {lep} is not read")
+    out = []
+    for _ in range(ne):
+        h, d = rd.list_()
+        e_in, nd, na, nep = h[1] * 1e-6, int(h[2]), int(h[3]), int(h[5])
+        if nd != 0:
+            raise SystemExit(f"{name}: discrete lines in a LAW 1 spectrum are not read")
+        w = na + 2
+        ep = [d[k * w] * 1e-6 for k in range(nep)]
+        f = [d[k * w + 1] * 1e6 for k in range(nep)]
+        r = [d[k * w + 2] if (lang == 2 and na >= 1) else 0.0 for k in range(nep)]
+        if any(b < a for a, b in zip(ep, ep[1:])) or any(v < 0.0 for v in f):
+            raise SystemExit(f"{name}: outgoing energies not ascending or negative density")
+        cdf = [0.0]
+        for k in range(1, nep):
+            de = ep[k] - ep[k - 1]
+            cdf.append(cdf[-1] + (f[k - 1] * de if lep == 1 else 0.5 * (f[k - 1] + f[k]) * de))
+        tot = cdf[-1]
+        if nep < 2 or not tot > 0.0:
+            continue  # an empty spectrum (the product's yield is 0 there)
+        cdf = [v / tot for v in cdf]
+        pdf = [v / tot for v in f]
+        out.append((e_in, 2 if na >= 1 and lang == 2 else 1, lep, ep, cdf, pdf, r))
+    return out
+
+
+def skip_law(rd, law):
+    if law == 1:
+        c, _ = rd.tab2()
+        for _ in range(int(c[5])):
+            rd.list_()
+    elif law in (2, 5):
+        c, _ = rd.tab2()
+        for _ in range(int(c[5])):
+            rd.list_()
+    elif law in (0, 3, 4):
+        pass
+    else:
+        raise SystemExit(f"MF6 LAW {law} is not read")
+
+
+def read_law2(rd, name):
+    """Legendre angular distributions of a two-body product: [(E, [a_1..a_nl])]."""
+    c, ints = rd.tab2()
+    out = []
+    for _ in range(int(c[5])):
+        h, d = rd.list_()
+        lang = int(h[2])
+        if lang != 0:
+            return None  # tabulated cosines: the program takes the emission isotropic
+        out.append((h[1] * 1e-6, list(d[:int(h[5])])))
+    return out
+
+
+def read_mf6(lines, mt, name):
+    """{product type or 'res' ZAP: (yield energies, yields, law)} of an MF6 section."""
+    sec = section(lines, 6, mt)
+    if not sec:
+        return None, None
+    rd = Reader(sec)
+    h = rd.cont()
+    lct, nk = int(h[3]), int(h[4])
+    if lct not in (2, 3):
+        raise SystemExit(f"{name} MT{mt}: LCT {lct}, only centre-of-mass laws are read")
+    prods = {}
+    for _ in range(nk):
+        c, ints, e, y = rd.tab1()
+        linlin(ints, name)
+        zap, law = int(round(c[0])), int(c[3])
+        e = [v * 1e-6 for v in e]
+        if zap in ZAP_TYPE and law == 1:
+            prods[ZAP_TYPE[zap]] = (e, y, read_law1(rd, f"{name} MT{mt} ZAP {zap}"))
+        elif zap in ZAP_TYPE and law == 2:
+            prods[ZAP_TYPE[zap]] = (e, y, ("two-body", read_law2(rd, name)))
+        else:
+            if zap > 2004:
+                prods.setdefault("res", []).append((zap, e, y))
+            skip_law(rd, law)
+    return lct, prods
+
+
+def mf3(lines, mt):
+    sec = section(lines, 3, mt)
+    if not sec:
+        return None
+    rd = Reader(sec)
+    rd.cont()  # HEAD
+    c, ints, e, s = rd.tab1()
+    linlin(ints, f"MF3 MT{mt}")
+    return c[0] * 1e-6, c[1] * 1e-6, [v * 1e-6 for v in e], [v * 1e3 for v in s]
+
+
+def decompositions(da, dz, types, excess, a, z):
+    """Counts (n, p, d, t, h, alpha) with the given nucleons, only of the types present, each with
+    its threshold (MeV)."""
+    out = []
+    allowed = [t in types for t in range(1, 7)]
+
+    def rec(k, da, dz, counts):
+        if k == 6:
+            if da == 0 and dz == 0:
+                out.append(tuple(counts))
+            return
+        pa, pz = LIGHT[k]
+        top = da // pa
+        if pz:
+            top = min(top, dz // pz)
+        if not allowed[k]:
+            top = 0
+        top = min(top, MAX_COMPOSITE[k])
+        for m in range(top + 1):
+            rec(k + 1, da - m * pa, dz - m * pz, counts + [m])
+
+    rec(0, da, dz, [])
+    res = []
+    for c in out:
+        q = excess.get((a - da, z - dz))
+        if q is None or (a, z) not in excess:
+            thr = 0.0
+        else:
+            thr = q + sum(m * excess[LIGHT[k]] for k, m in enumerate(c)) - excess[(a, z)]
+        res.append((c, thr))
+    return res
+
+
+def fit_weights(channels, grid, yields):
+    """Per channel and energy the weights of its decompositions (see the module text); returns
+    the largest relative mismatch of a light-particle yield above 1 % of the total."""
+    worst = 0.0
+    for ch in channels:
+        ch["w"] = [[0.0] * len(grid) for _ in ch["decs"]]
+    for ig, e in enumerate(grid):
+        # Flat list of the decompositions open at e: (channel, index, share, counts, exponents).
+        flat = []
+        for ch in channels:
+            sh = ch["share"][ig]
+            if sh <= 0.0:
+                continue
+            open_ = [k for k, (_, thr) in enumerate(ch["decs"]) if thr < e]
+            if not open_:
+                open_ = [min(range(len(ch["decs"])), key=lambda k: ch["decs"][k][1])]
+            for k in open_:
+                c = ch["decs"][k][0]
+                n = sum(c)
+                flat.append([ch, k, sh, c, [(t, c[t] / n) for t in range(6) if c[t]], 0.0])
+        groups = {}
+        for f in flat:
+            groups.setdefault(id(f[0]), []).append(f)
+        for g in groups.values():
+            for f in g:
+                f[5] = 1.0 / len(g)
+        # Channels of one decomposition are fixed: their yields are counted once.
+        base = [0.0] * 6
+        for g in groups.values():
+            if len(g) == 1:
+                for t in range(6):
+                    base[t] += g[0][2] * g[0][3][t]
+        groups = {k: g for k, g in groups.items() if len(g) > 1}
+        fixed = flat
+        flat = [f for g in groups.values() for f in g]
+        want = [yields.get(t + 1, [0.0] * len(grid))[ig] for t in range(6)]
+
+        def obtained():
+            got = list(base)
+            for f in flat:
+                x = f[2] * f[5]
+                for t in range(6):
+                    if f[3][t]:
+                        got[t] += x * f[3][t]
+            return got
+
+        for _ in range(FIT_ROUNDS):
+            got = obtained()
+            ratio = [want[t] / got[t] if got[t] > 0.0 and want[t] > 0.0 else
+                     (1e-3 if want[t] <= 0.0 and got[t] > 0.0 else 1.0) for t in range(6)]
+            if all(abs(x - 1.0) < 1e-5 for x in ratio):
+                break
+            for f in flat:
+                m = 1.0
+                for t, x in f[4]:
+                    m *= ratio[t] ** x
+                f[5] *= m
+            for g in groups.values():
+                tot = sum(f[5] for f in g)
+                for f in g:
+                    f[5] = f[5] / tot if tot > 0.0 else 1.0 / len(g)
+        got = obtained()
+        tot_y = sum(want)
+        for t in range(6):
+            if want[t] > 0.01 * tot_y:
+                worst = max(worst, abs(got[t] - want[t]) / want[t])
+        for f in fixed:
+            f[0]["w"][f[1]][ig] = f[5]
+    return worst
+
+
+def nuclide_mt5(name, z, a, lines, excess):
+    sig = mf3(lines, 5)
+    lct, prods = read_mf6(lines, 5, name)
+    if sig is None or prods is None:
+        return None
+    _, _, e5, s5 = sig
+    # Two-body reactions written apart from MT5 (O-16: MT50 and MT600).
+    extra = []
+    for mt in sorted(MT_PARTICLES):
+        t = mf3(lines, mt)
+        if t is None:
+            continue
+        extra.append((mt, t))
+    grid = sorted({x for x in e5 if x > 0.0} | {x for _, t in extra for x in t[2]}
+                  | {x for r in prods.get("res", []) for x in r[1]})
+    grid = [x for x in grid if x <= e5[-1]]
+    tot = []
+    for x in grid:
+        v = interp(e5, s5, x) + sum(interp(t[2], t[3], x) for _, t in extra)
+        tot.append(v)
+    laws = {t: p[2] for t, p in prods.items() if t != "res" and isinstance(p[2], list)}
+    yields = {t: [interp(p[0], p[1], x) for x in grid] for t, p in prods.items() if t != "res"}
+    channels = []
+    for zap, e, y in prods.get("res", []):
+        rz, ra = zap // 1000, zap % 1000
+        share = [interp(e, y, x) * interp(e5, s5, x) / s if s > 0 else 0.0
+                 for x, s in zip(grid, tot)]
+        if max(share) <= 0.0:
+            continue
+        decs = decompositions(a - ra, z - rz, laws.keys(), excess, a, z)
+        if not decs:
+            raise SystemExit(f"{name}: residue {zap} not reachable with the evaluation's products")
+        channels.append({"z": rz, "a": ra, "set": 0, "two": 0, "ex": 0.0, "leg": [],
+                         "share": share, "decs": decs})
+    # MT5's light-particle yields per MT5 reaction: the channels' shares add up to sigma_5.
+    yields5 = {t: [yv * interp(e5, s5, x) / s if s > 0 else 0.0
+                   for yv, x, s in zip(yields[t], grid, tot)] for t in yields}
+    worst = fit_weights(channels, grid, yields5)
+    for mt, (qm, qi, e, s) in extra:
+        counts = MT_PARTICLES[mt]
+        da = sum(m * LIGHT[k][0] for k, m in enumerate(counts))
+        dz = sum(m * LIGHT[k][1] for k, m in enumerate(counts))
+        share = [interp(e, s, x) / t if t > 0 else 0.0 for x, t in zip(grid, tot)]
+        two = [k + 1 for k, m in enumerate(counts) if m][0]
+        _, p2 = read_mf6(lines, mt, name)
+        leg = []
+        if p2 and two in p2 and isinstance(p2[two][2], tuple) and p2[two][2][1]:
+            leg = p2[two][2][1]
+        channels.append({"z": z - dz, "a": a - da, "set": -1, "two": two, "ex": qm - qi,
+                         "leg": leg, "share": share, "decs": [(counts, 0.0)],
+                         "w": [[1.0] * len(grid)]})
+    return {"z": z, "a": a, "grid": grid, "sigma": tot, "sets": [laws], "channels": channels,
+            "worst": worst, "name": name}
+
+
+def nuclide_by_mt(name, z, a, lines):
+    mts = [mt for mt in sorted(MT_PARTICLES) if section(lines, 3, mt)]
+    if not mts:
+        return None
+    tabs = {mt: mf3(lines, mt) for mt in mts}
+    tabs = {mt: t for mt, t in tabs.items() if len(t[2]) >= 2}
+    mts = sorted(tabs)
+    if not mts:
+        return None
+    top = min(t[2][-1] for t in tabs.values())
+    grid = sorted({x for t in tabs.values() for x in t[2] if 0.0 < x <= top})
+    tot = [sum(interp(t[2], t[3], x) for t in tabs.values()) for x in grid]
+    sets, channels = [], []
+    for mt in mts:
+        qm, qi, e, s = tabs[mt]
+        counts = MT_PARTICLES[mt]
+        da = sum(m * LIGHT[k][0] for k, m in enumerate(counts))
+        dz = sum(m * LIGHT[k][1] for k, m in enumerate(counts))
+        share = [interp(e, s, x) / t if t > 0 else 0.0 for x, t in zip(grid, tot)]
+        _, prods = read_mf6(lines, mt, name)
+        ch = {"z": z - dz, "a": a - da, "set": -1, "two": 0, "ex": 0.0, "leg": [],
+              "share": share, "decs": [(counts, 0.0)], "w": [[1.0] * len(grid)]}
+        kinds = [k + 1 for k, m in enumerate(counts) if m]
+        laws = {t: p[2] for t, p in (prods or {}).items() if t != "res" and isinstance(p[2], list)}
+        two_body = (mt in range(50, 91) or 600 <= mt < 849 and mt % 50 != 49 or
+                    any(isinstance(p[2], tuple) for t, p in (prods or {}).items() if t != "res"))
+        if two_body and len(kinds) == 1 and sum(counts) == 1:
+            ch["two"] = kinds[0]
+            ch["ex"] = qm - qi
+            p = (prods or {}).get(kinds[0])
+            if p and isinstance(p[2], tuple) and p[2][1]:
+                ch["leg"] = p[2][1]
+        elif all(k in laws for k in kinds):
+            ch["set"] = len(sets)
+            sets.append(laws)
+        channels.append(ch)
+    return {"z": z, "a": a, "grid": grid, "sigma": tot, "sets": sets, "channels": channels,
+            "worst": 0.0, "name": name}
+
+
+def read_excess(path):
+    out = {}
+    with lzma.open(path, "rt", encoding="ascii") as f:
+        for line in f:
+            if line.startswith("#") or len(line) < 32:
+                continue
+            a, z, digit = int(line[0:3]), int(line[4:7]), line[7]
+            exc = line[18:31].strip().replace("#", "")
+            if digit == "0" and exc:
+                out[(a, z)] = float(exc) / 1000.0
+    return out
+
+
+def read_all(path, excess, verbose=False):
+    out = []
+    with tarfile.open(path, "r:xz") as tar:
+        for m in sorted(tar.getmembers(), key=lambda m: m.name):
+            base = os.path.basename(m.name)
+            if not m.isfile() or not base.startswith("g-") or not base.endswith(".endf"):
+                continue
+            lines = tar.extractfile(m).read().decode("ascii", "replace").splitlines()
+            head = section(lines, 1, 451)
+            za = int(round(_float(head[0][0:11])))
+            z, a = za // 1000, za % 1000
+            if section(lines, 6, 5):
+                nuc = nuclide_mt5(base, z, a, lines, excess)
+            else:
+                nuc = nuclide_by_mt(base, z, a, lines)
+            if nuc is not None and nuc["channels"]:
+                out.append(nuc)
+                if verbose:
+                    print(f"{nuc['name']}: {len(nuc['channels'])} channels, "
+                          f"{len(nuc['grid'])} energies, {nuc['grid'][0]:.3f}-"
+                          f"{nuc['grid'][-1]:.1f} MeV, largest yield mismatch "
+                          f"{100 * nuc['worst']:.2f} %", flush=True)
+    return out
+
+
+def pack(nuc):
+    b = bytearray()
+    grid = nuc["grid"]
+    b += struct.pack("<dd", grid[0], grid[-1])
+    b += struct.pack("<i", len(grid)) + struct.pack(f"<{len(grid)}d", *grid)
+    b += struct.pack(f"<{len(grid)}d", *nuc["sigma"])
+    b += struct.pack("<i", len(nuc["sets"]))
+    for laws in nuc["sets"]:
+        for t in range(1, 7):
+            tabs = laws.get(t, [])
+            b += struct.pack("<i", len(tabs))
+            for e_in, lang, lep, ep, cdf, pdf, r in tabs:
+                b += struct.pack("<diii", e_in, lang, lep, len(ep))
+                for v in (ep, cdf, pdf, r):
+                    b += struct.pack(f"<{len(v)}d", *v)
+    b += struct.pack("<i", len(nuc["channels"]))
+    for ch in nuc["channels"]:
+        b += struct.pack("<iiiid", ch["z"], ch["a"], ch["set"], ch["two"], ch["ex"])
+        b += struct.pack("<i", len(ch["leg"]))
+        for e_in, coef in ch["leg"]:
+            b += struct.pack("<di", e_in, len(coef)) + struct.pack(f"<{len(coef)}d", *coef)
+        b += struct.pack(f"<{len(grid)}d", *ch["share"])
+        # Decompositions that never reach PRUNE of the cross section are left out (the program
+        # renormalises the weights of a channel).
+        keep = [(c, w) for (c, _), w in zip(ch["decs"], ch["w"])
+                if max(x * y for x, y in zip(w, ch["share"])) >= PRUNE]
+        if not keep:
+            keep = [max(((c, w) for (c, _), w in zip(ch["decs"], ch["w"])),
+                        key=lambda cw: max(x * y for x, y in zip(cw[1], ch["share"])))]
+        b += struct.pack("<i", len(keep))
+        for counts, w in keep:
+            b += struct.pack("<6i", *counts) + struct.pack(f"<{len(grid)}d", *w)
+    return bytes(b)
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    p.add_argument("output")
+    p.add_argument("--source", default=DEFAULT_SOURCE)
+    p.add_argument("--nubase", default=DEFAULT_NUBASE)
+    p.add_argument("--verbose", action="store_true")
+    args = p.parse_args()
+    nucs = read_all(args.source, read_excess(args.nubase), args.verbose)
+    out = bytearray(b"VRPHNEMI" + struct.pack("<ii", 1, len(nucs)))
+    for nuc in nucs:
+        blk = pack(nuc)
+        out += struct.pack("<iiq", nuc["z"], nuc["a"], len(blk)) + blk
+    tmp = args.output + ".tmp"
+    with open(tmp, "wb") as f:
+        f.write(out)
+    os.replace(tmp, args.output)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# 14.1 MeV neutrons through 1 mm of lead: of the neutrons of 2-5 and of 5-10 MeV leaving the back,
+# no one of 100 equal solid-angle bins of the forward hemisphere holds more than 15 %.  A
+# transfer's cosine is drawn within its cosine bin of 0.2 by a law of the bin's mean cosine;
+# taken at the ten discrete cosines themselves, one of these bins held 22 % and 26 %, where a
+# continuous law puts at most 2-3 % (an isotropic current: 2 %).
+set -euo pipefail
+work=$1
+src=$(cd "$3/../../.." && pwd)
+/usr/bin/python3 - "$work/fort.23" "$src/tools" <<'PY'
+import sys
+sys.path.insert(0, sys.argv[2])
+import read_usrbdx_usrtrack as r
+_, est = r.read(sys.argv[1])
+e = est[0]
+edges, values = e["group_edges"], e["group_values"]  # GeV, decreasing; per angular bin
+fails = []
+if len(values) != 100:
+    fails.append("%d angular bins, not 100" % len(values))
+for lo, hi in ((2e-3, 5e-3), (5e-3, 10e-3)):
+    groups = [g for g in range(len(edges) - 1)
+              if edges[g + 1] >= lo * 0.999 and edges[g] <= hi * 1.001]
+    counts = [sum(row[g] * (edges[g] - edges[g + 1]) for g in groups) for row in values]
+    total = sum(counts)
+    if not groups or total <= 0:
+        fails.append("no neutrons of %g-%g MeV leave the back" % (lo * 1e3, hi * 1e3))
+        continue
+    top = max(counts) / total
+    print("%g-%g MeV: the fullest of 100 bins holds %.2f %%" % (lo * 1e3, hi * 1e3, 100 * top))
+    if top > 0.15:
+        fails.append("%g-%g MeV: one bin holds %.1f %%" % (lo * 1e3, hi * 1e3, 100 * top))
+for f in fails:
+    print(f)
+sys.exit(1 if fails else 0)
+PY

@@ -1,0 +1,200 @@
+// Materials whose names name no medium of the library take the medium of their composition; a
+// LOW-MAT card still chooses; what has no medium of its element is said with its cure; and the
+// listing's material table marks every row of an element the library does not hold whole.
+#include "lowneutron/library_media.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "lowneutron/lowneutron_fixture.hpp"
+#include "lowneutron/lowneutron_setup.hpp"
+
+namespace voran {
+namespace {
+
+using test::FixtureLibrary;
+
+// One material of the run: its name, atomic and mass numbers, the LOW-MAT card that ties it
+// (medium name and identifiers, empty for none), and what it must get: the library medium (""
+// for none) with its identifiers, whether START says it was taken by composition, and whether
+// its row in the material table is marked as an element the library lacks isotopes of.
+struct Case {
+  const char* name;
+  int z, a;
+  const char* lowmat;
+  int lz, la, lt;
+  const char* medium;
+  int id1, id2;
+  bool by_composition, marked;
+};
+
+// Material 3 first: the mark must not skip the first material of the table.
+const std::vector<Case> kCases = {
+    {"NI", 28, 0, "", 0, 0, 0, "NICKEL", 28, -2, true, true},
+    {"FE", 26, 0, "", 0, 0, 0, "IRON", 26, -2, true, false},
+    {"STEEL", 26, 0, "", 0, 0, 0, "IRON", 26, -2, true, false},
+    {"IRON2", 26, 0, "", 0, 0, 0, "IRON", 26, -2, true, false},
+    {"Fe", 26, 0, "", 0, 0, 0, "IRON", 26, -2, true, false},
+    {"FE56X", 26, 56, "", 0, 0, 0, "FE-56", 26, 56, true, false},
+    {"IRON", 26, 0, "", 0, 0, 0, "IRON", 26, -2, false, false},
+    {"MYCARBON", 6, 0, "", 0, 0, 0, "CARBON", 6, -2, true, false}, // not the bound GRAPHITE
+    {"NICKEL", 28, 0, "", 0, 0, 0, "NICKEL", 28, -2, false, true},
+    {"TC", 43, 0, "", 0, 0, 0, "", 0, 0, false, false},      // --neutrons-all has the element
+    {"RU", 44, 0, "", 0, 0, 0, "", 0, 0, false, false},      // nothing shipped has it
+    {"FE99", 26, 99, "", 0, 0, 0, "", 0, 0, false, false},   // no such nuclide of iron
+    {"TC99", 43, 99, "", 0, 0, 0, "", 0, 0, false, false},   // --neutrons-all may hold it
+    {"RU101", 44, 101, "", 0, 0, 0, "", 0, 0, false, false}, // nothing shipped has it
+    {"FE3", 26, 0, "FE-56", 26, 56, 296, "FE-56", 26, 56, false, false},
+    {"FE4", 26, 0, "NOSUCH", 0, 0, 0, "", 0, 0, false, false}, // LOW-MAT is not overridden
+};
+
+class LibraryMedia : public test::LowNeutronTest {
+protected:
+  void SetUp() override {
+    LowNeutronTest::SetUp();
+    const int n = static_cast<int>(kCases.size());
+    qvzmat.nregs = 2 + n;
+    qvzmat.nmat = 2 + n;
+    for (int ir = 1; ir <= 2; ++ir) qvzmat.medqvz(ir, 1) = qvzmat.medqvz(ir, 2) = ir;
+    for (int k = 0; k < n; ++k) {
+      const Case& c = kCases[static_cast<std::size_t>(k)];
+      const int im = 3 + k;
+      qvzmat.medqvz(im, 1) = qvzmat.medqvz(im, 2) = im;
+      chqvzm.matnam(im) = c.name;
+      qvzmat.ztar(im) = c.z;
+      qvzmat.amss(im) = c.a > 0 ? c.a : 2.0 * c.z;
+      qvzmat.mssnum(im) = c.a;
+      qvzmat.icomp(im) = 0;
+      qvzmat.aocmbm(im) = 0.08;
+      if (*c.lowmat) {
+        request(im, c.lowmat, c.lz, c.la, c.lt);
+        lowneu.atolow(lowneu.neumed(im)) = 0; // from the material, as LOW-MAT WHAT(6) 0 leaves it
+      }
+    }
+    FixtureLibrary lib = test::library_with(260, 42,
+                                            {{"GRAPHITE", 6, -2, 296, 5.0},
+                                             {"CARBON", 6, -2, 296, 5.0},
+                                             {"IRON", 26, -2, 296, 10.0},
+                                             {"FE-56", 26, 56, 296, 10.0},
+                                             {"NICKEL", 28, -2, 296, 15.0}});
+    lib.write("neuxsc.bin");
+    std::ofstream m("neuxsc.manifest");
+    m << "elements of data/sources (every one in the library of --neutrons-all): 6 26 28 43\n"
+         "media (name, Z, A or -2, T):\n"
+         "  GRAPHITE    6    -2  296  natural, 12:98.94% 13:1.06% (bound in crystalline "
+         "graphite)\n"
+         "  CARBON      6    -2  296  natural, 12:98.94% 13:1.06%\n"
+         "  IRON       26    -2  296  natural, 54:5.845% 56:91.754% 57:2.119% 58:0.282%\n"
+         "  FE-56      26    56  296  nuclide\n"
+         "  NICKEL     28    -2  296  natural, 61:1.1399% 62:3.6345% 64:0.9256%; left out: "
+         "58:68.0769% 60:26.2231%\n"
+         "isotopes without data (...): 1\n"
+         "  missing: NICKEL 28 58 NI-58 68.0769 left-out | neutrons pass its atoms\n";
+  }
+};
+
+TEST_F(LibraryMedia, MaterialsTakeTheMediumOfTheirCompositionWhereTheirNamesNameNone) {
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(stop_of([] { lowset(); }), "");
+  rt::close_all_units();
+  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string list = listing();
+  std::vector<std::string> lines;
+  {
+    std::istringstream in(list);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+  }
+  EXPECT_TRUE(has(out, " *** START: materials whose names name no medium of the low-energy "
+                       "neutron library neuxsc.bin take the medium of their composition (a "
+                       "LOW-MAT card chooses another):\n"))
+      << out;
+  for (std::size_t k = 0; k < kCases.size(); ++k) {
+    const Case& c = kCases[k];
+    SCOPED_TRACE(c.name);
+    const int im = 3 + static_cast<int>(k);
+    const int jmed = lowneu.neumed(im);
+    const std::string taken = "     " + std::string(c.name) + " (Z = " + std::to_string(c.z) +
+                              (c.a > 0 ? ", A = " + std::to_string(c.a) : std::string()) +
+                              "): no library medium of that name, takes ";
+    EXPECT_EQ(has(out, taken), c.by_composition) << out;
+    EXPECT_EQ(has(list, taken), c.by_composition);
+    // The table's row of the material, and the line after its empty one.
+    std::size_t row = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      if (lines[i].size() > 26 &&
+          lines[i].substr(4, 6) == (im < 10 ? "     " : "    ") + std::to_string(im) &&
+          lines[i].substr(18, 8).find(c.name) == 0)
+        row = i;
+    if (!*c.medium) {
+      EXPECT_EQ(jmed, 0);
+      EXPECT_EQ(row, 0u);
+      continue;
+    }
+    ASSERT_GT(jmed, 0);
+    EXPECT_GT(lowneu.imd2nr(jmed), 0) << "not loaded";
+    EXPECT_EQ(std::string(chlwnt.titlow(jmed).trimmed()), c.medium);
+    EXPECT_EQ(lowneu.id1med(jmed), c.id1);
+    EXPECT_EQ(lowneu.id2med(jmed), c.id2);
+    EXPECT_EQ(lowneu.id3med(jmed), 296);
+    ASSERT_GT(row, 0u) << "no row in the material table";
+    ASSERT_LT(row + 1, lines.size());
+    EXPECT_EQ(lines[row + 1], "");
+    const std::string after = row + 2 < lines.size() ? lines[row + 2] : "";
+    EXPECT_EQ(after.starts_with("            ^^^ NICKEL is not the natural element: NI-58 "
+                                "68.0769 % left out"),
+              c.marked)
+        << after;
+  }
+  EXPECT_TRUE(has(out, "     FE (Z = 26): no library medium of that name, takes IRON at 296 K "
+                       "(natural, 54:5.845% 56:91.754% 57:2.119% 58:0.282%)\n"));
+  EXPECT_TRUE(has(out, "     FE56X (Z = 26, A = 56): no library medium of that name, takes FE-56 "
+                       "at 296 K (nuclide)\n"));
+  // What no medium of its composition holds is said with its cure; --neutrons-all only where it
+  // adds the element, LOW-MAT with the library's media where the library has the element.
+  for (const char* line : {
+           "     TC (Z = 43), in TC\n",
+           "     RU (Z = 44), in RU\n",
+           "     FE99 (Z = 26, A = 99), in FE99\n",
+           "     NOSUCH (Z = 26), in FE4\n",
+           " *** FE99: the library's media of Z = 26 are IRON (natural), FE-56 (A = 56); a "
+           "LOW-MAT card of the material with one of these names chooses it.\n",
+           " *** NOSUCH: the library's media of Z = 26 are IRON (natural), FE-56 (A = 56); a "
+           "LOW-MAT card of the material with one of these names chooses it.\n",
+           " *** TC: add them with 'scripts/make_data --neutrons-all .' (in the source tree), "
+           "then run again.\n",
+           " *** RU, RU101: data/sources holds no evaluation of the element; no library of the "
+           "installation supplies it.\n",
+           " *** TC99: 'scripts/make_data --neutrons-all .' (in the source tree) adds every "
+           "nuclide data/sources holds, at 296 K; neuxsc.manifest lists what the library has.\n",
+           " *** The library has no medium of their elements; a LOW-MAT card of a material ties "
+           "it to another medium of the library by its name.\n",
+       })
+    EXPECT_TRUE(has(out, line)) << line << out;
+  std::size_t count = 0;
+  for (std::size_t p = out.find("--neutrons-all"); p != std::string::npos;
+       p = out.find("--neutrons-all", p + 1))
+    ++count;
+  EXPECT_EQ(count, 2u) << out; // TC and TC99
+}
+
+// Without a media table in the manifest, the library is matched by name alone.
+TEST_F(LibraryMedia, WithoutTheManifestsTableNamesAloneMatch) {
+  std::ofstream("neuxsc.manifest") << "elements of data/sources (every one in the library of "
+                                      "--neutrons-all): 6 26 28 43\n";
+  std::vector<LibraryMedium> media;
+  EXPECT_FALSE(library_media("neuxsc.bin", media));
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(stop_of([] { lowset(); }), "");
+  rt::close_all_units();
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(has(out, "take the medium of their composition")) << out;
+  EXPECT_EQ(lowneu.neumed(4), 0);  // FE
+  EXPECT_GT(lowneu.neumed(9), 0);  // IRON
+  EXPECT_GT(lowneu.neumed(17), 0); // FE3, by LOW-MAT
+}
+
+} // namespace
+} // namespace voran
