@@ -472,6 +472,49 @@ def water_spectrum(media, ints, reals, values, edges):
 
 
 
+def evaluation_reader(srcs, evals):
+    """The evaluations the manifest names, extracted from their archives into a folder that goes
+    with the run: a function from a nuclide's name to its evaluation (ENDF-6 or processed), its
+    sha256 checked against the manifest."""
+    work = tempfile.mkdtemp(prefix="neuxsc_check_")
+    atexit.register(shutil.rmtree, work, True)  # the extracted evaluations go with the run
+    # The evaluations inside the compressed archives are extracted in one pass in archive order:
+    # a compressed stream cannot seek back, so extracting members one by one in another order
+    # decompresses the archive again from its start for each.
+    wanted = {member for _, member in evals.values()}
+    arch = {}
+    for _, p in srcs:
+        if p.endswith(".tar.xz"):
+            with tarfile.open(os.path.join(SRC_DIR, p), "r|xz") as t:
+                for info in t:
+                    if info.name in wanted:
+                        t.extract(info, work)
+                        arch.setdefault(p, set()).add(info.name)
+
+    def evaluation(name):
+        h, member = evals[name]
+        for _, p in srcs:
+            if member.endswith(".endf.xz") and os.path.basename(p) == member:
+                # An extra evaluation kept compressed on its own.
+                full = os.path.join(work, member[:-3])
+                with lzma.open(os.path.join(SRC_DIR, p)) as fin, open(full, "wb") as fout:
+                    fout.write(fin.read())
+                with open(full, "rb") as f:
+                    check(hashlib.sha256(f.read()).hexdigest() == h, "sha256 of %s" % member)
+                return Evaluation(full)
+        for p, members in arch.items():
+            if member not in members:
+                continue
+            full = os.path.join(work, member)
+            with open(full, "rb") as f:
+                check(hashlib.sha256(f.read()).hexdigest() == h, "sha256 of %s" % member)
+            # an ENDF-6 file, or a processed one (.h5) read as the generator reads it
+            return process.open_evaluation(full)
+        raise SystemExit("evaluation %s not found" % member)
+
+    return evaluation
+
+
 def main():
     path = os.path.join(DATA_DIR, "neuxsc.bin")
     edges, gedges, emean, vmean, media, ints, reals = load(path)
@@ -531,41 +574,7 @@ def main():
         vcm = mv * math.sqrt(2.0 / 939.56542052e6) * 29979245800.0
         check(abs(vmean[g] / vcm - 1) < 1e-4, "thermal group %d speed" % (g + 1))
     # comparisons with the evaluations
-    work = tempfile.mkdtemp(prefix="neuxsc_check_")
-    atexit.register(shutil.rmtree, work, True)  # the extracted evaluations go with the run
-    # The evaluations inside the compressed archives are extracted in one pass in archive order:
-    # a compressed stream cannot seek back, so extracting members one by one in another order
-    # decompresses the archive again from its start for each.
-    wanted = {member for _, member in evals.values()}
-    arch = {}
-    for _, p in srcs:
-        if p.endswith(".tar.xz"):
-            with tarfile.open(os.path.join(SRC_DIR, p), "r|xz") as t:
-                for info in t:
-                    if info.name in wanted:
-                        t.extract(info, work)
-                        arch.setdefault(p, set()).add(info.name)
-
-    def evaluation(name):
-        h, member = evals[name]
-        for _, p in srcs:
-            if member.endswith(".endf.xz") and os.path.basename(p) == member:
-                # An extra evaluation kept compressed on its own.
-                full = os.path.join(work, member[:-3])
-                with lzma.open(os.path.join(SRC_DIR, p)) as fin, open(full, "wb") as fout:
-                    fout.write(fin.read())
-                with open(full, "rb") as f:
-                    check(hashlib.sha256(f.read()).hexdigest() == h, "sha256 of %s" % member)
-                return Evaluation(full)
-        for p, members in arch.items():
-            if member not in members:
-                continue
-            full = os.path.join(work, member)
-            with open(full, "rb") as f:
-                check(hashlib.sha256(f.read()).hexdigest() == h, "sha256 of %s" % member)
-            # an ENDF-6 file, or a processed one (.h5) read as the generator reads it
-            return process.open_evaluation(full)
-        raise SystemExit("evaluation %s not found" % member)
+    evaluation = evaluation_reader(srcs, evals)
 
     g253 = int(np.nonzero((e_ev[1:] <= 0.0253) & (e_ev[:-1] > 0.0253))[0][0])
     # absorption of the thermal group between the values at its limits of the sum of the

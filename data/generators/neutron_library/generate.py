@@ -76,11 +76,16 @@ Processing and its simplifications:
     with MF15, MF13, and the transition arrays of MF12 (LO=2) followed down the level scheme of
     the discrete levels (a capture cascade whose lower levels the file does not give keeps its
     primary photons only); photons of lumped charged-particle levels (MT 600-849) from their parts;
+    photons given only on a summed reaction (MT4 where the levels are given, MT3, MT101, MT27)
+    shared over its partials that give none of their own, each by its cross section
+    (process.summed_photons); lines integrated over each sub-interval with the section;
     MF14 is not needed (photons are emitted isotropically);
   - N-body phase-space neutron spectra (MF6 law 6) in the centre-of-mass energy; a continuum
     reaction without any outgoing distribution keeps its neutrons at (E+Q)/multiplicity (named in
     the manifest);
-  - kerma by energy balance per reaction (E + Q - outgoing neutrons - photons); damage energies
+  - kerma by energy balance per reaction (E + Q - outgoing neutrons - photons, Q the
+    mass-difference Q: 0 for inelastic scattering, from the NUBASE2020 masses where the file
+    gives 0 for a reaction that changes the nucleus, process.kerma_q); damage energies
     with the Lindhard partition of the mean recoil energy (exact per cosine for two-body);
     the 19 partial kermas per group are, in order: total, elastic, non-elastic, inelastic levels
     (MT 51-91), other non-elastic, fission, (n,n alpha), (n,2alpha), (n,3alpha), (n,np), reactions
@@ -154,6 +159,7 @@ SRC = os.path.join(ROOT, "data", "sources")
 
 import groups  # noqa: E402
 import medium  # noqa: E402
+import nubase  # noqa: E402
 import process  # noqa: E402
 import processed  # noqa: E402
 import resonance  # noqa: E402
@@ -200,23 +206,9 @@ def sha256(path):
     return h.hexdigest()
 
 
-def nubase_ground_states(min_length):
-    """(z, a, line) of every ground-state line of NUBASE2020 at least min_length long."""
-    with lzma.open(os.path.join(SRC, "nubase2020", "nubase_4.mas20.txt.xz"), "rt") as f:
-        for line in f:
-            if line.startswith("#") or len(line) < min_length:
-                continue
-            try:
-                a, z, iso = int(line[0:3]), int(line[4:7]), line[7]
-            except ValueError:
-                continue
-            if iso == "0":
-                yield z, a, line
-
-
 def abundances():
     ab = {}
-    for z, a, line in nubase_ground_states(20):
+    for z, a, line in nubase.ground_states(20):
         if "IS=" not in line:
             continue
         v = line.split("IS=")[1].split()[0]
@@ -232,7 +224,7 @@ def ground_states():
     half-life}: a radioactive isotope is never a stand-in, and the radioactive products of a
     left-out isotope's reactions are named."""
     out = {}
-    for z, a, line in nubase_ground_states(80):
+    for z, a, line in nubase.ground_states(80):
         half = line[69:78].strip()
         if half:
             out[(z, a)] = half.startswith("stbl")

@@ -12,10 +12,12 @@ import numpy as np
 
 import distributions as dist
 import groups
+import nubase
 import processed
 import resonance
 import thermal
 from endf import Evaluation
+from reactions import LIGHT_ZA, LUMPS, OUT, particles_out  # noqa: F401 (names of this module too)
 
 NS = 8  # incident sub-intervals per group for the transfer and kerma integrals
 GAUSS2 = np.array([-1.0, 1.0]) / math.sqrt(3.0)  # two-point Gauss-Legendre abscissae
@@ -24,24 +26,6 @@ NQ_LAW = 4  # incident energies per sub-interval for a scattering law's transfer
 FREE_GAS_LIMIT = 4.0  # eV
 AMU_EV = 931.49410242e6
 MN_EV = 939.56542052e6
-
-# Particles out of each reaction: neutrons, p, d, t, He-3, alpha
-OUT = {2: (1, 0, 0, 0, 0, 0), 4: (1, 0, 0, 0, 0, 0), 11: (2, 0, 1, 0, 0, 0), 16: (2, 0, 0, 0, 0, 0),
-       17: (3, 0, 0, 0, 0, 0), 22: (1, 0, 0, 0, 0, 1), 23: (1, 0, 0, 0, 0, 3), 24: (2, 0, 0, 0, 0, 1),
-       25: (3, 0, 0, 0, 0, 1), 28: (1, 1, 0, 0, 0, 0), 29: (1, 0, 0, 0, 0, 2), 30: (2, 0, 0, 0, 0, 2),
-       32: (1, 0, 1, 0, 0, 0), 33: (1, 0, 0, 1, 0, 0), 34: (1, 0, 0, 0, 1, 0), 35: (1, 0, 1, 0, 0, 2),
-       36: (1, 0, 0, 1, 0, 2), 37: (4, 0, 0, 0, 0, 0), 41: (2, 1, 0, 0, 0, 0), 42: (3, 1, 0, 0, 0, 0),
-       44: (1, 2, 0, 0, 0, 0), 45: (1, 1, 0, 0, 0, 1), 102: (0, 0, 0, 0, 0, 0), 103: (0, 1, 0, 0, 0, 0),
-       104: (0, 0, 1, 0, 0, 0), 105: (0, 0, 0, 1, 0, 0), 106: (0, 0, 0, 0, 1, 0), 107: (0, 0, 0, 0, 0, 1),
-       108: (0, 0, 0, 0, 0, 2), 109: (0, 0, 0, 0, 0, 3), 111: (0, 2, 0, 0, 0, 0), 112: (0, 1, 0, 0, 0, 1),
-       113: (0, 0, 0, 1, 0, 2), 114: (0, 0, 1, 0, 0, 2), 115: (0, 1, 1, 0, 0, 0), 116: (0, 1, 0, 1, 0, 0),
-       117: (0, 0, 1, 0, 0, 1)}
-for _mt in range(50, 92):
-    OUT[_mt] = (1, 0, 0, 0, 0, 0)
-LIGHT_ZA = [(1, 1), (1, 2), (1, 3), (2, 3), (2, 4)]
-LUMPS = {103: range(600, 650), 104: range(650, 700), 105: range(700, 750), 106: range(750, 800),
-         107: range(800, 850)}
-
 
 def lindhard(er, z, a):
     """Damage energy (eV) of a recoil of energy er (eV) in a lattice of its own kind."""
@@ -117,36 +101,49 @@ def elastic_is_total(elastic, total, nonel):
     return (total > 0) & (elastic + nonel > 1.05 * total)
 
 
-def particles_out(mt):
-    if mt in OUT:
-        return OUT[mt]
-    if 600 <= mt < 650:
-        return OUT[103]
-    if 650 <= mt < 700:
-        return OUT[104]
-    if 700 <= mt < 750:
-        return OUT[105]
-    if 750 <= mt < 800:
-        return OUT[106]
-    if 800 <= mt < 850:
-        return OUT[107]
-    return None
+class Grid:
+    """The point-wise cross sections of one nuclide on its integration grid and the
+    sub-intervals of the groups (cross_sections): what every later stage integrates over."""
+
+    def subint(self, f):
+        """Integral of f times the weighting over each sub-interval (increasing energy), summed
+        interval by interval: a difference of running sums from the lowest energy loses the top
+        groups to rounding where the thermal integral is large (Gd-157: 30 % of its capture in
+        the highest group)."""
+        per = (f * self.wde).reshape(-1, 2).sum(axis=1)
+        return np.add.reduceat(per, self.idx_sub[:-1])
+
+    def gavg(self, f):
+        s = self.subint(f).reshape(self.ng, NS).sum(axis=1)
+        return (s / self.wgrp)[::-1]  # decreasing-group order (group 1 = highest)
+
+    def subavg(self, f):
+        return self.subint(f) / np.maximum(self.wsub, 1e-300)
 
 
-def process(path, tsl=None, log=None):
-    ev = open_evaluation(path)
+def new_nuclide(ev, path):
     nuc = Nuclide()
     nuc.form = ev.form
     nuc.z, nuc.a, nuc.awr, nuc.path = ev.z, ev.a, ev.awr, path
     nuc.notes = []
-    awr = ev.awr
+    return nuc
+
+
+def cross_sections(ev, tsl, nuc):
+    """The cross-section stage: the partial reactions' sections point-wise on one grid (MF3 with
+    the resonance ranges, the bound scattering below the thermal data's top), their group
+    averages and the sub-interval shares the other stages weight with.  Sets the nuclide's flux,
+    group total (and the evaluation's own), and point-wise total and elastic; returns the Grid."""
+    g = Grid()
+    g.ev = ev
+    g.awr = ev.awr
     edges = groups.neutron_edges()  # decreasing
     up = edges[::-1]
     ng = len(edges) - 1
-    gup = groups.gamma_edges()[::-1]
-    ngg = len(gup) - 1
+    g.up, g.ng = up, ng
+    g.gup = groups.gamma_edges()[::-1]
+    g.ngg = len(g.gup) - 1
 
-    # ---- point-wise cross sections on one grid
     ranges, _ = resonance.read_mf2(ev)
     sub = np.concatenate([np.geomspace(up[i], up[i + 1], NS + 1)[:-1] for i in range(ng)] + [[up[-1]]])
     pts = [groups.base_grid(), sub]
@@ -229,176 +226,76 @@ def process(path, tsl=None, log=None):
             tot_eval[m] += bound - sig[2][m]
         tot[m] += bound - sig[2][m]
         sig[2][m] = bound
-    wde = groups.weight(e) * dwe
-
-    idx_sub = np.searchsorted(nodes, sub)
-
-    def subint(f):
-        """Integral of f times the weighting over each sub-interval (increasing energy), summed
-        interval by interval: a difference of running sums from the lowest energy loses the top
-        groups to rounding where the thermal integral is large (Gd-157: 30 % of its capture in
-        the highest group)."""
-        per = (f * wde).reshape(-1, 2).sum(axis=1)
-        return np.add.reduceat(per, idx_sub[:-1])
-
-    wsub = subint(np.ones_like(e))  # flux of each sub-interval (increasing energy)
-    wgrp = wsub.reshape(ng, NS).sum(axis=1)
-
-    def gavg(f):
-        s = subint(f).reshape(ng, NS).sum(axis=1)
-        return (s / wgrp)[::-1]  # decreasing-group order (group 1 = highest)
-
-    def subavg(f):
-        return subint(f) / np.maximum(wsub, 1e-300)
-
-    esub = np.sqrt(sub[:-1] * sub[1:])
-    nuc.flux = wgrp[::-1]
-    nuc.sigt = gavg(tot)
-    nuc.sigt_eval = gavg(tot_eval) if tot_eval is not None else None
+    g.sub, g.nodes, g.e, g.rx, g.tabs, g.sig = sub, nodes, e, rx, tabs, sig
+    g.wde = groups.weight(e) * dwe
+    g.idx_sub = np.searchsorted(nodes, sub)
+    g.wsub = g.subint(np.ones_like(e))  # flux of each sub-interval (increasing energy)
+    g.wgrp = g.wsub.reshape(ng, NS).sum(axis=1)
+    g.esub = np.sqrt(sub[:-1] * sub[1:])
+    nuc.flux = g.wgrp[::-1]
+    nuc.sigt = g.gavg(tot)
+    nuc.sigt_eval = g.gavg(tot_eval) if tot_eval is not None else None
     if nuc.sigt_eval is not None:
         rel = np.abs(nuc.sigt_eval / np.maximum(nuc.sigt, 1e-300) - 1.0)
-        g = int(np.argmax(rel))
-        if rel[g] > 1e-3:
+        gm = int(np.argmax(rel))
+        if rel[gm] > 1e-3:
             nuc.notes.append("group total: the sum of the partials; the evaluation's MT1 differs "
-                             "by up to %.3g %% (group %d)" % (100.0 * rel[g], g + 1))
+                             "by up to %.3g %% (group %d)" % (100.0 * rel[gm], gm + 1))
     nuc.point = (e, tot, sig.get(2, np.zeros_like(e)))
     # the group index of each sub-interval in the library's order
-    gsub = ng - 1 - np.repeat(np.arange(ng), NS)
-    wsub_g = wsub / np.repeat(wgrp, NS)
+    g.gsub = ng - 1 - np.repeat(np.arange(ng), NS)
+    g.wsub_g = g.wsub / np.repeat(g.wgrp, NS)  # sub-interval share of the group average
+    return g
 
-    S = np.zeros((ng, ng))
-    M = np.zeros((dist.NQ, ng, ng))  # the angular quantities of each transfer
-    # the part of each transfer from emissions uniform in the cosine (no angular law given)
-    Siso = np.zeros((ng, ng))
-    # the part of each transfer whose angular law is known in the cosine bins (all but the
-    # thermal scattering laws, known by their cosine moments)
-    Sbin = np.zeros((ng, ng))
-    gam = np.zeros((ng, ngg))
-    kerma = np.zeros((ng, 19))
-    parts = {k: np.zeros(ng) for k in ("nonel", "pxn", "pfis", "pngam", "pnp", "pna", "prod", "fis")}
-    resid = {}
-    light = np.zeros((ng, 5))
-    nu3 = np.zeros((ng, 3))
-    chi = np.zeros(ng)
-    chid = np.zeros(ng)
 
-    def add_rows(gin, rows_sub, mom, sigw, iso=None, binned=True):
+class Tallies:
+    """The group constants of one nuclide as the reaction stages add them up: transfers with
+    their angular quantities, photon production, kerma, reaction sums, residual nuclei, light
+    particles and fission."""
+
+    def __init__(self, g):
+        ng, ngg = g.ng, g.ngg
+        self.g = g
+        self.S = np.zeros((ng, ng))
+        self.M = np.zeros((dist.NQ, ng, ng))  # the angular quantities of each transfer
+        # the part of each transfer from emissions uniform in the cosine (no angular law given)
+        self.Siso = np.zeros((ng, ng))
+        # the part of each transfer whose angular law is known in the cosine bins (all but the
+        # thermal scattering laws, known by their cosine moments)
+        self.Sbin = np.zeros((ng, ng))
+        self.gam = np.zeros((ng, ngg))
+        self.kerma = np.zeros((ng, 19))
+        self.parts = {k: np.zeros(ng) for k in ("nonel", "pxn", "pfis", "pngam", "pnp", "pna",
+                                                 "prod", "fis")}
+        self.resid = {}
+        self.light = np.zeros((ng, 5))
+        self.nu3 = np.zeros((ng, 3))
+        self.chi = np.zeros(ng)
+        self.chid = np.zeros(ng)
+
+    def add_sig(self, arr, v):
+        """Adds per-sub-interval values to the groups of arr."""
+        np.add.at(arr, self.g.gsub, v)
+
+    def add_rows(self, gin, rows_sub, mom, sigw, iso=None, binned=True):
         """Adds per-sub-interval outgoing group rows (in increasing-energy index) weighted by sigw,
         their angular quantities (the cosine moments alone, the bins' quantities 0, where binned
         is false) and the part of the rows that is uniform in the cosine."""
-        if len(gin) != len(esub):
+        ng = self.g.ng
+        if len(gin) != len(self.g.esub):
             raise RuntimeError("add_rows needs full-length arrays")
         add = (rows_sub[:, ::-1] * sigw[:, None]).reshape(ng, NS, ng).sum(axis=1)[::-1]
-        S[:] += add
+        self.S[:] += add
         if binned:
-            Sbin[:] += add
+            self.Sbin[:] += add
         for k in range(dist.NQ):
-            M[k] += (mom[k][:, ::-1] * sigw[:, None]).reshape(ng, NS, ng).sum(axis=1)[::-1]
+            self.M[k] += (mom[k][:, ::-1] * sigw[:, None]).reshape(ng, NS, ng).sum(axis=1)[::-1]
         if iso is not None:
-            Siso[:] += (iso[:, ::-1] * sigw[:, None]).reshape(ng, NS, ng).sum(axis=1)[::-1]
+            self.Siso[:] += (iso[:, ::-1] * sigw[:, None]).reshape(ng, NS, ng).sum(axis=1)[::-1]
 
-    def binned(ii, gi, w, n):
-        return np.bincount((ii * ng + gi).ravel(), weights=np.ravel(w), minlength=n * ng).reshape(n, ng)
-
-    def two_body(mt, ang, q, sigsub, mult=1.0):
-        """Two-body kinematics: outgoing rows, moments, mean E' and mean recoil damage.  Each
-        sub-interval is taken at the two Gauss points of its ln E: the part of a transfer that
-        stays in its group has a kink where the backward neutrons begin to leave it."""
-        half = 0.5 * np.log(sub[1:] / sub[:-1]) / math.sqrt(3.0)
-
-        def at(ein):
-            a = awr
-            arg_all = 1.0 + (a + 1.0) * q / (a * ein)
-            act = np.nonzero((sigsub > 0) & (arg_all > 0))[0]
-            meanep_f = np.zeros(len(ein))
-            erec_f = np.zeros(len(ein))
-            dmg_f = np.zeros(len(ein))
-            if len(act) == 0:
-                return (np.zeros((len(ein), ng)), [np.zeros((len(ein), ng)) for _ in range(dist.NQ)],
-                        meanep_f, erec_f, dmg_f)
-            es = ein[act]
-            pdf = ang.at(es)
-            c = np.sqrt(arg_all[act])
-            mu = dist.MU[None, :]
-            lab_law = ang.frame == "lab" and q == 0.0 and a > 1.0
-            if lab_law:
-                # lab cosines converted to the centre-of-mass cosines of elastic scattering
-                ml = mu
-                mu = ml * np.sqrt(np.maximum(a * a - 1.0 + ml * ml, 0.0)) / a - (1.0 - ml * ml) / a
-
-            def lab_cosine(m):
-                xx = 1.0 + a * a * c[:, None] ** 2 + 2.0 * a * c[:, None] * m
-                return np.clip((1.0 + a * c[:, None] * m) / np.sqrt(np.maximum(xx, 1e-300)), -1.0, 1.0)
-
-            x = 1.0 + a * a * c[:, None] ** 2 + 2.0 * a * c[:, None] * mu
-            ep = es[:, None] / (a + 1.0) ** 2 * x
-            mul = lab_cosine(mu)
-            # each cell of the law's cosines spread over its laboratory cosines
-            if lab_law:
-                lo = np.broadcast_to(dist.MU_LO, mul.shape)
-                hi = np.broadcast_to(dist.MU_HI, mul.shape)
-            else:
-                lo = lab_cosine(dist.MU_LO[None, :])
-                hi = lab_cosine(dist.MU_HI[None, :])
-            quant = dist.quantities(mul, lo, hi)
-            gi = np.clip(np.searchsorted(up, ep) - 1, 0, ng - 1)
-            ii = np.repeat(np.arange(len(es)), len(dist.MU)).reshape(gi.shape)
-            n = len(ein)
-            rows = np.zeros((n, ng))
-            rows[act] = binned(ii, gi, pdf, len(es))
-            mom = []
-            for k in range(dist.NQ):
-                mk = np.zeros((n, ng))
-                mk[act] = binned(ii, gi, pdf * quant[k], len(es))
-                mom.append(mk)
-            del quant
-            meanep = np.sum(pdf * ep, axis=1)
-            erec = np.maximum(es + q - meanep, 0.0)
-            if q == 0.0:
-                dmg = np.sum(pdf * lindhard(es[:, None] - ep, nuc.z, nuc.a), axis=1)
-            else:
-                dmg = lindhard(erec, nuc.z, nuc.a)
-            meanep_f[act], erec_f[act], dmg_f[act] = meanep, erec, dmg
-            return rows, mom, meanep_f, erec_f, dmg_f
-
-        r1, m1, e1, rec1, d1 = at(esub * np.exp(-half))
-        r2, m2, e2, rec2, d2 = at(esub * np.exp(half))
-        add_rows(gsub, 0.5 * (r1 + r2), [0.5 * (x + y) for x, y in zip(m1, m2)], sigsub * mult)
-        return 0.5 * (e1 + e2), 0.5 * (rec1 + rec2), 0.5 * (d1 + d2)
-
-    def free_gas(sigsub, a, mask):
-        """Elastic scattering on a free gas at 296 K for the sub-intervals in mask."""
-        rs = np.random.RandomState(12345)
-        n = 4000
-        idx = np.nonzero(mask)[0]
-        rows = np.zeros((len(idx), ng))
-        mom = [np.zeros((len(idx), ng)) for _ in range(dist.NQ)]
-        meanep = np.zeros(len(idx))
-        sd = math.sqrt(groups.KT296 / (2.0 * a))
-        for j, i in enumerate(idx):
-            v = math.sqrt(esub[i])
-            vt = rs.normal(0.0, sd, size=(n, 3))
-            vn = np.array([0.0, 0.0, v])
-            vr = vn[None, :] - vt
-            speed = np.linalg.norm(vr, axis=1)
-            wt = speed / v
-            vcm = (vn[None, :] + a * vt) / (a + 1.0)
-            om = rs.normal(size=(n, 3))
-            om /= np.linalg.norm(om, axis=1)[:, None]
-            vo = vcm + (a / (a + 1.0)) * speed[:, None] * om
-            ep = np.sum(vo * vo, axis=1)
-            mul = np.clip(vo[:, 2] / np.sqrt(np.maximum(ep, 1e-300)), -1, 1)
-            gi = np.clip(np.searchsorted(up, ep) - 1, 0, ng - 1)
-            wt = wt / wt.sum()
-            rows[j] += np.bincount(gi, weights=wt, minlength=ng)
-            quant = dist.quantities(mul)
-            for k in range(dist.NQ):
-                mom[k][j] += np.bincount(gi, weights=wt * quant[k], minlength=ng)
-            meanep[j] = np.sum(wt * ep)
-        _add_subset(idx, rows, mom, sigsub)
-        return idx, meanep
-
-    def _add_subset(idx, rows, mom, sigsub, binned=True):
+    def add_subset(self, idx, rows, mom, sigsub, binned=True):
+        """add_rows for the rows of the sub-intervals idx alone."""
+        ng, esub = self.g.ng, self.g.esub
         full = np.zeros((len(esub), ng))
         full[idx] = rows
         fm = []
@@ -407,379 +304,723 @@ def process(path, tsl=None, log=None):
             if k < len(mom):
                 x[idx] = mom[k]
             fm.append(x)
-        add_rows(gsub, full, fm, sigsub, binned=binned)
+        self.add_rows(self.g.gsub, full, fm, sigsub, binned=binned)
 
-    def thermal_table(sigsub, mask):
-        """Scattering on hydrogen bound in water from the thermal table, for the sub-intervals in
-        mask.  The table gives, at each of its incident energies, equally probable outgoing
-        energies (lighter weights for the outermost ones of a skewed set), each with equally
-        probable cosines.  Each sub-interval is integrated over NQ_THERMAL incident energies
-        weighted by flux times bound cross section; at each, the j-th outgoing energy is
-        interpolated between the j-th ones of the two table energies around it, and its
-        probability spread over the interval between the midpoints to its neighbours, so that a
-        group receives the share of that interval it overlaps.  Binning the discrete outgoing
-        energies themselves left narrow groups with too many or too few of them, and the
-        spectrum of a medium jumped by several per cent from one group to the next."""
-        idx = np.nonzero(mask)[0]
-        te, eout, muout, txs = tsl.e, tsl.eout, tsl.mu, tsl.xs_tab
-        nout = eout.shape[1]
-        pw = np.ones(nout)
-        if tsl.skewed:
-            pw[0] = pw[-1] = 0.1
-            pw[1] = pw[-2] = 0.4
-        pw /= pw.sum()
-        # mean angular quantities of the cosines of each outgoing energy of each table energy
-        mmu = dist.quantities(muout).mean(axis=3)  # (NQ, ne, nout)
-        rows = np.zeros((len(idx), ng))
-        mom = [np.zeros((len(idx), ng)) for _ in range(dist.NQ)]
-        meanep = np.zeros(len(idx))
-        nq = NQ_THERMAL
-        for j, i in enumerate(idx):
-            # incident energies: midpoints of nq equal logarithmic parts of the sub-interval
-            lo, hi = sub[i], sub[i + 1]
-            eq = lo * (hi / lo) ** ((np.arange(nq) + 0.5) / nq)
-            wq = groups.weight(eq) * np.interp(eq, te, txs) * eq  # flux x sigma per log interval
-            if wq.sum() <= 0:
-                wq = np.ones(nq)
-            wq /= wq.sum()
-            k = np.clip(np.searchsorted(te, eq) - 1, 0, len(te) - 2)
-            t = np.clip((eq - te[k]) / (te[k + 1] - te[k]), 0.0, 1.0)
-            ep = (1 - t)[:, None] * eout[k] + t[:, None] * eout[k + 1]  # (nq, nout)
-            mq = (1 - t)[None, :, None] * mmu[:, k] + t[None, :, None] * mmu[:, k + 1]
-            mid = 0.5 * (ep[:, 1:] + ep[:, :-1])
-            a = np.concatenate([np.maximum(2 * ep[:, :1] - mid[:, :1], 0.0), mid], axis=1)
-            b = np.concatenate([mid, 2 * ep[:, -1:] - mid[:, -1:]], axis=1)
-            width = np.maximum(b - a, 1e-300)
-            # share of each outgoing interval below each inner group limit; below the lowest
-            # limit counts in the lowest group, above the highest in the highest
-            inner = up[1:-1]
-            below = np.clip((inner[None, None, :] - a[:, :, None]) / width[:, :, None], 0.0, 1.0)
-            cdf = np.concatenate([np.zeros(below.shape[:2] + (1,)), below,
-                                  np.ones(below.shape[:2] + (1,))], axis=2)
-            share = np.diff(cdf, axis=2)  # (nq, nout, ng)
-            wj = wq[:, None] * pw[None, :]
-            rows[j] = np.einsum("qj,qjg->g", wj, share)
-            for q in range(dist.NQ):
-                mom[q][j] = np.einsum("qj,qjg->g", wj * mq[q], share)
-            meanep[j] = np.sum(wj * ep)
-        _add_subset(idx, rows, mom, sigsub)
-        return idx, meanep
+    def store(self, nuc):
+        nuc.S = self.S
+        nuc.M = self.M
+        nuc.Siso = self.Siso
+        nuc.Sbin = self.Sbin
+        nuc.gam = self.gam
+        nuc.kerma = self.kerma
+        nuc.parts = self.parts
+        nuc.resid = self.resid
+        nuc.light = self.light
+        nuc.nu3 = self.nu3
+        nuc.chi = self.chi
+        nuc.chid = self.chid
+        nuc.gup = self.g.gup
 
-    def thermal_law(sigsub, mask):
-        """Bound scattering from a thermal scattering law, for the sub-intervals in mask: each
-        sub-interval is integrated over NQ_LAW incident energies weighted by flux times bound
-        cross section; at each, the incoherent inelastic kernel integrated over every outgoing
-        group with its cosine moments (thermal.Kernel.inelastic), and the coherent elastic
-        scattering, which keeps the energy, in the incident energy's own group with the mean
-        powers of the Bragg cosines.  The law is known by its cosine moments only: these
-        transfers have no bins' quantities."""
-        idx = np.nonzero(mask)[0]
-        k = tsl.kernel
-        rows = np.zeros((len(idx), ng))
-        mom = [np.zeros((len(idx), ng)) for _ in range(dist.NMOM)]
-        meanep = np.zeros(len(idx))
-        nq = NQ_LAW
-        for j, i in enumerate(idx):
-            lo, hi = sub[i], sub[i + 1]
-            eq = lo * (hi / lo) ** ((np.arange(nq) + 0.5) / nq)
-            s_in = tsl.xs_inelastic(eq)
-            s_co, m_co = k.coherent(eq)
-            wq = groups.weight(eq) * (s_in + s_co) * eq  # flux x sigma per log interval
-            if wq.sum() <= 0:
-                wq = np.ones(nq)
-            wq /= wq.sum()
-            gq = np.clip(np.searchsorted(up, eq) - 1, 0, ng - 1)
-            for q in range(nq):
-                tot = s_in[q] + s_co[q]
-                f_in = s_in[q] / tot if tot > 0 else 1.0
-                s, r, mo, me = k.inelastic(eq[q], up)
-                if s > 0:
-                    rows[j] += wq[q] * f_in * r / s
-                    for p in range(dist.NMOM):
-                        mom[p][j] += wq[q] * f_in * mo[p] / s
-                rows[j, gq[q]] += wq[q] * (1.0 - f_in)
+
+def _bin_rows(ii, gi, w, n, ng):
+    return np.bincount((ii * ng + gi).ravel(), weights=np.ravel(w), minlength=n * ng).reshape(n, ng)
+
+
+def two_body(g, tal, nuc, mt, ang, q, sigsub, mult=1.0):
+    """Two-body kinematics: outgoing rows, moments, mean E' and mean recoil damage.  Each
+    sub-interval is taken at the two Gauss points of its ln E: the part of a transfer that
+    stays in its group has a kink where the backward neutrons begin to leave it."""
+    awr, sub, esub, up, ng, gsub = g.awr, g.sub, g.esub, g.up, g.ng, g.gsub
+    half = 0.5 * np.log(sub[1:] / sub[:-1]) / math.sqrt(3.0)
+
+    def at(ein):
+        a = awr
+        arg_all = 1.0 + (a + 1.0) * q / (a * ein)
+        act = np.nonzero((sigsub > 0) & (arg_all > 0))[0]
+        meanep_f = np.zeros(len(ein))
+        erec_f = np.zeros(len(ein))
+        dmg_f = np.zeros(len(ein))
+        if len(act) == 0:
+            return (np.zeros((len(ein), ng)), [np.zeros((len(ein), ng)) for _ in range(dist.NQ)],
+                    meanep_f, erec_f, dmg_f)
+        es = ein[act]
+        pdf = ang.at(es)
+        c = np.sqrt(arg_all[act])
+        mu = dist.MU[None, :]
+        lab_law = ang.frame == "lab" and q == 0.0 and a > 1.0
+        if lab_law:
+            # lab cosines converted to the centre-of-mass cosines of elastic scattering
+            ml = mu
+            mu = ml * np.sqrt(np.maximum(a * a - 1.0 + ml * ml, 0.0)) / a - (1.0 - ml * ml) / a
+
+        def lab_cosine(m):
+            xx = 1.0 + a * a * c[:, None] ** 2 + 2.0 * a * c[:, None] * m
+            return np.clip((1.0 + a * c[:, None] * m) / np.sqrt(np.maximum(xx, 1e-300)), -1.0, 1.0)
+
+        x = 1.0 + a * a * c[:, None] ** 2 + 2.0 * a * c[:, None] * mu
+        ep = es[:, None] / (a + 1.0) ** 2 * x
+        mul = lab_cosine(mu)
+        # each cell of the law's cosines spread over its laboratory cosines
+        if lab_law:
+            lo = np.broadcast_to(dist.MU_LO, mul.shape)
+            hi = np.broadcast_to(dist.MU_HI, mul.shape)
+        else:
+            lo = lab_cosine(dist.MU_LO[None, :])
+            hi = lab_cosine(dist.MU_HI[None, :])
+        quant = dist.quantities(mul, lo, hi)
+        gi = np.clip(np.searchsorted(up, ep) - 1, 0, ng - 1)
+        ii = np.repeat(np.arange(len(es)), len(dist.MU)).reshape(gi.shape)
+        n = len(ein)
+        rows = np.zeros((n, ng))
+        rows[act] = _bin_rows(ii, gi, pdf, len(es), ng)
+        mom = []
+        for k in range(dist.NQ):
+            mk = np.zeros((n, ng))
+            mk[act] = _bin_rows(ii, gi, pdf * quant[k], len(es), ng)
+            mom.append(mk)
+        del quant
+        meanep = np.sum(pdf * ep, axis=1)
+        erec = np.maximum(es + q - meanep, 0.0)
+        if q == 0.0:
+            dmg = np.sum(pdf * lindhard(es[:, None] - ep, nuc.z, nuc.a), axis=1)
+        else:
+            dmg = lindhard(erec, nuc.z, nuc.a)
+        meanep_f[act], erec_f[act], dmg_f[act] = meanep, erec, dmg
+        return rows, mom, meanep_f, erec_f, dmg_f
+
+    r1, m1, e1, rec1, d1 = at(esub * np.exp(-half))
+    r2, m2, e2, rec2, d2 = at(esub * np.exp(half))
+    tal.add_rows(gsub, 0.5 * (r1 + r2), [0.5 * (x + y) for x, y in zip(m1, m2)], sigsub * mult)
+    return 0.5 * (e1 + e2), 0.5 * (rec1 + rec2), 0.5 * (d1 + d2)
+
+def free_gas(g, tal, sigsub, a, mask):
+    """Elastic scattering on a free gas at 296 K for the sub-intervals in mask."""
+    esub, up, ng = g.esub, g.up, g.ng
+    rs = np.random.RandomState(12345)
+    n = 4000
+    idx = np.nonzero(mask)[0]
+    rows = np.zeros((len(idx), ng))
+    mom = [np.zeros((len(idx), ng)) for _ in range(dist.NQ)]
+    meanep = np.zeros(len(idx))
+    sd = math.sqrt(groups.KT296 / (2.0 * a))
+    for j, i in enumerate(idx):
+        v = math.sqrt(esub[i])
+        vt = rs.normal(0.0, sd, size=(n, 3))
+        vn = np.array([0.0, 0.0, v])
+        vr = vn[None, :] - vt
+        speed = np.linalg.norm(vr, axis=1)
+        wt = speed / v
+        vcm = (vn[None, :] + a * vt) / (a + 1.0)
+        om = rs.normal(size=(n, 3))
+        om /= np.linalg.norm(om, axis=1)[:, None]
+        vo = vcm + (a / (a + 1.0)) * speed[:, None] * om
+        ep = np.sum(vo * vo, axis=1)
+        mul = np.clip(vo[:, 2] / np.sqrt(np.maximum(ep, 1e-300)), -1, 1)
+        gi = np.clip(np.searchsorted(up, ep) - 1, 0, ng - 1)
+        wt = wt / wt.sum()
+        rows[j] += np.bincount(gi, weights=wt, minlength=ng)
+        quant = dist.quantities(mul)
+        for k in range(dist.NQ):
+            mom[k][j] += np.bincount(gi, weights=wt * quant[k], minlength=ng)
+        meanep[j] = np.sum(wt * ep)
+    tal.add_subset(idx, rows, mom, sigsub)
+    return idx, meanep
+
+def thermal_table(g, tal, tsl, sigsub, mask):
+    """Scattering on hydrogen bound in water from the thermal table, for the sub-intervals in
+    mask.  The table gives, at each of its incident energies, equally probable outgoing
+    energies (lighter weights for the outermost ones of a skewed set), each with equally
+    probable cosines.  Each sub-interval is integrated over NQ_THERMAL incident energies
+    weighted by flux times bound cross section; at each, the j-th outgoing energy is
+    interpolated between the j-th ones of the two table energies around it, and its
+    probability spread over the interval between the midpoints to its neighbours, so that a
+    group receives the share of that interval it overlaps.  Binning the discrete outgoing
+    energies themselves left narrow groups with too many or too few of them, and the
+    spectrum of a medium jumped by several per cent from one group to the next."""
+    sub, up, ng = g.sub, g.up, g.ng
+    idx = np.nonzero(mask)[0]
+    te, eout, muout, txs = tsl.e, tsl.eout, tsl.mu, tsl.xs_tab
+    nout = eout.shape[1]
+    pw = np.ones(nout)
+    if tsl.skewed:
+        pw[0] = pw[-1] = 0.1
+        pw[1] = pw[-2] = 0.4
+    pw /= pw.sum()
+    # mean angular quantities of the cosines of each outgoing energy of each table energy
+    mmu = dist.quantities(muout).mean(axis=3)  # (NQ, ne, nout)
+    rows = np.zeros((len(idx), ng))
+    mom = [np.zeros((len(idx), ng)) for _ in range(dist.NQ)]
+    meanep = np.zeros(len(idx))
+    nq = NQ_THERMAL
+    for j, i in enumerate(idx):
+        # incident energies: midpoints of nq equal logarithmic parts of the sub-interval
+        lo, hi = sub[i], sub[i + 1]
+        eq = lo * (hi / lo) ** ((np.arange(nq) + 0.5) / nq)
+        wq = groups.weight(eq) * np.interp(eq, te, txs) * eq  # flux x sigma per log interval
+        if wq.sum() <= 0:
+            wq = np.ones(nq)
+        wq /= wq.sum()
+        k = np.clip(np.searchsorted(te, eq) - 1, 0, len(te) - 2)
+        t = np.clip((eq - te[k]) / (te[k + 1] - te[k]), 0.0, 1.0)
+        ep = (1 - t)[:, None] * eout[k] + t[:, None] * eout[k + 1]  # (nq, nout)
+        mq = (1 - t)[None, :, None] * mmu[:, k] + t[None, :, None] * mmu[:, k + 1]
+        mid = 0.5 * (ep[:, 1:] + ep[:, :-1])
+        a = np.concatenate([np.maximum(2 * ep[:, :1] - mid[:, :1], 0.0), mid], axis=1)
+        b = np.concatenate([mid, 2 * ep[:, -1:] - mid[:, -1:]], axis=1)
+        width = np.maximum(b - a, 1e-300)
+        # share of each outgoing interval below each inner group limit; below the lowest
+        # limit counts in the lowest group, above the highest in the highest
+        inner = up[1:-1]
+        below = np.clip((inner[None, None, :] - a[:, :, None]) / width[:, :, None], 0.0, 1.0)
+        cdf = np.concatenate([np.zeros(below.shape[:2] + (1,)), below,
+                              np.ones(below.shape[:2] + (1,))], axis=2)
+        share = np.diff(cdf, axis=2)  # (nq, nout, ng)
+        wj = wq[:, None] * pw[None, :]
+        rows[j] = np.einsum("qj,qjg->g", wj, share)
+        for q in range(dist.NQ):
+            mom[q][j] = np.einsum("qj,qjg->g", wj * mq[q], share)
+        meanep[j] = np.sum(wj * ep)
+    tal.add_subset(idx, rows, mom, sigsub)
+    return idx, meanep
+
+def thermal_law(g, tal, tsl, sigsub, mask):
+    """Bound scattering from a thermal scattering law, for the sub-intervals in mask: each
+    sub-interval is integrated over NQ_LAW incident energies weighted by flux times bound
+    cross section; at each, the incoherent inelastic kernel integrated over every outgoing
+    group with its cosine moments (thermal.Kernel.inelastic), and the coherent elastic
+    scattering, which keeps the energy, in the incident energy's own group with the mean
+    powers of the Bragg cosines.  The law is known by its cosine moments only: these
+    transfers have no bins' quantities."""
+    sub, up, ng = g.sub, g.up, g.ng
+    idx = np.nonzero(mask)[0]
+    k = tsl.kernel
+    rows = np.zeros((len(idx), ng))
+    mom = [np.zeros((len(idx), ng)) for _ in range(dist.NMOM)]
+    meanep = np.zeros(len(idx))
+    nq = NQ_LAW
+    for j, i in enumerate(idx):
+        lo, hi = sub[i], sub[i + 1]
+        eq = lo * (hi / lo) ** ((np.arange(nq) + 0.5) / nq)
+        s_in = tsl.xs_inelastic(eq)
+        s_co, m_co = k.coherent(eq)
+        wq = groups.weight(eq) * (s_in + s_co) * eq  # flux x sigma per log interval
+        if wq.sum() <= 0:
+            wq = np.ones(nq)
+        wq /= wq.sum()
+        gq = np.clip(np.searchsorted(up, eq) - 1, 0, ng - 1)
+        for q in range(nq):
+            tot = s_in[q] + s_co[q]
+            f_in = s_in[q] / tot if tot > 0 else 1.0
+            s, r, mo, me = k.inelastic(eq[q], up)
+            if s > 0:
+                rows[j] += wq[q] * f_in * r / s
                 for p in range(dist.NMOM):
-                    mom[p][j, gq[q]] += wq[q] * (1.0 - f_in) * m_co[p][q]
-                meanep[j] += wq[q] * (f_in * me + (1.0 - f_in) * eq[q])
-        _add_subset(idx, rows, mom, sigsub, binned=False)
-        return idx, meanep
+                    mom[p][j] += wq[q] * f_in * mo[p] / s
+            rows[j, gq[q]] += wq[q] * (1.0 - f_in)
+            for p in range(dist.NMOM):
+                mom[p][j, gq[q]] += wq[q] * (1.0 - f_in) * m_co[p][q]
+            meanep[j] += wq[q] * (f_in * me + (1.0 - f_in) * eq[q])
+    tal.add_subset(idx, rows, mom, sigsub, binned=False)
+    return idx, meanep
 
-    mf6 = {mt: None for mt in rx}
-    scheme = ev.levels()
+
+
+class Reaction:
+    """One partial reaction as the stages take it: its sub-interval sections, Q values, particles
+    out, MF6 products and neutron multiplicity."""
+
+
+def reaction(ev, g, nuc, mt):
+    """The data of reaction mt the stages share: sigw, its sub-interval section times the
+    sub-interval's share of the group flux; q and qm, the reaction and mass-difference Q of MF3;
+    the particles out; the MF6 products (neutrons nprod); the neutron multiplicity per
+    sub-interval (yld, from MF6 where it gives one)."""
+    esub = g.esub
+    r = Reaction()
+    r.mt = mt
+    r.s_sub = g.subavg(g.sig[mt])
+    r.sigw = r.s_sub * g.wsub_g  # sub-interval share of the group average
+    r.q = g.tabs[mt].c2 if mt in g.tabs else 0.0
+    r.qm = g.tabs[mt].c1 if mt in g.tabs else 0.0
+    r.po = po = particles_out(mt)
+    prods = []
+    if ev.has(6, mt):
+        try:
+            prods = ev.products(mt)
+        except Exception as exc:  # a section the reader does not know: noted, skipped
+            nuc.notes.append("MF6/MT%d not read (%s)" % (mt, exc))
+            prods = []
+    nprod = [p for p in prods if p.zap == 1]
+    yld = None
+    if nprod:
+        yld = sum(p.yld(esub) for p in nprod)
+    nmult = (po[0] if po else 0)
+    if mt == 18:
+        nmult = 0
+    mult_sub = yld if (yld is not None and mt != 18) else np.full(len(esub), float(nmult))
+    if mt == 5 and yld is None:
+        mult_sub = np.zeros(len(esub))
+    r.prods, r.nprod, r.yld, r.mult_sub = prods, nprod, yld, mult_sub
+    return r
+
+
+def neutron_transfers(ev, g, tal, nuc, tsl, r):
+    """The transfers-and-angles stage of reaction r: its outgoing neutrons' group rows and
+    angular quantities added to the tallies (two-body, continuum and thermal laws).  Returns the
+    mean energy of the outgoing neutrons per collision and the mean damage energy of the recoil
+    (two-body and thermal scattering), per sub-interval."""
+    mt, sigw, q = r.mt, r.sigw, r.q
+    nprod, mult_sub = r.nprod, r.mult_sub
+    esub, up, ng, gsub, awr = g.esub, g.up, g.ng, g.gsub, g.awr
+    eout_n = np.zeros(len(esub))
+    dmg = np.zeros(len(esub))
+    # ---- neutron emission
+    if mt == 2:
+        lowmask = esub < (FREE_GAS_LIMIT if tsl is None else tsl.top)
+        ang = ev.angular(2) if ev.has(4, 2) else (
+            nprod[0].angular if nprod and nprod[0].angular is not None else dist.isotropic())
+        meanep, erec, dmg = two_body(g, tal, nuc, 2, ang, 0.0, np.where(lowmask, 0.0, sigw))
+        eout_n = meanep
+        if lowmask.any():
+            if isinstance(tsl, thermal.BoundScatter):
+                idx, mep = thermal_law(g, tal, tsl, sigw, lowmask)
+            elif tsl is not None:
+                idx, mep = thermal_table(g, tal, tsl, sigw, lowmask)
+            else:
+                idx, mep = free_gas(g, tal, sigw, awr, lowmask)
+            eout_n[idx] = mep
+            dmg[idx] = lindhard(np.maximum(esub[idx] - mep, 0), nuc.z, nuc.a)
+    elif 51 <= mt <= 90 or (nprod and nprod[0].law == 2):
+        ang = None
+        if ev.has(4, mt):
+            ang = ev.angular(mt)
+        elif nprod and nprod[0].angular is not None:
+            ang = nprod[0].angular
+        else:
+            ang = dist.isotropic()
+        meanep, erec, dmg = two_body(g, tal, nuc, mt, ang, q, sigw, 1.0)
+        eout_n = meanep
+    elif np.any(mult_sub > 0) and mt != 18:
+        # Continuum emission: the energy spectrum with the angular law the evaluation gives
+        # with it (MF6 LAW 1 Legendre, Kalbach-Mann or tabulated cosines, LAW 7, or the MF4
+        # distribution of an MF5 spectrum), in the frame the evaluation gives it; without
+        # an angular law the emission is uniform in the cosine.
+        spectrum = None
+        ang4 = None
+        if nprod and nprod[0].spectrum is not None:
+            spectrum = nprod[0].spectrum
+        elif nprod and nprod[0].phase is not None:
+            thr = max(-q * (awr + 1.0) / awr, 1e-5)
+            spectrum = dist.phase_space(awr, q, nprod[0].phase[0], nprod[0].phase[1], thr)
+        elif ev.has(5, mt):
+            spectrum = ev.spectrum(mt)
+            if spectrum is not None and ev.has(4, mt):
+                ang4 = ev.angular(mt)
+        if spectrum is None:
+            nuc.notes.append("MT%d: no outgoing-neutron energy distribution read; neutrons kept "
+                             "at the energy E+Q/(multiplicity)" % mt)
+            rows = np.zeros((len(esub), ng))
+            ep = np.maximum((esub + q) / np.maximum(mult_sub, 1.0), up[0])
+            gi = np.clip(np.searchsorted(up, ep) - 1, 0, ng - 1)
+            rows[np.arange(len(esub)), gi] = 1.0
+            meanep = ep
+        else:
+            grp, means = spectrum.grouped(up)
+            rows, meanep = spectrum.rows_at(grp, means, esub)
+        if ang4 is not None and not ang4.isotropic:
+            m4 = ang4.moments(esub)
+            mom = [rows * m4[:, k][:, None] for k in range(dist.NQ)]
+            iso = None
+        elif spectrum is not None and spectrum.anisotropic():
+            gmom, giso = spectrum.grouped_moments(up, grp)
+            mom, iso = spectrum.moments_at(grp, gmom, giso, esub)
+        else:
+            mom = [rows * dist.ISO_Q[k] for k in range(dist.NQ)]
+            iso = rows
+        tal.add_rows(gsub, rows, mom, sigw * mult_sub, iso)
+        eout_n = meanep * mult_sub
+    return eout_n, dmg
+
+
+def fission(ev, g, tal, nuc, r):
+    """The fission stage: nu-bar (total, delayed, prompt), the fission spectra and the kerma of
+    the fragments, from reaction r (MT18)."""
+    sigw, qm = r.sigw, r.qm
+    nprod = r.nprod
+    esub, up = g.esub, g.up
+    add_sig, parts, nu3, kerma = tal.add_sig, tal.parts, tal.nu3, tal.kerma
+    chi, chid = tal.chi, tal.chid
+    add_sig(parts["fis"], sigw)
+    nut = _nu(ev, 452, esub)
+    nud = _nu(ev, 455, esub)
+    nup = _nu(ev, 456, esub) if ev.has(1, 456) else nut - nud
+    add_sig(nu3[:, 0], sigw * nut)
+    add_sig(nu3[:, 1], sigw * nud)
+    add_sig(nu3[:, 2], sigw * nup)
+    spectrum = None
+    if ev.has(5, 18):
+        spectrum = ev.spectrum(18)
+    elif nprod and nprod[0].spectrum is not None:
+        spectrum = nprod[0].spectrum
+    if spectrum is not None:
+        grp, means = spectrum.grouped(up)
+        rows, _ = spectrum.rows_at(grp, means, esub)
+        chi += (rows[:, ::-1] * (sigw * nut)[:, None]).sum(axis=0)
+    if ev.has(5, 455):
+        spd = ev.spectrum(455)
+        if spd is not None:
+            grp, means = spd.grouped(up)
+            rows, _ = spd.rows_at(grp, means, esub)
+            chid += (rows[:, ::-1] * (sigw * nud)[:, None]).sum(axis=0)
+    efr = _fission_fragment_energy(ev)
+    if efr is None:
+        efr = qm
+        nuc.notes.append("fission: no MF1/MT458, the kerma takes the MF3 fission Q")
+    k = sigw * efr * 1e-9
+    add_sig(kerma[:, 5], k)
+    add_sig(kerma[:, 0], k)
+    add_sig(parts["pfis"], sigw)
+    add_sig(parts["nonel"], sigw)
+
+
+def reaction_photons(ev, g, tal, nuc, r, scheme, shared=()):
+    """The photon stage of reaction r: the photons its MF6 products or MF12/13 lines give (for a
+    lumped charged-particle reaction those of its channels to single levels), and its share of
+    the photons of the summed reactions in shared ([(summed MT, point-wise share)], from
+    summed_photons), added to the photon production.  Lines are taken as sub-interval integrals
+    of their production (the yield times the section, or the production cross section MF13
+    gives) over the reaction's section.  Returns the photon energy per collision per
+    sub-interval."""
+    mt, s_sub, prods = r.mt, r.s_sub, r.prods
+    subavg = g.subavg
 
     def tabs_c(c):
-        return ev.mf3(c)(e)
+        return ev.mf3(c)(g.e)
 
-    photons_done = set()
-    eq_kerma = np.zeros(len(esub))
-    for mt in rx:
-        s_sub = subavg(sig[mt])
-        sigw = s_sub * wsub_g  # sub-interval share of the group average
-        q = tabs[mt].c2 if mt in tabs else 0.0
-        qm = tabs[mt].c1 if mt in tabs else 0.0
-        po = particles_out(mt)
-        prods = []
-        if ev.has(6, mt):
-            try:
-                prods = ev.products(mt)
-            except Exception as exc:  # a section the reader does not know: noted, skipped
-                nuc.notes.append("MF6/MT%d not read (%s)" % (mt, exc))
-                prods = []
-        nprod = [p for p in prods if p.zap == 1]
-        yld = None
-        if nprod:
-            yld = sum(p.yld(esub) for p in nprod)
-        nmult = (po[0] if po else 0)
-        if mt == 18:
-            nmult = 0
-        mult_sub = yld if (yld is not None and mt != 18) else np.full(len(esub), float(nmult))
-        if mt == 5 and yld is None:
-            mult_sub = np.zeros(len(esub))
-        add_sig = lambda arr, v: np.add.at(arr, gsub, v)
-        eout_n = np.zeros(len(esub))
-        dmg = np.zeros(len(esub))
-        # ---- neutron emission
-        if mt == 2:
-            lowmask = esub < (FREE_GAS_LIMIT if tsl is None else tsl.top)
-            ang = ev.angular(2) if ev.has(4, 2) else (
-                nprod[0].angular if nprod and nprod[0].angular is not None else dist.isotropic())
-            meanep, erec, dmg = two_body(2, ang, 0.0, np.where(lowmask, 0.0, sigw))
-            eout_n = meanep
-            if lowmask.any():
-                if isinstance(tsl, thermal.BoundScatter):
-                    idx, mep = thermal_law(sigw, lowmask)
-                elif tsl is not None:
-                    idx, mep = thermal_table(sigw, lowmask)
-                else:
-                    idx, mep = free_gas(sigw, awr, lowmask)
-                eout_n[idx] = mep
-                dmg[idx] = lindhard(np.maximum(esub[idx] - mep, 0), nuc.z, nuc.a)
-        elif 51 <= mt <= 90 or (nprod and nprod[0].law == 2):
-            ang = None
-            if ev.has(4, mt):
-                ang = ev.angular(mt)
-            elif nprod and nprod[0].angular is not None:
-                ang = nprod[0].angular
-            else:
-                ang = dist.isotropic()
-            meanep, erec, dmg = two_body(mt, ang, q, sigw, 1.0)
-            eout_n = meanep
-        elif np.any(mult_sub > 0) and mt != 18:
-            # Continuum emission: the energy spectrum with the angular law the evaluation gives
-            # with it (MF6 LAW 1 Legendre, Kalbach-Mann or tabulated cosines, LAW 7, or the MF4
-            # distribution of an MF5 spectrum), in the frame the evaluation gives it; without
-            # an angular law the emission is uniform in the cosine.
-            spectrum = None
-            ang4 = None
-            if nprod and nprod[0].spectrum is not None:
-                spectrum = nprod[0].spectrum
-            elif nprod and nprod[0].phase is not None:
-                thr = max(-q * (awr + 1.0) / awr, 1e-5)
-                spectrum = dist.phase_space(awr, q, nprod[0].phase[0], nprod[0].phase[1], thr)
-            elif ev.has(5, mt):
-                spectrum = ev.spectrum(mt)
-                if spectrum is not None and ev.has(4, mt):
-                    ang4 = ev.angular(mt)
-            if spectrum is None:
-                nuc.notes.append("MT%d: no outgoing-neutron energy distribution read; neutrons kept "
-                                 "at the energy E+Q/(multiplicity)" % mt)
-                rows = np.zeros((len(esub), ng))
-                ep = np.maximum((esub + q) / np.maximum(mult_sub, 1.0), up[0])
-                gi = np.clip(np.searchsorted(up, ep) - 1, 0, ng - 1)
-                rows[np.arange(len(esub)), gi] = 1.0
-                meanep = ep
-            else:
-                grp, means = spectrum.grouped(up)
-                rows, meanep = spectrum.rows_at(grp, means, esub)
-            if ang4 is not None and not ang4.isotropic:
-                m4 = ang4.moments(esub)
-                mom = [rows * m4[:, k][:, None] for k in range(dist.NQ)]
-                iso = None
-            elif spectrum is not None and spectrum.anisotropic():
-                gmom, giso = spectrum.grouped_moments(up, grp)
-                mom, iso = spectrum.moments_at(grp, gmom, giso, esub)
-            else:
-                mom = [rows * dist.ISO_Q[k] for k in range(dist.NQ)]
-                iso = rows
-            add_rows(gsub, rows, mom, sigw * mult_sub, iso)
-            eout_n = meanep * mult_sub
-        # ---- fission
-        if mt == 18:
-            add_sig(parts["fis"], sigw)
-            nut = _nu(ev, 452, esub)
-            nud = _nu(ev, 455, esub)
-            nup = _nu(ev, 456, esub) if ev.has(1, 456) else nut - nud
-            add_sig(nu3[:, 0], sigw * nut)
-            add_sig(nu3[:, 1], sigw * nud)
-            add_sig(nu3[:, 2], sigw * nup)
-            spectrum = None
-            if ev.has(5, 18):
-                spectrum = ev.spectrum(18)
-            elif nprod and nprod[0].spectrum is not None:
-                spectrum = nprod[0].spectrum
-            if spectrum is not None:
-                grp, means = spectrum.grouped(up)
-                rows, _ = spectrum.rows_at(grp, means, esub)
-                chi += (rows[:, ::-1] * (sigw * nut)[:, None]).sum(axis=0)
-            if ev.has(5, 455):
-                spd = ev.spectrum(455)
-                if spd is not None:
-                    grp, means = spd.grouped(up)
-                    rows, _ = spd.rows_at(grp, means, esub)
-                    chid += (rows[:, ::-1] * (sigw * nud)[:, None]).sum(axis=0)
-            efr = _fission_fragment_energy(ev)
-            if efr is None:
-                efr = qm
-                nuc.notes.append("fission: no MF1/MT458, the kerma takes the MF3 fission Q")
-            k = sigw * efr * 1e-9
-            add_sig(kerma[:, 5], k)
-            add_sig(kerma[:, 0], k)
-            add_sig(parts["pfis"], sigw)
-            add_sig(parts["nonel"], sigw)
+    eg_sub = np.zeros(len(g.esub))
+    gph = [p for p in prods if p.zap == 0]
+    if not gph and mt in LUMPS and ev.photon_lines(mt, scheme) is None:
+        # photons given per level of a lumped charged-particle reaction (MF6 of its parts)
+        for c in LUMPS[mt]:
+            if ev.has(3, c) and ev.has(6, c):
+                share = subavg(tabs_c(c)) / np.maximum(s_sub, 1e-300)
+                gph += [(p, share) for p in ev.products(c) if p.zap == 0]
+    else:
+        gph = [(p, None) for p in gph]
+    if gph:
+        for p, share in gph:
+            eg_sub += _product_photons(g, tal, nuc, r, p, share)
+    else:
+        sources = [(mt, g.sig[mt])]
+        if mt in LUMPS and ev.photon_lines(mt, scheme) is None:
+            # photons given per level of the lumped reaction: each with its level's section
+            sources = [(c, tabs_c(c)) for c in LUMPS[mt]
+                       if ev.has(3, c) and (ev.has(12, c) or ev.has(13, c))]
+        for src_mt, sig_src in sources:
+            ph = ev.photon_lines(src_mt, scheme)
+            if ph is not None:
+                eg_sub += _line_photons(g, tal, r, ph, sig_src, None)
+    for src_mt, frac in shared:
+        sig_s = _summed_section(g, src_mt)
+        sp = _summed_products(ev, src_mt)
+        if sp:
+            share = np.where(s_sub > 0, subavg(sig_s * frac) / np.maximum(s_sub, 1e-300), 0.0)
+            for p in sp:
+                eg_sub += _product_photons(g, tal, nuc, r, p, share)
+        else:
+            eg_sub += _line_photons(g, tal, r, ev.photon_lines(src_mt, scheme), sig_s, frac)
+    return eg_sub
+
+
+def _product_photons(g, tal, nuc, r, p, share):
+    """Adds the photons of the MF6 product p of reaction r (its yield times share, where given,
+    per collision of r); returns their energy per collision per sub-interval."""
+    mt, sigw, qm, po = r.mt, r.sigw, r.qm, r.po
+    esub, gsub, gup, ngg, awr = g.esub, g.gsub, g.gup, g.ngg, g.awr
+    gam = tal.gam
+    y = p.yld(esub) * (1.0 if share is None else share)
+    if p.spectrum is not None:
+        grp, means = _photon_groups(p.spectrum, gup)
+        rows, meang = p.spectrum.rows_at(grp, means, esub)
+        np.add.at(gam, gsub, rows[:, ::-1] * (sigw * y)[:, None])
+        return y * meang
+    if p.law in (2, 3, 4) and po is not None and po[0] == 0 and sum(po[1:]) == 0:
+        # capture to the ground state: one photon carrying E A/(A+1) + Q
+        egl = np.maximum(qm + esub * awr / (awr + 1.0), 1.0)
+        gi = np.clip(np.searchsorted(gup, egl) - 1, 0, ngg - 1)
+        rows = np.zeros((len(esub), ngg))
+        rows[np.arange(len(esub)), gi] = 1.0
+        np.add.at(gam, gsub, rows[:, ::-1] * (sigw * y)[:, None])
+        return y * egl
+    nuc.notes.append("MT%d: photon law %d not read" % (mt, p.law))
+    return np.zeros(len(esub))
+
+
+def _line_photons(g, tal, r, ph, sig_src, frac):
+    """Adds the photons of the MF12/13 lines ph = (kind, lines, continuum) to reaction r: each
+    line's point-wise production (its production cross section, or its yield times the section
+    sig_src of the reaction that gives it), times frac where r takes that share of it,
+    integrated over each sub-interval and taken per collision of r.  Returns their energy per
+    collision per sub-interval."""
+    s_sub, sigw = r.s_sub, r.sigw
+    esub, gsub, gup, ngg = g.esub, g.gsub, g.gup, g.ngg
+    gam = tal.gam
+    kind, lines, cont = ph
+    eg_sub = np.zeros(len(esub))
+    for eg, tb in lines:
+        prod = tb(g.e) if kind == "xs" else tb(g.e) * sig_src
+        if frac is not None:
+            prod = prod * frac
+        y = np.where(s_sub > 0, g.subavg(prod) / np.maximum(s_sub, 1e-300), 0.0)
+        if eg > 0:
+            gi = int(np.clip(np.searchsorted(gup, eg) - 1, 0, ngg - 1))
+            np.add.at(gam[:, ngg - 1 - gi], gsub, sigw * y)
+            eg_sub += y * eg
+        elif cont is not None:
+            grp, means = _photon_groups(cont, gup)
+            rows, meang = cont.rows_at(grp, means, esub)
+            np.add.at(gam, gsub, rows[:, ::-1] * (sigw * y)[:, None])
+            eg_sub += y * meang
+    return eg_sub
+
+
+# Summed reactions whose photons an evaluation may give on the sum alone, with the partial
+# reactions they are made of (None: every non-elastic one), in the order they are shared out:
+# a partial that takes a share of one sum's photons takes none of a later sum's.
+SUMMED = ((4, range(50, 92)), (101, range(102, 118)), (27, range(102, 118)), (3, None))
+
+
+def _members(g, s):
+    members = dict(SUMMED)[s]
+    return [mt for mt in g.rx if mt != 2 and (members is None or mt in members)]
+
+
+def _summed_section(g, s):
+    """The point-wise section of summed reaction s: the sum of its partials in the library."""
+    return sum([g.sig[mt] for mt in _members(g, s)] + [np.zeros(len(g.e))])
+
+
+def _summed_products(ev, s):
+    if not ev.has(6, s):
+        return []
+    try:
+        return [p for p in ev.products(s) if p.zap == 0]
+    except Exception:  # a section the reader does not know: taken as giving no photons
+        return []
+
+
+def own_photons(ev, g, mt, scheme):
+    """Where (point-wise on the grid, a boolean array) the evaluation gives reaction mt photons
+    of its own: MF6 photon yields or MF12/13 lines above 0 (Na-23 gives its first level's line
+    up to 2 MeV only, and above that in MT3's photons); everywhere for a lumped reaction whose
+    channels to single levels give photons."""
+    own = np.zeros(len(g.e), dtype=bool)
+    for p in _summed_products(ev, mt):
+        own |= p.yld(g.e) > 0
+    ph = ev.photon_lines(mt, scheme)
+    if ph is not None:
+        for _, tb in ph[1]:
+            own |= tb(g.e) > 0
+    if mt in LUMPS and any(ev.has(3, c) and (_summed_products(ev, c) or ev.has(12, c) or
+                                            ev.has(13, c)) for c in LUMPS[mt]):
+        own[:] = True
+    return own
+
+
+def summed_photons(ev, g, nuc, scheme):
+    """The photons an evaluation gives on a summed reaction that the library does not take as a
+    reaction of its own (MT4 where the levels are given, MT3, MT101, MT27), shared over the
+    partial reactions of the sum, each by its cross section, at every energy over the partials
+    that give no photons of their own there and take no share of an earlier sum's: a partial
+    takes the sum's photon production times its section over the sections of all partials
+    sharing it.  Fission takes no share (its photons are not in the library).  Returns
+    {MT: [(summed MT, point-wise share)]}."""
+    free = {mt: ~own_photons(ev, g, mt, scheme) for mt in g.rx if mt not in (2, 18, 19, 20, 21, 38)}
+    out = {}
+    for s, _ in SUMMED:
+        if s in g.rx or not (_summed_products(ev, s) or ev.photon_lines(s, scheme) is not None):
             continue
-        # ---- photons
-        eg_sub = np.zeros(len(esub))
-        gph = [p for p in prods if p.zap == 0]
-        if not gph and mt in LUMPS and ev.photon_lines(mt, scheme) is None:
-            # photons given per level of a lumped charged-particle reaction (MF6 of its parts)
-            for c in LUMPS[mt]:
-                if ev.has(3, c) and ev.has(6, c):
-                    share = subavg(tabs_c(c)) / np.maximum(s_sub, 1e-300)
-                    gph += [(p, share) for p in ev.products(c) if p.zap == 0]
-        else:
-            gph = [(p, None) for p in gph]
-        if gph:
-            for p, share in gph:
-                y = p.yld(esub) * (1.0 if share is None else share)
-                if p.spectrum is not None:
-                    grp, means = _photon_groups(p.spectrum, gup)
-                    rows, meang = p.spectrum.rows_at(grp, means, esub)
-                    np.add.at(gam, gsub, rows[:, ::-1] * (sigw * y)[:, None])
-                    eg_sub += y * meang
-                elif p.law in (2, 3, 4) and po is not None and po[0] == 0 and sum(po[1:]) == 0:
-                    # capture to the ground state: one photon carrying E A/(A+1) + Q
-                    egl = np.maximum(qm + esub * awr / (awr + 1.0), 1.0)
-                    gi = np.clip(np.searchsorted(gup, egl) - 1, 0, ngg - 1)
-                    rows = np.zeros((len(esub), ngg))
-                    rows[np.arange(len(esub)), gi] = 1.0
-                    np.add.at(gam, gsub, rows[:, ::-1] * (sigw * y)[:, None])
-                    eg_sub += y * egl
-                else:
-                    nuc.notes.append("MT%d: photon law %d not read" % (mt, p.law))
-        else:
-            sources = [(mt, None)]
-            if mt in LUMPS and ev.photon_lines(mt, scheme) is None:
-                # photons given per level of the lumped reaction: each weighted by its share
-                sources = [(c, subavg(tabs_c(c)) / np.maximum(s_sub, 1e-300))
-                           for c in LUMPS[mt] if ev.has(3, c) and (ev.has(12, c) or ev.has(13, c))]
-            for src_mt, share in sources:
-                ph = ev.photon_lines(src_mt, scheme)
-                if ph is None:
-                    continue
-                if share is None:
-                    share = np.ones(len(esub))
-                kind, lines, cont = ph
-                for eg, tb in lines:
-                    y = tb(esub)
-                    if kind == "xs":
-                        y = np.where(s_sub > 0, y / np.maximum(s_sub, 1e-300), 0.0)
-                    else:
-                        y = y * share
-                    if eg > 0:
-                        gi = int(np.clip(np.searchsorted(gup, eg) - 1, 0, ngg - 1))
-                        np.add.at(gam[:, ngg - 1 - gi], gsub, sigw * y)
-                        eg_sub += y * eg
-                    elif cont is not None:
-                        grp, means = _photon_groups(cont, gup)
-                        rows, meang = cont.rows_at(grp, means, esub)
-                        np.add.at(gam, gsub, rows[:, ::-1] * (sigw * y)[:, None])
-                        eg_sub += y * meang
-        # ---- bookkeeping of the reaction
-        if mt != 2:
-            pronel = not (po is not None and po[0] == 1 and yld is None) or mt == 5
-            if po is not None and po[0] == 1 and mt != 5:
-                pronel = False
-            if pronel:
-                add_sig(parts["nonel"], sigw)
-                if mt == 102:
-                    add_sig(parts["pngam"], sigw)
-                if mt == 103 or 600 <= mt < 650:
-                    add_sig(parts["pnp"], sigw)
-                if mt == 107 or 800 <= mt < 850:
-                    add_sig(parts["pna"], sigw)
-                if po is not None and po[0] >= 2:
-                    add_sig(parts["pxn"], sigw)
-                if po is not None:
-                    zr = nuc.z - (po[1] + po[2] + po[3] + 2 * po[4] + 2 * po[5])
-                    ar = nuc.a + 1 - po[0] - (po[1] + 2 * po[2] + 3 * po[3] + 3 * po[4] + 4 * po[5])
-                    if zr >= 1 and ar >= zr:
-                        key = (ar, zr)
-                        resid.setdefault(key, np.zeros(ng))
-                        add_sig(resid[key], sigw)
-                    for k in range(5):
-                        if po[k + 1]:
-                            add_sig(light[:, k], sigw * po[k + 1])
-        add_sig(parts["prod"], sigw * mult_sub)
-        # ---- kerma: energy balance E + Q - neutrons - photons, per collision of the reaction
-        qk = qm if mt in (102,) or (po is not None and po[0] == 0) else q
-        kr = np.maximum(esub + qk - eout_n - eg_sub, 0.0)
-        if mt == 2:
-            kr = np.maximum(esub - eout_n, 0.0)
-        k = sigw * kr * 1e-9
-        add_sig(kerma[:, 0], k)
-        dk = sigw * dmg * 1e-9
-        if mt == 2:
-            add_sig(kerma[:, 1], k)
-            add_sig(kerma[:, 16], dk)
+        share = [mt for mt in _members(g, s) if mt in free and free[mt].any()]
+        tot = sum([np.where(free[mt], g.sig[mt], 0.0) for mt in share] + [np.zeros(len(g.e))])
+        # the photon production of the sum where no partial can take it is lost: said
+        prod = _summed_production(ev, g, s, scheme)
+        whole = g.subint(prod).sum()
+        lost = g.subint(np.where(tot > 0, 0.0, prod)).sum() / whole if whole > 0 else 0.0
+        share = [mt for mt in share if np.any(free[mt] & (g.sig[mt] > 0))]
+        if not share:
+            nuc.notes.append("MT%d photons: every partial reaction of the sum gives its own; "
+                             "left out" % s)
+            continue
+        for mt in share:
+            out.setdefault(mt, []).append(
+                (s, np.where(free[mt] & (tot > 0), g.sig[mt] / np.maximum(tot, 1e-300), 0.0)))
+            free[mt] = free[mt] & ~(g.sig[mt] > 0)
+        nuc.notes.append("MT%d photons shared over MT%s by their cross sections%s"
+                         % (s, ",".join(str(m) for m in share),
+                            "; %.3g %% of them where none of these is open, left out" % (100 * lost)
+                            if lost > 1e-6 else ""))
+    return out
+
+
+def _summed_production(ev, g, s, scheme):
+    """The point-wise photon production (photons times barn) the evaluation gives summed
+    reaction s."""
+    sig_s = _summed_section(g, s)
+    sp = _summed_products(ev, s)
+    if sp:
+        return sum(p.yld(g.e) for p in sp) * sig_s
+    kind, lines, _ = ev.photon_lines(s, scheme)
+    return sum([tb(g.e) if kind == "xs" else tb(g.e) * sig_s for _, tb in lines] +
+               [np.zeros(len(g.e))])
+
+
+def kerma_q(nuc, r):
+    """The Q of reaction r's energy balance, E + Q = neutrons + photons + kerma: the
+    mass-difference Q, so that the residual nucleus's excitation is in the photons where the
+    evaluation gives them and in the kerma where it does not.  0 for elastic scattering; for
+    inelastic scattering (MT4, MT51-91) the file's mass-difference Q, which is 0 but for levels
+    that break up (C-12's levels above 7.3 MeV into three alphas, -7.275 MeV), and 0 where the
+    file gives one Q for both (the processed form gives a level only its QI).  For the other
+    reactions the file's mass-difference Q; where it is 0 for a reaction that changes the
+    nucleus (ENDF/B-VII.1 O-16's MT103-107), the Q of the NUBASE2020 masses."""
+    mt, po = r.mt, r.po
+    if mt == 2:
+        return 0.0
+    if mt == 4 or 51 <= mt <= 91:
+        return r.qm if r.qm != r.q else 0.0
+    if r.qm != 0.0 or po is None or po == (1, 0, 0, 0, 0, 0):
+        return r.qm
+    qn = nubase.reaction_q(nuc.z, nuc.a, po)
+    if qn is None:
+        nuc.notes.append("MT%d: Q 0 in the file and no NUBASE2020 mass of its products: the kerma "
+                         "takes Q = 0" % mt)
+        return 0.0
+    nuc.notes.append("MT%d: Q 0 in the file; the kerma takes the mass-difference Q of NUBASE2020, "
+                     "%.6g MeV" % (mt, qn * 1e-6))
+    return qn
+
+
+def residues(g, tal, nuc, r):
+    """The residue stage of reaction r: its part in the reaction sums (non-elastic, (n,xn),
+    capture, (n,p), (n,alpha), neutron production), its residual nucleus and light particles."""
+    mt, sigw, po = r.mt, r.sigw, r.po
+    yld, mult_sub = r.yld, r.mult_sub
+    ng = g.ng
+    add_sig, parts, resid, light = tal.add_sig, tal.parts, tal.resid, tal.light
+    if mt != 2:
+        pronel = not (po is not None and po[0] == 1 and yld is None) or mt == 5
+        if po is not None and po[0] == 1 and mt != 5:
+            pronel = False
+        if pronel:
+            add_sig(parts["nonel"], sigw)
+            if mt == 102:
+                add_sig(parts["pngam"], sigw)
+            if mt == 103 or 600 <= mt < 650:
+                add_sig(parts["pnp"], sigw)
+            if mt == 107 or 800 <= mt < 850:
+                add_sig(parts["pna"], sigw)
+            if po is not None and po[0] >= 2:
+                add_sig(parts["pxn"], sigw)
+            if po is not None:
+                zr = nuc.z - (po[1] + po[2] + po[3] + 2 * po[4] + 2 * po[5])
+                ar = nuc.a + 1 - po[0] - (po[1] + 2 * po[2] + 3 * po[3] + 3 * po[4] + 4 * po[5])
+                if zr >= 1 and ar >= zr:
+                    key = (ar, zr)
+                    resid.setdefault(key, np.zeros(ng))
+                    add_sig(resid[key], sigw)
+                for k in range(5):
+                    if po[k + 1]:
+                        add_sig(light[:, k], sigw * po[k + 1])
+    add_sig(parts["prod"], sigw * mult_sub)
+
+
+def reaction_kerma(g, tal, nuc, r, eout_n, eg_sub, dmg, clip=True):
+    """The kerma-and-energy-balance stage of reaction r: the energy left to charged particles
+    and recoils, E + Q (kerma_q) less the outgoing neutrons' (eout_n) and photons' (eg_sub)
+    energy per collision, by reaction class, and the damage energy.  With clip false (a
+    reaction taking a share of a summed reaction's photons, which a single partial may carry
+    more of than its own energy) a negative balance is kept, so that the sum of the partials
+    keeps the sum's energy."""
+    mt, sigw, po = r.mt, r.sigw, r.po
+    esub, awr = g.esub, g.awr
+    add_sig, kerma = tal.add_sig, tal.kerma
+    # ---- kerma: energy balance E + Q - neutrons - photons, per collision of the reaction
+    qk = kerma_q(nuc, r)
+    kr = esub + qk - eout_n - eg_sub
+    if clip:
+        kr = np.maximum(kr, 0.0)
+    if mt == 2:
+        kr = np.maximum(esub - eout_n, 0.0)
+    k = sigw * kr * 1e-9
+    add_sig(kerma[:, 0], k)
+    dk = sigw * dmg * 1e-9
+    if mt == 2:
+        add_sig(kerma[:, 1], k)
+        add_sig(kerma[:, 16], dk)
+        add_sig(kerma[:, 15], dk)
+    else:
+        add_sig(kerma[:, 2], k)
+        if 51 <= mt <= 91 or mt == 4:
+            add_sig(kerma[:, 3], k)
+            add_sig(kerma[:, 17], dk)
             add_sig(kerma[:, 15], dk)
         else:
-            add_sig(kerma[:, 2], k)
-            if 51 <= mt <= 91 or mt == 4:
-                add_sig(kerma[:, 3], k)
-                add_sig(kerma[:, 17], dk)
-                add_sig(kerma[:, 15], dk)
-            else:
-                add_sig(kerma[:, 4], k)
-            if mt == 22:
-                add_sig(kerma[:, 6], k)
-            if mt == 108:
-                add_sig(kerma[:, 7], k)
-            if mt == 109:
-                add_sig(kerma[:, 8], k)
-            if mt == 28:
-                add_sig(kerma[:, 9], k)
-            if po is not None and po[0] == 0:
-                add_sig(kerma[:, 10], k)
-                # recoil of the residual nucleus: capture photon recoil plus the incident momentum
-                erec = esub / (awr + 1.0) + (esub + qk) ** 2 / (2.0 * (awr + 1.0) * MN_EV)
-                if po[1:] != (0, 0, 0, 0, 0):
-                    add_sig(kerma[:, 11], k)
-                    mb = sum(po[1:])  # light fragment mass roughly in neutron masses
-                    erec = esub * (awr + 1.0 - mb) / (awr + 1.0) ** 2 + np.maximum(
-                        esub * awr / (awr + 1.0) + qk, 0.0) * mb / (awr + 1.0)
-                dd = sigw * lindhard(erec, nuc.z, nuc.a) * 1e-9
-                add_sig(kerma[:, 18], dd)
-                add_sig(kerma[:, 15], dd)
-            if mt == 103 or 600 <= mt < 650:
-                add_sig(kerma[:, 12], k)
-            if mt == 107 or 800 <= mt < 850:
-                add_sig(kerma[:, 13], k)
-            if nuc.z == 6 and nuc.a == 12 and mt == 51:
-                add_sig(kerma[:, 14], k)
+            add_sig(kerma[:, 4], k)
+        if mt == 22:
+            add_sig(kerma[:, 6], k)
+        if mt == 108:
+            add_sig(kerma[:, 7], k)
+        if mt == 109:
+            add_sig(kerma[:, 8], k)
+        if mt == 28:
+            add_sig(kerma[:, 9], k)
+        if po is not None and po[0] == 0:
+            add_sig(kerma[:, 10], k)
+            # recoil of the residual nucleus: capture photon recoil plus the incident momentum
+            erec = esub / (awr + 1.0) + (esub + qk) ** 2 / (2.0 * (awr + 1.0) * MN_EV)
+            if po[1:] != (0, 0, 0, 0, 0):
+                add_sig(kerma[:, 11], k)
+                mb = sum(po[1:])  # light fragment mass roughly in neutron masses
+                erec = esub * (awr + 1.0 - mb) / (awr + 1.0) ** 2 + np.maximum(
+                    esub * awr / (awr + 1.0) + qk, 0.0) * mb / (awr + 1.0)
+            dd = sigw * lindhard(erec, nuc.z, nuc.a) * 1e-9
+            add_sig(kerma[:, 18], dd)
+            add_sig(kerma[:, 15], dd)
+        if mt == 103 or 600 <= mt < 650:
+            add_sig(kerma[:, 12], k)
+        if mt == 107 or 800 <= mt < 850:
+            add_sig(kerma[:, 13], k)
+        if nuc.z == 6 and nuc.a == 12 and mt == 51:
+            add_sig(kerma[:, 14], k)
 
-    nuc.S = S
-    nuc.M = M
-    nuc.Siso = Siso
-    nuc.Sbin = Sbin
-    nuc.gam = gam
-    nuc.kerma = kerma
-    nuc.parts = parts
-    nuc.resid = resid
-    nuc.light = light
-    nuc.nu3 = nu3
-    nuc.chi = chi
-    nuc.chid = chid
-    nuc.gup = gup
+
+def process(path, tsl=None, log=None):
+    """The group constants of the evaluation at path (tsl: its thermal scattering data, if
+    any), stage by stage: cross sections, then per reaction its transfers and angles, fission,
+    photons, residues and kerma."""
+    ev = open_evaluation(path)
+    nuc = new_nuclide(ev, path)
+    g = cross_sections(ev, tsl, nuc)
+    tal = Tallies(g)
+    scheme = ev.levels()
+    shared = summed_photons(ev, g, nuc, scheme)
+    for mt in g.rx:
+        r = reaction(ev, g, nuc, mt)
+        eout_n, dmg = neutron_transfers(ev, g, tal, nuc, tsl, r)
+        if mt == 18:
+            fission(ev, g, tal, nuc, r)
+            continue
+        eg_sub = reaction_photons(ev, g, tal, nuc, r, scheme, shared.get(mt, ()))
+        residues(g, tal, nuc, r)
+        reaction_kerma(g, tal, nuc, r, eout_n, eg_sub, dmg, clip=mt not in shared)
+    neg = tal.kerma < 0.0
+    if neg.any():
+        # the partials sharing a sum's photons carry, together, more than their energy
+        nuc.notes.append("kerma: the photons of a summed reaction exceed its partials' energy in "
+                         "%d group(s) and kerma class(es) (largest %.3g MeV per collision "
+                         "weighted by barn); set to 0" % (neg.sum(), -1e3 * tal.kerma[neg].min()))
+        tal.kerma[neg] = 0.0
+    tal.store(nuc)
     return nuc
 
 

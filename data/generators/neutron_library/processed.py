@@ -28,11 +28,12 @@ come from one code.  The differences to the ENDF-6 form of the same evaluation:
   - the cross sections are the processed ones at the file's temperature (294 K), linear between
     the points of the grid, instead of the 0 K sections from the resonance parameters; there are
     no unresolved-range tables and no total (MT1) to compare with;
-  - one Q value per reaction, taken for the mass-difference and the reaction Q alike;
+  - one Q value per reaction, taken for the mass-difference and the reaction Q alike (the kerma
+    of the inelastic levels takes Q = 0, as for the ENDF-6 form);
   - photons given by the evaluation for a summed reaction that the library does not take as a
-    reaction of its own (the inelastic sum MT4 where the levels are given) are left out, as the
-    ENDF-6 path leaves the photons of that sum out; primary photons keep their tabulated energy,
-    as the ENDF-6 path keeps them;
+    reaction of its own (the inelastic sum MT4 where the levels are given) come as its products
+    and are shared over its partials as the ENDF-6 path shares them; primary photons keep their
+    tabulated energy, as the ENDF-6 path keeps them;
   - fission is not read from this form (no such nuclide comes in it): a fissile file fails.
 """
 
@@ -41,6 +42,7 @@ import numpy as np
 
 import distributions as dist
 import groups
+import reactions
 from endf import Tab1
 
 FORM = "processed HDF5"
@@ -264,8 +266,7 @@ class Processed:
     def _yield_check(self, mt, yld):
         """An uncorrelated spectrum is taken with the reaction's own neutron number, as an MF5
         spectrum is: a yield that is not that number fails."""
-        import process
-        po = process.particles_out(mt)
+        po = reactions.particles_out(mt)
         e = self._xs[mt].x
         if po is None or np.any(np.abs(yld(e) - po[0]) > 1e-6):
             raise ValueError("%s MT%d: an uncorrelated neutron spectrum of yield %s"

@@ -1,0 +1,234 @@
+#!/usr/bin/python3
+"""The stages of the neutron-library generator (data/generators/neutron_library/process.py) run
+alone on O-16 of ENDF/B-VII.1, the ENDF-6 file the library takes:
+
+1. the cross-section stage alone (process.cross_sections): the group averages of O-16(n,alpha),
+   MT107, equal those of its MF3 table integrated here apart from the generator (4-point Gauss
+   in ln E between the table's points and the group limits, the library's weighting) to 0.1 %
+   in every group that holds 0.1 % of the largest;
+2. the residue stage alone on that reaction (process.residues): the residual C-13, the alpha
+   particles, the non-elastic and the (n,alpha) sums each take the reaction's group section and
+   nothing else;
+3. the photon stage alone on that reaction (process.reaction_photons on MT107, whose photons
+   MF13 gives as production cross sections of its lines): in every neutron group that holds 1 %
+   of the largest, each gamma group's photon production equals the group average of the MF13
+   lines that fall in it, integrated here, to 1 %, and the photon energy per collision the stage
+   returns is that production times the lines' energies;
+4. the whole nuclide (process.process) at 14 MeV: the photons of the gamma group of O-16's
+   6.13 MeV line, which ENDF/B-VII.1 gives only on the inelastic sum MT4 (MF13), equal the group
+   average of the production cross sections of all MF13 lines in that gamma group (MT4 and the
+   charged-particle reactions), to 1 %; together with the photons that the evaluation gives on
+   the partials' MF6 (the continuum MT91), which the stage gives the same group alone;
+5. the kerma stage alone on O-16(n,alpha), whose Q the file gives as 0: per collision it is
+   E + Q less the photons' energy, with Q = -2.2156 MeV from the NUBASE2020 masses of O-16, the
+   neutron, C-13 and He-4 (read here), to 1e-6 of E + |Q| in every group the reaction is open.
+usage: check_stages.py <source dir>
+"""
+
+import lzma
+import os
+import shutil
+import sys
+import tarfile
+import tempfile
+
+import numpy as np
+
+SRC_DIR = sys.argv[1]
+sys.path.insert(0, os.path.join(SRC_DIR, "data", "generators", "neutron_library"))
+import groups  # noqa: E402
+import process  # noqa: E402
+
+GAPFILL = os.path.join(SRC_DIR, "data", "sources", "neutron-gapfill", "neutron-gapfill.tar.xz")
+O16 = "gapfill/n-008_O_016-ENDFB7.1.endf"
+NUBASE = os.path.join(SRC_DIR, "data", "sources", "nubase2020", "nubase_4.mas20.txt.xz")
+GL_X, GL_W = np.polynomial.legendre.leggauss(4)
+failures = []
+
+
+def check(cond, what):
+    if not cond:
+        failures.append(what)
+        print("FAIL:", what)
+
+
+def group_average(tab, edges):
+    """Group averages (library order, group 1 the highest) of a Tab1 with the library's weighting,
+    by 4-point Gauss in ln E on every interval between the table's points and the group limits."""
+    up = edges[::-1]
+    x = np.unique(np.concatenate([up, tab.x[(tab.x > up[0]) & (tab.x < up[-1])]]))
+    la, lb = np.log(x[:-1]), np.log(x[1:])
+    eq = np.exp(0.5 * (la + lb)[:, None] + 0.5 * (lb - la)[:, None] * GL_X[None, :])
+    wq = 0.5 * (lb - la)[:, None] * GL_W[None, :] * eq * groups.weight(eq)
+    gi = np.clip(np.searchsorted(up, 0.5 * (x[:-1] + x[1:])) - 1, 0, len(up) - 2)
+    f = np.where(eq >= tab.x[0], tab(eq.ravel()).reshape(eq.shape), 0.0)
+    s = np.bincount(gi, weights=(f * wq).sum(axis=1), minlength=len(up) - 1)
+    w = np.bincount(gi, weights=wq.sum(axis=1), minlength=len(up) - 1)
+    return (s / w)[::-1]
+
+
+def stages_alone(ev, path):
+    nuc = process.new_nuclide(ev, path)
+    g = process.cross_sections(ev, None, nuc)
+    edges = groups.neutron_edges()
+    got = g.gavg(g.sig[107])
+    want = group_average(ev.mf3(107), edges)
+    sel = want > 1e-3 * want.max()
+    rel = np.abs(got[sel] / want[sel] - 1.0)
+    check(sel.sum() >= 20 and rel.max() <= 1e-3 and np.all(got[~sel] <= 2e-3 * want.max()),
+          "O-16 MT107: group sections of the cross-section stage within 0.1 %% of MF3 in %d "
+          "groups (worst %.3g)" % (sel.sum(), rel.max()))
+    print("O-16 MT107 cross-section stage alone: %d groups within %.3g %% of MF3"
+          % (sel.sum(), 100 * rel.max()))
+    tal = process.Tallies(g)
+    r = process.reaction(ev, g, nuc, 107)
+    process.residues(g, tal, nuc, r)
+    check(list(tal.resid) == [(13, 6)], "O-16 MT107: one residual nucleus, C-13: %s" % list(tal.resid))
+    sums = {"residual C-13": tal.resid.get((13, 6), np.zeros_like(got)), "alpha": tal.light[:, 4],
+            "non-elastic": tal.parts["nonel"], "(n,alpha)": tal.parts["pna"]}
+    for name, v in sums.items():
+        check(np.allclose(v, got, rtol=1e-12, atol=0), "O-16 MT107: the %s sum is the reaction's "
+              "group section" % name)
+    others = [k for k in ("pxn", "pfis", "pngam", "pnp", "prod", "fis") if np.any(tal.parts[k])]
+    check(not others and not np.any(tal.light[:, :4]), "O-16 MT107: no other sums (%s)" % others)
+
+
+def mf13_lines(ev, mt):
+    """(photon energy, production cross section) of each line of MF13 of reaction mt, read here."""
+    s = ev.section(13, mt)
+    _, _, _, _, nk, _ = s.cont()
+    if nk > 1:
+        s.tab1()  # the sum of the lines
+    return [(t.c1, t) for t in (s.tab1() for _ in range(nk))]
+
+
+def photon_column(gup, eg):
+    """The library's gamma group (0-based, highest first) of a photon of energy eg."""
+    ngg = len(gup) - 1
+    return ngg - 1 - int(np.clip(np.searchsorted(gup, eg) - 1, 0, ngg - 1))
+
+
+def photon_stage_alone(ev, path):
+    nuc = process.new_nuclide(ev, path)
+    g = process.cross_sections(ev, None, nuc)
+    tal = process.Tallies(g)
+    r = process.reaction(ev, g, nuc, 107)
+    eg_sub = process.reaction_photons(ev, g, tal, nuc, r, ev.levels())
+    edges = groups.neutron_edges()
+    gup = groups.gamma_edges()[::-1]
+    want = np.zeros_like(tal.gam)
+    energy = np.zeros(len(edges) - 1)
+    for eg, tab in mf13_lines(ev, 107):
+        check(eg > 0, "O-16 MT107: a line of MF13 (%g eV)" % eg)
+        avg = group_average(tab, edges)
+        want[:, photon_column(gup, eg)] += avg
+        energy += avg * eg
+    total = want.sum(axis=1)
+    sel = total > 0.01 * total.max()
+    check(sel.sum() >= 10, "O-16 MT107: photons in %d groups" % sel.sum())
+    worst = 0.0
+    for gg in np.nonzero(sel)[0]:
+        cols = want[gg] > 0
+        rel = np.abs(tal.gam[gg, cols] / want[gg, cols] - 1.0)
+        worst = max(worst, rel.max())
+        check(rel.max() <= 0.01 and np.all(tal.gam[gg, ~cols] == 0),
+              "O-16 MT107 group %d: photon production %s, MF13 gives %s"
+              % (gg + 1, tal.gam[gg, cols], want[gg, cols]))
+    # the stage's photon energy per collision, weighted back to the group: the lines' energy
+    got = np.zeros(len(edges) - 1)
+    np.add.at(got, g.gsub, r.sigw * eg_sub)
+    rel_e = np.abs(got[sel] / energy[sel] - 1.0)
+    check(rel_e.max() <= 0.01, "O-16 MT107: photon energy per collision within 1 %% of MF13's "
+          "(worst %.3g)" % rel_e.max())
+    print("O-16 MT107 photon stage alone: %d groups, production within %.3g %%, energy within "
+          "%.3g %% of MF13" % (sel.sum(), 100 * worst, 100 * rel_e.max()))
+
+
+def line_group_at_14mev(ev, path):
+    edges = groups.neutron_edges()
+    gup = groups.gamma_edges()[::-1]
+    g14 = int(np.searchsorted(-edges, -14.1e6) - 1)
+    col = photon_column(gup, 6.1299e6)
+    lines = 0.0
+    for mt in ev.mts(13):
+        for eg, tab in mf13_lines(ev, mt):
+            if eg > 0 and photon_column(gup, eg) == col:
+                lines += group_average(tab, edges)[g14]
+    check(ev.has(13, 4) and 4 not in process.reaction_list(ev),
+          "O-16: the 6.13 MeV line is given on MT4 alone, which the library does not take")
+    nuc = process.process(path)
+    # the photons of the partials' own MF6 in that gamma group, from the photon stage alone
+    g = process.cross_sections(ev, None, process.new_nuclide(ev, path))
+    tal = process.Tallies(g)
+    for mt in g.rx:
+        r = process.reaction(ev, g, nuc, mt)
+        if ev.has(6, mt) and any(p.zap == 0 for p in r.prods):
+            process.reaction_photons(ev, g, tal, nuc, r, ev.levels())
+    mf6 = tal.gam[g14, col]
+    got = nuc.gam[g14, col]
+    sigt = nuc.sigt[g14]
+    check(abs(got - mf6 - lines) <= 0.01 * lines,
+          "O-16 at 14 MeV (group %d): %.5g photons per collision in the 6.13 MeV line's group "
+          "(%.4g-%.4g MeV), the MF13 lines give %.5g and the partials' MF6 %.5g"
+          % (g14 + 1, got / sigt, gup[-col - 2] * 1e-6, gup[-col - 1] * 1e-6, lines / sigt,
+             mf6 / sigt))
+    print("O-16 at 14 MeV: %.5g photons per collision in the 6.13 MeV line's group, MF13 lines "
+          "%.5g, MF6 %.5g" % (got / sigt, lines / sigt, mf6 / sigt))
+
+
+def nubase_excess(keys):
+    """Mass excesses (eV) of the ground states keys [(z, a)], read here from NUBASE2020."""
+    out = {}
+    with lzma.open(NUBASE, "rt") as f:
+        for line in f:
+            if not line.startswith("#") and len(line) > 31 and line[7] == "0":
+                k = (int(line[4:7]), int(line[0:3]))
+                if k in keys:
+                    out[k] = float(line[18:31].replace("#", "")) * 1e3
+    return out
+
+
+def kerma_stage_alone(ev, path):
+    nuc = process.new_nuclide(ev, path)
+    g = process.cross_sections(ev, None, nuc)
+    tal = process.Tallies(g)
+    r = process.reaction(ev, g, nuc, 107)
+    check(r.qm == 0.0, "O-16 MT107: the file's Q is 0 (%g)" % r.qm)
+    eg_sub = process.reaction_photons(ev, g, tal, nuc, r, ev.levels())
+    process.reaction_kerma(g, tal, nuc, r, np.zeros(len(g.esub)), eg_sub, np.zeros(len(g.esub)))
+    m = nubase_excess({(8, 16), (0, 1), (6, 13), (2, 4)})
+    q = m[(8, 16)] + m[(0, 1)] - m[(6, 13)] - m[(2, 4)]
+    want = np.zeros(g.ng)
+    scale = np.zeros(g.ng)
+    np.add.at(want, g.gsub, r.sigw * np.maximum(g.esub + q - eg_sub, 0.0) * 1e-9)
+    np.add.at(scale, g.gsub, r.sigw * (g.esub + abs(q)) * 1e-9)
+    open_ = scale > 0
+    dev = np.abs(tal.kerma[:, 0] - want)[open_] / scale[open_]
+    check(dev.max() <= 1e-6 and np.allclose(tal.kerma[:, 13], tal.kerma[:, 0], rtol=1e-12),
+          "O-16 MT107: kerma E + Q - photons with the masses' Q %.6g MeV (worst %.3g of E + |Q|)"
+          % (q * 1e-6, dev.max()))
+    print("O-16 MT107 kerma stage alone: Q %.6g MeV from the masses, kerma within %.3g of E + |Q|"
+          % (q * 1e-6, dev.max()))
+
+
+def main():
+    work = tempfile.mkdtemp(prefix="voran_stages_")
+    try:
+        with tarfile.open(GAPFILL) as t:
+            t.extract(O16, work)
+        path = os.path.join(work, O16)
+        ev = process.open_evaluation(path)
+        stages_alone(ev, path)
+        photon_stage_alone(ev, path)
+        kerma_stage_alone(ev, path)
+        line_group_at_14mev(ev, path)
+    finally:
+        shutil.rmtree(work, True)
+    if failures:
+        print("%d check(s) failed" % len(failures))
+        sys.exit(1)
+    print("processing stages: all checks passed")
+
+
+if __name__ == "__main__":
+    main()
