@@ -204,10 +204,45 @@ int incident_table(const std::vector<double>& ein, double e) {
   return flrndm() < f ? i + 1 : i;
 }
 
-// Outgoing energy (MeV, centre of mass) and the Kalbach r of table j of a law. An interval of
-// the table that reaches past lim (the energy the channel leaves at most to one particle) keeps
+// Outgoing energy (MeV, centre of mass) and the Kalbach r of a law at incident energy e (MeV).
+// Between two incident energies the table below or above is drawn with the linear weights and
+// its outgoing energies are mapped linearly onto the range interpolated between the two tables'
+// ranges (unit-base interpolation): the spectrum's end then follows the photon's energy as the
+// kinematics do, where the bare table above would reach past the room the photon leaves. Below
+// the first incident energy the first table is mapped onto its lowest energy up to lim. An
+// interval that reaches past lim (the energy the channel leaves at most to one particle) keeps
 // its share but spreads it up to lim only: a histogram wider than the kinematic room is not cut.
-void sample_spectrum(const Law& l, int j, double lim, double& eps, double& r) {
+// j is the table drawn (its angular law applies).
+void sample_spectrum(const Law& l, double e, double lim, int& j, double& eps, double& r) {
+  const int nin = static_cast<int>(l.ein.size());
+  const auto range = [&](int t, double& lo, double& hi) {
+    lo = l.ep[l.off[t]];
+    hi = l.ep[l.off[t] + l.nep[t] - 1];
+  };
+  double lo = 0, hi = 0;
+  if (nin == 1 || e <= l.ein[0]) {
+    j = 0;
+    range(0, lo, hi);
+    if (e < l.ein[0]) hi = std::max(lo, std::min(hi, lim));
+  } else if (e >= l.ein[nin - 1]) {
+    j = nin - 1;
+    range(j, lo, hi);
+  } else {
+    const int i = locate(l.ein, e);
+    const double d = l.ein[i + 1] - l.ein[i];
+    const double f = d > 0 ? (e - l.ein[i]) / d : 1.0;
+    j = flrndm() < f ? i + 1 : i;
+    double lo0, hi0, lo1, hi1;
+    range(i, lo0, hi0);
+    range(i + 1, lo1, hi1);
+    lo = lo0 + f * (lo1 - lo0);
+    hi = hi0 + f * (hi1 - hi0);
+  }
+  double tlo, thi;
+  range(j, tlo, thi);
+  // Table energy x -> lo + (x - tlo) * scale; lim in the table's energies.
+  const double scale = thi > tlo ? (hi - lo) / (thi - tlo) : 1.0;
+  const double tlim = scale > 0 ? tlo + (lim - lo) / scale : thi;
   const int off = l.off[j], n = l.nep[j];
   const double* c = l.cdf.data() + off;
   const double u = flrndm();
@@ -217,23 +252,20 @@ void sample_spectrum(const Law& l, int j, double lim, double& eps, double& r) {
   const double dc = c[k + 1] - c[k];
   const double v = dc > 0 ? std::clamp((u - c[k]) / dc, 0.0, 1.0) : 0.0;
   const double x0 = l.ep[off + k],
-               x1 = x0 < lim ? std::min(l.ep[off + k + 1], lim) : l.ep[off + k + 1];
+               x1 = x0 < tlim ? std::min(l.ep[off + k + 1], tlim) : l.ep[off + k + 1];
+  double x = v;
   if (l.lep[j] == 1) {
-    eps = x0 + v * (x1 - x0);
     r = l.r[off + k];
-    return;
-  }
-  const double f0 = l.pdf[off + k], f1 = l.pdf[off + k + 1];
-  double x;
-  if (std::abs(f1 - f0) <= 1e-10 * std::max(f0, f1)) {
-    x = v;
   } else {
-    const double q = f0 * f0 + v * (f1 * f1 - f0 * f0);
-    x = (std::sqrt(std::max(q, 0.0)) - f0) / (f1 - f0);
+    const double f0 = l.pdf[off + k], f1 = l.pdf[off + k + 1];
+    if (std::abs(f1 - f0) > 1e-10 * std::max(f0, f1)) {
+      const double q = f0 * f0 + v * (f1 * f1 - f0 * f0);
+      x = (std::sqrt(std::max(q, 0.0)) - f0) / (f1 - f0);
+    }
+    x = std::clamp(x, 0.0, 1.0);
+    r = l.r[off + k] + x * (l.r[off + k + 1] - l.r[off + k]);
   }
-  x = std::clamp(x, 0.0, 1.0);
-  eps = x0 + x * (x1 - x0);
-  r = l.r[off + k] + x * (l.r[off + k + 1] - l.r[off + k]);
+  eps = lo + (x0 + x * (x1 - x0) - tlo) * scale;
 }
 
 // Kalbach slope a of a photon of energy ea (MeV) emitting particle type t with centre-of-mass
@@ -573,9 +605,9 @@ bool evaluated_photonuclear_event(double e, double tx, double ty, double tz, dou
       double esum = 0, p[3] = {0, 0, 0};
       for (int i = 0; i < nemit; ++i) {
         const Law& l = (*laws)[kind[i]];
-        const int j = incident_table(l.ein, emev);
+        int j = 0;
         double eps = 0, r = 0;
-        sample_spectrum(l, j, lim[kind[i]], eps, r);
+        sample_spectrum(l, emev, lim[kind[i]], j, eps, r);
         const double mu = l.lang[j] == 2
                               ? kalbach_cosine(kalbach_a(emev, eps, sb[kind[i]], kind[i]), r)
                               : 2.0 * flrndm() - 1.0;
