@@ -109,11 +109,10 @@ plates = [
      {f"g-074_W_{a}.endf": w_atoms * f for a, f in tungsten.items()},
      [("186W(g,2n) 184W", 184, 74), ("183W(g,n)+184W(g,2n) 182W", 182, 74),
       ("182W(g,n) 181W", 181, 74),
-      # Printed, not checked: W-186's evaluation gives (g,p) no emission law, the model makes
-      # those events and leaves few of their residues; 184W(g,p) comes out at about half the
-      # fluence times the evaluation, though its events follow the evaluation's share at every
-      # photon energy (the event tests): not yet understood.
-      ("186W(g,p) 185Ta", 185, 73, False), ("184W(g,p) 183Ta", 183, 73, False)]),
+      # Printed, not checked: W-186's evaluation gives (g,p) and (g,t) no emission law, the
+      # model makes those events and leaves few of their residues (185Ta; 183Ta, which
+      # 184W(g,p) makes too).
+      ("186W(g,p) 185Ta", 185, 73, False), ("184W(g,p)+186W(g,t) 183Ta", 183, 73, False)]),
     ("copper-63", matrices[1], fluence(f"{work}/fort.32"),
      {"g-029_Cu_063.endf": 8.96 * AVOGADRO / 62.9296 * 1e24},
      [("63Cu(g,n) 62Cu", 62, 29), ("63Cu(g,2n) 61Cu", 61, 29), ("63Cu(g,p) 62Ni", 62, 28),
