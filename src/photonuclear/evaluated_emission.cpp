@@ -61,6 +61,7 @@ struct Law {
 
 struct Channel {
   int z = 0, a = 0, set = -1, two = 0;
+  int donor = 0; // mass number of the isotope whose law stands in (0: the nuclide's own)
   double ex = 0; // level energy of a two-body channel, MeV
   std::vector<double> leg_e;
   std::vector<int> leg_off, leg_n;
@@ -153,6 +154,7 @@ void read_nuclide(Input& f, Nuclide& n) {
     c.set = f.count(-1, nsets - 1, "names a law set it does not hold");
     c.two = f.count(0, kTypes, "has a bad two-body particle");
     c.ex = f.get<double>();
+    c.donor = f.count(0, 999, "has a bad mass number of a stand-in law");
     if (c.z < 0 || c.a < 1 || c.z > c.a || c.a > n.a || c.z > n.z) f.fault("has a bad residue");
     const int nleg = f.count(0, kMaxCount, "has a bad count of angular distributions");
     for (int i = 0; i < nleg; ++i) {
@@ -368,7 +370,7 @@ int load_evaluated_emission(const std::string& path, const bool* want_z, int nz)
   char magic[8];
   f.in.read(magic, 8);
   if (!f.in || std::memcmp(magic, "VRPHNEMI", 8) != 0) f.fault("is not an emission table file");
-  if (f.get<std::int32_t>() != 1) f.fault("has an unknown version");
+  if (f.get<std::int32_t>() != 2) f.fault("has an unknown version");
   const int nnuc = f.count(0, kMaxCount, "has a bad count of nuclides");
   int kept = 0;
   for (int i = 0; i < nnuc; ++i) {
@@ -429,9 +431,21 @@ void setup_evaluated_emission() {
             " evaluated nuclides take their channel, residue and emitted n, p, d, t, 3-He and"
             " alphas from the ENDF/B-VIII.1 photonuclear evaluations (phnemi.bin); other"
             " nuclides and energies above an evaluation's range are made by the model ***");
-  for (const Nuclide& n : tables)
+  static const char* const kNames[kTypes] = {"neutron", "proton", "deuteron",
+                                             "triton",  "3-He",   "alpha"};
+  for (const Nuclide& n : tables) {
     rt::write(iounit::lunout, "(A,I4,A,I3,A,F8.3,A,F8.2,A,I5,A)", "     A =", n.a, " Z =", n.z,
               ": ", n.emin, " to", n.emax, " MeV,", static_cast<int>(n.ch.size()), " channels");
+    // Channels whose evaluation gives their particle no spectrum: a neighbour's stands in.
+    for (const Channel& c : n.ch) {
+      if (c.donor == 0) continue;
+      int t = 0;
+      while (t < kTypes - 1 && c.counts[t] == 0) ++t;
+      rt::write(iounit::lunout, "(A,I4,A,I3,A,A,A,I4,A)", "       to A =", c.a, " Z =", c.z,
+                ": no ", kNames[t], " spectrum in the evaluation; that of A =", c.donor,
+                " stands in, at the same energy above the separation energy (not an evaluation)");
+    }
+  }
 }
 
 bool evaluated_emission_covers(int a, int z, double e) {

@@ -5,7 +5,8 @@
 # photonuclear evaluations (data/sources/endfb81/photonuclear-subset.tar.xz, read here on their
 # own): the residue's yield times the MT5 cross section for an evaluation in one lump, the
 # cross sections of the reactions that leave it for one evaluated reaction by reaction. Each
-# within 3 % or four standard errors of its count, whichever is wider.
+# within 3 % or four standard errors of its count, whichever is wider. The listing names the
+# channels whose spectrum stands in for one the evaluation lacks.
 set -u
 work=$1; here=$(cd "$(dirname "$0")/.." && pwd); repo=$(cd "$here/../.." && pwd)
 /usr/bin/python3 - "$work" "$here" "$repo" <<'PY'
@@ -109,10 +110,11 @@ plates = [
      {f"g-074_W_{a}.endf": w_atoms * f for a, f in tungsten.items()},
      [("186W(g,2n) 184W", 184, 74), ("183W(g,n)+184W(g,2n) 182W", 182, 74),
       ("182W(g,n) 181W", 181, 74),
-      # Printed, not checked: W-186's evaluation gives (g,p) and (g,t) no emission law, the
-      # model makes those events and leaves few of their residues (185Ta; 183Ta, which
-      # 184W(g,p) makes too).
-      ("186W(g,p) 185Ta", 185, 73, False), ("184W(g,p)+186W(g,t) 183Ta", 183, 73, False)]),
+      # W-182, W-183 and W-186 give their (g,p), (g,t) and (g,alpha) no spectrum: W-184's stands
+      # in (the listing says so), and these residues come at the evaluations' rates.
+      ("186W(g,p) 185Ta", 185, 73), ("184W(g,p)+186W(g,t) 183Ta", 183, 73),
+      ("183W(g,p)+184W(g,np) 182Ta", 182, 73), ("182W(g,p)+183W(g,np) 181Ta", 181, 73),
+      ("182W(g,alpha) 178Hf", 178, 72)]),
     ("copper-63", matrices[1], fluence(f"{work}/fort.32"),
      {"g-029_Cu_063.endf": 8.96 * AVOGADRO / 62.9296 * 1e24},
      [("63Cu(g,n) 62Cu", 62, 29), ("63Cu(g,2n) 61Cu", 61, 29), ("63Cu(g,p) 62Ni", 62, 28),
@@ -125,7 +127,7 @@ for plate, matrix, flu, isotopes, residues in plates:
         _, _, table = residue_cross_sections(name)
         for key, t in table.items():
             xs.setdefault(key, []).append((t, atoms))
-    for label, a, z, *checked in residues:
+    for label, a, z in residues:
         want = sum(folded(flu, t, atoms) for t, atoms in xs.get((a, z), []))
         got = value(matrix, a, z)
         # The counts behind the score: residues of one biased interaction carry about the
@@ -134,11 +136,10 @@ for plate, matrix, flu, isotopes, residues in plates:
         per_count = 0.01 / (23.56194 if plate == "copper-63" else 7.853982) / histories
         n = want / per_count
         tol = max(0.03 * want, 4 * math.sqrt(max(n, 1.0)) * per_count)
-        ok = abs(got - want) <= tol or checked == [False]
+        ok = abs(got - want) <= tol
         bad += not ok
         print(f"{plate}: {label}: {got:.4e} per cm3 per photon, fluence times evaluation "
               f"{want:.4e} (ratio {got / want if want else float('nan'):.4f}, "
-              f"{math.sqrt(max(n, 1.0)):.0f}/{n:.0f} counts){'' if ok else '  <-- differs'}"
-              f"{'  (not checked)' if checked == [False] else ''}")
+              f"{math.sqrt(max(n, 1.0)):.0f}/{n:.0f} counts){'' if ok else '  <-- differs'}")
 sys.exit(1 if bad else 0)
 PY
