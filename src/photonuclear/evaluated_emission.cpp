@@ -456,6 +456,29 @@ bool evaluated_emission_covers(int a, int z, double e) {
 
 EvaluatedEmissionCounts evaluated_emission_counts() { return counts_; }
 
+double evaluated_emission_mean_cosine(int a, int z, int t, double e, double eps) {
+  const Nuclide* nuc = find(a, z);
+  if (nuc == nullptr || t < 0 || t >= kTypes || nuc->sets.empty()) return 0.0;
+  const Law& l = nuc->sets[0][t];
+  if (l.empty() || a <= kLightA[t] || z < kLightZ[t]) return 0.0;
+  const double mev = 1000.0 * e;
+  int j = 0;
+  for (int i = 1; i < static_cast<int>(l.ein.size()); ++i)
+    if (std::abs(l.ein[i] - mev) < std::abs(l.ein[j] - mev)) j = i;
+  if (l.lang[j] != 2) return 0.0;
+  const int off = l.off[j], n = l.nep[j];
+  const double* x = l.ep.data() + off;
+  int k = static_cast<int>(std::upper_bound(x, x + n, eps) - x) - 1;
+  k = std::clamp(k, 0, n - 2);
+  const double f = x[k + 1] > x[k] ? std::clamp((eps - x[k]) / (x[k + 1] - x[k]), 0.0, 1.0) : 0.0;
+  const double r =
+      l.lep[j] == 1 ? l.r[off + k] : l.r[off + k] + f * (l.r[off + k + 1] - l.r[off + k]);
+  const double sb = 1000.0 * (nuclear_mass_of(a - kLightA[t], z - kLightZ[t]) + light_mass(t) -
+                              nuclear_mass_of(a, z));
+  const double slope = kalbach_a(mev, eps, sb, t);
+  return slope < 1e-8 ? 0.0 : r * (1.0 / std::tanh(slope) - 1.0 / slope);
+}
+
 double evaluated_emission_share(int a, int z, double e, int ares, int zres) {
   const Nuclide* n = find(a, z);
   if (n == nullptr) return -1.0;
