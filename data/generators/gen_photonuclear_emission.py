@@ -26,23 +26,27 @@ Per evaluated nuclide the file gives the reaction channels and the laws of the p
   number; continuum reactions use their own MF6 laws, reactions to a discrete level (MT50-90,
   600-648, ... and every MF6 LAW 2) are two-body reactions that leave the residue at the level's
   energy (QM - QI of MF3), with the evaluation's Legendre angular distribution where MF6 gives
-  one, else isotropic in the centre of mass.  A reaction whose emitted particle has no law in the
-  file (a continuum without MF6) is written without laws: the program hands such an event to its
-  model.
+  one, else isotropic in the centre of mass.  A reaction that emits one particle with no law in
+  the file (a continuum without MF6: the (g,p), (g,t) and (g,alpha) of W-182, W-183 and W-186)
+  takes the law of that particle from the evaluation of the same element's nearest isotope that
+  has one, at the same energy above the particle's separation energy (its incident energies
+  shifted by the difference of the two separation energies); the channel names that isotope
+  (stand-in data, which the program says at START).  Another reaction whose emitted particles
+  have no law is written without laws: the program hands such an event to its model.
 
 Channels of fission (MT18) are left out: fission stays with the model.
 
 The evaluation's photon spectra are not written: the program releases the excitation of the
 residue through its own gamma cascade, which closes the energy of every event.
 
-Layout (little endian): "VRPHNEMI", int32 version 1, int32 number of nuclides; per nuclide int32
+Layout (little endian): "VRPHNEMI", int32 version 2, int32 number of nuclides; per nuclide int32
 Z, A, int64 byte length of the rest of its block, then: float64 emin, emax (MeV); int32 ng,
 float64 grid[ng] (MeV), float64 sigma[ng] (mb, the evaluation's total of the written channels);
 int32 nlawsets, per set and particle type (n, p, d, t, 3-He, alpha): int32 nin (0: no law), per
 incident energy float64 E (MeV), int32 lang (1 isotropic, 2 Kalbach-Mann), int32 lep (1 histogram,
 2 linear), int32 nep, float64 e'[nep] (MeV), cdf[nep], density[nep] (1/MeV), r[nep]; int32 nchan, per channel int32 Z,
 A of the residue, int32 law set (-1 none), int32 two-body particle type (0 none), float64 level
-energy (MeV), int32 nleg energies, per energy float64 E, int32 nl, float64 a_1..a_nl; float64
+energy (MeV), int32 mass number of the isotope whose law stands in (0: the nuclide's own), int32 nleg energies, per energy float64 E, int32 nl, float64 a_1..a_nl; float64
 share[ng]; int32 ndec, per decomposition int32 counts[6], float64 weight[ng].
 """
 
@@ -418,7 +422,7 @@ def nuclide_mt5(name, z, a, lines, excess):
                          "leg": leg, "share": share, "decs": [(counts, 0.0)],
                          "w": [[1.0] * len(grid)]})
     return {"z": z, "a": a, "grid": grid, "sigma": tot, "sets": [laws], "channels": channels,
-            "worst": worst, "name": name}
+            "worst": worst, "name": name, "lump": True}
 
 
 def nuclide_by_mt(name, z, a, lines):
@@ -456,6 +460,8 @@ def nuclide_by_mt(name, z, a, lines):
         elif all(k in laws for k in kinds):
             ch["set"] = len(sets)
             sets.append(laws)
+        elif sum(counts) == 1:
+            ch["borrow"] = kinds[0]  # its one particle's law comes from a neighbour
         channels.append(ch)
     return {"z": z, "a": a, "grid": grid, "sigma": tot, "sets": sets, "channels": channels,
             "worst": 0.0, "name": name}
@@ -499,6 +505,56 @@ def read_all(path, excess, verbose=False):
     return out
 
 
+def separation(excess, a, z, t):
+    """Separation energy (MeV) of light particle type t (1 n .. 6 alpha) from (A, Z); None
+    without the masses."""
+    la, lz = LIGHT[t - 1]
+    try:
+        return excess[(a - la, z - lz)] + excess[LIGHT[t - 1]] - excess[(a, z)]
+    except KeyError:
+        return None
+
+
+def own_law(nuc, t):
+    """The nuclide's own law of particle type t: the law of all reactions of an evaluation in one
+    lump, or that of a reaction emitting that one particle; None."""
+    if nuc.get("lump"):
+        return nuc["sets"][0].get(t)
+    for ch in nuc["channels"]:
+        c = ch["decs"][0][0]
+        if ch["set"] >= 0 and not ch.get("donor") and sum(c) == 1 and c[t - 1] == 1:
+            return nuc["sets"][ch["set"]].get(t)
+    return None
+
+
+def stand_in_laws(nucs, excess):
+    """Gives each single-particle channel without a law the law of the same element's nearest
+    isotope that has one (see the module text)."""
+    for nuc in nucs:
+        for ch in nuc["channels"]:
+            t = ch.get("borrow")
+            if t is None:
+                continue
+            best = None
+            for other in nucs:
+                if other["z"] != nuc["z"] or other is nuc:
+                    continue
+                law = own_law(other, t)
+                if law and (best is None or abs(other["a"] - nuc["a"]) < abs(best[0]["a"] - nuc["a"])):
+                    best = (other, law)
+            s_own = separation(excess, nuc["a"], nuc["z"], t)
+            if best is None or s_own is None:
+                continue
+            s_donor = separation(excess, best[0]["a"], best[0]["z"], t)
+            if s_donor is None:
+                continue
+            shift = s_own - s_donor
+            law = [(e + shift,) + tuple(rest) for e, *rest in best[1]]
+            ch["set"] = len(nuc["sets"])
+            nuc["sets"].append({t: law})
+            ch["donor"] = best[0]["a"]
+
+
 def pack(nuc):
     b = bytearray()
     grid = nuc["grid"]
@@ -516,7 +572,8 @@ def pack(nuc):
                     b += struct.pack(f"<{len(v)}d", *v)
     b += struct.pack("<i", len(nuc["channels"]))
     for ch in nuc["channels"]:
-        b += struct.pack("<iiiid", ch["z"], ch["a"], ch["set"], ch["two"], ch["ex"])
+        b += struct.pack("<iiiidi", ch["z"], ch["a"], ch["set"], ch["two"], ch["ex"],
+                         ch.get("donor", 0))
         b += struct.pack("<i", len(ch["leg"]))
         for e_in, coef in ch["leg"]:
             b += struct.pack("<di", e_in, len(coef)) + struct.pack(f"<{len(coef)}d", *coef)
@@ -541,8 +598,16 @@ def main():
     p.add_argument("--nubase", default=DEFAULT_NUBASE)
     p.add_argument("--verbose", action="store_true")
     args = p.parse_args()
-    nucs = read_all(args.source, read_excess(args.nubase), args.verbose)
-    out = bytearray(b"VRPHNEMI" + struct.pack("<ii", 1, len(nucs)))
+    excess = read_excess(args.nubase)
+    nucs = read_all(args.source, excess, args.verbose)
+    stand_in_laws(nucs, excess)
+    if args.verbose:
+        for nuc in nucs:
+            for ch in nuc["channels"]:
+                if ch.get("donor"):
+                    print(f"{nuc['name']}: residue {ch['z']}-{ch['a']} takes the law of "
+                          f"A = {ch['donor']}", flush=True)
+    out = bytearray(b"VRPHNEMI" + struct.pack("<ii", 2, len(nucs)))
     for nuc in nucs:
         blk = pack(nuc)
         out += struct.pack("<iiq", nuc["z"], nuc["a"], len(blk)) + blk

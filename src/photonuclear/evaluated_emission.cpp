@@ -61,6 +61,7 @@ struct Law {
 
 struct Channel {
   int z = 0, a = 0, set = -1, two = 0;
+  int donor = 0; // mass number of the isotope whose law stands in (0: the nuclide's own)
   double ex = 0; // level energy of a two-body channel, MeV
   std::vector<double> leg_e;
   std::vector<int> leg_off, leg_n;
@@ -153,6 +154,7 @@ void read_nuclide(Input& f, Nuclide& n) {
     c.set = f.count(-1, nsets - 1, "names a law set it does not hold");
     c.two = f.count(0, kTypes, "has a bad two-body particle");
     c.ex = f.get<double>();
+    c.donor = f.count(0, 999, "has a bad mass number of a stand-in law");
     if (c.z < 0 || c.a < 1 || c.z > c.a || c.a > n.a || c.z > n.z) f.fault("has a bad residue");
     const int nleg = f.count(0, kMaxCount, "has a bad count of angular distributions");
     for (int i = 0; i < nleg; ++i) {
@@ -204,10 +206,45 @@ int incident_table(const std::vector<double>& ein, double e) {
   return flrndm() < f ? i + 1 : i;
 }
 
-// Outgoing energy (MeV, centre of mass) and the Kalbach r of table j of a law. An interval of
-// the table that reaches past lim (the energy the channel leaves at most to one particle) keeps
+// Outgoing energy (MeV, centre of mass) and the Kalbach r of a law at incident energy e (MeV).
+// Between two incident energies the table below or above is drawn with the linear weights and
+// its outgoing energies are mapped linearly onto the range interpolated between the two tables'
+// ranges (unit-base interpolation): the spectrum's end then follows the photon's energy as the
+// kinematics do, where the bare table above would reach past the room the photon leaves. Below
+// the first incident energy the first table is mapped onto its lowest energy up to lim. An
+// interval that reaches past lim (the energy the channel leaves at most to one particle) keeps
 // its share but spreads it up to lim only: a histogram wider than the kinematic room is not cut.
-void sample_spectrum(const Law& l, int j, double lim, double& eps, double& r) {
+// j is the table drawn (its angular law applies).
+void sample_spectrum(const Law& l, double e, double lim, int& j, double& eps, double& r) {
+  const int nin = static_cast<int>(l.ein.size());
+  const auto range = [&](int t, double& lo, double& hi) {
+    lo = l.ep[l.off[t]];
+    hi = l.ep[l.off[t] + l.nep[t] - 1];
+  };
+  double lo = 0, hi = 0;
+  if (nin == 1 || e <= l.ein[0]) {
+    j = 0;
+    range(0, lo, hi);
+    if (e < l.ein[0]) hi = std::max(lo, std::min(hi, lim));
+  } else if (e >= l.ein[nin - 1]) {
+    j = nin - 1;
+    range(j, lo, hi);
+  } else {
+    const int i = locate(l.ein, e);
+    const double d = l.ein[i + 1] - l.ein[i];
+    const double f = d > 0 ? (e - l.ein[i]) / d : 1.0;
+    j = flrndm() < f ? i + 1 : i;
+    double lo0, hi0, lo1, hi1;
+    range(i, lo0, hi0);
+    range(i + 1, lo1, hi1);
+    lo = lo0 + f * (lo1 - lo0);
+    hi = hi0 + f * (hi1 - hi0);
+  }
+  double tlo, thi;
+  range(j, tlo, thi);
+  // Table energy x -> lo + (x - tlo) * scale; lim in the table's energies.
+  const double scale = thi > tlo ? (hi - lo) / (thi - tlo) : 1.0;
+  const double tlim = scale > 0 ? tlo + (lim - lo) / scale : thi;
   const int off = l.off[j], n = l.nep[j];
   const double* c = l.cdf.data() + off;
   const double u = flrndm();
@@ -217,23 +254,20 @@ void sample_spectrum(const Law& l, int j, double lim, double& eps, double& r) {
   const double dc = c[k + 1] - c[k];
   const double v = dc > 0 ? std::clamp((u - c[k]) / dc, 0.0, 1.0) : 0.0;
   const double x0 = l.ep[off + k],
-               x1 = x0 < lim ? std::min(l.ep[off + k + 1], lim) : l.ep[off + k + 1];
+               x1 = x0 < tlim ? std::min(l.ep[off + k + 1], tlim) : l.ep[off + k + 1];
+  double x = v;
   if (l.lep[j] == 1) {
-    eps = x0 + v * (x1 - x0);
     r = l.r[off + k];
-    return;
-  }
-  const double f0 = l.pdf[off + k], f1 = l.pdf[off + k + 1];
-  double x;
-  if (std::abs(f1 - f0) <= 1e-10 * std::max(f0, f1)) {
-    x = v;
   } else {
-    const double q = f0 * f0 + v * (f1 * f1 - f0 * f0);
-    x = (std::sqrt(std::max(q, 0.0)) - f0) / (f1 - f0);
+    const double f0 = l.pdf[off + k], f1 = l.pdf[off + k + 1];
+    if (std::abs(f1 - f0) > 1e-10 * std::max(f0, f1)) {
+      const double q = f0 * f0 + v * (f1 * f1 - f0 * f0);
+      x = (std::sqrt(std::max(q, 0.0)) - f0) / (f1 - f0);
+    }
+    x = std::clamp(x, 0.0, 1.0);
+    r = l.r[off + k] + x * (l.r[off + k + 1] - l.r[off + k]);
   }
-  x = std::clamp(x, 0.0, 1.0);
-  eps = x0 + x * (x1 - x0);
-  r = l.r[off + k] + x * (l.r[off + k + 1] - l.r[off + k]);
+  eps = lo + (x0 + x * (x1 - x0) - tlo) * scale;
 }
 
 // Kalbach slope a of a photon of energy ea (MeV) emitting particle type t with centre-of-mass
@@ -336,7 +370,7 @@ int load_evaluated_emission(const std::string& path, const bool* want_z, int nz)
   char magic[8];
   f.in.read(magic, 8);
   if (!f.in || std::memcmp(magic, "VRPHNEMI", 8) != 0) f.fault("is not an emission table file");
-  if (f.get<std::int32_t>() != 1) f.fault("has an unknown version");
+  if (f.get<std::int32_t>() != 2) f.fault("has an unknown version");
   const int nnuc = f.count(0, kMaxCount, "has a bad count of nuclides");
   int kept = 0;
   for (int i = 0; i < nnuc; ++i) {
@@ -397,9 +431,21 @@ void setup_evaluated_emission() {
             " evaluated nuclides take their channel, residue and emitted n, p, d, t, 3-He and"
             " alphas from the ENDF/B-VIII.1 photonuclear evaluations (phnemi.bin); other"
             " nuclides and energies above an evaluation's range are made by the model ***");
-  for (const Nuclide& n : tables)
+  static const char* const kNames[kTypes] = {"neutron", "proton", "deuteron",
+                                             "triton",  "3-He",   "alpha"};
+  for (const Nuclide& n : tables) {
     rt::write(iounit::lunout, "(A,I4,A,I3,A,F8.3,A,F8.2,A,I5,A)", "     A =", n.a, " Z =", n.z,
               ": ", n.emin, " to", n.emax, " MeV,", static_cast<int>(n.ch.size()), " channels");
+    // Channels whose evaluation gives their particle no spectrum: a neighbour's stands in.
+    for (const Channel& c : n.ch) {
+      if (c.donor == 0) continue;
+      int t = 0;
+      while (t < kTypes - 1 && c.counts[t] == 0) ++t;
+      rt::write(iounit::lunout, "(A,I4,A,I3,A,A,A,I4,A)", "       to A =", c.a, " Z =", c.z,
+                ": no ", kNames[t], " spectrum in the evaluation; that of A =", c.donor,
+                " stands in, at the same energy above the separation energy (not an evaluation)");
+    }
+  }
 }
 
 bool evaluated_emission_covers(int a, int z, double e) {
@@ -409,6 +455,29 @@ bool evaluated_emission_covers(int a, int z, double e) {
 }
 
 EvaluatedEmissionCounts evaluated_emission_counts() { return counts_; }
+
+double evaluated_emission_mean_cosine(int a, int z, int t, double e, double eps) {
+  const Nuclide* nuc = find(a, z);
+  if (nuc == nullptr || t < 0 || t >= kTypes || nuc->sets.empty()) return 0.0;
+  const Law& l = nuc->sets[0][t];
+  if (l.empty() || a <= kLightA[t] || z < kLightZ[t]) return 0.0;
+  const double mev = 1000.0 * e;
+  int j = 0;
+  for (int i = 1; i < static_cast<int>(l.ein.size()); ++i)
+    if (std::abs(l.ein[i] - mev) < std::abs(l.ein[j] - mev)) j = i;
+  if (l.lang[j] != 2) return 0.0;
+  const int off = l.off[j], n = l.nep[j];
+  const double* x = l.ep.data() + off;
+  int k = static_cast<int>(std::upper_bound(x, x + n, eps) - x) - 1;
+  k = std::clamp(k, 0, n - 2);
+  const double f = x[k + 1] > x[k] ? std::clamp((eps - x[k]) / (x[k + 1] - x[k]), 0.0, 1.0) : 0.0;
+  const double r =
+      l.lep[j] == 1 ? l.r[off + k] : l.r[off + k] + f * (l.r[off + k + 1] - l.r[off + k]);
+  const double sb = 1000.0 * (nuclear_mass_of(a - kLightA[t], z - kLightZ[t]) + light_mass(t) -
+                              nuclear_mass_of(a, z));
+  const double slope = kalbach_a(mev, eps, sb, t);
+  return slope < 1e-8 ? 0.0 : r * (1.0 / std::tanh(slope) - 1.0 / slope);
+}
 
 double evaluated_emission_share(int a, int z, double e, int ares, int zres) {
   const Nuclide* n = find(a, z);
@@ -573,9 +642,9 @@ bool evaluated_photonuclear_event(double e, double tx, double ty, double tz, dou
       double esum = 0, p[3] = {0, 0, 0};
       for (int i = 0; i < nemit; ++i) {
         const Law& l = (*laws)[kind[i]];
-        const int j = incident_table(l.ein, emev);
+        int j = 0;
         double eps = 0, r = 0;
-        sample_spectrum(l, j, lim[kind[i]], eps, r);
+        sample_spectrum(l, emev, lim[kind[i]], j, eps, r);
         const double mu = l.lang[j] == 2
                               ? kalbach_cosine(kalbach_a(emev, eps, sb[kind[i]], kind[i]), r)
                               : 2.0 * flrndm() - 1.0;

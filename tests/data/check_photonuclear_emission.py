@@ -142,7 +142,7 @@ def read_file(path):
         (nch,) = get("i")
         shares = {}
         for _ in range(nch):
-            rz, ra, _, _, _ = get("iiiid")
+            rz, ra, _, _, _, _ = get("iiiidi")
             (nleg,) = get("i")
             for _ in range(nleg):
                 get("d")

@@ -1051,6 +1051,98 @@ TEST_F(EvaluatedPhotonEvent, EmittedSpectraFollowTheLaws) {
   }
 }
 
+TEST_F(EvaluatedPhotonEvent, SpectraBetweenIncidentEnergiesEndWithTheKinematics) {
+  // Midway between two incident energies of W-184's neutron law (one neutron below the (g,2n)
+  // threshold) the drawn table's energies are stretched onto the range midway between the two
+  // tables' ranges: the mean is the mean of the two stretched means, where the bare table above
+  // would reach past the photon's room and lose its hardest neutrons.
+  const double tables[][2] = {{0.0085, 0.009}, {0.009, 0.0095}, {0.0125, 0.013}};
+  for (const auto& t : tables) {
+    double mean[2], top[2];
+    for (int s = 0; s < 2; ++s) {
+      int n = 0;
+      const double *ep = nullptr, *cdf = nullptr;
+      double ein = 0;
+      ASSERT_TRUE(evaluated_emission_spectrum(184, 74, 0, 0, t[s], n, ep, cdf, ein));
+      ASSERT_NEAR(ein, t[s], 1e-9);
+      ASSERT_EQ(ep[0], 0.0);
+      mean[s] = 0;
+      for (int k = 1; k < n; ++k) mean[s] += 0.5 * (ep[k] + ep[k - 1]) * (cdf[k] - cdf[k - 1]);
+      top[s] = ep[n - 1];
+    }
+    const double e = 0.5 * (t[0] + t[1]), hi = 0.5 * (top[0] + top[1]);
+    const double want = 0.5 * (mean[0] * hi / top[0] + mean[1] * hi / top[1]);
+    SCOPED_TRACE(std::to_string(1000 * e) + " MeV");
+    double sum = 0, sum2 = 0, count = 0;
+    for (int k = 0; k < 30000; ++k) {
+      ASSERT_TRUE(event(kW184, e));
+      const double mt = resnuc.amntar, w = std::sqrt(mt * (mt + 2 * e));
+      const double gam = (e + mt) / w, bg = e / w;
+      for (int i = 1; i <= genstk.np; ++i) {
+        if (genstk.kpart(i) != 8) continue;
+        const double m = part.am(part.iptokp(8));
+        const double x =
+            1000.0 * (gam * (genstk.tki(i) + m) - bg * genstk.plr(i) * genstk.czr(i) - m);
+        ASSERT_LE(x, hi + 1e-6);
+        sum += x;
+        sum2 += x * x;
+        count += 1;
+      }
+    }
+    ASSERT_GT(count, 25000);
+    const double got = sum / count, sd = std::sqrt((sum2 / count - got * got) / count);
+    EXPECT_NEAR(got, want, 4 * sd + 0.005 * want);
+  }
+  EXPECT_EQ(evaluated_emission_counts().redraws, 0);
+}
+
+TEST_F(EvaluatedPhotonEvent, EmissionAnglesFollowTheKalbachLaw) {
+  // Centre-of-mass cosines to the photon of the neutrons and protons against the Kalbach-Mann
+  // law at each one's energy: their mean against the mean of r (coth a - 1/a) over the same
+  // particles (forward by the precompound share r), at incident energies of the laws; the
+  // particles above a third of the spectrum's top, where the precompound share is large.
+  struct Case {
+    int mat, a, z, type;
+    double e;
+  };
+  const Case cases[] = {
+      {kW184, 184, 74, 0, 0.03}, {kCu63, 63, 29, 0, 0.02}, {kCu63, 63, 29, 1, 0.02}};
+  for (const Case& c : cases) {
+    int n = 0;
+    const double *ep = nullptr, *cdf = nullptr;
+    double e = 0;
+    ASSERT_TRUE(evaluated_emission_spectrum(c.a, c.z, 0, c.type, c.e, n, ep, cdf, e));
+    SCOPED_TRACE(std::to_string(c.a) + " type " + std::to_string(c.type) + " " + std::to_string(e));
+    double sum = 0, sum2 = 0, want = 0, count = 0;
+    const double cut = ep[n - 1] / 3;
+    for (int k = 0; k < 400000 && count < 20000; ++k) {
+      event(c.mat, e);
+      const double mt = resnuc.amntar, w = std::sqrt(mt * (mt + 2 * e));
+      const double gam = (e + mt) / w, bg = e / w;
+      for (int i = 1; i <= genstk.np; ++i) {
+        const int kp = genstk.kpart(i);
+        if (!((c.type == 0 && kp == 8) || (c.type == 1 && kp == 1))) continue;
+        const double m = part.am(part.iptokp(kp)), en = genstk.tki(i) + m, p = genstk.plr(i);
+        const double pz = gam * p * genstk.czr(i) - bg * en,
+                     ecm = gam * en - bg * p * genstk.czr(i);
+        const double pcm = std::sqrt(std::max(0.0, (ecm - m) * (ecm + m)));
+        if (pcm <= 0 || 1000.0 * (ecm - m) < cut) continue;
+        const double mu = pz / pcm;
+        sum += mu;
+        sum2 += mu * mu;
+        want += evaluated_emission_mean_cosine(c.a, c.z, c.type, e, 1000.0 * (ecm - m));
+        count += 1;
+      }
+    }
+    ASSERT_GT(count, 5000);
+    const double got = sum / count, sd = std::sqrt((sum2 / count - got * got) / count);
+    std::printf("cosines A=%d type %d at %.1f MeV: mean %.4f +- %.4f, law %.4f\n", c.a, c.type,
+                1000 * e, got, sd, want / count);
+    EXPECT_GT(want / count, 4 * sd); // the law is forward enough to tell a reversed one
+    EXPECT_NEAR(got, want / count, 4 * sd);
+  }
+}
+
 TEST_F(EvaluatedPhotonEvent, OxygenNeutronThreshold) {
   // O-16(g,n) opens at 15.66 MeV: no neutron from photons of 15.6 MeV, O-15 residues at 15.8.
   int neutrons = 0;
