@@ -58,6 +58,9 @@ import struct
 import sys
 import tarfile
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from photonuclear_data import _float  # noqa: E402  (the ENDF-6 number of 11 columns)
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(os.path.dirname(HERE))
 DEFAULT_SOURCE = os.path.join(REPO, "data", "sources", "endfb81", "photonuclear-subset.tar.xz")
@@ -91,17 +94,6 @@ for _base, _t in ((600, 2), (650, 3), (700, 4), (750, 5), (800, 6)):
         _c = [0] * 6
         _c[_t - 1] = 1
         MT_PARTICLES[_mt] = tuple(_c)
-
-
-def _float(f):
-    f = f.strip()
-    if not f:
-        return 0.0
-    try:
-        return float(f)
-    except ValueError:
-        i = max(f.rfind("+", 1), f.rfind("-", 1))
-        return float(f[:i] + "e" + f[i:])
 
 
 class Reader:
