@@ -364,6 +364,14 @@ STOP
     refused([os.path.join(merged, "fort.21.npz"), "--binning", "DoseReg", "--geometry", store],
             ("DoseReg", "drawn as a curve, not as a map"), os.path.join(geo, "nomap.png"),
             "--geometry with a region binning")
+    # --slice with results that have no third axis is refused, naming the result (and, of a
+    # file of several, that none has one), before anything is drawn
+    refused([os.path.join(merged, "fort.22.npz"), "--slice", "2"],
+            ("--slice 2:", "NeutOut", "has no third axis of more than one bin"),
+            os.path.join(geo, "noslice.png"), "--slice with a spectrum")
+    refused([os.path.join(merged, "fort.21.npz"), "--slice", "1"],
+            ("--slice 1:", "DoseXZ", "nor have the other results", "leave --slice out"),
+            os.path.join(geo, "noslice.png"), "--slice with a 2-D map and a curve")
     # nor is an option of results passed over on a picture file, or one of pictures on a result
     refused([store, "--geometry", store, "--decades", "2"],
             ("--decades --geometry:", "is a PLOTGEOM picture; the option draws pictures of "
