@@ -760,7 +760,7 @@ def _photon_bound(g, nuc, r, eg_sub, avail):
     if len(hit) == 0:
         if small:
             nuc.notes.append("photons scaled: MT%d in %d group(s) by less than 0.1 %%: its "
-                             "photons exceed E + Q" % (r.mt, small))
+                             "photons exceed E + Q less its neutrons" % (r.mt, small))
         return f
     runs, start = [], hit[0]
     for a, b in zip(hit[:-1], hit[1:]):
@@ -771,9 +771,12 @@ def _photon_bound(g, nuc, r, eg_sub, avail):
     span = ", ".join("%d%s (%.4g-%.4g MeV)" % (g.ng - b, "" if a == b else "-%d" % (g.ng - a),
                                                g.up[a] * 1e-6, g.up[b + 1] * 1e-6)
                      for a, b in runs[::-1])
+    # where the file's neutrons alone carry E + Q, no energy is left to the photons
     nuc.notes.append("photons scaled: MT%d groups %s to %.3g of the file's%s: its photons "
-                     "exceed E + Q" % (r.mt, span, fg[hit].min(), " (%d more group(s) by less "
-                                       "than 0.1 %%)" % small if small else ""))
+                     "exceed E + Q less its neutrons%s"
+                     % (r.mt, span, fg[hit].min(), " (%d more group(s) by less than 0.1 %%)"
+                        % small if small else "", "; its neutrons alone carry E + Q in %d "
+                        "group(s)" % np.sum(fg[hit] == 0.0) if np.any(fg[hit] == 0.0) else ""))
     return f
 
 
