@@ -30,12 +30,14 @@ excitation its photons carry is taken out of the kerma as well (42 media out of 
 the tin isotopes at 4-5 MeV by 22-31 % of E + |Q|, O-17 at 10 MeV by 18 %).  It does not see
 photons added or left out where the kerma, the balance's remainder, takes them up; the photon
 and kerma stages' own tests do (check_stages.py).
-Departures it finds in the library as it stands (13 media, each named in the failure): the
-photons of S-33 (ENDF/B-VIII.1, whose MF12 gives the continuum MT91 22 photons per reaction at
-4.4 MeV), S-36 and K-39 at 4-8 MeV, 12-16 % over E + Q; the capture photons of the iron isotopes
-at 1.0-1.4 and 2.8-3.0 keV, where the multiplicity steps up in histogram form while the spectra
-do not, up to 17 % over (Fe-54: 10.9 MeV per capture, Q 9.30 MeV); Ar-36 at 4-16 MeV, 3-8 %
-under; C-12 at 10.8-12.6 MeV, 3.5 % over.
+Departures it found before the generator mended them (13 media): the photons of S-33
+(ENDF/B-VIII.1, whose MF12 gives the continuum MT91 22 photons per reaction at 4.4 MeV), S-36
+and K-39 at 4-8 MeV, 12-16 % over E + Q, and the capture photons of the iron isotopes at 1.0-1.4
+and 2.8-3.0 keV, up to 17 % over (the photons scaled down to the energy the reaction has, named
+in the manifest); Ar-36 at 4-16 MeV, 3-8 % under (its file's Q of (n,2n), (n,p), (n,d) and
+(n,alpha) are not its masses'); C-12 at 10.8-12.6 MeV, 3.5 % over (its continuum's evaporation
+spectrum, given at its threshold and at 20 MeV, interpolated from an empty table: 0.35 of the
+neutrons at 12 MeV in the transfers, the rest renormalised in while the kerma took their energy).
 usage: check_energy_balance.py <source dir> <data dir>
 """
 

@@ -268,8 +268,10 @@ class Spectrum:
                 seg = 0.5 * (pp[:-1] + pp[1:]) * np.diff(xx)
                 segm = 0.5 * (pp[:-1] * xx[:-1] + pp[1:] * xx[1:]) * np.diff(xx)
                 mid = 0.5 * (xx[:-1] + xx[1:])
-                gi = np.searchsorted(edges_up, mid) - 1
-                ok = (gi >= 0) & (gi < ng)
+                # a neutron below the lowest edge (an evaporation just above its threshold) is
+                # in the lowest group
+                gi = np.maximum(np.searchsorted(edges_up, mid) - 1, 0)
+                ok = gi < ng
                 np.add.at(row, gi[ok], seg[ok])
                 tot = seg.sum()
                 if tot > 0:
@@ -356,6 +358,19 @@ def _analytic_table(kind, e, theta, u, b=0.0):
     return x, (p / s if s > 0 else p)
 
 
+def _analytic_energies(es):
+    """The incident energies at which an analytic spectrum (evaporation, Maxwellian, Watt) is
+    tabulated: its parameters' energies and between them steps of at most 10 %, since the
+    spectrum is a function of the incident energy that interpolating two tables misses (C-12's
+    continuum is given at its threshold, where it is empty, and at 20 MeV)."""
+    out = []
+    es = [float(e) for e in es]
+    for a, b in zip(es[:-1], es[1:]):
+        n = int(np.ceil(np.log(b / a) / np.log(1.1))) if a > 0 and b > a else 1
+        out += list(np.geomspace(a, b, n + 1)[:-1]) if n > 1 else [a]
+    return out + es[-1:]
+
+
 def read_mf5(ev, mt):
     """The outgoing spectrum of MF5 (sum of its partial distributions) or None."""
     s = ev.section(5, mt)
@@ -377,12 +392,12 @@ def read_mf5(ev, mt):
             parts.append((pk, es, tabs))
         elif lf in (7, 9):
             th = s.tab1()
-            es = list(th.x)
+            es = _analytic_energies(th.x)
             parts.append((pk, es, [_analytic_table(lf, e, th(np.array([e]))[0], u) for e in es]))
         elif lf == 11:
             ta = s.tab1()
             tb_ = s.tab1()
-            es = list(ta.x)
+            es = _analytic_energies(ta.x)
             parts.append((pk, es, [_analytic_table(11, e, ta(np.array([e]))[0], u,
                                                    tb_(np.array([e]))[0]) for e in es]))
         elif lf == 5:

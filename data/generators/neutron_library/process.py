@@ -683,16 +683,20 @@ def fission(ev, g, tal, nuc, r):
     add_sig(parts["nonel"], sigw)
 
 
-def reaction_photons(ev, g, tal, nuc, r, scheme, shared=()):
+def reaction_photons(ev, g, tal, nuc, r, scheme, shared=(), avail=None):
     """The photon stage of reaction r: the photons its MF6 products or MF12/13 lines give (for a
     lumped charged-particle reaction those of its channels to single levels), and its share of
     the photons of the summed reactions in shared ([(summed MT, point-wise share)], from
     summed_photons), added to the photon production.  Lines are taken as sub-interval integrals
     of their production (the yield times the section, or the production cross section MF13
-    gives) over the reaction's section.  Returns the photon energy per collision per
-    sub-interval."""
+    gives) over the reaction's section.  avail (per collision per sub-interval, None: no bound)
+    is the energy the reaction can give its photons, E + Q less the outgoing neutrons': where
+    the evaluation's photons carry more, their production is scaled down to it, spectrum kept,
+    and the groups and the smallest factor are said in the notes.  Returns the photon energy
+    per collision per sub-interval, as added."""
     mt, s_sub, prods = r.mt, r.s_sub, r.prods
     subavg = g.subavg
+    gam = np.zeros((len(g.esub), g.ngg))  # per sub-interval, summed into the groups at the end
 
     def tabs_c(c):
         return ev.mf3(c)(g.e)
@@ -709,7 +713,7 @@ def reaction_photons(ev, g, tal, nuc, r, scheme, shared=()):
         gph = [(p, None) for p in gph]
     if gph:
         for p, share in gph:
-            eg_sub += _product_photons(g, tal, nuc, r, p, share)
+            eg_sub += _product_photons(g, gam, nuc, r, p, share)
     else:
         sources = [(mt, g.sig[mt])]
         if mt in LUMPS and ev.photon_lines(mt, scheme) is None:
@@ -719,30 +723,74 @@ def reaction_photons(ev, g, tal, nuc, r, scheme, shared=()):
         for src_mt, sig_src in sources:
             ph = ev.photon_lines(src_mt, scheme)
             if ph is not None:
-                eg_sub += _line_photons(g, tal, r, ph, sig_src, None)
+                eg_sub += _line_photons(g, gam, r, ph, sig_src, None)
     for src_mt, frac in shared:
         sig_s = _summed_section(g, src_mt)
         sp = _summed_products(ev, src_mt)
         if sp:
             share = np.where(s_sub > 0, subavg(sig_s * frac) / np.maximum(s_sub, 1e-300), 0.0)
             for p in sp:
-                eg_sub += _product_photons(g, tal, nuc, r, p, share)
+                eg_sub += _product_photons(g, gam, nuc, r, p, share)
         else:
-            eg_sub += _line_photons(g, tal, r, ev.photon_lines(src_mt, scheme), sig_s, frac)
+            eg_sub += _line_photons(g, gam, r, ev.photon_lines(src_mt, scheme), sig_s, frac)
+    if avail is not None:
+        f = _photon_bound(g, nuc, r, eg_sub, avail)
+        gam *= f[:, None]
+        eg_sub = eg_sub * f
+    np.add.at(tal.gam, g.gsub, gam)
     return eg_sub
 
 
-def _product_photons(g, tal, nuc, r, p, share):
+def _photon_bound(g, nuc, r, eg_sub, avail):
+    """The factor per sub-interval that brings reaction r's photon energy eg_sub down to the
+    energy avail the reaction can give (1 where it does not exceed it), and a note naming the
+    groups where it applies and the smallest factor of a group's photon energy."""
+    # a departure below 1e-4 of the energy is the rounding of the file's line energies
+    over = eg_sub > avail + 1e-4 * (g.esub + np.abs(avail))
+    f = np.where(over, np.maximum(avail, 0.0) / np.maximum(eg_sub, 1e-300), 1.0)
+    if not over.any():
+        return f
+    k = np.repeat(np.arange(g.ng), NS)  # the ascending group of each sub-interval
+    was = np.bincount(k, weights=r.sigw * eg_sub, minlength=g.ng)
+    now = np.bincount(k, weights=r.sigw * eg_sub * f, minlength=g.ng)
+    fg = np.where(was > 0, now / np.maximum(was, 1e-300), 1.0)
+    hit = np.unique(k[over & (r.sigw > 0)])
+    small = int(np.sum(fg[hit] >= 0.999))
+    hit = hit[fg[hit] < 0.999]  # named; those scaled by less than 0.1 % only counted
+    if len(hit) == 0:
+        if small:
+            nuc.notes.append("photons scaled: MT%d in %d group(s) by less than 0.1 %%: its "
+                             "photons exceed E + Q less its neutrons" % (r.mt, small))
+        return f
+    runs, start = [], hit[0]
+    for a, b in zip(hit[:-1], hit[1:]):
+        if b != a + 1:
+            runs.append((start, a))
+            start = b
+    runs.append((start, hit[-1]))
+    span = ", ".join("%d%s (%.4g-%.4g MeV)" % (g.ng - b, "" if a == b else "-%d" % (g.ng - a),
+                                               g.up[a] * 1e-6, g.up[b + 1] * 1e-6)
+                     for a, b in runs[::-1])
+    # where the file's neutrons alone carry E + Q, no energy is left to the photons
+    nuc.notes.append("photons scaled: MT%d groups %s to %.3g of the file's%s: its photons "
+                     "exceed E + Q less its neutrons%s"
+                     % (r.mt, span, fg[hit].min(), " (%d more group(s) by less than 0.1 %%)"
+                        % small if small else "", "; its neutrons alone carry E + Q in %d "
+                        "group(s)" % np.sum(fg[hit] == 0.0) if np.any(fg[hit] == 0.0) else ""))
+    return f
+
+
+def _product_photons(g, gam, nuc, r, p, share):
     """Adds the photons of the MF6 product p of reaction r (its yield times share, where given,
-    per collision of r); returns their energy per collision per sub-interval."""
+    per collision of r) to gam (per sub-interval); returns their energy per collision per
+    sub-interval."""
     mt, sigw, qm, po = r.mt, r.sigw, r.qm, r.po
-    esub, gsub, gup, ngg, awr = g.esub, g.gsub, g.gup, g.ngg, g.awr
-    gam = tal.gam
+    esub, gup, ngg, awr = g.esub, g.gup, g.ngg, g.awr
     y = p.yld(esub) * (1.0 if share is None else share)
     if p.spectrum is not None:
         grp, means = _photon_groups(p.spectrum, gup)
         rows, meang = p.spectrum.rows_at(grp, means, esub)
-        np.add.at(gam, gsub, rows[:, ::-1] * (sigw * y)[:, None])
+        gam += rows[:, ::-1] * (sigw * y)[:, None]
         return y * meang
     if p.law in (2, 3, 4) and po is not None and po[0] == 0 and sum(po[1:]) == 0:
         # capture to the ground state: one photon carrying E A/(A+1) + Q
@@ -750,21 +798,21 @@ def _product_photons(g, tal, nuc, r, p, share):
         gi = np.clip(np.searchsorted(gup, egl) - 1, 0, ngg - 1)
         rows = np.zeros((len(esub), ngg))
         rows[np.arange(len(esub)), gi] = 1.0
-        np.add.at(gam, gsub, rows[:, ::-1] * (sigw * y)[:, None])
+        gam += rows[:, ::-1] * (sigw * y)[:, None]
         return y * egl
     nuc.notes.append("MT%d: photon law %d not read" % (mt, p.law))
     return np.zeros(len(esub))
 
 
-def _line_photons(g, tal, r, ph, sig_src, frac):
-    """Adds the photons of the MF12/13 lines ph = (kind, lines, continuum) to reaction r: each
+def _line_photons(g, gam, r, ph, sig_src, frac):
+    """Adds the photons of the MF12/13 lines ph = (kind, lines, continuum) to reaction r (to gam,
+    per sub-interval): each
     line's point-wise production (its production cross section, or its yield times the section
     sig_src of the reaction that gives it), times frac where r takes that share of it,
     integrated over each sub-interval and taken per collision of r.  Returns their energy per
     collision per sub-interval."""
     s_sub, sigw = r.s_sub, r.sigw
-    esub, gsub, gup, ngg = g.esub, g.gsub, g.gup, g.ngg
-    gam = tal.gam
+    esub, gup, ngg = g.esub, g.gup, g.ngg
     kind, lines, cont = ph
     eg_sub = np.zeros(len(esub))
     for eg, tb in lines:
@@ -774,12 +822,12 @@ def _line_photons(g, tal, r, ph, sig_src, frac):
         y = np.where(s_sub > 0, g.subavg(prod) / np.maximum(s_sub, 1e-300), 0.0)
         if eg > 0:
             gi = int(np.clip(np.searchsorted(gup, eg) - 1, 0, ngg - 1))
-            np.add.at(gam[:, ngg - 1 - gi], gsub, sigw * y)
+            gam[:, ngg - 1 - gi] += sigw * y
             eg_sub += y * eg
         elif cont is not None:
             grp, means = _photon_groups(cont, gup)
             rows, meang = cont.rows_at(grp, means, esub)
-            np.add.at(gam, gsub, rows[:, ::-1] * (sigw * y)[:, None])
+            gam += rows[:, ::-1] * (sigw * y)[:, None]
             eg_sub += y * meang
     return eg_sub
 
@@ -874,6 +922,11 @@ def _summed_production(ev, g, s, scheme):
                [np.zeros(len(g.e))])
 
 
+# the largest departure of a file's Q from its products' mass difference taken as the rounding
+# of an older mass table (eV)
+Q_OFF = 1.0e5
+
+
 def kerma_q(nuc, r):
     """The Q of reaction r's energy balance, E + Q = neutrons + photons + kerma: the
     mass-difference Q, so that the residual nucleus's excitation is in the photons where the
@@ -882,15 +935,24 @@ def kerma_q(nuc, r):
     that break up (C-12's levels above 7.3 MeV into three alphas, -7.275 MeV), and 0 where the
     file gives one Q for both (the processed form gives a level only its QI).  For the other
     reactions the file's mass-difference Q; where it is 0 for a reaction that changes the
-    nucleus (ENDF/B-VII.1 O-16's MT103-107), the Q of the NUBASE2020 masses."""
+    nucleus (ENDF/B-VII.1 O-16's MT103-107), or departs by more than Q_OFF from the Q of the
+    NUBASE2020 masses of its products (Ar-36's MT103 and MT107 in ENDF/B-VIII.1 give -0.681
+    and -0.486 MeV for +0.073 and +2.001 MeV), the Q of the masses."""
     mt, po = r.mt, r.po
     if mt == 2:
         return 0.0
     if mt == 4 or 51 <= mt <= 91:
         return r.qm if r.qm != r.q else 0.0
-    if r.qm != 0.0 or po is None or po == (1, 0, 0, 0, 0, 0):
+    if po is None or po == (1, 0, 0, 0, 0, 0):
         return r.qm
     qn = nubase.reaction_q(nuc.z, nuc.a, po)
+    if r.qm != 0.0:
+        if qn is None or abs(r.qm - qn) <= Q_OFF:
+            return r.qm
+        nuc.notes.append("MT%d: the file's Q, %.6g MeV, is not the mass difference of its "
+                         "products, %.6g MeV (NUBASE2020): the kerma takes the masses'"
+                         % (mt, r.qm * 1e-6, qn * 1e-6))
+        return qn
     if qn is None:
         nuc.notes.append("MT%d: Q 0 in the file and no NUBASE2020 mass of its products: the kerma "
                          "takes Q = 0" % mt)
@@ -1010,7 +1072,10 @@ def process(path, tsl=None, log=None):
         if mt == 18:
             fission(ev, g, tal, nuc, r)
             continue
-        eg_sub = reaction_photons(ev, g, tal, nuc, r, scheme, shared.get(mt, ()))
+        # the photons of a reaction of its own are bound by its energy; those shared from a sum
+        # are not, as one partial may carry more of them than its own energy (the sum keeps it)
+        avail = None if mt in shared or mt == 2 else g.esub + kerma_q(nuc, r) - eout_n
+        eg_sub = reaction_photons(ev, g, tal, nuc, r, scheme, shared.get(mt, ()), avail)
         residues(g, tal, nuc, r)
         reaction_kerma(g, tal, nuc, r, eout_n, eg_sub, dmg, clip=mt not in shared)
     neg = tal.kerma < 0.0
