@@ -142,6 +142,19 @@ def photon_stage_alone(ev, path):
           "(worst %.3g)" % rel_e.max())
     print("O-16 MT107 photon stage alone: %d groups, production within %.3g %%, energy within "
           "%.3g %% of MF13" % (sel.sum(), 100 * worst, 100 * rel_e.max()))
+    # bounded by the energy the reaction has: half of the photons' energy halves the photon
+    # production, and the manifest names it; where the neutrons alone carry E + Q (nothing left)
+    # the file's photons are kept, and counted
+    for frac, factor, note in ((0.5, 0.5, "photons scaled: MT107 groups"),
+                               (-1.0, 1.0, "photons kept: MT107 in")):
+        nb = process.new_nuclide(ev, path)
+        tb = process.Tallies(g)
+        process.reaction_photons(ev, g, tb, nb, r, ev.levels(), avail=frac * np.abs(eg_sub))
+        ok = np.allclose(tb.gam[sel], factor * tal.gam[sel], rtol=1e-9, atol=0)
+        check(ok and any(n.startswith(note) for n in nb.notes),
+              "O-16 MT107 with %g of its photons' energy available: production %.4g of the "
+              "unbounded one (%g expected), notes %s"
+              % (frac, tb.gam[sel].sum() / tal.gam[sel].sum(), factor, nb.notes))
 
 
 def line_group_at_14mev(ev, path):

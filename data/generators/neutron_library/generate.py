@@ -88,7 +88,9 @@ Processing and its simplifications:
     gives 0 for a reaction that changes the nucleus or a Q more than 0.1 MeV from theirs,
     process.kerma_q); a reaction whose photons carry more than E + Q less its neutrons has its
     photon production scaled down to that energy in those sub-intervals, spectrum kept and
-    kerma 0 (named in the manifest, process.reaction_photons); damage energies
+    kerma 0 (named in the manifest, process.reaction_photons), except where its neutrons alone
+    carry E + Q, where its photons are kept as the file gives them (counted in the manifest);
+    damage energies
     with the Lindhard partition of the mean recoil energy (exact per cosine for two-body);
     the 19 partial kermas per group are, in order: total, elastic, non-elastic, inelastic levels
     (MT 51-91), other non-elastic, fission, (n,n alpha), (n,2alpha), (n,3alpha), (n,np), reactions

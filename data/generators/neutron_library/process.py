@@ -746,11 +746,19 @@ def _photon_bound(g, nuc, r, eg_sub, avail):
     energy avail the reaction can give (1 where it does not exceed it), and a note naming the
     groups where it applies and the smallest factor of a group's photon energy."""
     # a departure below 1e-4 of the energy is the rounding of the file's line energies
-    over = eg_sub > avail + 1e-4 * (g.esub + np.abs(avail))
-    f = np.where(over, np.maximum(avail, 0.0) / np.maximum(eg_sub, 1e-300), 1.0)
+    # Where the file's neutrons alone carry E + Q the photons are kept as the file gives them:
+    # scaling them to nothing would drop real de-excitation photons for a departure of the
+    # file's neutron energies.
+    excess = eg_sub > avail + 1e-4 * (g.esub + np.abs(avail))
+    over = excess & (avail > 0)
+    f = np.where(over, avail / np.maximum(eg_sub, 1e-300), 1.0)
+    k = np.repeat(np.arange(g.ng), NS)  # the ascending group of each sub-interval
+    kept = len(np.unique(k[excess & ~over & (r.sigw > 0)]))
+    if kept:
+        nuc.notes.append("photons kept: MT%d in %d group(s) where E + Q less its neutrons leaves "
+                         "them nothing (the kerma there is 0)" % (r.mt, kept))
     if not over.any():
         return f
-    k = np.repeat(np.arange(g.ng), NS)  # the ascending group of each sub-interval
     was = np.bincount(k, weights=r.sigw * eg_sub, minlength=g.ng)
     now = np.bincount(k, weights=r.sigw * eg_sub * f, minlength=g.ng)
     fg = np.where(was > 0, now / np.maximum(was, 1e-300), 1.0)
@@ -771,12 +779,10 @@ def _photon_bound(g, nuc, r, eg_sub, avail):
     span = ", ".join("%d%s (%.4g-%.4g MeV)" % (g.ng - b, "" if a == b else "-%d" % (g.ng - a),
                                                g.up[a] * 1e-6, g.up[b + 1] * 1e-6)
                      for a, b in runs[::-1])
-    # where the file's neutrons alone carry E + Q, no energy is left to the photons
     nuc.notes.append("photons scaled: MT%d groups %s to %.3g of the file's%s: its photons "
-                     "exceed E + Q less its neutrons%s"
+                     "exceed E + Q less its neutrons"
                      % (r.mt, span, fg[hit].min(), " (%d more group(s) by less than 0.1 %%)"
-                        % small if small else "", "; its neutrons alone carry E + Q in %d "
-                        "group(s)" % np.sum(fg[hit] == 0.0) if np.any(fg[hit] == 0.0) else ""))
+                        % small if small else ""))
     return f
 
 
