@@ -42,6 +42,14 @@ namespace voran {
 
 namespace {
 
+// An empty event record before the next interaction.
+void clear_event() {
+  genstk.np0 = genstk.np = 0;
+  genstk.tvcms = genstk.tvrecl = 0;
+  fheavy.npheav = 0;
+  resnuc.ibres = resnuc.icres = 0;
+}
+
 // Ions through precll on targets (at, zt): per case 200 interactions in random directions,
 // the balance of what they leave (genstk, fheavy, resnuc, tvcms) against the ion and the
 // target at rest, and the target's identity and mass in resnuc afterwards.
@@ -81,10 +89,7 @@ bool dispatcher_cases(test::EventScript& ev) {
     const int dpm0 = test::generator_doubles.dpm_calls, qmd0 = test::generator_doubles.qmd_calls;
     double de = 0, dp = 0;
     for (int n = 0; n < 200; ++n) {
-      genstk.np0 = genstk.np = 0;
-      genstk.tvcms = genstk.tvrecl = 0;
-      fheavy.npheav = 0;
-      resnuc.ibres = resnuc.icres = 0;
+      clear_event();
       resnuc.ibtar = k.at;
       resnuc.ichtar = k.zt;
       resnuc.amntar = 0; // what the interaction leaves here is checked
@@ -147,10 +152,7 @@ bool light_ion_cases(test::EventScript& ev, const Genthr& run_thresholds) {
         const bool rated = sgtinl(ij, t, std::log(t), water, false) > 0;
         if (!rated && tpn > floor) ++missing;
         for (int n = 0; n < 100; ++n) {
-          genstk.np0 = genstk.np = 0;
-          genstk.tvcms = genstk.tvrecl = 0;
-          fheavy.npheav = 0;
-          resnuc.ibres = resnuc.icres = 0;
+          clear_event();
           resnuc.ibtar = 16;
           resnuc.ichtar = 8;
           resnuc.amntar = 0;
@@ -203,10 +205,7 @@ bool handed_back_qmd() {
   int closed = 0, bad = 0;
   double de = 0, dp = 0;
   for (int n = 0; n < 20; ++n) {
-    genstk.np0 = genstk.np = 0;
-    genstk.tvcms = genstk.tvrecl = 0;
-    fheavy.npheav = 0;
-    resnuc.ibres = resnuc.icres = 0;
+    clear_event();
     double u[3];
     raco(u[0], u[1], u[2]);
     test::set_collision(ij, a * 0.11116884008203594, u, 16, 8);
@@ -254,10 +253,7 @@ void usrein() {
         double de = 0, dp = 0;
         for (int n = 0; n < 2000; ++n) {
           const int at = n % 2 == 0 ? 16 : 208, zt = n % 2 == 0 ? 8 : 82;
-          genstk.np0 = genstk.np = 0;
-          genstk.tvcms = genstk.tvrecl = 0;
-          fheavy.npheav = 0;
-          resnuc.ibres = resnuc.icres = 0;
+          clear_event();
           double u[3];
           raco(u[0], u[1], u[2]);
           const double tpn = gen == 0 ? 0.5 + 4.5 * ev.uniform() : 0.3 + 0.7 * ev.uniform();

@@ -105,15 +105,7 @@ protected:
                 {kLead, 208, 82, 11.35},
                 {kIron, 56, 26, 7.874},
                 {kProton, 1, 1, 0.07}};
-    for (const auto& m : mats) {
-      qvzmat.ztar(m.m) = m.z;
-      qvzmat.amss(m.m) = m.a;
-      qvzmat.mssnum(m.m) = m.a;
-      qvzmat.msindx(m.m) = slot(m.a, m.z);
-      qvzmat.rho(m.m) = m.rho;
-      qvzmat.icomp(m.m) = 0;
-      phnccm.ifphnc(m.m) = 1111;
-    }
+    for (const auto& m : mats) one_isotope(m.m, m.a, m.z, m.rho);
     // Water of natural hydrogen (material 3) and oxygen (8).
     const double mol = 2 * qvzmat.amss(3) + qvzmat.amss(8);
     qvzmat.nmat = kWater;
@@ -134,6 +126,16 @@ protected:
     for (int js = isotop.isondx(1, z); js <= isotop.isondx(2, z); ++js)
       if (isotop.isomnm(js) == a) return js;
     return 0;
+  }
+  // Material m as one isotope A, Z of density rho, photonuclear interactions on.
+  static void one_isotope(int m, int a, int z, double rho) {
+    qvzmat.ztar(m) = z;
+    qvzmat.amss(m) = a;
+    qvzmat.mssnum(m) = a;
+    qvzmat.msindx(m) = slot(a, z);
+    qvzmat.rho(m) = rho;
+    qvzmat.icomp(m) = 0;
+    phnccm.ifphnc(m) = 1111;
   }
   // Products after np0, fragments and residual: baryon number, charge, energy.
   static Balance balance() {
@@ -859,15 +861,7 @@ protected:
       int m, a, z;
       double rho;
     } mats[] = {{kW184, 184, 74, 19.3}, {kCu63, 63, 29, 8.96}, {kO16, 16, 8, 1.4e-3}};
-    for (const auto& m : mats) {
-      qvzmat.ztar(m.m) = m.z;
-      qvzmat.amss(m.m) = m.a;
-      qvzmat.mssnum(m.m) = m.a;
-      qvzmat.msindx(m.m) = slot(m.a, m.z);
-      qvzmat.rho(m.m) = m.rho;
-      qvzmat.icomp(m.m) = 0;
-      phnccm.ifphnc(m.m) = 1111;
-    }
+    for (const auto& m : mats) one_isotope(m.m, m.a, m.z, m.rho);
     parevt.lheavy = true;
     parevt.ldeexg = true;
     bool want[100] = {};
