@@ -439,30 +439,53 @@ struct ElementGap {
 };
 std::vector<ElementGap> g_gaps; // those of the media of the current run
 
-// The "missing:" lines of the manifest beside the library; a line that does not read so is named
-// in unread (its line number and why).
-std::vector<ElementGap> element_gaps(const std::string& library, std::vector<std::string>& unread) {
-  std::vector<ElementGap> gaps;
+// One line of the manifest beside the library that begins with a key: the words between the key
+// and " | ", and the text after it.
+struct ManifestLine {
+  std::string head, text;
+  std::string unread; // "line n: " and the line's start, for a line that does not read
+};
+
+std::string unread_line(int n, const std::string& line) {
+  return "line " + std::to_string(n) + ": " + line.substr(0, 80);
+}
+
+// The lines of the manifest beside the library that begin with key, in their order; a line
+// without " | " has no words, so that its reader names it as not read.
+std::vector<ManifestLine> manifest_lines(const std::string& library, std::string_view key) {
+  std::vector<ManifestLine> out;
   const std::size_t dot = library.rfind(".bin");
-  if (dot == std::string::npos) return gaps;
+  if (dot == std::string::npos) return out;
   std::ifstream in(library.substr(0, dot) + ".manifest");
-  constexpr std::string_view key = "  missing: ";
   std::string line;
   for (int n = 1; n <= 100000 && std::getline(in, line); ++n) {
     if (!line.starts_with(key)) continue;
     const std::size_t bar = line.find(" | ");
+    if (bar == std::string::npos)
+      out.push_back({"", "", unread_line(n, line)});
+    else
+      out.push_back(
+          {line.substr(key.size(), bar - key.size()), line.substr(bar + 3), unread_line(n, line)});
+  }
+  return out;
+}
+
+// The "missing:" lines of the manifest beside the library; a line that does not read so is named
+// in unread (its line number and why).
+std::vector<ElementGap> element_gaps(const std::string& library, std::vector<std::string>& unread) {
+  constexpr std::string_view key = "  missing: ";
+  std::vector<ElementGap> gaps;
+  for (const ManifestLine& m : manifest_lines(library, key)) {
     ElementGap g;
-    std::istringstream words(
-        line.substr(key.size(), bar == std::string::npos ? 0 : bar - key.size()));
+    std::istringstream words(m.head);
     std::string extra;
-    if (bar == std::string::npos ||
-        !(words >> g.element >> g.z >> g.a >> g.isotope >> g.share >> g.standin) ||
+    if (!(words >> g.element >> g.z >> g.a >> g.isotope >> g.share >> g.standin) ||
         (words >> extra) || g.z < 1 || g.z > 110 || g.a < 1 || g.a > 300 ||
         !std::isfinite(g.share) || g.share <= 0 || g.share > 100 || g.element.size() > 8) {
-      unread.push_back("line " + std::to_string(n) + ": " + line.substr(0, 80));
+      unread.push_back(m.unread);
       continue;
     }
-    g.text = line.substr(bar + 3);
+    g.text = m.text;
     if (gaps.size() < 2000) gaps.push_back(g);
   }
   return gaps;
@@ -596,26 +619,19 @@ std::vector<ModelIsotope> g_models; // those of the media of the current run
 // in unread (its line number and why).
 std::vector<ModelIsotope> model_isotopes(const std::string& library,
                                          std::vector<std::string>& unread) {
-  std::vector<ModelIsotope> out;
-  const std::size_t dot = library.rfind(".bin");
-  if (dot == std::string::npos) return out;
-  std::ifstream in(library.substr(0, dot) + ".manifest");
   constexpr std::string_view key = "  model: ";
-  std::string line;
-  for (int n = 1; n <= 100000 && std::getline(in, line); ++n) {
-    if (!line.starts_with(key)) continue;
-    const std::size_t bar = line.find(" | ");
+  std::vector<ModelIsotope> out;
+  for (const ManifestLine& l : manifest_lines(library, key)) {
     ModelIsotope m;
-    std::istringstream words(
-        line.substr(key.size(), bar == std::string::npos ? 0 : bar - key.size()));
+    std::istringstream words(l.head);
     std::string extra;
-    if (bar == std::string::npos || !(words >> m.isotope >> m.z >> m.a >> m.share >> m.code) ||
-        (words >> extra) || m.z < 1 || m.z > 110 || m.a < 1 || m.a > 300 ||
-        !std::isfinite(m.share) || m.share < 0 || m.share > 100 || m.isotope.size() > 8) {
-      unread.push_back("line " + std::to_string(n) + ": " + line.substr(0, 80));
+    if (!(words >> m.isotope >> m.z >> m.a >> m.share >> m.code) || (words >> extra) || m.z < 1 ||
+        m.z > 110 || m.a < 1 || m.a > 300 || !std::isfinite(m.share) || m.share < 0 ||
+        m.share > 100 || m.isotope.size() > 8) {
+      unread.push_back(l.unread);
       continue;
     }
-    m.text = line.substr(bar + 3);
+    m.text = l.text;
     if (out.size() < 2000) out.push_back(m);
   }
   return out;

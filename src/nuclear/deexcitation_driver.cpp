@@ -67,6 +67,19 @@ int next_heavy_entry() {
 
 } // namespace
 
+void residue_on_nuclear_mass(Resnuc& r, double tvcms, double pold) {
+  const double p2 = (2 * (r.amnres + tvcms) + r.ekres) * r.ekres;
+  r.ptres2 = p2;
+  r.ptres = std::sqrt(std::max(p2, 0.0));
+  r.eres = r.ekres + r.amnres + tvcms;
+  if (pold > 0) {
+    const double f = r.ptres / pold;
+    r.pxres *= f;
+    r.pyres *= f;
+    r.pzres *= f;
+  }
+}
+
 void evevap(double wee) {
   Resnuc& r = resnuc;
   Higfis& h = higfis;
@@ -411,19 +424,9 @@ void evevap(double wee) {
                   v.nprtev(6), v.nprtev(7));
     }
     if (parevt.ldeexg) evdeex(wee);
-    if (r.ibres > 0 && !lncmss) {
-      const double p2 = (2 * (r.amnres + g.tvcms) + r.ekres) * r.ekres;
-      const double pold = std::sqrt(r.pxres * r.pxres + r.pyres * r.pyres + r.pzres * r.pzres);
-      r.ptres2 = p2;
-      r.ptres = std::sqrt(std::max(p2, 0.0));
-      r.eres = r.ekres + r.amnres + g.tvcms;
-      if (pold > 0) {
-        const double f = r.ptres / pold;
-        r.pxres *= f;
-        r.pyres *= f;
-        r.pzres *= f;
-      }
-    }
+    if (r.ibres > 0 && !lncmss)
+      residue_on_nuclear_mass(r, g.tvcms,
+                              std::sqrt(r.pxres * r.pxres + r.pyres * r.pyres + r.pzres * r.pzres));
   }
   // 16.
   frbkcm.ifbchn = frbkcm.ifbnc1 = frbkcm.ifbnc2 = -1;

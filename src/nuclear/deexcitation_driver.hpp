@@ -8,6 +8,12 @@ namespace voran {
 // weight of every product.
 void evevap(double wee);
 
+struct Resnuc;
+// The residue of resnuc back on its nuclear mass after a de-excitation done with the atomic one:
+// total energy and momentum for its kinetic energy ekres and excitation tvcms, its direction
+// kept; pold is its momentum before.
+void residue_on_nuclear_mass(Resnuc& r, double tvcms, double pold);
+
 // Marks of the de-excitations of one interaction, for the tallies of tools and tests, which
 // clear it before the interaction: per call of evevap (the first kMax) the nucleus handed over
 // (A, Z, excitation and laboratory momentum, GeV) and where its products begin in genstk and

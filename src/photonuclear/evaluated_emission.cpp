@@ -17,6 +17,7 @@
 #include <fstream>
 #include <vector>
 
+#include "nuclear/deexcitation_driver.hpp"
 #include "nuclear/gamma_deexcitation.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/environment.hpp"
@@ -749,20 +750,8 @@ bool evaluated_photonuclear_event(double e, double tx, double ty, double tz, dou
   res.eres = res.ekres + (lncmss ? res.amnres : res.ammres) + u;
   // Below 1 keV the cascade would drop the excitation: it stays with the residue (deposited).
   if (parevt.ldeexg && u > 1e-6) evdeex(wee);
-  if (!lncmss) {
-    // Back to the nuclear mass, as the de-excitation of the model leaves it.
-    const double p2 = (2 * (res.amnres + g.tvcms) + res.ekres) * res.ekres;
-    const double pold = res.ptres;
-    res.ptres2 = p2;
-    res.ptres = std::sqrt(std::max(p2, 0.0));
-    res.eres = res.ekres + res.amnres + g.tvcms;
-    if (pold > 0) {
-      const double f = res.ptres / pold;
-      res.pxres *= f;
-      res.pyres *= f;
-      res.pzres *= f;
-    }
-  }
+  // Back to the nuclear mass, as the de-excitation of the model leaves it.
+  if (!lncmss) residue_on_nuclear_mass(res, g.tvcms, res.ptres);
   for (int i = g.np0 + 1; i <= g.np; ++i) {
     g.cxrpol(i) = -2.0;
     g.cyrpol(i) = g.czrpol(i) = 0.0;

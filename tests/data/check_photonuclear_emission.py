@@ -86,14 +86,15 @@ def endf(name):
         h = c.line()
         c.many(2 * int(h[4]))
         lep = int(h[3])
-        spec = {}
+        by_energy = {}
         for _ in range(int(h[5])):
             g = c.line()
             na, nw, nep = int(g[3]), int(g[4]), int(g[5])
             d = c.many(nw)
             w = na + 2
-            spec[g[1]] = ([d[k * w] for k in range(nep)], [d[k * w + 1] for k in range(nep)], lep)
-        spectra[zap] = spec
+            by_energy[g[1]] = ([d[k * w] for k in range(nep)],
+                               [d[k * w + 1] for k in range(nep)], lep)
+        spectra[zap] = by_energy
     return sig, yields, spectra
 
 
