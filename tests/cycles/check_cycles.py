@@ -22,15 +22,23 @@
   printed, per-event binnings binary and printed, event data, detectors) carries the time its
   run started, read by the layout of its header; a listing of another deck run with the
   cycle's own seed, and a file of each kind from another run of the deck, are refused;
-- stopped by kill (SIGTERM) or Ctrl-C (SIGINT to its process group) while cycles run under a
-  shell that does not exec the program, the tool ends every process of the cycles, names the
-  cycles cut, not started and ended, exits with 128 + the signal, and the cycles that ended
-  merge with --partial.
+- stopped by kill (SIGTERM), Ctrl-C (SIGINT to its process group) or a hang-up (SIGHUP) while
+  cycles run under a shell that does not exec the program, the tool ends every process of the
+  cycles, names the cycles cut, not started and ended, exits with 128 + the signal, and the
+  cycles that ended merge with --partial; a cycle that ended in order as the signal came is
+  named as ended and merged; a signal after the last cycle stops the tool before the merge,
+  naming it as the next step; one during the merge undoes it, leaving the merged folder as it
+  was;
+- each cycle starts from the seed file of its seed, which the program accepts: the file the
+  program itself writes for that seed, giving the results of a run started from the card's
+  seed to the last bit.
 
 usage: check_cycles.py <voran>
 """
+import contextlib
 import importlib.machinery
 import importlib.util
+import io
 import os
 import re
 import shutil
@@ -134,12 +142,40 @@ try:
         got = vr.run_started(os.path.join(folders[0], name))
         check(started is not None and got == started,
               f"001/{name}: the header gives the start {got!r}, the listing {started!r}")
+    # Each cycle's generator starts from the seed file the tool wrote for its seed, which the
+    # program accepts (no notice of a refused seed file) and leaves as it was.
     for k, d in enumerate(folders, 1):
         listing = open(os.path.join(d, "fort.11"), encoding="latin-1").read()
-        check(re.search(rf"FLRM64 INITIALIZED 0 0 {k} 12345 {1234500000 + k}\b", listing)
-              is not None, f"cycle {k} not started from seed {k}")
+        check(re.search(rf"RM64 INITIALIZED: +{k} +12345 +0 +0\s*$", listing, re.M)
+              is not None, f"cycle {k} not started from the seed file of seed {k}")
+        said = open(os.path.join(d, "stdout.txt"), encoding="latin-1").read()
+        check("seed file" not in said and "not accepted" not in listing,
+              f"cycle {k}: its seed file was refused: {said[:300]}")
+        check(open(os.path.join(d, "fort.1")).read() == tool.seed_file(k),
+              f"cycle {k}: fort.1 is not the seed file of seed {k}")
     raw = [open(os.path.join(d, "fort.21"), "rb").read()[140:] for d in folders]
     check(len(set(raw)) == 5, "the five cycles' meshes are not all different")
+    # ... and that file is the state the program gives the card's seed itself: cycle 2 run
+    # from a seed file the program refuses (it then starts from the card's seed, 2) gives the
+    # same results to the last bit.
+    card = os.path.join(work, "card-seed")
+    os.makedirs(card)
+    shutil.copy(os.path.join(folders[1], "deck.inp"), card)
+    with open(os.path.join(card, "fort.1"), "w") as f:
+        f.write("00000000" * 5 + "\n")  # a check word of 0: refused
+    with open(os.path.join(card, "deck.inp"), "rb") as deck:
+        p = subprocess.run([VORAN], stdin=deck, cwd=card, capture_output=True, text=True)
+    listing = open(os.path.join(card, "fort.11"), encoding="latin-1").read()
+    check(p.returncode == 0 and "not accepted" in p.stdout and
+          re.search(r"FLRM64 INITIALIZED 0 0 2 12345 1234500002\b", listing) is not None,
+          f"the run from the card's seed did not start from seed 2: {p.stdout[:300]}")
+    for unit in (21, 22, 23, 24, 25):
+        one = open(os.path.join(folders[1], f"fort.{unit}"), "rb").read()
+        two = open(os.path.join(card, f"fort.{unit}"), "rb").read()
+        check(len(one) == len(two) and one[:84] == two[:84] and one[116:] == two[116:],
+              f"cycle 2's fort.{unit} differs from the run started from the card's seed 2")
+    check(open(os.path.join(card, "fort.1")).read() == tool.seed_file(2),
+          "the seed file the program writes for seed 2 is not the tool's")
 
     # --- the merge by hand: three cells of the dose mesh ----------------------------------
     recs = [frames(os.path.join(d, "fort.21")) for d in folders]
@@ -324,7 +360,7 @@ try:
         with open(os.path.join(d, "deck.inp"), "w") as f:
             f.write(text)
         with open(os.path.join(d, "fort.1"), "w") as f:
-            f.write(tool.UNACCEPTED_SEED_FILE)  # the generator starts from the card's seed
+            f.write(tool.seed_file(seed))  # the generator starts from the card's seed
         with open(os.path.join(d, "deck.inp"), "rb") as deck:
             check(subprocess.run([VORAN], stdin=deck, cwd=d, capture_output=True).returncode == 0,
                   f"the run of {name}")
@@ -404,6 +440,7 @@ try:
 
     for name, signum, jobs, ready, cut, waiting, ended in (
             ("kill", 15, 2, ("001", "002"), "001, 002", "003, 004", "none"),
+            ("hang-up", 1, 2, ("001", "002"), "001, 002", "003, 004", "none"),
             ("Ctrl-C", 2, 1, ("002",), "002", "003, 004", "001")):
         where = os.path.join(work, f"signal-{signum}")
         os.makedirs(where)
@@ -416,7 +453,7 @@ try:
                 len(processes_in(os.path.join(top, d))) == 2 for d in ready):
             time.sleep(0.05)
         running = processes_in(top)
-        if name == "kill":
+        if name != "Ctrl-C":
             os.kill(tool_run.pid, signum)
         else:
             os.killpg(tool_run.pid, signum)  # the terminal's Ctrl-C: the tool's process group
@@ -432,11 +469,90 @@ try:
               not any(os.path.exists(os.path.join(top, d, "exit-status"))
                       for d in waiting.split(", ")),
               f"{name}: the exit-status files of the cycles cut and not started")
-    p = run([CYCLES, "--merge", top, "--partial"], work)
+    p = run([CYCLES, "--merge", top, "--partial"], work)  # of the last, Ctrl-C
     check(p.returncode == 0 and "merged 1 cycles" in p.stdout and
           "002 left out: it was cut by SIGINT" in p.stdout and
           "003 left out: it has not started" in p.stdout,
           f"the merge of the cycles that ended before Ctrl-C: {p.stdout}")
+
+    # A signal that comes as a cycle ends in order, before the tool has seen it end: the
+    # cycle is named as ended, not as cut, and merged. A program that signals the tool as soon
+    # as its own run of cycle 002 has ended stands in for the race.
+    signals_tool = os.path.join(work, "voran-then-signal")
+    with open(signals_tool, "w") as f:
+        f.write(f'#!/bin/sh\n"{VORAN}" "$@"\nrc=$?\n'
+                f'case "$PWD" in */002) kill -TERM $PPID;; esac\nexit $rc\n')
+    os.chmod(signals_tool, 0o755)
+    where = os.path.join(work, "race")
+    os.makedirs(where)
+    p = run([CYCLES, DECK, "-n", "4", "-j", "1", "--voran", signals_tool], where)
+    top = os.path.join(where, "all_kinds-cycles")
+    check(p.returncode == 143 and "stopped by SIGTERM: cycles cut: none; not started: 003, 004; "
+          "ended: 001, 002; merge the cycles that ended with voran-cycles --merge" in p.stdout
+          and vr_status(os.path.join(top, "002")) == 0,
+          f"a cycle that ended as the signal came: {p.returncode} {p.stdout}")
+    p = run([CYCLES, "--merge", top, "--partial"], work)
+    check(p.returncode == 0 and "merged 2 cycles" in p.stdout,
+          f"the merge of the two cycles that ended: {p.stdout}")
+
+    # A signal after the last cycle has ended, before the merge: the tool stops without a
+    # merge, names every cycle as ended and the merge as the next step. The program of the
+    # last cycle sends SIGHUP once the tool has recorded its end.
+    after_last = os.path.join(work, "voran-then-signal-after")
+    with open(after_last, "w") as f:
+        f.write(f'#!/bin/sh\n"{VORAN}" "$@"\nrc=$?\ncase "$PWD" in */003)\n'
+                f'  (while [ ! -f exit-status ]; do sleep 0.01; done; kill -HUP $PPID) &;;\n'
+                f'esac\nexit $rc\n')
+    os.chmod(after_last, 0o755)
+    where = os.path.join(work, "after-last")
+    os.makedirs(where)
+    p = run([CYCLES, DECK, "-n", "3", "-j", "1", "--voran", after_last], where)
+    top = os.path.join(where, "all_kinds-cycles")
+    check(p.returncode == 129 and "Traceback" not in p.stdout + p.stderr and
+          "stopped by SIGHUP after the last cycle had ended, before the merge: cycles cut: none; "
+          "not started: none; ended: 001, 002, 003; merge the cycles that ended with "
+          "voran-cycles --merge all_kinds-cycles\n" in p.stdout and
+          not os.path.exists(os.path.join(top, "merged")),
+          f"a signal after the last cycle: {p.returncode} {p.stdout} {p.stderr}")
+
+    # A signal during the merge undoes it: the merged folder stays as it was before (here
+    # one of an earlier merge), nothing of the new one is left, and the tool says so. The
+    # signal is sent by the merge's second write of a merged file.
+    p = run([CYCLES, "--merge", top], work)
+    check(p.returncode == 0 and "merged 3 cycles" in p.stdout, f"the merge: {p.stdout}")
+    merged = os.path.join(top, "merged")
+    open(os.path.join(merged, "earlier.txt"), "w").write("of the merge before\n")
+    before = {f: open(os.path.join(merged, f), "rb").read() for f in os.listdir(merged)}
+    writes = []
+    save_npz = tool.vr.save_npz
+
+    def save_and_signal(*args):
+        save_npz(*args)
+        writes.append(args[0])
+        if len(writes) == 2:
+            os.kill(os.getpid(), signal.SIGTERM)
+
+    said = io.StringIO()
+    tool.vr.save_npz = save_and_signal
+    try:
+        with contextlib.redirect_stdout(said), tool.StopSignal() as stop:
+            got = tool.merge(top, (), False, stop)
+    finally:
+        tool.vr.save_npz = save_npz
+    after = {f: open(os.path.join(merged, f), "rb").read() for f in os.listdir(merged)}
+    check(got is None and stop.signum == signal.SIGTERM and len(writes) == 2 and
+          after == before and
+          not any(d.startswith(".merged") or d.startswith("merged-")
+                  for d in os.listdir(top)) and
+          "stopped by SIGTERM during the merge: the merge was undone" in said.getvalue(),
+          f"a signal during the merge: {got}, {len(writes)} writes, merged/ "
+          f"{sorted(after)} against {sorted(before)}, {os.listdir(top)}: {said.getvalue()}")
+    # Without it the same merge replaces the earlier one whole.
+    with contextlib.redirect_stdout(io.StringIO()), tool.StopSignal() as stop:
+        got = tool.merge(top, (), False, stop)
+    check(got is True and "earlier.txt" not in os.listdir(merged) and
+          sorted(os.listdir(merged)) == sorted(f for f in before if f != "earlier.txt"),
+          f"the merge after the undone one: {got}, {os.listdir(merged)}")
 
     for args in (["-n", "100000"], ["-n", "20", "--seed", "99990"]):
         p = run([CYCLES, DECK, "--voran", VORAN] + args, sub + "/all_kinds-cycles")
