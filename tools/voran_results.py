@@ -58,7 +58,8 @@ QUANTITIES = {
     231: ("X-MOMENT", "GeV/c/cm3"), 232: ("Y-MOMENT", "GeV/c/cm3"),
     233: ("Z-MOMENT", "GeV/c/cm3"), 234: ("ACTIVITY", "ACTIVITY/cm3"),
     235: ("ACTOMASS", "ACTOMASS/g"),
-    238: ("NIEL-DEP", "GeV/cm3"), 240: ("DOSE-EQ", "pSv"), 241: ("DOSE-EM", "GeV/g"),
+    238: ("NIEL-DEP", "GeV/cm3"), 239: ("DPA-SCO", "dpa (displacements per atom)"),
+    240: ("DOSE-EQ", "pSv"), 241: ("DOSE-EM", "GeV/g"),
     242: ("NET-CHRG", "charge/cm3"), 243: ("DOSEQLET", "GeV/g"), 244: ("RES-NIEL", "GeV/cm3"),
 }
 # Transport particle names by code, -6 .. 64 (the order of the program's particle table).
@@ -71,8 +72,7 @@ PARTICLES = (
     "XSIPC+ XSIPC0 OMEGAC0 ALAMBDC- AXSIC- AXSIC0 AXSIPC- AXSIPC0 AOMEGAC0 RESERVED "
     "RESERVED").split()
 # Generalised particles that score no quantity of a mesh of their own here.
-GENERALISED = {236: "SI1MEVNE", 237: "HADGT20M", 239: "DPA-SCO", 249: "HEHAD-EQ",
-               250: "THNEU-EQ"}
+GENERALISED = {236: "SI1MEVNE", 237: "HADGT20M", 249: "HEHAD-EQ", 250: "THNEU-EQ"}
 
 
 def particle_name(code):
@@ -231,6 +231,9 @@ def mesh_unit(b, decayed=False):
         unit = "Bq cm3/g" if region else "Bq/g"
     elif code == 240:  # DOSE-EQ: fluence times a coefficient in pSv cm2
         unit = "pSv cm3" if region else "pSv"
+    elif code == 239:  # DPA-SCO: displacements over the atoms per cm3, whatever the type
+        unit = ("dpa cm3 (displacements per atom times the region's volume)" if region
+                else unit)
     elif unit is None:
         if track:
             unit = "cm (track length)" if region else "cm-2 (fluence)"

@@ -59,5 +59,9 @@ void print_binning_heading(int lout, int nb, bool track_remark = true);
 // The remarks of that heading on the calibration factor, the Birks quenching factors, the time
 // cut, the coordinate transformation and single-precision storage of binning nb.
 void print_binning_factor_remarks(int lout, int nb);
+// The remark that names the unit of the cells of a DPA-SCO binning nb (nothing for other
+// quantities): displacements per atom per unit primary weight for a mesh normalised per unit
+// volume, times the cell's volume for a region binning or a binning printed event by event.
+void print_binning_quantity_remark(int lout, int nb);
 
 } // namespace voran

@@ -152,6 +152,7 @@ void usbpro() {
                 ncell > 0 ? 100.0 * b.narmbn(nb) / ncell : 0.0);
     }
     print_binning_factor_remarks(lunout, nb);
+    print_binning_quantity_remark(lunout, nb);
   }
 }
 

@@ -267,6 +267,21 @@ void print_binning_heading(int lout, int nb, bool track_remark) {
     rt::write(lout, "(6X,'Reduced memory allocation (',F6.2,' %)')",
               100.0 * b.narmbn(nb) / double(cells(nb)));
   print_binning_factor_remarks(lout, nb);
+  print_binning_quantity_remark(lout, nb);
+}
+
+void print_binning_quantity_remark(int lout, int nb) {
+  const Usrbn& b = usrbn;
+  if (b.idusbn(nb) != 239) return;
+  const int d = rt::mod(b.itusbn(nb), 10);
+  if (b.levtbn(nb))
+    rt::write(lout, "(6X,'DPA-SCO cells: displacements per atom times the cell volume (cm3),',"
+                    "' summed over the event')");
+  else if (d == 2 || d == 8)
+    rt::write(lout, "(6X,'DPA-SCO cells: displacements per atom times the region volume (cm3),',"
+                    "' per unit primary weight')");
+  else
+    rt::write(lout, "(6X,'DPA-SCO cells: displacements per atom (dpa) per unit primary weight')");
 }
 
 void print_binning_factor_remarks(int lout, int nb) {

@@ -18,7 +18,12 @@
   on a chart of small cells, beside them; the slice y = 0 coloured by region with colours that
   tell touching regions apart, names that do not fit left out, each name on its region and no
   two on each other;
-- every picture's title, colour-bar label and legend lie inside the picture;
+- every picture's title, colour-bar label and legend lie inside the picture; -o names the file
+  written, with or without ".png";
+- a map of lengths far from square (a target 5 cm by 60 cm, a disc 60 cm by 5 cm, a rod of
+  10 by 20 cm) takes a picture of its shape, filled by its panels, with the title above both
+  panels, apart from the error panel's title; beyond three times taller than wide (or wider
+  than tall) it is stretched across its short side, which the title says;
 - through the command line: a yield in kinetic energy per unit lethargy on a logarithmic
   energy axis, a map of lengths to equal scale, the AUXSCORE filter of a map in its title (a
   single run's file and a merge), --decades on a chart (the grey cells of the PNG) and on a
@@ -178,6 +183,56 @@ try:
                        capture_output=True, text=True)
     check(p.returncode == 0, f"voran-plot from the command line: {p.stdout}{p.stderr}")
     picture(os.path.join(work, "cli.png"), (1600, 600))
+
+    # -o names the file written, with or without ".png"
+    out = os.path.join(work, "named")
+    p = subprocess.run([PLOT, os.path.join(merged, "fort.21.npz"), "--binning", "DoseXZ", "-o",
+                        out], capture_output=True, text=True)
+    check(p.returncode == 0 and p.stdout == f"voran-plot: {out}\n" and
+          not os.path.exists(out + ".png"), f"-o {out}: {p.stdout}{p.stderr}")
+    picture(out, (1600, 600))
+
+    # --- maps of lengths far from square: the picture takes the map's shape, its title above
+    # both panels, apart from the error panel's; beyond three times taller than wide (or
+    # wider than tall) the map is stretched across its short side, which the title says --------
+    def length_map(width, height, nx, ny):
+        ax_r = vr.Axis("r", "cm", np.linspace(0, width, nx + 1)[:-1], np.linspace(0, width, nx + 1)[1:])
+        ax_p = vr.Axis("phi", "rad", np.array([-np.pi]), np.array([np.pi]))
+        ax_z = vr.Axis("z", "cm", np.linspace(0, height, ny + 1)[:-1],
+                       np.linspace(0, height, ny + 1)[1:])
+        rr, zz = np.meshgrid(np.arange(nx), np.arange(ny), indexing="ij")
+        values = np.exp(-0.3 * rr - 0.1 * zz)[:, None, :] * 1e-3
+        return vr.Result("USRBIN", 1, "Shape", "ENERGY", "GeV/cm3 per unit primary weight",
+                         [ax_r, ax_p, ax_z], values, 0, 3.0, 300,
+                         errors=np.full(values.shape, 0.05))
+
+    for what, (width, height, nx, ny), stretched in (
+            ("a target 5 cm by 60 cm", (5.0, 60.0, 20, 30), "r stretched 4 times"),
+            ("a disc 60 cm by 5 cm", (60.0, 5.0, 30, 20), "z stretched 4 times"),
+            ("a rod 10 cm by 20 cm", (10.0, 20.0, 10, 20), None)):
+        out = os.path.join(work, "shape.png")
+        d = vp.plot_result(length_map(width, height, nx, ny), out)
+        drawn_pictures.append((what, d))
+        w, h = d["size"]
+        picture(out, (round(w), round(h)))
+        panels = d["panel_boxes"]
+        # the map's shape as drawn: to scale, or stretched to three times
+        shape = [(b[3] - b[1]) / (b[2] - b[0]) for b in panels]
+        want = min(max(height / width, 1 / 3), 3)
+        check(all(abs(x / want - 1) < 0.02 for x in shape),
+              f"{what}: panels of shape {shape}, not {want}")
+        check((stretched is None and d["aspect"] == 1.0 and "not to scale" not in d["title"])
+              or (stretched is not None and f"not to scale: {stretched}" in d["title"]),
+              f"{what}: aspect {d['aspect']}, title {d['title']!r}")
+        # the panels fill the picture across its long side: no empty paper beside the maps
+        across = sum(b[2] - b[0] for b in panels) / w if height > width else \
+            max(b[3] - b[1] for b in panels) / h
+        check(across > (0.3 if height > width else 0.45),
+              f"{what}: the maps take {across:.2f} of the picture's {'width' if height > width else 'height'} "
+              f"({w:.0f} x {h:.0f} pixels)")
+        for box in d["panel_title_boxes"]:
+            check(not vp.overlaps(d["title_box"], box, 0.0),
+                  f"{what}: the title {d['title_box']} runs into a panel's title {box}")
 
     # --- a yield in kinetic energy: a spectrum per unit lethargy with its error band, on a
     # logarithmic energy axis like the fluences, its low-energy neutron groups spread over

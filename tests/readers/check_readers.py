@@ -13,6 +13,9 @@
 - the units of region binnings (dose in GeV cm3/g, no Gy column) and of activities, and a
   decay-scored binning named with --decay, in tools/read_usrbin.py, and in merged files of a
   decay-scored dose mesh and spectrum (read_usrbin.py, read_usrbdx_usrtrack.py, --csv too);
+- DPA-SCO binnings (a cell, an R-Z mesh scored along the tracks, a region binning, a printed
+  cell) in displacements per atom, or times the region's volume, in the readers and on the
+  listing's and the printed results' remark lines;
 - every tool that the user guide and the examples tell a user to run is executable and starts
   with an interpreter line.
 
@@ -321,6 +324,39 @@ try:
     p = tool("read_usrbin.py", "fort.21", "--binning", "DoseXZ", "--decay", "DoseXZ", cwd=kinds)
     check("value (GeV/g per second at the irradiation profile's intensity)   dose (Gy/s at the "
           "irradiation profile's intensity)" in p.stdout, f"--decay: {p.stdout[:600]}")
+
+    # --- displacements per atom: the unit of every kind of DPA-SCO binning --------------------
+    # An iron block, one Cartesian cell that is the block, an R-Z mesh scored along the tracks,
+    # a region binning of the block and the cell printed: the readers, the merge and the
+    # pictures (the unit of the loaded result) say displacements per atom, the run's listing and
+    # the printed results say so on the binnings' remark lines, and the region bin divided by
+    # the block's volume is the cell's value, as "times the region's volume" says.
+    dpa = os.path.join(work, "dpa")
+    os.makedirs(dpa)
+    voran(os.path.join(HERE, "dpa_iron.inp"), dpa)
+    per_atom = "dpa (displacements per atom) per unit primary weight"
+    times_volume = ("dpa cm3 (displacements per atom times the region's volume) per unit "
+                    "primary weight")
+    p = tool("read_usrbin.py", "fort.21", cwd=dpa)
+    for name, unit in (("DpaCell", per_atom), ("DpaRz", per_atom), ("DpaReg", times_volume)):
+        block = p.stdout.split(f'"{name}"')[1].split("Binning")[0] if f'"{name}"' in p.stdout \
+            else ""
+        check(p.returncode == 0 and f"value ({unit})" in block and "fluence" not in block,
+              f"read_usrbin.py: the unit of {name}: {block[:400]}")
+    got = {r.name: r for r in vr.load(os.path.join(dpa, "fort.21"))}
+    cell, region = got["DpaCell"].values.item(), got["DpaReg"].values.item()
+    check(got["DpaCell"].unit == per_atom and got["DpaRz"].unit == per_atom and
+          got["DpaReg"].unit == times_volume and cell > 0 and
+          abs(region / (20 * 20 * 4) / cell - 1) < 1e-5,
+          f"the DPA-SCO results: {[(r.name, r.unit) for r in got.values()]}, the region's "
+          f"{region} / 1600 cm3 against the cell's {cell}")
+    listing = open(os.path.join(dpa, "fort.11"), encoding="latin-1").read()
+    remark = "      DPA-SCO cells: displacements per atom (dpa) per unit primary weight\n"
+    check(listing.count(remark) == 3 and listing.count(
+        "      DPA-SCO cells: displacements per atom times the region volume (cm3), per unit "
+        "primary weight\n") == 1, "the listing's binnings do not say the DPA-SCO unit")
+    printed_cell = open(os.path.join(dpa, "fort.31"), encoding="latin-1").read()
+    check(printed_cell.count(remark) == 1, f"the printed DPA-SCO cell: {printed_cell[:1200]}")
 
     # --- decay-scored binnings in merged files: --decay labels them as in a cycle's file ------
     # The activation deck with a dose mesh and a boundary-crossing spectrum of the decay
