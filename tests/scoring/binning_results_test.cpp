@@ -374,6 +374,31 @@ TEST_F(BinningResults, HeadingsDescribeEachKindOfMesh) {
   EXPECT_NE(text.find("A(ir,il,iu), format (1(5x,1p,10(1x,e11.4)))\n\n"), std::string::npos);
 }
 
+TEST_F(BinningResults, DisplacementBinningsNameTheirUnit) {
+  // DPA-SCO cells hold displacements per atom on a mesh divided by its cell volumes, and that
+  // times the volume on a region binning, which is not; other quantities get no such remark.
+  usr({0, 239, 11, 2, 1, 1}, "DpaMesh");
+  usr({0, 0, 0, 2, 1, 1}, "&");
+  usr({2, 239, 11, 3, 0, 0}, "DpaReg");
+  usr({3, 0, 0, 0, 0, 0}, "&");
+  usr({0, 208, 11, 2, 1, 1}, "Energy");
+  usr({0, 0, 0, 2, 1, 1}, "&");
+  start();
+  usbend();
+  const std::string text = listing();
+  const std::string per_atom =
+      "      DPA-SCO cells: displacements per atom (dpa) per unit primary weight\n";
+  const std::string times_volume = "      DPA-SCO cells: displacements per atom times the region "
+                                   "volume (cm3), per unit primary weight\n";
+  const auto mesh = text.find("\"DpaMesh   \""), reg = text.find("\"DpaReg    \""),
+             energy = text.find("\"Energy    \"");
+  ASSERT_TRUE(mesh != std::string::npos && reg != std::string::npos && energy != std::string::npos)
+      << text;
+  EXPECT_NE(text.substr(mesh, reg - mesh).find(per_atom), std::string::npos) << text;
+  EXPECT_NE(text.substr(reg, energy - reg).find(times_volume), std::string::npos) << text;
+  EXPECT_EQ(text.substr(energy).find("DPA-SCO cells"), std::string::npos) << text;
+}
+
 TEST_F(BinningResults, ValuesArePrintedTenPerLine) {
   usr({0, 208, 11, 25, 1, 1}, "Mesh");
   usr({0, 0, 0, 25, 1, 1}, "&");
