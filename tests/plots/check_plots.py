@@ -196,7 +196,8 @@ try:
     # both panels, apart from the error panel's; beyond three times taller than wide (or
     # wider than tall) the map is stretched across its short side, which the title says --------
     def length_map(width, height, nx, ny):
-        ax_r = vr.Axis("r", "cm", np.linspace(0, width, nx + 1)[:-1], np.linspace(0, width, nx + 1)[1:])
+        ax_r = vr.Axis("r", "cm", np.linspace(0, width, nx + 1)[:-1],
+                       np.linspace(0, width, nx + 1)[1:])
         ax_p = vr.Axis("phi", "rad", np.array([-np.pi]), np.array([np.pi]))
         ax_z = vr.Axis("z", "cm", np.linspace(0, height, ny + 1)[:-1],
                        np.linspace(0, height, ny + 1)[1:])
@@ -228,8 +229,8 @@ try:
         across = sum(b[2] - b[0] for b in panels) / w if height > width else \
             max(b[3] - b[1] for b in panels) / h
         check(across > (0.3 if height > width else 0.45),
-              f"{what}: the maps take {across:.2f} of the picture's {'width' if height > width else 'height'} "
-              f"({w:.0f} x {h:.0f} pixels)")
+              f"{what}: the maps take {across:.2f} of the picture's "
+              f"{'width' if height > width else 'height'} ({w:.0f} x {h:.0f} pixels)")
         for box in d["panel_title_boxes"]:
             check(not vp.overlaps(d["title_box"], box, 0.0),
                   f"{what}: the title {d['title_box']} runs into a panel's title {box}")
