@@ -24,6 +24,7 @@
 #include "runtime/intrinsics.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "runtime/stop_report.hpp"
 
 namespace voran {
 
@@ -139,7 +140,8 @@ bool next_card(int& lingeo, int lougeo, bool& lokinp, rt::FixedString<kCardLengt
       continue;
     }
     int lnxcrd = 0;
-    frfxfm(filgeo.view(), lnxcrd, true);
+    frfxfm(filgeo.view(), lnxcrd, true, lingeo,
+           filgeo.sub(1, 7) == "LATTICE" ? "a LATTICE card" : "a line of the geometry");
     if (lnxcrd == 1) continue;
     acard = filgeo;
     return true;
@@ -230,6 +232,8 @@ void latinp(int& lingeo, int lougeo) {
       rt::backspace_unit(lingeo);
       return;
     }
+    // A stop at this card names it as the card the run was at.
+    rt::note_card(acard.view());
     check_line_width("LATINP", lingeo, acard.view(), length, 80, "a LATTICE card",
                      "Write the card in 80 columns, or give the cells on further LATTICE cards.");
     if (latmax < 1) {
