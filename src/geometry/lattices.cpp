@@ -165,7 +165,14 @@ void named_fields(const std::array<rt::FixedString<40>, 6>& chwhat,
   const auto region = [&](int i) {
     int nr = 0, ierr = 0;
     geon2r(as_name(text(i)), nr, ierr);
-    if (ierr > 0) flabrt("LATINP", "IERR>0");
+    if (ierr > 0) {
+      const std::array<std::string, 1> why{
+          " *** LATTICE card: WHAT(" + std::to_string(i) + ") \"" +
+          std::string(rt::trim_right(text(i))) +
+          "\" is no region of the geometry: WHAT(1) and WHAT(2) name the first and last container "
+          "region of the cells ***"};
+      flabrt("LATINP", "IERR>0", why);
+    }
     return static_cast<long>(nr);
   };
   const auto rounded = [&](int i) { return static_cast<long>(rt::nint(field_number(text(i)))); };
