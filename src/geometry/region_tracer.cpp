@@ -1331,18 +1331,21 @@ void Tracer::lost(int code) {
   cmnear.dsnear = 0;
 }
 
+namespace {
 // What a step that found no zone beyond the boundary of region `ir` means: the point where it
 // leaves the region, xb + dist * wb, lies in no region (a gap between the region expressions),
 // and the geometry scan finds such points.  `count` is the number of such steps so far.
-namespace {
 std::array<std::string, 3> gap_explanation(int ir, int cell, const double* xb, const double* wb,
                                            double dist, long count) {
   rt::FixedString<8> name;
   int ierr = 0;
   geor2n(ir, name, ierr);
+  // The distance is finite when an exit was found; the start point stands in otherwise (an
+  // infinite distance times a zero cosine would trap).
+  const double d = std::isfinite(dist) ? dist : 0.0;
   char point[120];
-  std::snprintf(point, sizeof point, "(%.6g, %.6g, %.6g)", xb[0] + dist * wb[0],
-                xb[1] + dist * wb[1], xb[2] + dist * wb[2]);
+  std::snprintf(point, sizeof point, "(%.6g, %.6g, %.6g)", xb[0] + d * wb[0], xb[1] + d * wb[1],
+                xb[2] + d * wb[2]);
   const std::string region =
       "region " + std::to_string(ir) +
       (ierr == 0 && name != "" ? " (" + std::string(name.trimmed()) + ")" : std::string());
