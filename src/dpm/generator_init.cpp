@@ -180,6 +180,22 @@ int int_of(double w) {
                  hint);
 }
 
+// A card with numbers but no keyword in columns 1-10 (a keyword that slipped to the right, or
+// numbers of a card written on two lines) cannot be told: it stops the run, naming its line.
+[[noreturn]] void blank_keyword(std::string_view line, int linp) {
+  const std::string where =
+      "line " + std::to_string(rt::records_read(linp)) + " of " + line_source(linp);
+  const std::string why = "a card of the high-energy ion generator at " + where +
+                          " has no keyword in columns 1-10: \"" +
+                          std::string(rt::trim_right(line)) +
+                          "\"; write the keyword from column 1, and each card on one line";
+  for (int unit : {dtqvza.lout, iounit::lunout}) {
+    rt::write(unit, "(/,' *** ',A,' ***',/)", why);
+    if (dtqvza.lout == iounit::lunout) break;
+  }
+  rt::stop_error(" DT_INIT: " + why);
+}
+
 [[noreturn]] void end_of_input() {
   if (print()) rt::write(dtqvza.lout, "(1X,'---> unexpected end of input !')");
   rt::stop_error(" ---> unexpected end of input !");
@@ -782,7 +798,7 @@ bool card(int key, double* w, const rt::FixedString<8>& sdum, double& epn) {
   case kCollsca:
   case kChtwomes: break;
   default:
-    // A blank keyword.
+    // A blank keyword (refused before the card is carried out).
     rt::stop_error(" DT_INIT: blank control card: run stopped");
   }
   return false;
@@ -840,7 +856,9 @@ void dt_init(int& ncases, double& epn, int& npmass, int& npchar, int& ntmass, in
     // the generator passes over.  A card is read in its first 78 columns: one that holds more
     // stops the run at that line, and so does one with a TAB, whose columns cannot be told (as
     // among the deck's cards).
+    // A blank line is passed over, as among the deck's cards.
     const bool comment = !line.empty() && (line[0] == '*' || line[0] == '#');
+    if (data_length(line) == 0) continue;
     if (!comment) {
       check_line_tabs("DT_INIT", linp, line, "a card of the high-energy ion generator");
       check_line_width("DT_INIT", linp, line, data_length(line), 78,
@@ -863,6 +881,7 @@ void dt_init(int& ncases, double& epn, int& npmass, int& npchar, int& ntmass, in
     if (print())
       rt::write(dtqvza.lout, "(A10,6G10.3,A8)", codewd, what[0], what[1], what[2], what[3], what[4],
                 what[5], sdum);
+    if (codewd == "") blank_keyword(line, linp);
     int key = 0;
     for (int k = 1; k <= 64; ++k)
       if (codewd == kCode[k - 1]) key = k;

@@ -62,10 +62,16 @@ struct Driver {
 };
 Driver gd;
 
+constexpr std::string_view kOutputName = "the geometry output file name of the GEOBEGIN card";
+
 // Reads the next line of `luinpt` that is not a directive and lies in an active block, as the
-// file-name lines after GEOBEGIN are read.  False on a read error; the end of the whole input
-// stops the run.
-bool read_name_line(int& luinpt, rt::FixedString<80>& line, std::string_view routine) {
+// file-name lines after GEOBEGIN are read (`what` names the file for a stop).  False on a read
+// error; the end of the whole input stops the run.  TABs after the name, as an editor leaves
+// them, are blanks like the trailing blanks; a TAB before or inside the name stops the run, as
+// on the OPEN card: a name holding a TAB is hardly the one meant, and it cannot be told from
+// blanks on the listing.
+bool read_name_line(int& luinpt, rt::FixedString<80>& line, std::string_view routine,
+                    std::string_view what) {
   for (;;) {
     int length = 0;
     const int ios = rt::read_line(luinpt, line, length);
@@ -83,6 +89,13 @@ bool read_name_line(int& luinpt, rt::FixedString<80>& line, std::string_view rou
     if (!gd.lokinp) continue;
     check_line_width(routine, luinpt, line.view(), length, 80, "a file name",
                      "Give a file name of at most 80 characters (a shorter path, or a link).");
+    std::string name(line.view());
+    const std::size_t last = name.find_last_not_of(" \t");
+    name.resize(last == std::string::npos ? 0 : last + 1);
+    check_line_tabs(routine, luinpt, name, what,
+                    "a file name holds no TAB, which cannot be told from blanks on the listing "
+                    "(TABs after the name count as blanks); remove it.");
+    line = name;
     return true;
   }
 }
@@ -90,7 +103,9 @@ bool read_name_line(int& luinpt, rt::FixedString<80>& line, std::string_view rou
 // The geometry input file named after GEOBEGIN when WHAT(3) gives a unit of its own.
 void read_input_file_name(int& luinpt, std::string_view routine) {
   gd.filgeo.blank();
-  if (gd.lingeo > 0 && gd.lingeo != gd.luiori && read_name_line(luinpt, gd.filgeo, routine) &&
+  if (gd.lingeo > 0 && gd.lingeo != gd.luiori &&
+      read_name_line(luinpt, gd.filgeo, routine,
+                     "the geometry input file name of the GEOBEGIN card") &&
       gd.filgeo != "")
     return;
   gd.filgeo.blank();
@@ -147,7 +162,7 @@ bool read_card(int& luinpt, Card& c, std::string_view routine, std::string_view 
     blank_comment(c.text);
     rt::note_card(c.text.view());
     int lnxcrd = 0;
-    frfxfm(c.text.view(), lnxcrd, true);
+    frfxfm(c.text.view(), lnxcrd, true, luinpt, "a card of the geometry block");
     if (lnxcrd == 1) continue;
     return true;
   }
@@ -306,7 +321,7 @@ void geoinp(const double* what, std::string_view sdum, int& luinpt, int& nregs, 
               gd.lingeo, gd.filgeo);
   gd.lougeo = rt::nint(what[3]);
   if (gd.lougeo >= 1 && gd.lougeo != lunout) {
-    bool named = read_name_line(luinpt, gd.fougeo, "GEOINP");
+    bool named = read_name_line(luinpt, gd.fougeo, "GEOINP", kOutputName);
     if (!named) gd.lougeo = lunout;
     if (named && gd.fougeo != "") {
       if (rt::unit_opened(gd.lougeo)) rt::close_unit(gd.lougeo);
@@ -403,7 +418,8 @@ void geoskp(const double* what, std::string_view /*sdum*/, int& luinpt) {
     gd.filgeo.blank();
   }
   gd.lougeo = rt::nint(what[3]);
-  if (gd.lougeo >= 1 && gd.lougeo != lunout) read_name_line(luinpt, gd.fougeo, "GEOSKP");
+  if (gd.lougeo >= 1 && gd.lougeo != lunout)
+    read_name_line(luinpt, gd.fougeo, "GEOSKP", kOutputName);
   open_input_file("GEOSKP");
 
   // Look for GEOEND through the geometry (and, after a geometry file, on into the deck).
@@ -427,7 +443,7 @@ void geoskp(const double* what, std::string_view /*sdum*/, int& luinpt) {
       // FREE and FIXED switch the layout here as on the pass that reads the geometry.
       if (line.sub(1, 4) == "FREE" || line.sub(1, 5) == "FIXED") {
         int lnxcrd = 0;
-        frfxfm(line.view(), lnxcrd, false);
+        frfxfm(line.view(), lnxcrd, false, gd.lingeo, "a line of the geometry");
         if (lnxcrd == 1) continue;
       }
       found = geoend_line(line);

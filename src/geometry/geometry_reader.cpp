@@ -420,65 +420,20 @@ void read_named_bodies() {
   }
 }
 
-// Whether `word`, a text without blanks, reads as one number in a field of its own width.
-bool one_number(std::string_view word) {
-  double x = 0.0;
-  return !word.empty() &&
-         rt::read_internal(word, "(D" + std::to_string(word.size()) + ".0)", x) == rt::kIoOk;
-}
-
 // Stops the run at a body card of the number form whose fields do not hold one number each, as
-// the deck's cards do: the blanks inside a field are dropped, so a number that runs across the
-// edge of two fields would be read as two other numbers ("0.5" in columns 59-61 gives 0 and,
-// with "20.0" after it, 520), and two numbers in one field as one.  A word across an edge counts
-// when its part before the edge is no number, or when the whole word is one: a number that
-// fills its field up to the edge, followed at once by the next, keeps to its fields.  The stop
-// names the line, its file, the body, the columns and the fields.
+// the deck's cards do (see field_slip): the stop names the line, its file, the body, the columns
+// and the fields.
 void check_fields(std::string_view card, std::size_t width, std::size_t fields,
                   const std::string& label) {
-  std::string c(card);
-  c.resize(10 + width * fields, ' ');
-  const auto text_at = [&](std::size_t column) { return c[column - 1] != ' '; };
-  const auto field_name = [&](std::size_t k) {
-    return "field " + std::to_string(k) + " (columns " + std::to_string(10 + (k - 1) * width + 1) +
-           "-" + std::to_string(10 + k * width) + ")";
-  };
-  const std::string where = " *** Line " + std::to_string(rt::records_read(rd.lingeo)) + " of " +
-                            line_source(rd.lingeo) + ", body " + label + ": ";
-  const std::string cure = " *** keep each number within its " + std::to_string(width) +
-                           " columns: a body card holds " + std::to_string(fields) + " fields of " +
-                           std::to_string(width) + " columns from column 11 ***";
-  for (std::size_t k = 1; k < fields; ++k) {
-    const std::size_t edge = 10 + k * width; // last column of field k
-    if (!text_at(edge) || !text_at(edge + 1)) continue;
-    std::size_t from = edge;
-    while (from > 10 + (k - 1) * width + 1 && text_at(from - 1)) --from;
-    std::size_t to = edge + 1;
-    while (to < c.size() && text_at(to + 1)) ++to;
-    const std::string_view all(c);
-    if (one_number(all.substr(from - 1, edge - from + 1)) &&
-        !one_number(all.substr(from - 1, to - from + 1)))
-      continue;
-    const std::array<std::string, 2> why{
-        where + "a number runs from column " + std::to_string(edge) + " into column " +
-            std::to_string(edge + 1) + ", across the edge of " + field_name(k) + " and " +
-            field_name(k + 1) +
-            ": it is ambiguous and it could be read differently by different number readers ***",
-        cure};
-    flabrt("QVZCGI", "AMBIGUOUS BODY CARD", why);
-  }
-  for (std::size_t k = 1; k <= fields; ++k) {
-    const std::string_view f = std::string_view(c).substr(10 + (k - 1) * width, width);
-    const std::size_t first = f.find_first_not_of(' ');
-    if (first == std::string_view::npos) continue;
-    const std::string_view word = f.substr(first, f.find_last_not_of(' ') - first + 1);
-    if (word.find(' ') == std::string_view::npos) continue;
-    const std::array<std::string, 2> why{
-        where + field_name(k) + " holds two words, \"" + std::string(word) +
-            "\": a field holds one number, whose blanks would be dropped ***",
-        cure};
-    flabrt("QVZCGI", "AMBIGUOUS BODY CARD", why);
-  }
+  const std::string slip = field_slip(card, 10, width, fields, fields);
+  if (slip.empty()) return;
+  const std::array<std::string, 2> why{
+      " *** Line " + std::to_string(rt::records_read(rd.lingeo)) + " of " + line_source(rd.lingeo) +
+          ", body " + label + ": " + slip + " ***",
+      " *** keep each number within its " + std::to_string(width) + " columns: a body card holds " +
+          std::to_string(fields) + " fields of " + std::to_string(width) +
+          " columns from column 11 ***"};
+  flabrt("QVZCGI", "AMBIGUOUS BODY CARD", why);
 }
 
 // Reads the values of a fixed-column body card, whose fields of `width` columns begin in

@@ -24,6 +24,7 @@
 #include "runtime/intrinsics.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "runtime/stop_report.hpp"
 
 namespace voran {
 
@@ -139,7 +140,8 @@ bool next_card(int& lingeo, int lougeo, bool& lokinp, rt::FixedString<kCardLengt
       continue;
     }
     int lnxcrd = 0;
-    frfxfm(filgeo.view(), lnxcrd, true);
+    frfxfm(filgeo.view(), lnxcrd, true, lingeo,
+           filgeo.sub(1, 7) == "LATTICE" ? "a LATTICE card" : "a line of the geometry");
     if (lnxcrd == 1) continue;
     acard = filgeo;
     return true;
@@ -163,7 +165,14 @@ void named_fields(const std::array<rt::FixedString<40>, 6>& chwhat,
   const auto region = [&](int i) {
     int nr = 0, ierr = 0;
     geon2r(as_name(text(i)), nr, ierr);
-    if (ierr > 0) flabrt("LATINP", "IERR>0");
+    if (ierr > 0) {
+      const std::array<std::string, 1> why{
+          " *** LATTICE card: WHAT(" + std::to_string(i) + ") \"" +
+          std::string(rt::trim_right(text(i))) +
+          "\" is no region of the geometry: WHAT(1) and WHAT(2) name the first and last container "
+          "region of the cells ***"};
+      flabrt("LATINP", "IERR>0", why);
+    }
     return static_cast<long>(nr);
   };
   const auto rounded = [&](int i) { return static_cast<long>(rt::nint(field_number(text(i)))); };
@@ -230,6 +239,8 @@ void latinp(int& lingeo, int lougeo) {
       rt::backspace_unit(lingeo);
       return;
     }
+    // A stop at this card names it as the card the run was at.
+    rt::note_card(acard.view());
     check_line_width("LATINP", lingeo, acard.view(), length, 80, "a LATTICE card",
                      "Write the card in 80 columns, or give the cells on further LATTICE cards.");
     if (latmax < 1) {

@@ -77,8 +77,10 @@ void next_picture_line(std::string& line, bool skip_comments) {
 
 // Six numbers of a picture line, in fixed fields of 10 columns, each taken as written: a number
 // without a decimal point has no implied decimals ("-120" is -120 cm), as in the geometry.  A
-// line that holds more than the 60 columns stops the run rather than losing a number.
+// line that holds more than the 60 columns stops the run rather than losing a number, and so
+// does one with a TAB, whose fields cannot be told.
 void read_numbers(const std::string& line, double (&v)[6]) {
+  check_line_tabs("PLOTGEOM", pgmout.lunpgi, line, "a picture line of PLOTGEOM");
   check_line_width("PLOTGEOM", pgmout.lunpgi, line, data_length(line), 60,
                    "a picture line of PLOTGEOM",
                    "Give the six numbers in fields of 10 columns, in columns 1 to 60.");

@@ -1,16 +1,20 @@
 #include "geometry/region_tracer.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "geometry/body_tracer.hpp"
 #include "geometry/boundary_normals.hpp"
 #include "geometry/lattice_names.hpp"
 #include "geometry/lattices.hpp"
+#include "geometry/names.hpp"
 #include "geometry/point_location.hpp"
 #include "geometry/voxel_tracking.hpp"
 #include "geometry/zone_index.hpp"
@@ -1327,11 +1331,49 @@ void Tracer::lost(int code) {
   cmnear.dsnear = 0;
 }
 
+namespace {
+// What a step that found no zone beyond the boundary of region `ir` means: the point where it
+// leaves the region, xb + dist * wb, lies in no region (a gap between the region expressions),
+// and the geometry scan finds such points.  `count` is the number of such steps so far.
+std::array<std::string, 3> gap_explanation(int ir, int cell, const double* xb, const double* wb,
+                                           double dist, long count) {
+  rt::FixedString<8> name;
+  int ierr = 0;
+  geor2n(ir, name, ierr);
+  // The distance is finite when an exit was found; the start point stands in otherwise (an
+  // infinite distance times a zero cosine would trap).
+  const double d = std::isfinite(dist) ? dist : 0.0;
+  char point[120];
+  std::snprintf(point, sizeof point, "(%.6g, %.6g, %.6g)", xb[0] + d * wb[0], xb[1] + d * wb[1],
+                xb[2] + d * wb[2]);
+  const std::string region =
+      "region " + std::to_string(ir) +
+      (ierr == 0 && name != "" ? " (" + std::string(name.trimmed()) + ")" : std::string());
+  const std::string frame =
+      cell >= 1 ? " (in the frame of the prototype of lattice cell " + std::to_string(cell) + ")"
+                : std::string();
+  return {" *** A particle leaving " + region + " at the point " + point + frame +
+              " found no region beyond its boundary: that point lies in no region, a gap that "
+              "the region expressions leave (steps into no region so far: " +
+              std::to_string(count) + ") ***",
+          " *** Every point of the geometry must lie in exactly one region: find the gaps with "
+          "the geometry scan (the GEOEND card with SDUM DEBUG and a box around the point, then "
+          "its continuation card with the grid steps), which names each point in no region, and "
+          "give the volume a region ***",
+          " *** The listing gives each such step: IR= the region left, XB= the start of the "
+          "step, WB= its direction, DIST= its length up to the boundary ***"};
+}
+} // namespace
+
 void Tracer::no_zone_beyond() {
   ++st_.nermsg;
   const double n = pm_.kloop + 2e9 * pm_.kmloop;
   const double checkl = n <= 10000 ? 100 : std::min(0.01 * n, 300000.0);
-  if (st_.nermsg > checkl) flabrt("QVZAG1", "TOO MANY ERRORS IN GEOMETRY");
+  if (st_.nermsg > checkl) {
+    const auto why = gap_explanation(ir_, cl_.irltgg, &pm_.xb(1), &pm_.wb(1), pm_.dist,
+                                     static_cast<long>(st_.nermsg));
+    flabrt("QVZAG1", "TOO MANY ERRORS IN GEOMETRY", why);
+  }
   const int lu = comlio.iout;
   rt::write(lu, "(' IR=',I4,' XB=',3E16.8,' WB=',3E16.8,' DIST=',E16.8)", ir_, pm_.xb(1), pm_.xb(2),
             pm_.xb(3), pm_.wb(1), pm_.wb(2), pm_.wb(3), pm_.dist);
@@ -1344,6 +1386,10 @@ void Tracer::no_zone_beyond() {
     dump_fpd_words(lu, fpd_);
   }
   rt::write(lu, "(/,A)", " Exit being called from QVZAG1, next region not found.");
+  const auto why = gap_explanation(ir_, cl_.irltgg, &pm_.xb(1), &pm_.wb(1), pm_.dist,
+                                   static_cast<long>(st_.nermsg));
+  rt::write(lu, "(A)", why[0]);
+  if (st_.nermsg == 1) rt::write(lu, "(A)", why[1]);
 }
 
 // After the zone y beyond the boundary was found in a lattice cell (lchklt: the exit lies in the

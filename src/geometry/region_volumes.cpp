@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <span>
+#include <string>
 
 #include "input/preprocessor.hpp"
 #include "numerics/flabrt.hpp"
@@ -12,6 +13,7 @@
 #include "records/gomloc.hpp"
 #include "records/iounit.hpp"
 #include "runtime/io.hpp"
+#include "runtime/stop_report.hpp"
 
 namespace voran {
 
@@ -47,18 +49,55 @@ rt::FixedString<80> next_volume_card(int& lingeo, bool& lokinp) {
     check_line_width("FLRVLI", lingeo, line.view(), length, 10 * kPerCard,
                      "a card of region volumes",
                      "Give seven volumes a card, each in 10 columns, in columns 1 to 70.");
+    // A stop at this card names it as the card the run was at.
+    rt::note_card(line.view());
     return line;
   }
 }
 
+// A field's text without its blanks on either side.
+std::string trimmed(std::string_view f) {
+  const std::size_t a = f.find_first_not_of(' ');
+  return a == std::string_view::npos ? std::string() : std::string(rt::trim_right(f.substr(a)));
+}
+
+// Stops the run at the volume card just read, naming its line, the regions it gives, what is
+// wrong and the cure.
+[[noreturn]] void card_fault(int lingeo, int first, int n, std::string_view reason,
+                             const std::string& fault) {
+  const std::array<std::string, 2> why{
+      " *** Line " + std::to_string(rt::records_read(lingeo)) + " of " + line_source(lingeo) +
+          ", the card of the volumes of regions " + std::to_string(first) + " to " +
+          std::to_string(first + n - 1) + ": " + fault + " ***",
+      " *** give one volume in each field of 10 columns, from column 1: seven a card ***"};
+  flabrt("FLRVLI", reason, why);
+}
+
 // Reads the volumes of regions first .. first + n - 1 (n <= 7) from one card, in fields of 10
 // columns, each taken as written: a number without a decimal point has no implied decimals.
+// The blanks inside a field are dropped, so a card whose numbers do not keep to the fields it
+// gives would be read as other volumes: it stops the run, as does a field that is no number.
+// The fields after the last region's are not read.
 void read_volume_card(const PoolDoubles& vlregs, int first, int n, int& lingeo, bool& lokinp) {
   const rt::FixedString<80> card = next_volume_card(lingeo, lokinp);
+  const std::string_view text = card.sub(1, 10 * kPerCard);
+  const std::string slip = field_slip(text, 0, 10, static_cast<std::size_t>(n), kPerCard);
+  if (!slip.empty()) card_fault(lingeo, first, n, "AMBIGUOUS REGION VOLUME CARD", slip);
   std::array<double, kPerCard> v{};
   const std::span<double> fields(v.data(), static_cast<std::size_t>(n));
-  if (rt::read_internal(card.sub(1, 10 * kPerCard), "(7D10.0)", fields) != rt::kIoOk)
-    flabrt("FLRVLI", "REGION VOLUME CARD CANNOT BE READ");
+  if (rt::read_internal(text, "(7D10.0)", fields) != rt::kIoOk) {
+    for (int k = 0; k < n; ++k) {
+      const std::string_view f = text.substr(static_cast<std::size_t>(10 * k), 10);
+      double x = 0.0;
+      if (rt::read_internal(f, "(D10.0)", x) == rt::kIoOk) continue;
+      card_fault(lingeo, first, n, "REGION VOLUME CARD CANNOT BE READ",
+                 "field " + std::to_string(k + 1) + " (columns " + std::to_string(10 * k + 1) +
+                     "-" + std::to_string(10 * k + 10) + ", region " + std::to_string(first + k) +
+                     ") holds \"" + trimmed(f) + "\", which is no number");
+    }
+    card_fault(lingeo, first, n, "REGION VOLUME CARD CANNOT BE READ",
+               "its fields do not read as numbers");
+  }
   // Volumes divide the scores: an infinity or NaN is refused here.
   for (double x : fields)
     if (!std::isfinite(x)) flabrt("FLRVLI", "REGION VOLUME NOT A FINITE NUMBER");

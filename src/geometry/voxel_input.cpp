@@ -373,7 +373,7 @@ void vxlinp(int& ngeom, int& lingeo, int lougeo, bool& lsuccs) {
       continue;
     }
     int lnxcrd = 0;
-    frfxfm(line.view(), lnxcrd, true);
+    frfxfm(line.view(), lnxcrd, true, lingeo, "a line of the geometry");
     if (lnxcrd != 0) continue;
     if (line.sub(1, 6) != "VOXELS") {
       // Not for us: the geometry reader takes this line.

@@ -13,6 +13,7 @@
 #include "input/nmwprs.hpp"
 #include "input/preprocessor.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/input_line.hpp"
 #include "numerics/strings.hpp"
 #include "records/cdwrch.hpp"
 #include "records/global.hpp"
@@ -32,9 +33,6 @@ constexpr int mxelem = 66;      // free-layout fields kept per card
 constexpr int mxskln = 1000000; // lines passed over inside an inactive section
 constexpr int kLineLength = 132;
 
-constexpr std::string_view kTabFormat =
-    "(1X,' *** There is a TAB inside the following input',' line, please remove it !!! ***',/,"
-    "A80)";
 constexpr std::string_view kAmbiguousFormat =
     "(' *** The ',A,' field ',A10,' of the ','following input card ***',/,1X,A80,/,"
     "' *** does not contain a valid formatted real number!!! ***',/,"
@@ -328,8 +326,7 @@ void cncprs(std::string_view acard, int ipass, rt::FixedString<8>& cntcrd, doubl
   }
 
   layout_slip().clear();
-  if (card.view().find('\t') != std::string_view::npos)
-    card_stop(kTabFormat, rt::FixedString<80>(card.view()));
+  check_line_tabs("CNCPRS", luinpt, card.view(), "a card of the deck");
   if (!lfree) layout_slip() = fixed_layout_slip(card.view());
 
   // Keyword, then the synonyms.

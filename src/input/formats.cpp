@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "numerics/input_line.hpp"
 #include "numerics/strings.hpp"
 #include "records/global.hpp"
 #include "records/iounit.hpp"
@@ -12,10 +13,6 @@
 namespace voran {
 
 namespace {
-constexpr std::string_view kTabFormat =
-    "(1X,' *** There is a TAB inside the following input',' line, please remove it !!! ***',/,"
-    "A80)";
-
 void banner(std::string_view title) {
   rt::write(iounit::lunout, "(1X,A,A,A)", " *--------------------------------------------", title,
             "-------------------------------------------------*");
@@ -28,7 +25,7 @@ bool is_separator(char c) {
 }
 } // namespace
 
-void frfxfm(std::string_view card, int& lnxcrd, bool lprint) {
+void frfxfm(std::string_view card, int& lnxcrd, bool lprint, int unit, std::string_view what) {
   lnxcrd = 0;
   const int last = lnnbln(card);
   if (last <= 4 && card.substr(0, 4) == "FREE") {
@@ -47,12 +44,7 @@ void frfxfm(std::string_view card, int& lnxcrd, bool lprint) {
     lnxcrd = 1;
     return;
   }
-  if (card.find('\t') != std::string_view::npos) {
-    const rt::FixedString<80> shown(card);
-    rt::write(iounit::lunout, kTabFormat, shown);
-    rt::write(iounit::lunerr, kTabFormat, shown);
-    rt::stop_error("");
-  }
+  check_line_tabs("FRFXFM", unit, card, what);
 }
 
 void parse(std::string_view txline, std::span<rt::FixedString<mxfrln>> txelem, int& nelem,

@@ -14,9 +14,10 @@ inline constexpr int mxfrln = 40;
 // Looks at one active, non-comment line `card` (its full width is the line).  A line that is
 // "FREE" or "FIXED" alone, from column 1, switches global.lfrfmt (with a banner on the listing
 // when `lprint`); such a line and a blank line give lnxcrd = 1 (the caller takes the next line),
-// any other line lnxcrd = 0.  A line holding a tab character is listed on units 11 and 15 and
-// the run stops.
-void frfxfm(std::string_view card, int& lnxcrd, bool lprint);
+// any other line lnxcrd = 0.  A line holding a tab character stops the run: the stop lists it
+// and names its line number on `unit`, its file, the column of the TAB and what the line is
+// (`what`, as "a card of the deck").
+void frfxfm(std::string_view card, int& lnxcrd, bool lprint, int unit, std::string_view what);
 
 // Splits the first `lrcl` characters of `txline` into fields separated by blanks and by the
 // separators of iprscm: a separator with blanks around it is one separator, two separators with

@@ -45,11 +45,60 @@ void check_line_tabs(std::string_view routine, int unit, std::string_view line,
   rt::note_card(line);
   const std::array<std::string, 3> why{
       " *** There is a TAB inside the following input line, please remove it !!! ***",
-      " " + std::string(line.substr(0, 80)),
+      " " + std::string(rt::trim_right(line.substr(0, 80))),
       " Line " + std::to_string(rt::records_read(unit)) + " of " + line_source(unit) + ", " +
           std::string(what) + ", holds a TAB in column " + std::to_string(tab + 1) + ": " +
           std::string(cure)};
   flabrt(routine, "TAB IN AN INPUT LINE", why);
+}
+
+namespace {
+
+// Whether `word`, a text without blanks, reads as one number in a field of its own width.
+bool one_number(std::string_view word) {
+  double x = 0.0;
+  return !word.empty() &&
+         rt::read_internal(word, "(D" + std::to_string(word.size()) + ".0)", x) == rt::kIoOk;
+}
+
+} // namespace
+
+std::string field_slip(std::string_view card, std::size_t offset, std::size_t width,
+                       std::size_t used, std::size_t total) {
+  std::string c(card);
+  c.resize(offset + width * total, ' ');
+  const auto text_at = [&](std::size_t column) { return c[column - 1] != ' '; };
+  const auto field_name = [&](std::size_t k) {
+    return "field " + std::to_string(k) + " (columns " +
+           std::to_string(offset + (k - 1) * width + 1) + "-" + std::to_string(offset + k * width) +
+           ")";
+  };
+  for (std::size_t k = 1; k <= used && k < total; ++k) {
+    const std::size_t edge = offset + k * width; // last column of field k
+    if (!text_at(edge) || !text_at(edge + 1)) continue;
+    std::size_t from = edge;
+    while (from > offset + (k - 1) * width + 1 && text_at(from - 1)) --from;
+    std::size_t to = edge + 1;
+    while (to < c.size() && text_at(to + 1)) ++to;
+    const std::string_view all(c);
+    if (one_number(all.substr(from - 1, edge - from + 1)) &&
+        !one_number(all.substr(from - 1, to - from + 1)))
+      continue;
+    return "a number runs from column " + std::to_string(edge) + " into column " +
+           std::to_string(edge + 1) + ", across the edge of " + field_name(k) + " and " +
+           field_name(k + 1) +
+           ": it is ambiguous and it could be read differently by different number readers";
+  }
+  for (std::size_t k = 1; k <= used && k <= total; ++k) {
+    const std::string_view f = std::string_view(c).substr(offset + (k - 1) * width, width);
+    const std::size_t first = f.find_first_not_of(' ');
+    if (first == std::string_view::npos) continue;
+    const std::string_view word = f.substr(first, f.find_last_not_of(' ') - first + 1);
+    if (word.find(' ') == std::string_view::npos) continue;
+    return field_name(k) + " holds two words, \"" + std::string(word) +
+           "\": a field holds one number, whose blanks would be dropped";
+  }
+  return {};
 }
 
 } // namespace voran

@@ -29,4 +29,17 @@ void check_line_tabs(std::string_view routine, int unit, std::string_view line,
                                              "chose, so the fields of the line cannot be told; "
                                              "write blanks instead.");
 
+// Where the numbers of a card of fixed fields do not keep to them.  The card holds `total`
+// fields of `width` columns, the first one after column `offset`; its first `used` fields are
+// read, each as one number with its blanks dropped.  So a number that runs across the edge
+// after a field read would be read as two other numbers ("2.0" in columns 9-11 gives 2 and,
+// with "3.0" in columns 19-21 after it, 0.03), and two numbers in one field as one.  A word across
+// an edge counts when its part before the edge is no number, or when the whole word is one: a
+// number that fills its field up to the edge, followed at once by the next, keeps to its fields.
+// Returns what is wrong, as "a number runs from column 10 into column 11, across the edge of
+// field 1 (columns 1-10) and field 2 (columns 11-20): it is ambiguous ..." or "field 3
+// (columns 21-30) holds two words, ...", or an empty text when the numbers keep to their fields.
+std::string field_slip(std::string_view card, std::size_t offset, std::size_t width,
+                       std::size_t used, std::size_t total);
+
 } // namespace voran

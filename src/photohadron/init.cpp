@@ -2,15 +2,18 @@
 // default parton-density assignments, and its input cards (parameters, switches, particles and
 // remnants, cuts, the string-fragmentation package's settings, beam configurations).
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <string_view>
 #include <type_traits>
 
 #include "numerics/input_line.hpp"
+#include "numerics/strings.hpp"
 #include "photohadron/densities.hpp"
 #include "photohadron/drivers.hpp"
 #include "photohadron/photohadron.hpp"
+#include "records/iounit.hpp"
 #include "records/pocut1.hpp"
 #include "records/podebg.hpp"
 #include "records/pofcut.hpp"
@@ -104,6 +107,49 @@ bool is(std::string_view cname, std::string_view key) {
   return rt::compare_padded(cname, key) == 0;
 }
 
+// The keywords of the cards, for the nearest one to a keyword not understood.
+constexpr std::string_view kKeywords[] = {
+    "ENDINPUT",  "STOP",       "COMMENT",   "PTCUT",    "PROCESS",   "DIFF-PROC", "SUBPROCESS",
+    "PARTICLE1", "PARTICLE2",  "REMNANT1",  "REMNANT2", "PDF",       "SETMODEL",  "SETPARAM",
+    "DEBUG",     "TRACE",      "SETICUT",   "SETFCUT",  "LUND-MSTU", "LUND-MSTJ", "LUND-PARJ",
+    "LUND-PARU", "LUND-DECAY", "PSOFTMIN",  "INTPREC",  "PDFTEST",   "ECMS-CUT",  "TAG-METHOD",
+    "E-TAG1",    "E-TAG2",     "GP-HERA",   "WW-HERA",  "GG-EPEM",   "WW-EPEM",   "GG-HION-F",
+    "GG-HION-G", "GH-HION-F",  "HG-HIAS-F", "BLASER",   "BEAMST",    "EVENT-LAB", "EVENT-CMS",
+    "EVENT-COLL"};
+
+// A card not understood would be passed over, and the run would go on with the settings it
+// meant to change: it stops the run, naming its line, its keyword and the nearest keyword.
+[[noreturn]] void unknown_card(std::string_view cname, int unit) {
+  const std::string_view typed = rt::trim_right(cname);
+  // The keywords are upper case: a keyword typed in lower case is near its upper-case twin.
+  std::string upper(typed);
+  for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  int best = 99;
+  std::string_view nearest;
+  for (std::string_view keyword : kKeywords) {
+    const int d = edit_distance(upper, keyword);
+    if (d < best) {
+      best = d;
+      nearest = keyword;
+    }
+  }
+  const std::string where =
+      "line " + std::to_string(rt::records_read(unit)) + " of " + line_source(unit);
+  const std::string hint =
+      !typed.empty() && typed.front() == ' '
+          ? "the keyword begins after column 1: write it from column 1"
+      : best <= std::max<int>(2, static_cast<int>(typed.size()) / 2)
+          ? "the nearest keyword is " + std::string(nearest) +
+                ": correct the keyword in columns 1-10"
+          : "no keyword is close to it: the keyword fills columns 1-10 from column 1, in upper "
+            "case";
+  const std::string msg = "WKT_INIT: unknown card of the photon/hadron generator \"" +
+                          std::string(typed) + "\" at " + where + " (read up to ENDINPUT); " + hint;
+  rt::write(poinou.lo, "(1X,A)", msg);
+  if (poinou.lo != iounit::lunout) rt::write(iounit::lunout, "(1X,A)", msg);
+  wkt_fatal(msg);
+}
+
 } // namespace
 
 void wkt_init(int linp, int lout, int& irej) {
@@ -138,12 +184,17 @@ void wkt_init(int linp, int lout, int& irej) {
     const int ios = rt::read_record(io.li, rec);
     if (ios < 0) break;
     if (ios > 0) card_error("input card cannot be read", rec.substr(0, 10), "");
-    // A card is read in its first 79 columns: one that holds more stops the run at that line.
-    if (!(rec.starts_with("COMMENT") || rec.starts_with("*")))
+    // A blank line is passed over, as among the deck's cards.  A card is read in its first 79
+    // columns: one that holds more stops the run at that line, and so does one with a TAB,
+    // whose columns cannot be told (as among the deck's cards).
+    if (data_length(rec) == 0) continue;
+    if (!(rec.starts_with("COMMENT") || rec.starts_with("*"))) {
+      check_line_tabs("WKT_INIT", io.li, rec, "a card of the photon/hadron generator");
       check_line_width("WKT_INIT", io.li, rec, data_length(rec), 79,
                        "a card of the photon/hadron generator",
                        "Write the card in 79 columns: the keyword in columns 1-10 and its numbers "
                        "in 11-79.");
+    }
     rec.resize(std::max<std::size_t>(rec.size(), 80), ' ');
     const std::string cname = rec.substr(0, 10);
     std::string number = rec.substr(10, 69) + " ";
@@ -397,6 +448,7 @@ void wkt_init(int linp, int lout, int& irej) {
       podebg.kevent = 0;
     } else {
       if (talk) rt::write_l(lo, "WKT_INIT: unknown data card: " + cname + number);
+      unknown_card(cname, io.li);
     }
   }
   if (talk) rt::write(lo, "(A)", " RETURN");

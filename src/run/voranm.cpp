@@ -597,7 +597,7 @@ void card_loop() {
     if (const int bang = drv.acard.index("!"); bang > 0) drv.acard.set(bang, 132, "");
     rt::note_card(drv.acard.view());
     int lnxcrd = 0;
-    frfxfm(drv.acard.view(), lnxcrd, true);
+    frfxfm(drv.acard.view(), lnxcrd, true, drv.luinpt, "a card of the deck");
     if (lnxcrd == 1) continue;
     cncprs(drv.acard.view(), drv.ipass, drv.cntcrd, drv.what, drv.sdum10, drv.isw, drv.lskip,
            drv.ncskip, drv.ncread, drv.luinpt, drv.lokinp);

@@ -205,8 +205,12 @@ TEST_F(DpmCards, CardsThatEndTheReading) {
   const Case cases[] = {
       // STOP ends the run in order.
       {{card("STOP")}, 0, ""},
-      // A blank line, the end of the input, no collision energy, an unknown or a LEPTO model.
-      {{card("")}, 1, "blank"},
+      // A card without its keyword, the end of the input, no collision energy, an unknown or a
+      // LEPTO model.
+      {{kOwnModel, card("", {12, 6})},
+       1,
+       " DT_INIT: a card of the high-energy ion generator at line 2 of file "},
+      {{card("", {12, 6})}, 1, " has no keyword in columns 1-10: \"           12 6\"; write the"},
       {{card("ENERGY", {50})}, 1, "unexpected end of input"},
       {{kOwnModel, card("START")}, 1, "collision energy not defined"},
       {{card("MODEL", {}, "NONE"), card("ENERGY", {50}), card("START")}, 1, "Unknown model"},
@@ -233,8 +237,9 @@ TEST_F(DpmCards, CardsThatEndTheReading) {
 // skips) are passed over; a card that is not understood stops the run, naming its line and the
 // nearest keyword: passed over, it would leave the generator at the defaults it meant to change.
 TEST_F(DpmCards, CommentsAndDirectivesAreSkippedUnknownCardsStop) {
-  const auto r = run_init({"* a comment", "#if GENERATOR_CARDS", kOwnModel, card("CMENERGY", {20}),
-                           "#endif", card("START", {})});
+  // Blank lines too, as among the deck's cards: a blank line stopped the run naming no line.
+  const auto r = run_init({"* a comment", "#if GENERATOR_CARDS", kOwnModel, "",
+                           card("CMENERGY", {20}), "     ", "#endif", card(""), card("START", {})});
   ASSERT_FALSE(r.stopped) << r.message;
   EXPECT_TRUE(has_line(r.printed, "* a comment"));
   EXPECT_NEAR(dtltra.umo, 20.0, 1e-9);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "input/preprocessor.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "runtime/stop_report.hpp"
 
 namespace voran {
 namespace {
@@ -28,6 +30,8 @@ protected:
   }
   void TearDown() override {
     lflpst = Lflpst{};
+    // The volume cards are noted as the card a stop was at: a later test starts with none.
+    rt::set_report_units(-1, -1);
     GeometryAreaTest::TearDown();
   }
 
@@ -196,6 +200,58 @@ TEST_F(RegionVolumes, FaultsStopTheRun) {
             std::string::npos)
       << lst;
   EXPECT_NE(lst.find("TAB IN AN INPUT LINE"), std::string::npos);
+}
+
+// The blanks inside a field are dropped: a volume that runs across the edge of its field was
+// read as other volumes ("2.0" in columns 9-11 gave 2 and, with "3.0" after it, 0.03), with
+// exit 0.  Such a card, and one with two numbers in a field, stops the run naming its line, the
+// columns and the fields; so does a field that is no number, which named the regions' END as the
+// card the run was at.  A number filling its field up to the edge, followed at once by the
+// next, keeps to its fields; the fields after the last region's are not read.
+TEST_F(RegionVolumes, CardsWhoseNumbersLeaveTheirFieldsStopAtTheirLine) {
+  struct Case {
+    int nreg;
+    std::string card;
+    std::string message; // "" the card is read: volumes 1 .. nreg of `want`
+    std::vector<double> want;
+  };
+  const std::string shifted = "         2.0       3.0       4.0";
+  const Case cases[] = {
+      {3,
+       shifted,
+       " *** Line 2 of file geo.inp, the card of the volumes of regions 1 to 3: a number runs from "
+       "column 10 into column 11, across the edge of field 1 (columns 1-10) and field 2 (columns "
+       "11-20): it is ambiguous",
+       {}},
+      // Across the edge after the last field read: its number would be cut.
+      {2, "       1.0         2.0", "across the edge of field 2 (columns 11-20) and field 3", {}},
+      {2, "       1.0   2.0 3.0", "field 2 (columns 11-20) holds two words, \"2.0 3.0\"", {}},
+      {2,
+       "       1.0       abc",
+       "field 2 (columns 11-20, region 2) holds \"abc\", which is no number",
+       {}},
+      // Full fields side by side, and a number beyond the last region's field: read.
+      {2, "1234567890       2.0", "", {1234567890.0, 2.0}},
+      {2, "       1.0       2.0       9.0", "", {1.0, 2.0}},
+      {3, "       1.0       2.0       3.0 9.0", "", {1.0, 2.0, 3.0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.card);
+    regions(c.nreg);
+    input("* the volumes\n" + c.card + "\nLATTICE\n");
+    if (c.message.empty()) {
+      run(3);
+      EXPECT_EQ(volumes(), c.want);
+    } else {
+      EXPECT_TRUE(stops([&] { run(3); }));
+      const std::string lst = listing(11);
+      EXPECT_NE(lst.find(c.message), std::string::npos) << lst;
+      // The stop names the volume card as the card the run was at.
+      EXPECT_EQ(rt::noted_card(), rt::trim_right(c.card));
+    }
+    rt::close_all_units();
+    std::filesystem::remove("fort.11");
+  }
 }
 
 } // namespace

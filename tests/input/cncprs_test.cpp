@@ -198,13 +198,17 @@ TEST_F(CardSplitter, StopsShowTheirMessageOnStandardOutput) {
       fixed("BEAM", {R("1.0E+400")}),   // beyond the double range
       fixed("BEAM", {"", R("PROTON")}), // a word where a number is expected
       fixed("BEAM", {"5"}),             // ambiguous
-      tab,
   };
   for (const std::string& line : lines) {
     const std::string listing = split_stops(line);
     EXPECT_FALSE(listing.empty()) << line;
     EXPECT_EQ(stdout_, listing) << line;
   }
+  // A TAB stops through the abort routine: standard output gets all but its "Abort called from"
+  // line.
+  const std::string tab_listing = split_stops(tab);
+  ASSERT_EQ(tab_listing.rfind(" Abort called from CNCPRS", 0), 0u) << tab_listing;
+  EXPECT_EQ(stdout_, tab_listing.substr(tab_listing.find('\n') + 1));
   global.lnminp = true;
   const std::string listing = split_stops(fixed("ASSIGNMA", {R("NOSUCH")}), 4);
   EXPECT_TRUE(has(listing, "Unable to resolve name element NOSUCH")) << listing;
@@ -384,13 +388,22 @@ TEST_F(CardSplitter, UnknownAndObsoleteKeywords) {
   }
 }
 
+// A TAB anywhere in the 132 columns stops the run, naming the line, its file and the column.
 TEST_F(CardSplitter, TabAnywhereStops) {
   std::string line = fixed("BEAM", {R("1.")});
   line[100] = '\t';
+  follow(line + "\n");
+  ASSERT_EQ(next_deck_line(), line);
   const std::string out = split_stops(line);
-  EXPECT_EQ(out,
-            "  *** There is a TAB inside the following input line, please remove it !!! ***\n" +
-                line.substr(0, 80) + "\n");
+  EXPECT_NE(out.find(" *** There is a TAB inside the following input line, please remove it !!! "
+                     "***\n " +
+                     std::string(rt::trim_right(line.substr(0, 80))) + "\n"),
+            std::string::npos)
+      << out;
+  const std::string where =
+      " Line 1 of file deck.inp, a card of the deck, holds a TAB in column 101: a TAB stands";
+  EXPECT_NE(out.find(where), std::string::npos) << out;
+  EXPECT_NE(stdout_.find(where), std::string::npos) << stdout_;
 }
 
 // ---- Passes and skipped cards ---------------------------------------------------------------

@@ -24,6 +24,7 @@
 #include "records/wydrgn.hpp"
 #include "records/wydswt.hpp"
 #include "runtime/stop.hpp"
+#include "runtime/stop_report.hpp"
 #include "support/saved.hpp"
 #include "support/tempdir.hpp"
 
@@ -51,6 +52,8 @@ protected:
     paprop.am(10) = paprop.am(11) = kMuon;
     blntmp.nxxrgn = 50;
     poison();
+    // The reader explains how the noted card was read: no card noted by an earlier test.
+    rt::set_report_units(-1, -1);
   }
   void TearDown() override { TempDirTest::TearDown(); }
 

@@ -132,7 +132,7 @@ TEST_F(FormatSwitch, SwitchLinesAndBlankLinesAreConsumed) {
   for (const Case& c : cases) {
     global.lfrfmt = c.start_free;
     int lnxcrd = -1;
-    frfxfm(line132(c.line), lnxcrd, false);
+    frfxfm(line132(c.line), lnxcrd, false, 5, "a card of the deck");
     EXPECT_EQ(lnxcrd, c.lnxcrd) << '"' << c.line << '"';
     EXPECT_EQ(global.lfrfmt, c.end_free) << '"' << c.line << '"';
   }
@@ -141,28 +141,46 @@ TEST_F(FormatSwitch, SwitchLinesAndBlankLinesAreConsumed) {
 
 TEST_F(FormatSwitch, BannerOnTheListing) {
   int lnxcrd = 0;
-  frfxfm(line132("FREE"), lnxcrd, true);
-  frfxfm(line132("FIXED"), lnxcrd, true);
+  frfxfm(line132("FREE"), lnxcrd, true, 5, "a card of the deck");
+  frfxfm(line132("FIXED"), lnxcrd, true, 5, "a card of the deck");
   const std::string dashes1 = " *--------------------------------------------";
   const std::string dashes2 = "-------------------------------------------------*";
   EXPECT_EQ(listing(), " " + dashes1 + "    Free-Format Input   " + dashes2 + "\n" + " " + dashes1 +
                            "    Fixed-Format Input  " + dashes2 + "\n");
 }
 
-TEST_F(FormatSwitch, TabStopsTheRunWithTheLineOnBothUnits) {
+// A TAB hides the columns of the fields: the stop lists the line on the listing, the error unit
+// and standard output, and names its line number, its file and the column of the TAB.
+TEST_F(FormatSwitch, TabStopsTheRunNamingLineFileAndColumn) {
+  spit("deck.inp", "* a comment\nBEAM\t1.0\n");
+  rt::OpenSpec how;
+  how.file = "deck.inp";
+  how.status = rt::Status::Old;
+  how.readonly = true;
+  constexpr int kDeck = 31;
+  ASSERT_EQ(rt::open_unit(kDeck, how), 0);
+  std::string line;
+  ASSERT_EQ(rt::read_record(kDeck, line), 0);
+  ASSERT_EQ(rt::read_record(kDeck, line), 0);
   int lnxcrd = 0;
   int status = 0;
+  testing::internal::CaptureStdout();
   try {
-    frfxfm(line132("BEAM\t1.0"), lnxcrd, true);
+    frfxfm(line132(line), lnxcrd, true, kDeck, "a card of the deck");
   } catch (const rt::Stop& s) { status = s.status; }
+  const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_NE(status, 0);
   rt::close_all_units();
-  const std::string expected =
-      "  *** There is a TAB inside the following input line, please remove it !!! ***\n"
-      "BEAM\t1.0" +
-      std::string(80 - 8, ' ') + "\n";
-  EXPECT_EQ(slurp("fort.11"), expected);
-  EXPECT_EQ(slurp("fort.15"), expected);
+  const std::string where =
+      " Line 2 of file deck.inp, a card of the deck, holds a TAB in column 5: "
+      "a TAB stands for as many blanks as the editor chose";
+  for (const std::string& text : {slurp("fort.11"), slurp("fort.15"), out}) {
+    EXPECT_NE(text.find(" *** There is a TAB inside the following input line, please remove it "
+                        "!!! ***\n BEAM\t1.0\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find(where), std::string::npos) << text;
+  }
 }
 
 } // namespace

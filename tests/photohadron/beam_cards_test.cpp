@@ -88,11 +88,11 @@ struct PhotohadronCardTest : PhotohadronTest {
   }
 };
 
-TEST_F(PhotohadronCardTest, AcceptanceDeckSetsParametersAndSkipsCommentsAndUnknownCards) {
+TEST_F(PhotohadronCardTest, AcceptanceDeckSetsParametersAndSkipsCommentsAndBlankLines) {
   bool fatal = false;
   int irej = 9;
-  auto out = run({"PTCUT     3.0 3.0 3.0 3.0", "LUND-PARJ 41 0.1", "*PTCUT    9. 9. 9. 9.",
-                  "endinput", "ENDINPUT", "PTCUT     7.0 7.0 7.0 7.0"},
+  auto out = run({"PTCUT     3.0 3.0 3.0 3.0", "", "LUND-PARJ 41 0.1", "*PTCUT    9. 9. 9. 9.",
+                  "    ", "ENDINPUT", "PTCUT     7.0 7.0 7.0 7.0"},
                  5, &fatal, nullptr, &irej);
   EXPECT_FALSE(fatal);
   EXPECT_EQ(irej, 0);
@@ -100,8 +100,7 @@ TEST_F(PhotohadronCardTest, AcceptanceDeckSetsParametersAndSkipsCommentsAndUnkno
   EXPECT_EQ(pocut1.ptcut(1), 2.5);
   EXPECT_EQ(podgl1.q2misr(1), 6.25);
   EXPECT_EQ(pydat1.parj(41), 0.10000000149011612);
-  EXPECT_EQ(count_containing(out, "WKT_INIT: unknown data card: "), 1);
-  EXPECT_EQ(count_containing(out, "WKT_INIT: unknown data card: endinput"), 1);
+  EXPECT_EQ(count_containing(out, "WKT_INIT: unknown data card: "), 0);
   EXPECT_EQ(std::count(out.begin(), out.end(), " RETURN"), 1);
   EXPECT_EQ(out.back(), " RETURN");
   ASSERT_GE(out.size(), 10u);
@@ -132,7 +131,7 @@ TEST_F(PhotohadronCardTest, CardsSetTheirRecords) {
        "PARTICLE1 22 -2.0", "REMNANT2  2212 2 2101 1 0.3", "SETMODEL  0 77", "SETMODEL  -120 0",
        "SETPARAM  200 0.75", "SETPARAM  200/", "TRACE     66 15", "SETICUT   3 2",
        "SETFCUT   20 1.5", "LUND-MSTJ 12 3", "INTPREC   32 32 32 96 96", "ECMS-CUT  10. 100.",
-       "E-TAG1    2. 0.1 0.9 0. 4. 0. 0.1", "PDF       211 5 1 0", " PTCUT    1 1 1 1"},
+       "E-TAG1    2. 0.1 0.9 0. 4. 0. 0.1", "PDF       211 5 1 0"},
       0, &fatal);
   EXPECT_FALSE(fatal);
   EXPECT_EQ(poprcs.ipron(3, 1), 0);
@@ -150,8 +149,51 @@ TEST_F(PhotohadronCardTest, CardsSetTheirRecords) {
   EXPECT_EQ(pogaup.ngauso, 96);
   EXPECT_EQ(pofcut.ymax1, 0.9);
   EXPECT_EQ(pofcut.ecmax, 100.0);
-  EXPECT_EQ(pomdls.parmdl(36), 2.5);   // keyword in column 2: unknown
   EXPECT_EQ(wkt_setpdf_entries(), 13); // 211 overwritten, not added
+}
+
+// A card not understood was passed over without a word (at the default print level), and the
+// run went on with the settings it meant to change; a TAB after the keyword made the card
+// unknown, and one after ENDINPUT read the deck's cards on as the generator's up to the end of
+// the input.  Each stops the run at its line: an unknown keyword naming the nearest keyword, a
+// TAB naming its column.  A TAB in a comment is only text.
+TEST_F(PhotohadronCardTest, UnknownCardsAndTabsStopAtTheirLine) {
+  struct Case {
+    std::string line;
+    const char* message; // part of the last line printed ("": the card is read)
+  };
+  const Case cases[] = {
+      {"PTKUT     2.5 2.5 2.5 2.5",
+       "WKT_INIT: unknown card of the photon/hadron generator \"PTKUT\" at line 2 of file "},
+      {"PTKUT     2.5 2.5 2.5 2.5", "; the nearest keyword is PTCUT: correct the keyword in"},
+      {"endinput", "the nearest keyword is ENDINPUT"},
+      {" PTCUT    1 1 1 1", "\" PTCUT\" at line 2"},
+      {" PTCUT    1 1 1 1", "; the keyword begins after column 1: write it from column 1"},
+      {"XYZZY     1", "no keyword is close to it"},
+      {"PTCUT\t2.5 2.5 2.5 2.5", " Line 2 of file " /* the scratch file */},
+      {"PTCUT\t2.5 2.5 2.5 2.5",
+       ", a card of the photon/hadron generator, holds a TAB in column 6: a TAB stands for"},
+      {"ENDINPUT\t", ", a card of the photon/hadron generator, holds a TAB in column 9:"},
+      {"* a comment\twith a TAB", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    for (int print : {0, 5}) {
+      bool fatal = false;
+      int status = 0;
+      testing::internal::CaptureStdout();
+      auto out = run({"PTCUT     3.0 3.0 3.0 3.0", c.line, "ENDINPUT"}, print, &fatal, &status);
+      const std::string std_out = testing::internal::GetCapturedStdout();
+      if (*c.message == 0) {
+        EXPECT_FALSE(fatal);
+        EXPECT_EQ(pomdls.parmdl(36), 3.0);
+        continue;
+      }
+      EXPECT_NE(status, 0);
+      const std::string all = std_out + "\n" + (out.empty() ? "" : out.back());
+      EXPECT_NE(all.find(c.message), std::string::npos) << all;
+    }
+  }
 }
 
 TEST_F(PhotohadronCardTest, CardsOutsideTheirTablesStopNamingTheCard) {
@@ -234,8 +276,8 @@ void write_cards(const std::string& path, const std::vector<std::string>& cards)
 TEST(PhotohadronCardDriverDeathTest, FirstDeckEndsInOrderAndABadCardFailsTheProcess) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const std::string good = scratch_path("deck_good"), bad = scratch_path("deck_bad");
-  write_cards(good, {"PTCUT     3.0 3.0 3.0 3.0", "LUND-PARJ 41 0.1", "*PTCUT    9. 9. 9. 9.",
-                     "endinput", "ENDINPUT"});
+  write_cards(
+      good, {"PTCUT     3.0 3.0 3.0 3.0", "LUND-PARJ 41 0.1", "*PTCUT    9. 9. 9. 9.", "ENDINPUT"});
   write_cards(bad, {"SETPARAM  401 1.0", "ENDINPUT"});
   // Each death test runs in a process of its own, which writes both decks under its own
   // process number before it reaches its statement: it removes them before it exits.
