@@ -13,6 +13,9 @@
 #include <array>
 #include <bitset>
 #include <cmath>
+#include <iomanip>
+#include <sstream>
+#include <string>
 
 #include "emshower/fluorescence.hpp"
 #include "numerics/flabrt.hpp"
@@ -116,6 +119,38 @@ Fit velocity_fit(double b0, const std::array<double, ngrid + 1>& x,
     }
   }
   return f;
+}
+
+// The listing's warning of a velocity fit of Moliere's screening constant b (multiple Coulomb
+// scattering of charged hadrons and muons, or of electrons and positrons, in material m) that
+// misses the computed b by more than 1 % somewhere on the grid: what was fitted, where and by how
+// much, and what it does to the results. b enters the angle distribution through B - ln B =
+// ln(b t), whose width goes as sqrt(B): a relative error e of b moves the width by e / (2 (B -
+// 1)), at most e / 4 at the smallest B of the model (3), less in thicker steps.
+void fit_warning(const Fit& f, int m, bool electrons) {
+  if (!(f.dev > 0.01)) return;
+  const double mass = electrons ? 0.000510998950 : paprop.am(1);
+  const double mev = 1e3 * mass * (1.0 / std::sqrt(1.0 - f.beta2) - 1.0);
+  auto num = [](double v) {
+    std::ostringstream o;
+    o << std::setprecision(v < 10 ? 2 : 3) << v;
+    return o.str();
+  };
+  const std::string what = electrons ? "electrons and positrons" : "charged hadrons and muons";
+  std::ostringstream b2;
+  b2 << std::fixed << std::setprecision(4) << f.beta2;
+  rt::write(iounit::lunout, "(/,1X,A,/,1X,A,/)",
+            "**** Multiple scattering of " + what + " in material " + std::to_string(m) + " (" +
+                std::string(chqvzm.matnam(m).trimmed()) +
+                "): Moliere's screening constant b, fitted over the velocity as b(1+c)/(1+c x) "
+                "from beta2 = 0.0036 to 0.90, misses the computed b by up to " +
+                num(100.0 * f.dev) + " % (more than 1 %), at beta2 = " + b2.str() + " (" +
+                (electrons ? "an electron" : "a proton") + " of " + num(mev) + " MeV) ****",
+            "**** b enters the scattering angle through its logarithm: the width of the angle "
+            "distribution of such particles is off by at most a quarter of that, " +
+                num(25.0 * f.dev) +
+                " %, less in thicker steps and at other velocities; energy loss and the other "
+                "results are not touched ****");
 }
 
 // Electromagnetic medium of material m: same material, else same name and alternate material.
@@ -426,13 +461,7 @@ void mulmix(int m) {
   }
   const Fit fh = velocity_fit(bh, xh, bk, g);
   h.blccra(m) = fh.c;
-  if (fh.dev > 0.01)
-    rt::write(iounit::lunout,
-              "( /,1X, '**** Warning!!! Least square fit for blccra',"
-              "              ' failed to keep max. rel. Blcc err. below 1% ****',"
-              "              /,1x, '**** Max. error is ',f5.1,' %, for beta2 = ',"
-              "              f7.5, ' ****',/)",
-              100.0 * fh.dev, fh.beta2);
+  fit_warning(fh, m, false);
   rt::write(iounit::lunout, "(/,' ZTILDE,AE1O3,BLCCRA=',1P,4E14.5)", zth, h.ae1o3(m), h.blccra(m));
   for (int k = 1; k <= ngrid; ++k) {
     const auto i = static_cast<std::size_t>(k);
@@ -440,13 +469,7 @@ void mulmix(int m) {
   }
   const Fit fe = velocity_fit(be, xe, bk, g);
   eleinp.blccre(medem) = fe.c;
-  if (fe.dev > 0.01)
-    rt::write(iounit::lunout,
-              "( /,1X, '**** Warning!!! Least square fit for blccre',"
-              "              ' failed to keep max. rel. Blcce err. below 1% ****',"
-              "             /,1x, '**** Max. error is ',f5.1,' %, for beta2 = ',"
-              "              f7.5, ' ****',/)",
-              100.0 * fe.dev, fe.beta2);
+  fit_warning(fe, m, true);
   rt::write(iounit::lunout, "(/,' ZTILDE,AE1O3,BLCCRE=',1P,4E14.5)", zte, h.ae1o3(m),
             eleinp.blccre(medem));
 

@@ -156,6 +156,15 @@ void check_density_effect(const double* what, int m) {
 // START, which names the largest I a material takes, could speak.
 constexpr double kLargestExcitation = 1e6;
 
+// Largest density factor of the density effect (MAT-PROP WHAT(2)). The factor scales the electron
+// density that sets the plasma energy, 28.816 sqrt(rho f Z/A) eV: about 87 eV at f = 1 in the
+// densest element (osmium, 22.59 g/cm3, Z/A = 0.40). The density effect treats the electrons as a
+// plasma well below the electron's rest energy; with f = 1e7 that plasma energy is 0.28 MeV,
+// about half of it. Much beyond (f of some 1e8 in lead or osmium) the electrons' stopping power
+// of the shower tables turns negative at low energy and the set-up divides by it. A gas
+// compressed to the density of a solid, the largest change a real material sees, needs some 1e3.
+constexpr double kLargestDensityFactor = 1e7;
+
 constexpr std::string_view kRedefineFormat =
     "(/,2X,'!!!! Attempt to redefine material ',I4,' ignored !!!!',/)";
 
@@ -327,6 +336,13 @@ void mtpcrd(const double* what_in, std::string_view sdum) {
     break;
   case Kind::General:
     optcrd::check_magnitude(what, 3, kLargestExcitation, "MAT-PROP", "MTPCRD");
+    if (what[1] > kLargestDensityFactor) {
+      both_units("(/,1X,'*** MAT-PROP card: WHAT(2), the density factor of the density effect,',"
+                 "1P,E11.4,', lies above ',E7.1,': give a factor above 0 and up to ',E7.1,"
+                 "' (0: unchanged, < 0: 1) ***')",
+                 what[1], kLargestDensityFactor, kLargestDensityFactor);
+      flabrt("MTPCRD", "MAT-PROP WHAT(2) DENSITY FACTOR OUT OF RANGE");
+    }
     give1 = what[0] != 0;
     give2 = what[1] != 0;
     give3 = what[2] != 0;

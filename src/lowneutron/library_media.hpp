@@ -23,12 +23,15 @@ struct LibraryMedium {
 bool library_media(const std::string& library, std::vector<LibraryMedium>& media);
 
 // For each requested medium of `requested` (media indices; 0 or negative entries ignored) that
-// the set-up named after its material and whose name the library on unit itape does not hold:
-// ties it to the library medium of the material's composition, the natural element of its atomic
-// number or, for a material of one isotope, the nuclide of its atomic and mass numbers, at the
-// library's reference temperature (296 K with 260 groups, else 293 K), and names at START, on
-// standard output and in the listing, the medium each such material takes.  Media it cannot tie
-// stay as they are (the reader then reports them missing).
+// the set-up named after its material, an element or a material of one isotope, and whose name
+// the library on unit itape does not hold, or holds only as a medium of another atomic number
+// (or, for a material of one isotope, of another mass number): ties it to the library medium of
+// the material's composition, the natural element of its atomic number or, for a material of one
+// isotope, the nuclide of its atomic and mass numbers, at the library's reference temperature
+// (296 K with 260 groups, else 293 K), and names at START, on standard output and in the
+// listing, the medium each such material takes. A material named as a medium of another nucleus
+// whose own composition the library lacks takes none (the reader then reports it missing, with
+// its cures); other media it cannot tie stay as they are.
 void media_by_composition(int itape, std::span<const int> requested);
 
 } // namespace voran

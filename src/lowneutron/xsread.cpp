@@ -201,8 +201,6 @@ bool matches(int jmed, const rt::FixedString<10>& titdum, int id1, int id2, int 
          (lowneu.id3med(jmed) == 0 || lowneu.id3med(jmed) == id3);
 }
 
-bool name_has(int jm, std::string_view s) { return rt::index_of(chqvzm.matnam(jm).view(), s) > 0; }
-
 // The candidates for point-wise data, handed to the point-wise readers at the end.
 struct Candidates {
   int n = 0;
@@ -234,20 +232,24 @@ int hydrogen_binding(int id2, int id3) {
 
 // Reactions that the library medium just stored (load position n) switches on for its
 // materials: recoil protons on hydrogen, (n,t) on lithium-6, argon-40, (n,p) on nitrogen-14.
+// The medium decides (its library name and identifiers), and the atomic weight of a material
+// that takes it, whatever the material's own name: hydrogen named "H", or in a user's
+// compound, is the hydrogen of HYDROGEN.
 void special_materials(int jmed, int n, int id1, int id2, int id3, Candidates& cand) {
   const auto& title = chlwnt.titlow(jmed);
   const int nmat = qvzmat.nmat;
-  auto users = [&](auto accept) {
+  // The last material of the medium whose atomic weight lies in (lo, hi); 0 for none.
+  auto users = [&](double lo, double hi) {
     int found = 0;
     for (int jm = 3; jm <= nmat; ++jm)
-      if (lowneu.neumed(jm) == jmed && accept(jm)) found = jm;
+      if (lowneu.neumed(jm) == jmed && qvzmat.amss(jm) > lo && qvzmat.amss(jm) < hi) found = jm;
     return found;
   };
   // Hydrogen.
   int ihydr = rt::index_of(title.view(), "HYDR") * lownpt.nansct;
   lowneu.lrecpr(n) = false;
   if (ihydr >= 1 && id1 == 1 && (id2 == 1 || id2 == 11 || id2 == 21 || id2 == 31 || id2 < 0)) {
-    ihydr = users([](int jm) { return name_has(jm, "HYDR") && qvzmat.amss(jm) < 1.2; });
+    ihydr = users(-1e30, 1.2);
     if (ihydr > 0) {
       lowneu.lrecpr(n) = true;
       rt::write(lunout,
@@ -263,10 +265,7 @@ void special_materials(int jmed, int n, int id1, int id2, int id3, Candidates& c
   // Lithium-6.
   if (rt::index_of(title.view(), "LITHIU-6") * lownpt.nansct > 0 && id1 == 3 && id2 == 6 &&
       (id3 == 296 || id3 == 293)) {
-    const int i6lit = users([](int jm) {
-      return (name_has(jm, "LITHIU-6") || name_has(jm, "LI-6") || name_has(jm, "6-LI")) &&
-             qvzmat.amss(jm) > 5.7 && qvzmat.amss(jm) < 6.2;
-    });
+    const int i6lit = users(5.7, 6.2);
     if (i6lit > 0 && lowneu.lpwxsc) {
       cand.add(30060, id3, 0, jmed, n);
       lowneu.icnmed(jmed) = 6;
@@ -275,10 +274,7 @@ void special_materials(int jmed, int n, int id1, int id2, int id3, Candidates& c
   // Argon-40.
   if (rt::index_of(title.view(), "ARGON") * lownpt.nansct > 0 && id1 == 18 &&
       (id2 == -2 || id2 == 40) && (id3 == 87 || id3 == 293 || id3 == 296)) {
-    const int i40ar = users([](int jm) {
-      return (name_has(jm, "ARGON-40") || name_has(jm, "AR-40") || name_has(jm, "40-AR")) &&
-             qvzmat.amss(jm) > 39.7 && qvzmat.amss(jm) < 40.1;
-    });
+    const int i40ar = users(39.7, 40.1);
     if (i40ar > 0 && lowneu.lpwxsc) cand.add(180400, id3, 0, jmed, n);
   }
   // Nitrogen-14.
@@ -287,9 +283,7 @@ void special_materials(int jmed, int n, int id1, int id2, int id3, Candidates& c
     lowneu.ichcpt(n) = 0;
   } else {
     lowneu.ichcpt(n) = 0;
-    if (users([](int jm) {
-          return name_has(jm, "NITR") && std::fabs(qvzmat.amss(jm) - 14) < 0.2;
-        }) > 0) {
+    if (users(13.8, 14.2) > 0) {
       lowneu.ichcpt(n) = 1;
       rt::write(lunout,
                 "( /,' *** (n,p)  proton production activated for Xsec',             ' mat. "

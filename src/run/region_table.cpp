@@ -2,11 +2,13 @@
 
 #include "geometry/names.hpp"
 #include "geometry/region_volumes.hpp"
+#include "records/beamcm.hpp"
 #include "records/blnkcm.hpp"
 #include "records/global.hpp"
 #include "records/iounit.hpp"
 #include "records/paprop.hpp"
 #include "records/qvzmat.hpp"
+#include "records/rdcycm.hpp"
 #include "records/scexfl.hpp"
 #include "records/sumcou.hpp"
 #include "runtime/array.hpp"
@@ -87,6 +89,15 @@ void genout() {
   }
   rt::write(lunout, "(/,1X,'Total (integrated over volume):',1P,4(8X,D16.9))", sumsco(1), sumsco(2),
             sumsco(3), sumsco(4));
+  // With radioactive decay the table holds the prompt radiation alone: said under it, with where
+  // the energy of the decays is found.
+  if (rdcycm.ldordc || beamcm.lrdbea)
+    rt::write(lunout, "(/,1X,A)",
+              "**** Radioactive decay on: the table holds the prompt radiation only; the "
+              "radiation of the radioactive decays (every cooling time) is left out, as in a "
+              "USRBIN without DCYSCORE. The end-of-run energy balance gives the decays' energy "
+              "apart (\"Radioactive decays\"); a region USRBIN of ENERGY with DCYSCORE gives it "
+              "per region and cooling time ****");
   if (!per_weight)
     rt::write(lunout, "(/,1X,A)",
               "**** Total primary weight is zero: the values above are totals, not per unit "

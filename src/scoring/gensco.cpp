@@ -1,6 +1,7 @@
 // Per-region score table. The SCORE card names up to four quantities; slot jsc of region mreg
 // is the pool double word icmbgn + (jsc - 1) nregs + mreg, summed over the whole run and printed
-// by the region table at its end.
+// by the region table at its end. The table holds the prompt radiation: the radiation of
+// radioactive decays is left out, as the meshes without a cooling time leave it out.
 #include "scoring/gensco.hpp"
 
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include "records/iounit.hpp"
 #include "records/paprop.hpp"
 #include "records/qvzmat.hpp"
+#include "records/rdcycm.hpp"
 #include "records/scexfl.hpp"
 #include "records/trackr.hpp"
 #include "runtime/io.hpp"
@@ -154,6 +156,8 @@ bool star_accepted(int ksc, int ij, int llo) {
 } // namespace
 
 void gensco(int ij, double wtsco, bool lgeodn, int mreg, int iest, int llo) {
+  // Decay radiation (of every cooling time, and of an isotope source) is no prompt deposit.
+  if (rdcycm.lrddcy) return;
   if (!lgeodn) {
     star_or_charge(ij, wtsco, mreg, iest, llo);
     return;

@@ -1,6 +1,7 @@
-// Materials whose names name no medium of the library take the medium of their composition; a
-// LOW-MAT card still chooses; what has no medium of its element is said with its cure; and the
-// listing's material table marks every row of an element the library does not hold whole.
+// Materials whose names name no medium of the library, or a medium of another element or isotope,
+// take the medium of their composition; a LOW-MAT card still chooses; what has no medium of its
+// element is said with its cure; and the listing's material table marks every row of an element the
+// library does not hold whole.
 #include "lowneutron/library_media.hpp"
 
 #include <gtest/gtest.h>
@@ -17,10 +18,14 @@ namespace {
 
 using test::FixtureLibrary;
 
+// What START says of a material's medium: nothing (its name names it, or a LOW-MAT card does),
+// that its name names no medium, or that its name names a medium of another element or isotope.
+enum class Said { kNothing, kNoMedium, kOtherNucleus };
+
 // One material of the run: its name, atomic and mass numbers, the LOW-MAT card that ties it
 // (medium name and identifiers, empty for none), and what it must get: the library medium (""
-// for none) with its identifiers, whether START says it was taken by composition, and whether
-// its row in the material table is marked as an element the library lacks isotopes of.
+// for none) with its identifiers, what START says of it, and whether its row in the material
+// table is marked as an element the library lacks isotopes of.
 struct Case {
   const char* name;
   int z, a;
@@ -28,27 +33,37 @@ struct Case {
   int lz, la, lt;
   const char* medium;
   int id1, id2;
-  bool by_composition, marked;
+  Said said;
+  bool marked;
 };
+
+constexpr Said kNothing = Said::kNothing, kNoMedium = Said::kNoMedium, kOther = Said::kOtherNucleus;
 
 // Material 3 first: the mark must not skip the first material of the table.
 const std::vector<Case> kCases = {
-    {"NI", 28, 0, "", 0, 0, 0, "NICKEL", 28, -2, true, true},
-    {"FE", 26, 0, "", 0, 0, 0, "IRON", 26, -2, true, false},
-    {"STEEL", 26, 0, "", 0, 0, 0, "IRON", 26, -2, true, false},
-    {"IRON2", 26, 0, "", 0, 0, 0, "IRON", 26, -2, true, false},
-    {"Fe", 26, 0, "", 0, 0, 0, "IRON", 26, -2, true, false},
-    {"FE56X", 26, 56, "", 0, 0, 0, "FE-56", 26, 56, true, false},
-    {"IRON", 26, 0, "", 0, 0, 0, "IRON", 26, -2, false, false},
-    {"MYCARBON", 6, 0, "", 0, 0, 0, "CARBON", 6, -2, true, false}, // not the bound GRAPHITE
-    {"NICKEL", 28, 0, "", 0, 0, 0, "NICKEL", 28, -2, false, true},
-    {"TC", 43, 0, "", 0, 0, 0, "", 0, 0, false, false},      // --neutrons-all has the element
-    {"RU", 44, 0, "", 0, 0, 0, "", 0, 0, false, false},      // nothing shipped has it
-    {"FE99", 26, 99, "", 0, 0, 0, "", 0, 0, false, false},   // no such nuclide of iron
-    {"TC99", 43, 99, "", 0, 0, 0, "", 0, 0, false, false},   // --neutrons-all may hold it
-    {"RU101", 44, 101, "", 0, 0, 0, "", 0, 0, false, false}, // nothing shipped has it
-    {"FE3", 26, 0, "FE-56", 26, 56, 296, "FE-56", 26, 56, false, false},
-    {"FE4", 26, 0, "NOSUCH", 0, 0, 0, "", 0, 0, false, false}, // LOW-MAT is not overridden
+    {"NI", 28, 0, "", 0, 0, 0, "NICKEL", 28, -2, kNoMedium, true},
+    {"FE", 26, 0, "", 0, 0, 0, "IRON", 26, -2, kNoMedium, false},
+    {"STEEL", 26, 0, "", 0, 0, 0, "IRON", 26, -2, kNoMedium, false},
+    {"IRON2", 26, 0, "", 0, 0, 0, "IRON", 26, -2, kNoMedium, false},
+    {"Fe", 26, 0, "", 0, 0, 0, "IRON", 26, -2, kNoMedium, false},
+    {"FE56X", 26, 56, "", 0, 0, 0, "FE-56", 26, 56, kNoMedium, false},
+    {"IRON", 26, 0, "", 0, 0, 0, "IRON", 26, -2, kNothing, false},
+    {"MYCARBON", 6, 0, "", 0, 0, 0, "CARBON", 6, -2, kNoMedium, false}, // not the bound GRAPHITE
+    {"NICKEL", 28, 0, "", 0, 0, 0, "NICKEL", 28, -2, kNothing, true},
+    {"TC", 43, 0, "", 0, 0, 0, "", 0, 0, kNothing, false},      // --neutrons-all has the element
+    {"RU", 44, 0, "", 0, 0, 0, "", 0, 0, kNothing, false},      // nothing shipped has it
+    {"FE99", 26, 99, "", 0, 0, 0, "", 0, 0, kNothing, false},   // no such nuclide of iron
+    {"TC99", 43, 99, "", 0, 0, 0, "", 0, 0, kNothing, false},   // --neutrons-all may hold it
+    {"RU101", 44, 101, "", 0, 0, 0, "", 0, 0, kNothing, false}, // nothing shipped has it
+    {"FE3", 26, 0, "FE-56", 26, 56, 296, "FE-56", 26, 56, kNothing, false},
+    {"FE4", 26, 0, "NOSUCH", 0, 0, 0, "", 0, 0, kNothing, false}, // LOW-MAT is not overridden
+    // Named as a medium of the library: one of the material's Z (and A, for one isotope) is
+    // taken, one of another nucleus is not.
+    {"FE-54", 26, 0, "", 0, 0, 0, "FE-54", 26, 54, kNothing, false}, // natural: Z alone
+    {"CARBON", 6, 12, "", 0, 0, 0, "C-12", 6, 12, kOther, false},    // natural for one isotope
+    {"GRAPHITE", 26, 0, "", 0, 0, 0, "IRON", 26, -2, kOther, false}, // another element
+    {"FE-56", 26, 54, "", 0, 0, 0, "FE-54", 26, 54, kOther, false},  // another isotope
+    {"C-12", 28, 62, "", 0, 0, 0, "", 0, 0, kOther, false},          // no Ni-62: none taken
 };
 
 class LibraryMedia : public test::LowNeutronTest {
@@ -77,8 +92,10 @@ protected:
     FixtureLibrary lib = test::library_with(260, 42,
                                             {{"GRAPHITE", 6, -2, 296, 5.0},
                                              {"CARBON", 6, -2, 296, 5.0},
+                                             {"C-12", 6, 12, 296, 5.0},
                                              {"IRON", 26, -2, 296, 10.0},
                                              {"FE-56", 26, 56, 296, 10.0},
+                                             {"FE-54", 26, 54, 296, 10.0},
                                              {"NICKEL", 28, -2, 296, 15.0}});
     lib.write("neuxsc.bin");
     std::ofstream m("neuxsc.manifest");
@@ -87,8 +104,10 @@ protected:
          "  GRAPHITE    6    -2  296  natural, 12:98.94% 13:1.06% (bound in crystalline "
          "graphite)\n"
          "  CARBON      6    -2  296  natural, 12:98.94% 13:1.06%\n"
+         "  C-12        6    12  296  nuclide\n"
          "  IRON       26    -2  296  natural, 54:5.845% 56:91.754% 57:2.119% 58:0.282%\n"
          "  FE-56      26    56  296  nuclide\n"
+         "  FE-54      26    54  296  nuclide\n"
          "  NICKEL     28    -2  296  natural, 61:1.1399% 62:3.6345% 64:0.9256%; left out: "
          "58:68.0769% 60:26.2231%\n"
          "isotopes without data (...): 1\n"
@@ -116,11 +135,14 @@ TEST_F(LibraryMedia, MaterialsTakeTheMediumOfTheirCompositionWhereTheirNamesName
     SCOPED_TRACE(c.name);
     const int im = 3 + static_cast<int>(k);
     const int jmed = lowneu.neumed(im);
-    const std::string taken = "     " + std::string(c.name) + " (Z = " + std::to_string(c.z) +
-                              (c.a > 0 ? ", A = " + std::to_string(c.a) : std::string()) +
-                              "): no library medium of that name, takes ";
-    EXPECT_EQ(has(out, taken), c.by_composition) << out;
-    EXPECT_EQ(has(list, taken), c.by_composition);
+    const std::string head = "     " + std::string(c.name) + " (Z = " + std::to_string(c.z) +
+                             (c.a > 0 ? ", A = " + std::to_string(c.a) : std::string()) + "): ";
+    const std::string unnamed = head + "no library medium of that name, takes ";
+    const std::string other = head + "the library medium " + c.name + " is of ";
+    EXPECT_EQ(has(out, unnamed), c.said == kNoMedium) << out;
+    EXPECT_EQ(has(list, unnamed), c.said == kNoMedium);
+    EXPECT_EQ(has(out, other), c.said == kOther) << out;
+    EXPECT_EQ(has(list, other), c.said == kOther);
     // The table's row of the material, and the line after its empty one.
     std::size_t row = 0;
     for (std::size_t i = 0; i < lines.size(); ++i)
@@ -152,6 +174,25 @@ TEST_F(LibraryMedia, MaterialsTakeTheMediumOfTheirCompositionWhereTheirNamesName
                        "(natural, 54:5.845% 56:91.754% 57:2.119% 58:0.282%)\n"));
   EXPECT_TRUE(has(out, "     FE56X (Z = 26, A = 56): no library medium of that name, takes FE-56 "
                        "at 296 K (nuclide)\n"));
+  // A name of another nucleus's medium: the medium named, and the one taken or none.
+  EXPECT_TRUE(has(out, " *** START: materials named as a medium of the low-energy neutron library "
+                       "neuxsc.bin of another element or isotope take the medium of their own "
+                       "composition instead (a LOW-MAT card of the material takes the named "
+                       "medium on purpose):\n"))
+      << out;
+  for (const char* line : {
+           "     CARBON (Z = 6, A = 12): the library medium CARBON is of Z = 6; takes C-12 at 296 "
+           "K (nuclide)\n",
+           "     GRAPHITE (Z = 26): the library medium GRAPHITE is of Z = 6; takes IRON at 296 K "
+           "(natural, 54:5.845% 56:91.754% 57:2.119% 58:0.282%)\n",
+           "     FE-56 (Z = 26, A = 54): the library medium FE-56 is of Z = 26, A = 56; takes "
+           "FE-54 at 296 K (nuclide)\n",
+           "     C-12 (Z = 28, A = 62): the library medium C-12 is of Z = 6, A = 12; the library "
+           "has no medium of Z = 28, A = 62: none is taken\n",
+       }) {
+    EXPECT_TRUE(has(out, line)) << line << out;
+    EXPECT_TRUE(has(list, line)) << line;
+  }
   // What no medium of its composition holds is said with its cure; --neutrons-all only where it
   // adds the element, LOW-MAT with the library's media where the library has the element.
   for (const char* line : {
@@ -159,9 +200,14 @@ TEST_F(LibraryMedia, MaterialsTakeTheMediumOfTheirCompositionWhereTheirNamesName
            "     RU (Z = 44), in RU\n",
            "     FE99 (Z = 26, A = 99), in FE99\n",
            "     NOSUCH (Z = 26), in FE4\n",
-           " *** FE99: the library's media of Z = 26 are IRON (natural), FE-56 (A = 56); a "
+           "     C-12 (Z = 28, A = 62), in C-12\n",
+           " *** C-12: the library's media of Z = 28 are NICKEL (natural); a LOW-MAT card of the "
+           "material with one of these names chooses it.\n",
+           " *** FE99: the library's media of Z = 26 are IRON (natural), FE-56 (A = 56), FE-54 "
+           "(A = 54); a "
            "LOW-MAT card of the material with one of these names chooses it.\n",
-           " *** NOSUCH: the library's media of Z = 26 are IRON (natural), FE-56 (A = 56); a "
+           " *** NOSUCH: the library's media of Z = 26 are IRON (natural), FE-56 (A = 56), "
+           "FE-54 (A = 54); a "
            "LOW-MAT card of the material with one of these names chooses it.\n",
            " *** TC: add them with 'scripts/make_data --neutrons-all .' (in the source tree), "
            "then run again.\n",

@@ -223,6 +223,52 @@ TEST_F(Xsread, HeavyHydrogenMaterialGetsNoRecoilProtons) {
   EXPECT_FALSE(lowneu.lrecpr(lowneu.imd2nr(j)));
 }
 
+// The recoil protons of hydrogen and the (n,p) protons of nitrogen-14 follow the medium a
+// material takes and its atomic weight, not its name: hydrogen named "H" is HYDROGEN's hydrogen;
+// a name that holds "HYDR" or "NITR" switches nothing on another medium.
+TEST_F(Xsread, SpecialReactionsFollowTheMediumTakenNotTheMaterialsName) {
+  struct Case {
+    const char* material;
+    double amss;
+    const char* medium;
+    bool recoils, np;
+  };
+  const Case cases[] = {
+      {"H", 1.008, "HYDROGEN", true, false},       {"LH2", 1.00794, "HYDROG-1", true, false},
+      {"HEAVY", 2.014, "HYDROGEN", false, false},  {"HYDRODEU", 2.014, "DEUTERIU", false, false},
+      {"HYDROXY", 1.008, "OXYGEN", false, false},  {"N", 14.0067, "NITROGEN", false, true},
+      {"N14", 14.003, "NITRO-14", false, true},    {"NITR15", 15.0001, "NITRO-15", false, false},
+      {"NITROX", 14.0067, "OXYGEN", false, false},
+  };
+  lib = test::library_with(5, 2,
+                           {{"HYDROGEN", 1, -2, 296, 20.0},
+                            {"HYDROG-1", 1, 1, 296, 20.0},
+                            {"DEUTERIU", 1, 2, 296, 4.0},
+                            {"NITROGEN", 7, -2, 296, 10.0},
+                            {"NITRO-14", 7, 14, 296, 10.0},
+                            {"NITRO-15", 7, 15, 296, 5.0},
+                            {"OXYGEN", 8, -2, 296, 4.0}});
+  lib.write("neuxsc.bin");
+  lowneu.lpwxsc = false;
+  int jmed[std::size(cases)] = {};
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    const int im = 30 + static_cast<int>(k);
+    chqvzm.matnam(im) = cases[k].material;
+    qvzmat.amss(im) = cases[k].amss;
+    jmed[k] = request(im, cases[k].medium);
+  }
+  qvzmat.nmat = 30 + static_cast<int>(std::size(cases)) - 1;
+  outer_media();
+  xsread(9);
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    SCOPED_TRACE(cases[k].material);
+    const int n = lowneu.imd2nr(jmed[k]);
+    ASSERT_GT(n, 0) << "not loaded";
+    EXPECT_EQ(lowneu.lrecpr(n), cases[k].recoils);
+    EXPECT_EQ(lowneu.ichcpt(n), cases[k].np ? 1 : 0);
+  }
+}
+
 // Every way the library can be refused, with the reason the run stops with.
 TEST_F(Xsread, RefusesDefectiveLibraries) {
   struct Case {

@@ -8,8 +8,10 @@
 
 #include "geometry/area_support.hpp"
 #include "input/checks_support.hpp"
+#include "records/beamcm.hpp"
 #include "records/iounit.hpp"
 #include "records/paprop.hpp"
+#include "records/rdcycm.hpp"
 #include "records/scexfl.hpp"
 #include "records/sumcou.hpp"
 
@@ -51,6 +53,8 @@ protected:
   test::Saved<Paprop> paprop_{paprop};
   test::Saved<Sumcou> sumcou_{sumcou};
   test::Saved<Scexfl> scexfl_{scexfl};
+  test::Saved<Rdcycm> rdcycm_{rdcycm};
+  test::Saved<Beamcm> beamcm_{beamcm};
 };
 
 TEST_F(RegionTable, ColumnsOfEveryKindOfSlot) {
@@ -93,6 +97,32 @@ TEST_F(RegionTable, ValuesPerCubicCentimetreAndPrimaryWeight) {
   EXPECT_DOUBLE_EQ(stored(1, 2), 1.0);
   EXPECT_DOUBLE_EQ(stored(2, 3), 0.4);
   EXPECT_DOUBLE_EQ(stored(3, 2), 3.0);
+}
+
+// With radioactive decay on (RADDECAY, or an isotope source) the table says under its totals
+// that it holds the prompt radiation only, and where the decays' energy is; without, nothing.
+TEST_F(RegionTable, WithRadioactiveDecayTheTableSaysItIsPrompt) {
+  paprop.iscore(1) = 208;
+  sumcou.weipri = 1;
+  for (int j = 1; j <= 3; ++j) volume(j, 1);
+  const std::string note =
+      " **** Radioactive decay on: the table holds the prompt radiation only; the radiation of "
+      "the radioactive decays (every cooling time) is left out, as in a USRBIN without DCYSCORE. "
+      "The end-of-run energy balance gives the decays' energy apart (\"Radioactive decays\"); a "
+      "region USRBIN of ENERGY with DCYSCORE gives it per region and cooling time ****";
+  struct Case {
+    bool raddecay, isotope_source, said;
+  };
+  for (const Case c :
+       {Case{false, false, false}, Case{true, false, true}, Case{false, true, true}}) {
+    rdcycm.ldordc = c.raddecay;
+    beamcm.lrdbea = c.isotope_source;
+    const auto lines = listing();
+    ASSERT_GE(lines.size(), 9u);
+    EXPECT_EQ(lines[8].starts_with(" Total (integrated over volume):"), true);
+    const bool said = lines.size() >= 11 && lines[10] == note;
+    EXPECT_EQ(said, c.said) << c.raddecay << c.isotope_source;
+  }
 }
 
 TEST_F(RegionTable, ZeroWeightAndZeroVolumeLeaveTotals) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "input/checks_support.hpp"
 #include "particles/particles.hpp"
@@ -11,6 +12,7 @@
 #include "records/iounit.hpp"
 #include "records/paprop.hpp"
 #include "records/qvzmat.hpp"
+#include "records/rdcycm.hpp"
 #include "records/scexfl.hpp"
 #include "records/trackr.hpp"
 #include "support/saved.hpp"
@@ -60,6 +62,7 @@ protected:
   test::Saved<Qvzmat> q_{qvzmat};
   test::Saved<Scexfl> x_{scexfl};
   test::Saved<Trackr> t_{trackr};
+  test::Saved<Rdcycm> r_{rdcycm};
 };
 
 TEST_F(ScoreTable, DepositsReachTheEnergySlotsTheirCodeBelongsTo) {
@@ -171,6 +174,21 @@ TEST_F(ScoreTable, NetChargeTakesOnlyChargeDeposits) {
   gensco(208, 1.0, true, 2, 0, 1); // a deposit
   EXPECT_EQ(value(1, 2), -1.5);
   EXPECT_EQ(value(2, 2), 1.0);
+}
+
+// The table holds the prompt radiation: the deposits, stars and charges of radioactive-decay
+// radiation stay out of every slot, as they stay out of a mesh without a cooling time.
+TEST_F(ScoreTable, DecayRadiationStaysOutOfTheTable) {
+  slots({208, 211, 201, 242});
+  for (const bool decay : {true, false}) {
+    rdcycm.lrddcy = decay;
+    gensco(211, 0.25, true, 2, 0, 2);  // a deposit of the shower
+    gensco(208, 0.5, true, 2, 0, 2);   // of a charged hadron
+    gensco(14, 1.0, false, 2, 0, 2);   // a star
+    gensco(14, -1.0, false, 2, -5, 2); // a charge
+  }
+  EXPECT_EQ((std::vector{value(1, 2), value(2, 2), value(3, 2), value(4, 2)}),
+            (std::vector{0.75, 0.25, 1.0, -1.0}));
 }
 
 TEST_F(ScoreTable, CharmSlotsReportEveryStarAndScoreNothing) {
