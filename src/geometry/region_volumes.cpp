@@ -102,6 +102,23 @@ void read_volume_card(const PoolDoubles& vlregs, int first, int n, int& lingeo, 
   for (double x : fields)
     if (!std::isfinite(x)) flabrt("FLRVLI", "REGION VOLUME NOT A FINITE NUMBER");
   for (int i = 0; i < n; ++i) vlregs(first + i) = v[static_cast<std::size_t>(i)];
+  // The card of the last regions may hold text after their fields: it names no region and is not
+  // read as a volume, which the run says rather than dropping it without a word.
+  if (n < kPerCard) {
+    const std::string rest = trimmed(text.substr(static_cast<std::size_t>(10 * n)));
+    if (!rest.empty()) {
+      const std::string where = "Line " + std::to_string(rt::records_read(lingeo)) + " of " +
+                                line_source(lingeo) + ", the card of the volumes of regions " +
+                                std::to_string(first) + " to " + std::to_string(first + n - 1);
+      for (int unit : {iounit::lunstd, iounit::lunout})
+        rt::write(unit, "(A,/,A)",
+                  " *** " + where + ": columns " + std::to_string(10 * n + 1) + "-" +
+                      std::to_string(10 * kPerCard) + " hold \"" + rest + "\" ***",
+                  " *** region " + std::to_string(first + n - 1) +
+                      " is the last region of the geometry: that text is no region's volume and "
+                      "is passed over ***");
+    }
+  }
 }
 
 } // namespace

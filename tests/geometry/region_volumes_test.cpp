@@ -8,6 +8,7 @@
 
 #include "geometry/area_support.hpp"
 #include "input/preprocessor.hpp"
+#include "records/iounit.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/stop_report.hpp"
@@ -132,12 +133,23 @@ TEST_F(RegionVolumes, CardsGiveSevenVolumesEach) {
     }
     text += "LATTICE          5.\n";
     input(text);
+    std::filesystem::remove("fort." + std::to_string(iounit::lunout));
     EXPECT_EQ(run(3), kInput);
     std::vector<double> want;
     for (int i = 1; i <= c.nreg; ++i) want.push_back(10.0 * i);
     EXPECT_EQ(volumes(), want);
     EXPECT_EQ(next_line(), "LATTICE          5.");
     EXPECT_NE(listing(kListing).find("\n Region volumes read from input\n"), std::string::npos);
+    // The values after the last region's field are not taken, and the run says so at that card.
+    const bool extra = c.nreg % 7 != 0;
+    const std::string said = listing(iounit::lunout);
+    EXPECT_EQ(said.find("is no region's volume and is passed over") != std::string::npos, extra);
+    if (extra) {
+      const std::string last = std::to_string(c.nreg);
+      EXPECT_NE(said.find("columns " + std::to_string(10 * (c.nreg % 7) + 1) + "-70 hold"),
+                std::string::npos);
+      EXPECT_NE(said.find(" *** region " + last + " is the last region"), std::string::npos);
+    }
     rt::close_all_units();
   }
 }
