@@ -349,6 +349,16 @@ void lowset() {
     }
   }
 
+  // Compounds handled through their constituents have no row of their own: their shielding
+  // is said under a row that names them.
+  for (int im = 3; im <= nmat; ++im) {
+    const std::string shield = self_shield_note(im);
+    if (shield.empty() || lowneu.neumed(im) > 0) continue;
+    rt::write(lunout, "( 4X,I6,8X,A8,4X,A,/ )", im, chqvzm.matnam(im),
+              "compound of the media of its constituents");
+    rt::write(lunout, "(12X,'^^^ ',A,/)", shield);
+  }
+
   // 12-13. Thermal groups at the reference temperature.
   const bool g260 = nmgp == 260;
   const double trfrnc = g260 ? 296 : 293;
