@@ -195,9 +195,9 @@ bool read_file(const std::string& path, ShieldFile& sf, bool all_media,
 
 // One constituent of a material: a library medium at an atom density.
 struct Part {
-  int jmed = 0;     // the library medium
-  int slot = 0;     // compound slot, 0 for a simple material
-  double dens = 0;  // atoms/(barn cm)
+  int jmed = 0;    // the library medium
+  int slot = 0;    // compound slot, 0 for a simple material
+  double dens = 0; // atoms/(barn cm)
   const ShieldMedium* comp = nullptr;
 };
 
@@ -368,7 +368,8 @@ void self_shield(const std::string& library, std::span<const bool> used) {
         unsettled_what = nks[idx[0]].nuc->name + " (group " + std::to_string(g) + ")";
         continue;
       }
-      for (std::size_t j = 0; j < idx.size(); ++j) s0[idx[j]][static_cast<std::size_t>(g)] = sig0[j];
+      for (std::size_t j = 0; j < idx.size(); ++j)
+        s0[idx[j]][static_cast<std::size_t>(g)] = sig0[j];
     }
     if (unsettled)
       for (int unit : {lunstd, lunout})
@@ -416,8 +417,7 @@ void self_shield(const std::string& library, std::span<const bool> used) {
         double part[6] = {};
         for (int k = 0; k < std::min(6, lowneu.npxsec); ++k) part[k] = pf(kp + k + 1);
         std::vector<double> pk(static_cast<std::size_t>(std::max(lowneu.npkerm, 0)));
-        const long kpk =
-            lowneu.ikpbgn + (static_cast<long>(n - 1) * nmgp + g - 1) * lowneu.npkerm;
+        const long kpk = lowneu.ikpbgn + (static_cast<long>(n - 1) * nmgp + g - 1) * lowneu.npkerm;
         if (lowneu.lexkrp)
           for (int k = 0; k < lowneu.npkerm; ++k) pk[k] = pf(kpk + k + 1);
         // The factors of the part's nuclides in this group.
@@ -436,7 +436,8 @@ void self_shield(const std::string& library, std::span<const bool> used) {
           here = true;
           const double a = nks[k].frac;
           double f[7];
-          for (int x = 0; x < 7; ++x) f[x] = sg->f[x].empty() ? 1 : shield_factor(grid, sg->f[x], s);
+          for (int x = 0; x < 7; ++x)
+            f[x] = sg->f[x].empty() ? 1 : shield_factor(grid, sg->f[x], s);
           for (int x = 0; x < 5; ++x) d[x] += a * (f[x] - 1) * sg->dil[x];
           dtc += a * (f[kTc] - 1) * sg->dil[5];
           dprod_in += a * ((f[kIn] - 1) * sg->prod_in + (f[kMu] - 1) * sg->prod_mu);
@@ -477,7 +478,8 @@ void self_shield(const std::string& library, std::span<const bool> used) {
           for (double v : row) c.rows.push_back(static_cast<float>(v));
           for (double v : n2g) c.n2g.push_back(static_cast<float>(v));
           c.kerma.push_back(static_cast<float>(kerma));
-          for (int k = 0; k < lowneu.npxsec; ++k) c.partials.push_back(static_cast<float>(pf(kp + k + 1)));
+          for (int k = 0; k < lowneu.npxsec; ++k)
+            c.partials.push_back(static_cast<float>(pf(kp + k + 1)));
           for (double v : pk) c.pkerma.push_back(static_cast<float>(v));
           continue;
         }
@@ -554,8 +556,9 @@ void self_shield(const std::string& library, std::span<const bool> used) {
         }
         // Partial probabilities.
         const double nonel_new = std::max(nonel + d[kAb] + d[kFi] + d[kMu], 0.0);
-        double pn[6] = {nonel_new, pxn * fmu, pfis * ffi, part[3] * sigt * fab,
-                        part[4] * sigt * fab, part[5] * sigt * fab};
+        double pn[6] = {
+            nonel_new,           pxn * fmu, pfis * ffi, part[3] * sigt * fab, part[4] * sigt * fab,
+            part[5] * sigt * fab};
         double s26 = 0;
         for (int k = 1; k < 6; ++k) s26 += pn[k];
         if (s26 > pn[0] && s26 > 0)
@@ -566,7 +569,8 @@ void self_shield(const std::string& library, std::span<const bool> used) {
         for (double v : n2g) c.n2g.push_back(static_cast<float>(v));
         c.kerma.push_back(static_cast<float>(kb[0] / sigt_new));
         for (int k = 0; k < lowneu.npxsec; ++k)
-          c.partials.push_back(static_cast<float>(k < 6 ? std::min(pn[k] / sigt_new, 1.0) : pf(kp + k + 1)));
+          c.partials.push_back(
+              static_cast<float>(k < 6 ? std::min(pn[k] / sigt_new, 1.0) : pf(kp + k + 1)));
         if (lowneu.lexkrp)
           for (int k = 0; k < lowneu.npkerm; ++k)
             c.pkerma.push_back(static_cast<float>((k < 19 ? kb[k] : pk[k] * sigt) / sigt_new));
@@ -574,7 +578,9 @@ void self_shield(const std::string& library, std::span<const bool> used) {
         if (kr > 0 && !c.resid.empty()) {
           const int ns = c.resid[1];
           const long g0 = 2 + 2L * ns; // word index (1-based) of the cumulative counts base
-          auto word = [&](long w) -> std::int32_t& { return c.resid[static_cast<std::size_t>(w - 1)]; };
+          auto word = [&](long w) -> std::int32_t& {
+            return c.resid[static_cast<std::size_t>(w - 1)];
+          };
           const long from = g0 + nmgp + (g > 1 ? word(g0 + g - 1) : 0) + 1;
           const long to = g0 + nmgp + word(g0 + g);
           const double base = nonel - pfis, base_new = nonel_new - pfis * ffi;
@@ -625,11 +631,11 @@ void self_shield(const std::string& library, std::span<const bool> used) {
     }
     if (text.empty()) continue;
     g_notes[im] = "self-shielded, sigma0: " + text;
-    said.push_back(" *** START: " + std::string(rt::trim_right(chqvzm.matnam(im).view())) +
-                   ": resonance self-shielding, background cross sections " + text +
-                   (below ? " (below " + fmt_g(grid.back()) + " b the factors of " +
-                                fmt_g(grid.back()) + " b)"
-                          : std::string()));
+    said.push_back(
+        " *** START: " + std::string(rt::trim_right(chqvzm.matnam(im).view())) +
+        ": resonance self-shielding, background cross sections " + text +
+        (below ? " (below " + fmt_g(grid.back()) + " b the factors of " + fmt_g(grid.back()) + " b)"
+               : std::string()));
     std::string unres;
     for (const Nk& k : nks)
       for (const auto& [lo, hi] : k.nuc->unresolved)

@@ -17,10 +17,10 @@ struct ShieldGroup {
   double prod_in = 0, prod_mu = 0;
   // Factors per class (el, in, ab, fi, mu, flux-weighted total t, current-weighted total c).
   std::vector<double> f[7];
-  int row_first = 0;      // first outgoing group of the elastic row
+  int row_first = 0;       // first outgoing group of the elastic row
   std::vector<double> row; // elastic transfer, barn per outgoing group
   int gam_first = 0;
-  std::vector<double> gam; // photons of the absorption class, barn per gamma group
+  std::vector<double> gam;             // photons of the absorption class, barn per gamma group
   double k_el[19] = {}, k_ab[19] = {}; // partial kermas of the two classes, barn GeV
   std::vector<int> res_a, res_z;       // residual nuclei of the absorption class
   std::vector<double> res_sig;
@@ -30,7 +30,7 @@ struct ShieldGroup {
 struct ShieldNuclide {
   std::string name;
   int z = 0, a = 0;
-  std::vector<ShieldGroup> groups; // ascending group numbers
+  std::vector<ShieldGroup> groups;                   // ascending group numbers
   std::vector<std::pair<double, double>> unresolved; // eV
   const ShieldGroup* at(int g) const;
 };

@@ -30,8 +30,8 @@ TEST(SelfShielding, FactorInterpolatesInLogSigma0AndKeepsItsEnds) {
 }
 
 // Two resonant nuclides A and B and a background: the fixed point of
-// sigma0_A = (N_B sigma_B f_B(sigma0_B) + bg) / N_A, sigma0_B = (N_A sigma_A f_A(sigma0_A) + bg) / N_B,
-// found by bisection on sigma0_A.
+// sigma0_A = (N_B sigma_B f_B(sigma0_B) + bg) / N_A, sigma0_B = (N_A sigma_A f_A(sigma0_A) + bg) /
+// N_B, found by bisection on sigma0_A.
 struct Mixture {
   double na, nb, sa, sb, bg;
   std::vector<double> fa, fb;
