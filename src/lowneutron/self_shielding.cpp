@@ -113,11 +113,15 @@ bool read_file(const std::string& path, ShieldFile& sf, bool all_media,
       if (n < 1 || n > 100) return false;
       sf.sigma0.resize(static_cast<std::size_t>(n));
       for (double& v : sf.sigma0) w >> v;
+      // positive and falling: the factors are interpolated in their logarithm
+      for (std::size_t k = 0; k < sf.sigma0.size(); ++k)
+        if (!(sf.sigma0[k] > 0) || (k > 0 && !(sf.sigma0[k] < sf.sigma0[k - 1]))) return false;
     } else if (key == "medium") {
       ShieldMedium m;
       int n = 0;
       w >> m.name >> m.z >> m.a >> n;
-      for (int k = 0; k < n && k < 50; ++k) {
+      if (n < 0 || n > 50) return false;
+      for (int k = 0; k < n; ++k) {
         std::string nn;
         double f = 0;
         if (w >> nn >> f) m.parts.emplace_back(nn, f);
@@ -177,7 +181,8 @@ bool read_file(const std::string& path, ShieldFile& sf, bool all_media,
     } else if (key == "x") {
       int n = 0;
       w >> n;
-      for (int i = 0; i < n && i < 100; ++i) {
+      if (n < 0 || n > 100) return false;
+      for (int i = 0; i < n; ++i) {
         int a = 0, z = 0;
         double s = 0;
         w >> a >> z >> s;
@@ -238,6 +243,23 @@ std::string fmt_g(double v) {
   char b[32];
   std::snprintf(b, sizeof b, "%.3g", v);
   return b;
+}
+
+// What START says of the shielding: the materials' lines and what the treatment leaves out.
+void say(const std::vector<std::string>& said, const std::string& path) {
+  for (int unit : {lunstd, lunout}) {
+    rt::write(unit, "(/,A)",
+              " *** START: resonance self-shielding of the low-energy neutron groups (" +
+                  path.substr(path.rfind('/') + 1) +
+                  " beside the library; Bondarenko factors, narrow-resonance flux; LOW-MAT "
+                  "WHAT(5) = -1 asks for infinite dilution):");
+    for (const std::string& s : said) rt::write(unit, "(A)", s);
+    rt::write(unit, "(A)",
+              " *** It takes each region's material as homogeneous: a lump of it smaller than a "
+              "neutron's mean free path is shielded less (ask for infinite dilution there); the "
+              "factors are those of the library's temperature.");
+  }
+  fflush();
 }
 
 } // namespace
@@ -310,7 +332,15 @@ void self_shield(const std::string& library, std::span<const bool> used) {
   sf.nuclides.clear();
   {
     ShieldFile full;
-    if (!read_file(path, full, false, wanted)) return;
+    if (!read_file(path, full, false, wanted)) {
+      for (int unit : {lunstd, lunout})
+        rt::write(unit, "(/,A)",
+                  " *** START: the resonance self-shielding factors of " + path +
+                      " could not be read: every material's group constants are infinitely "
+                      "dilute");
+      fflush();
+      return;
+    }
     sf.nuclides = std::move(full.nuclides);
   }
   const std::vector<double>& grid = sf.sigma0;
@@ -404,6 +434,10 @@ void self_shield(const std::string& library, std::span<const bool> used) {
         // the copy keeps the original's row starts: rows one after another in group order
         if (start != static_cast<int>(c.rows.size())) {
           changed = false;
+          said.push_back(" *** START: " + std::string(rt::trim_right(chqvzm.matnam(im).view())) +
+                         ": the transfer rows of medium " +
+                         std::string(rt::trim_right(chlwnt.titlow(jmed).view())) +
+                         " are not stored in group order: it stays infinitely dilute");
           break;
         }
         std::vector<double> row(static_cast<std::size_t>(len));
@@ -647,7 +681,10 @@ void self_shield(const std::string& library, std::span<const bool> used) {
       said.push_back("     the factors are those of the library's temperature, not of the "
                      "material's (MAT-PROP LOWNTEMP)");
   }
-  if (copies.empty()) return;
+  if (copies.empty()) {
+    if (!said.empty()) say(said, sf.path);
+    return;
+  }
   // Room: the new media and a new block of the per-load-position tables holding the old rows
   // and those of the copies.
   int free_med = lowneu.iclmed + 3;
@@ -655,7 +692,9 @@ void self_shield(const std::string& library, std::span<const bool> used) {
   int nload = 0;
   for (int j = 1; j <= dimpar::mxxmdf; ++j) nload = std::max(nload, lowneu.imd2nr(j) % 1000);
   const long ncopy = static_cast<long>(copies.size());
-  if (free_med + ncopy - 1 > dimpar::mxxmdf) {
+  const long rows_old = std::max(nload, nx);
+  if (free_med + ncopy - 1 > dimpar::mxxmdf || rows_old + ncopy > dimpar::mxxmdf) {
+    g_notes.clear();
     for (int unit : {lunstd, lunout})
       rt::write(unit, "(A)",
                 " *** START: no room for the self-shielded copies of the media (at most 710 "
@@ -665,12 +704,11 @@ void self_shield(const std::string& library, std::span<const bool> used) {
   long words = 0;
   for (const Copy& c : copies)
     words += static_cast<long>(c.sigt.size() * 6 + c.rows.size() + c.n2g.size() + c.resid.size());
-  const long rows_old = std::max(nload, nx);
   const long nrow = rows_old + ncopy;
-  if (nrow > dimpar::mxxmdf) return;
   words += nrow * nmgp * (1 + lowneu.npxsec + (lowneu.lexkrp ? lowneu.npkerm : 0));
   long at = addrcm.kblnkl;
   if (at + words + 8 >= addrcm.mblnmx) {
+    g_notes.clear();
     for (int unit : {lunstd, lunout})
       rt::write(unit, "(A)",
                 " *** START: the storage pool has no room for the self-shielded copies of the "
@@ -753,18 +791,7 @@ void self_shield(const std::string& library, std::span<const bool> used) {
       lowneu.jshmat(c.material) = j;
   }
   addrcm.kblnkl = at;
-  for (int unit : {lunstd, lunout}) {
-    rt::write(unit, "(/,A)",
-              " *** START: resonance self-shielding of the low-energy neutron groups (" + sf.path +
-                  "; Bondarenko factors, narrow-resonance flux; LOW-MAT WHAT(5) = -1 asks for "
-                  "infinite dilution):");
-    for (const std::string& s : said) rt::write(unit, "(A)", s);
-    rt::write(unit, "(A)",
-              " *** It takes each region's material as homogeneous: a lump of it smaller than a "
-              "neutron's mean free path is shielded less (ask for infinite dilution there); the "
-              "factors are those of the library's temperature.");
-  }
-  fflush();
+  say(said, sf.path);
 }
 
 } // namespace voran
