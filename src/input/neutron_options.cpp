@@ -122,6 +122,13 @@ void lwmcrd(const double* what, std::string_view sdum) {
                 m, dimpar::mxxmdf);
     flabrt("LWMCRD", "MATERIAL INDEX ABOVE 710");
   }
+  // WHAT(5) < 0: the material's group data infinitely dilute (no resonance self-shielding);
+  // without a medium named (WHAT(2)-WHAT(4) zero, SDUM blank) the card asks only that.
+  if (what[4] < 0) {
+    lowneu.ldilut(m) = true;
+    const bool blank = sdum.find_first_not_of(' ') == std::string_view::npos;
+    if (blank && rt::nint(what[1]) == 0 && rt::nint(what[2]) == 0 && rt::nint(what[3]) == 0) return;
+  }
   int s = lowneu.neumed(m);
   if (s <= 0) {
     if (lowneu.iclmed >= dimpar::mxxmdf) {

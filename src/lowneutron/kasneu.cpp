@@ -170,7 +170,7 @@ void cross_sections(double pla) {
       const int m = k.mmat;
       const int ig = k.ig;
       if (!lowneu.lcompn(m)) {
-        const int jmed = lowneu.neumed(m);
+        const int jmed = lowneu.jshmat(m) > 0 ? lowneu.jshmat(m) : lowneu.neumed(m);
         double st = 0;
         xtlwnt(ig, k.eklwnt, k.lcnene, jmed, st, k.pnab[0], k.lcnmat[0]);
         st *= lowneu.atolow(jmed);
@@ -187,7 +187,7 @@ void cross_sections(double pla) {
         for (int j = 1; j <= n; ++j) {
           const int i = first + j - 1;
           const int mc = qvzcmp.matnum(i);
-          const int jmed = lowneu.neumed(mc);
+          const int jmed = lowneu.jshcmp(i) > 0 ? lowneu.jshcmp(i) : lowneu.neumed(mc);
           double st = 0;
           xtlwnt(ig, k.eklwnt, k.lcnene, jmed, st, k.pnab[j], k.lcnmat[j]);
           st *= qvzcmp.aocmbc(i);
@@ -844,11 +844,12 @@ void kasneu(double& ekin, double& pla, double& wate, double& txx, double& tyy, d
         flabrt("KASNEU", " STOP;KASNEU-COMPOUND");
       }
       k.jmat = qvzcmp.matnum(first + sel - 1);
-      k.jmed = lowneu.neumed(k.jmat);
+      const int slot = lowneu.jshcmp(first + sel - 1);
+      k.jmed = slot > 0 ? slot : lowneu.neumed(k.jmat);
       k.lcnint = k.lcnmat[static_cast<std::size_t>(sel)];
     } else {
       k.jmat = k.mmat;
-      k.jmed = lowneu.neumed(k.jmat);
+      k.jmed = lowneu.jshmat(k.jmat) > 0 ? lowneu.jshmat(k.jmat) : lowneu.neumed(k.jmat);
       k.lcnint = k.lcnmat[0];
     }
     bool alive = true;

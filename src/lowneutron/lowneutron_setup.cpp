@@ -8,6 +8,7 @@
 #include <string>
 
 #include "lowneutron/fission_yields.hpp"
+#include "lowneutron/self_shielding.hpp"
 #include "lowneutron/xsprnt.hpp"
 #include "lowneutron/xsread.hpp"
 #include "lowneutron/xtlwnt.hpp"
@@ -298,6 +299,9 @@ void lowset() {
   // 6. The library.
   xsread(iounit::lunxsc);
 
+  // Resonance self-shielding: the shielded copies of the used materials' media.
+  self_shield(neutron_library_path(), std::span<const bool>(lusdum.data(), lusdum.size()));
+
   // 7-8. The cut-off group.
   cutoff_group();
   rt::write(lunout,
@@ -328,6 +332,9 @@ void lowset() {
       // Nuclides of the medium whose data are a model calculation: a marked line too.
       const std::string model = model_isotope_note(jmed);
       if (!model.empty()) rt::write(lunout, "(12X,'^^^ ',A,/)", model);
+      // The material's nuclides shielded, with their background cross sections.
+      const std::string shield = self_shield_note(im);
+      if (!shield.empty()) rt::write(lunout, "(12X,'^^^ ',A,/)", shield);
     }
     if (npxsec <= 1 || im <= 2) continue;
     const long m = lowneu.imd2nr(jmed);
@@ -340,6 +347,16 @@ void lowset() {
         for (int k = 2; k <= npxsec; ++k)
           blnkcm.fset(base + k, static_cast<float>(blnkcm.fget(base + k) * (pronel / sumxsp)));
     }
+  }
+
+  // Compounds handled through their constituents have no row of their own: their shielding
+  // is said under a row that names them.
+  for (int im = 3; im <= nmat; ++im) {
+    const std::string shield = self_shield_note(im);
+    if (shield.empty() || lowneu.neumed(im) > 0) continue;
+    rt::write(lunout, "( 4X,I6,8X,A8,4X,A,/ )", im, chqvzm.matnam(im),
+              "compound of the media of its constituents");
+    rt::write(lunout, "(12X,'^^^ ',A,/)", shield);
   }
 
   // 12-13. Thermal groups at the reference temperature.

@@ -814,6 +814,12 @@ void announce_missing_media(int itape, const std::array<int, dimpar::mxxmdf + 1>
   fflush();
 }
 
+namespace {
+std::string g_library_path;
+} // namespace
+
+const std::string& neutron_library_path() { return g_library_path; }
+
 void xsread(int itape) {
   const long mblnmx = addrcm.mblnmx;
   const int nmat = qvzmat.nmat;
@@ -836,6 +842,7 @@ void xsread(int itape) {
                          " (INSTALLATION DIRECTORY " + inst + ")");
   }
   list_data_file("Low-energy neutron library", itape);
+  g_library_path = rt::unit_name(itape);
   g_at = Place{std::string(filnam.trimmed()), 0, 0, ""};
 
   // 2. The request list: the media of materials 3..nmat, each once.

@@ -9,6 +9,9 @@ namespace voran {
 // tables and the data of every library medium that a material of the run asks for.
 void xsread(int itape);
 
+// The path of the library file the last xsread read.
+const std::string& neutron_library_path();
+
 // Names at START (standard output and listing) each isotope of a natural element of the run that
 // the library on unit itape stands in or leaves out, from the manifest beside the library.
 void announce_element_gaps(int itape);

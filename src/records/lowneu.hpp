@@ -27,8 +27,12 @@ struct Lowneu {
   rt::FArray<bool, mat> lmdnam{}; // named after its material (no LOW-MAT card): a library that
                                   // lacks the name gives it the medium of the composition
   // Per material.
-  rt::FArray<int, mat> neumed{};    // low-energy medium of the material, 0 none
-  rt::FArray<bool, mat> lcompn{};   // the data are those of the compound's constituents
+  rt::FArray<int, mat> neumed{};  // low-energy medium of the material, 0 none
+  rt::FArray<bool, mat> lcompn{}; // the data are those of the compound's constituents
+  rt::FArray<bool, mat> ldilut{}; // infinitely dilute group data asked for (no self-shielding)
+  rt::FArray<int, mat> jshmat{};  // the material's self-shielded medium, 0 none (neumed's)
+  rt::FArray<int, rt::Dim{1, dimpar::icomax}> jshcmp{}; // per compound slot: its constituent's
+                                                        // self-shielded medium, 0 none
   rt::FArray<double, mat> tmrtln{}; // actual over nominal temperature of the data
   rt::FArray<double, mat> tmnmln{}; // nominal temperature, K; negative: from the medium
   rt::FArray<int, mat> igtmrt{};    // rescaled groups (input), then the first rescaled group

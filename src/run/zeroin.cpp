@@ -82,6 +82,9 @@ void material_defaults() {
   lowneu.klnrnc.fill(-1);
   lowneu.neumed.fill(0);
   lowneu.lcompn.fill(false);
+  lowneu.ldilut.fill(false);
+  lowneu.jshmat.fill(0);
+  lowneu.jshcmp.fill(0);
   for (int m = 1; m <= nmat; ++m)
     for (int g = 1; g <= dimpar::mxgthn; ++g) lowneu.vllnth(g, m) = 220000; // cm/s
   lowneu.ablnth.fill(1);

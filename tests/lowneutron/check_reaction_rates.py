@@ -13,6 +13,9 @@ endf.py and resonance.py and its groups.py are used as a library).  So the gener
 residual tables, partials and mixtures of isotopes) and the transport (its sampling of the
 reactions and of the residues) are checked together, against the file.
 
+Every material is asked for at infinite dilution (LOW-MAT WHAT(5) = -1): the cross sections
+compared are the evaluation's dilute group averages, as a thin activation foil sees them.
+
 Geometries:
   fast     a 14.1 MeV isotropic point source in vacuum; the foils are spherical shells from
            10 cm outwards, one per element, inside a water shell (20-30 cm) that sends moderated
@@ -282,7 +285,11 @@ def deck(title, energy, bodies, regions, materials, assign, scored, histories):
     lines = ["TITLE", title, "FREE", "DEFAULTS 0 0 0 0 0 0 NEW-DEFA",
              "BEAM %.6g 0 1E4 0 0 0 NEUTRON" % -energy, "BEAMPOS 0 0 0",
              "GEOBEGIN 0 0 0 0 0 0 COMBNAME", "    0    0          " + title[:50]]
-    lines += bodies + ["END"] + regions + ["END", "GEOEND"] + materials + assign
+    # The rates are those of the evaluation at infinite dilution: every material's groups are
+    # asked for without the resonance self-shielding (LOW-MAT WHAT(5) = -1), as for the thin
+    # activation foils they stand for.
+    dilute = ["LOW-MAT %s 0 0 0 -1" % m.split()[-1] for m in materials if m.startswith("MATERIAL")]
+    lines += bodies + ["END"] + regions + ["END", "GEOEND"] + materials + dilute + assign
     for reg, vol in sorted(scored):
         lines.append("RESNUCLE 2 -21 0 0 %s %.8g R%s" % (reg, vol, reg))
         lines.append("USRTRACK -1 NEUTRON -22 %s %.8g 1 F%s" % (reg, vol, reg))

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# 2 MeV neutrons through 20 cm of iron (a pencil beam on a slab of 4 m by 4 m): the neutrons
+# transmitted per source neutron, with the self-shielded groups, and again with LOW-MAT WHAT(5)
+# = -1 (the infinitely dilute groups of the library).
+#
+# Reference: a continuous-energy calculation on the same evaluations transmits 1/0.8385 of what
+# the infinitely dilute groups give (0.835-0.842); the dilute groups give 0.31408 +- 0.0007
+# (400000 histories of this deck before the self-shielding), so the continuous-energy reference
+# is 0.31408 / 0.8385 = 0.3746.  The self-shielded groups transmit 0.3421, 0.913 of it (the
+# Bondarenko factors take the narrow-resonance flux of an infinite medium; the windows of
+# Fe-56 through which neutrons stream in 20 cm are not all followed within a group): the test
+# holds them between 0.895 of the reference (below it the shielding is lost or weakened) and
+# 1.04 (over-shielding beyond the reference).  The dilute control must give today's 0.31408
+# within four standard deviations.
+set -euo pipefail
+work=$1
+exe=$2
+folder=$3
+here=$(cd "$(dirname "$0")/../../.." && pwd)
+total() {
+  /usr/bin/python3 "$here/tools/read_usrbdx_usrtrack.py" "$1" | /usr/bin/python3 -c '
+import math, sys
+tot = 0.0
+for line in sys.stdin:
+    p = line.split()
+    if len(p) == 3:
+        try:
+            lo, hi, v = map(float, p)
+        except ValueError:
+            continue
+        tot += v * (hi - lo) * 2 * math.pi
+print("%.6g" % tot)'
+}
+grep -q ' \*\*\* START: IRON: resonance self-shielding, background cross sections FE-54' "$work/stdout.txt" ||
+  { echo "START does not say that IRON is self-shielded"; exit 1; }
+shielded=$(total "$work/fort.21")
+mkdir "$work/dilute"
+sed 's/^ASSIGNMA IRON SLAB$/ASSIGNMA IRON SLAB\nLOW-MAT IRON 0 0 0 -1/' "$folder/deck.inp" > "$work/dilute/deck.inp"
+(cd "$work/dilute" && env -u VRUPRO "$exe" < deck.inp > stdout.txt 2>&1)
+if grep -q 'resonance self-shielding, background' "$work/dilute/stdout.txt"; then
+  echo "LOW-MAT WHAT(5) = -1 left IRON self-shielded"; exit 1
+fi
+dilute=$(total "$work/dilute/fort.21")
+python3 - "$shielded" "$dilute" <<'PY'
+import sys
+shielded, dilute = map(float, sys.argv[1:])
+today, sigma = 0.31408, 0.0007
+reference = today / 0.8385
+print("transmitted: self-shielded %.5f (%.3f of the continuous-energy reference %.4f), "
+      "dilute %.5f (today %.5f)" % (shielded, shielded / reference, reference, dilute, today))
+bad = []
+if abs(dilute - today) > 4 * sigma:
+    bad.append("the dilute groups no longer transmit today's %.5f" % today)
+if not 0.895 <= shielded / reference <= 1.04:
+    bad.append("the self-shielded transmission is %.3f of the reference" % (shielded / reference))
+if bad:
+    sys.exit("; ".join(bad))
+PY
