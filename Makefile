@@ -1,5 +1,6 @@
 # Thin wrapper over CMake.  `make` builds everything, `make test` builds and runs every test but
-# the long ones, `make test-long` runs those (a second build of the library by a user's project),
+# the long ones, `make test-long` runs those (a second build of the library by a user's project,
+# each test program in one process in shuffled orders),
 # `make demo` builds only the program and runs an example deck, `make bench` runs the
 # micro-benchmarks and the whole-run ones (bench/*.sh: transport loop, slab step, electron
 # histories, ion histories and ion-ion events), `make bench-geometry` counts the instructions

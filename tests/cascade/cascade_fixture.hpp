@@ -187,6 +187,13 @@ protected:
         t.eexsft(j, k) = 1;
       }
     wstoap_store_record(ii, -15);
+    // The cascade reads the density profiles through pool addresses, as the restore of a
+    // stored record (rtwstp) turns the columns into: column c of the proton (neutron) table
+    // starts (c-1)*mv words after its table's origin.
+    p.isfrpp(s) = p.isfrpt(s);
+    p.isfrnp(s) = p.isfrnt(s);
+    p.isfrpc(s) = p.isfrpt(s) + 4 * mv;
+    p.isfrnc(s) = p.isfrnt(s) + 4 * mv;
     target(a, z, ii);
   }
 

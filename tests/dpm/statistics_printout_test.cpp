@@ -196,9 +196,13 @@ TEST_F(StatisticsPrintout, PhotonHadronEventCopiedWithItsFinalParticles) {
   // A real photon (no virtuality left by an earlier test) in the generator's default model.
   test::Saved<Dtgpro> saved_gp{dtgpro};
   test::Saved<Dtmodl> saved_md{dtmodl};
+  test::Saved<Pogcms> saved_gc{pogcms};
   dtgpro = Dtgpro{};
   dtmodl = Dtmodl{};
   dtflg1.iframe = 1;
+  // The collision of the photon/hadron generator, which the first copy of a process takes its
+  // frames from (its virtuality too).
+  pogcms = Pogcms{};
   pogcms.ecm = 10.0;
   pogcms.ifpap(1) = pogcms.ifpap(2) = 2212;
   const double mp = 0.93827, ecm = 10.0;

@@ -77,6 +77,9 @@ protected:
     global.lfrfmt = false;
     addrcm.kblnkl = kFirst - 2;
     addrcm.ktmbgn = kFirst + kWords - 1;
+    // The area starts zeroed, as the pool of a new run, whatever an earlier case of the
+    // process put there (a case checks that a stop wrote nothing into it).
+    blnkcm.zero_words(kFirst - 2, kFirst + kWords + 100);
   }
   void TearDown() override {
     blnkcm.zero_words(kFirst - 2, kFirst + kWords + 100);

@@ -16,9 +16,11 @@
 #include "records/pyint4.hpp"
 #include "records/pyjets.hpp"
 #include "records/pypars.hpp"
+#include "records/rm64cm.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 #include "stringfrag/stringfrag.hpp"
+#include "support/saved.hpp"
 
 namespace voran::test {
 
@@ -36,7 +38,11 @@ struct StringfragTest : ::testing::Test {
   void SetUp() override {
     reset_stringfrag();
     pydat1.mstu(12) = 0; // no banner unless a test asks for it
+    // The run's generator as a run starts it: a case that showers or fragments draws one known
+    // stream, whatever an earlier case of the process drew.
+    rm64cm = Rm64cm{};
   }
+  Saved<Rm64cm> rng_{rm64cm};
 };
 
 // Runs f with the package's output on a scratch unit and returns the printed lines; a stop

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "runtime/io.hpp"
+#include "runtime/stop_report.hpp"
 #include "support/scratch.hpp"
 
 namespace voran::test {
@@ -57,10 +58,13 @@ private:
 // Every case starts with the listing and error units of the process directory closed and their
 // files gone, as in a process of its own: a case that compares what it wrote there does not see
 // the lines of the cases that ran before it in any order. Units a case connected to a file of
-// its own (or in a directory of its own) are left alone.
+// its own (or in a directory of its own) are left alone. The stop report starts as in a new
+// process too: no card noted and no listing lines kept, whatever card a stop caught by an
+// earlier case was at (a reader that explains its card's layout reads the card noted last).
 class FreshListingUnits : public ::testing::EmptyTestEventListener {
 public:
   void OnTestStart(const ::testing::TestInfo&) override {
+    rt::set_report_units(-1, -1);
     std::error_code ec;
     if (scratch.empty() || std::filesystem::current_path(ec) != scratch) return;
     for (const int unit : {11, 15}) {
