@@ -175,14 +175,17 @@ class Spectrum:
         table's neutrons at E' near 0 throughout the interval (up to half of them at its
         middle), which two-body kinematics sets at the energy of the centre of mass, or at 0
         in the laboratory: neutrons in groups far below any the reaction can give.  The added
-        tables' ranges grow by factors of at most 2 from one to the next."""
+        tables' ranges grow by factors of at most 2 from one to the next.  Tables with discrete
+        lines (photons) are left as they are."""
         span = [float(x[-1] - x[0]) if len(x) >= 2 else 0.0 for x, _ in self.tables]
-        out = [0]
         new = [(self.e[0], self.tables[0], self.angles[0], self.cm_pdf[0])]
         for i in range(len(self.e) - 1):
             s1, s2 = span[i], span[i + 1]
             lo, hi = min(s1, s2), max(s1, s2)
-            if lo > 0 and hi > 2.0 * lo and self.e[i + 1] > self.e[i]:
+            # (not between tables with discrete lines, photons', which keep their lines and
+            # the rows' linear interpolation)
+            if (lo > 0 and hi > 2.0 * lo and self.e[i + 1] > self.e[i] and not self.discrete[i]
+                    and not self.discrete[i + 1]):
                 n = min(int(math.ceil(math.log(hi / lo) / math.log(2.0))), 60)
                 for k in range(1, n):
                     sk = s1 * (s2 / s1) ** (k / n)
