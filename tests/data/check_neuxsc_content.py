@@ -14,15 +14,22 @@ runs them, medium.build_media, medium.write_library) make, with two workers, the
   - MG-24 (MF4 laws tabulated in the cosine with log-linear interpolation, and MF5 spectra);
   - K-39 and K-41 (the processed HDF5 form), K-40 (ENDF-6) and the natural POTASSIU of the two
     forms;
-  - V-51 and VANADIUM, whose V-50 has no data (left out, with its "missing:" line).
+  - V-51 and VANADIUM, whose V-50 has no data (left out, with its "missing:" line);
+  - ARGON-36, whose file's Q of (n,2n), (n,p), (n,d) and (n,alpha) are not its masses' (the
+    kerma takes the masses' Q).
 Each medium's records are compared with the shipped data/neutron_library/neuxsc.bin.xz record
 by record (the header with its pointers taken from the medium's base, the row lengths, the name,
 the group vectors, transfer probabilities, angular tables and neutron-to-gamma matrix, the kerma,
 the partials, the residual nuclei, the partial kermas and the fission values) byte for byte, and
 its manifest lines (the medium's origin, the notes of its evaluation, the "missing:" lines of its
 element) with those of the shipped manifest.  A difference names the medium, the record and the
-largest departure, and says how to regenerate the shipped library.  About 95 processor-seconds
-(15 of them unpacking the sources), a minute and a quarter with two workers.
+largest departure, and says how to regenerate the shipped library.  The media made are then
+checked as the whole library is (whatever the shipped one holds): the energy balance of every
+group (tests/lowneutron/check_energy_balance.py: E + Q equals the outgoing neutrons, photons and
+kerma, Q from the masses) and the transfers of fast neutrons far below
+(tests/lowneutron/check_far_transfers.py), so that a change of the generator that breaks them
+fails here, before the whole library is made again.  About 110 processor-seconds (15 of them
+unpacking the sources), a minute and a half with two workers.
 
 usage: check_neuxsc_content.py <source dir>
 """
@@ -40,21 +47,26 @@ GEN = os.path.join(SRC_DIR, "data", "generators", "neutron_library")
 SHIPPED = os.path.join(SRC_DIR, "data", "neutron_library")
 sys.path.insert(0, GEN)
 sys.path.insert(0, os.path.join(SRC_DIR, "tools"))
+sys.path.insert(0, os.path.join(SRC_DIR, "tests", "lowneutron"))
 # the generator first: it keeps numpy from the kernels that make other last bits (AVX-512),
 # which it can do only before numpy is imported
 import generate  # noqa: E402
 import medium  # noqa: E402
 import numpy as np  # noqa: E402
 import compare_neuxsc  # noqa: E402  (the record reader)
+import process  # noqa: E402
+import check_neuxsc  # noqa: E402  (the library's reader in a word pool, as the program's)
+import check_energy_balance  # noqa: E402
+import check_far_transfers  # noqa: E402
 
 # The evaluations processed: (Z, A, bound kind or None), the longest first.
 TASKS = [(23, 51, None), (1, 1, "water"), (8, 16, None), (19, 40, None), (12, 24, None),
-         (1, 2, None), (19, 39, None), (19, 41, None), (4, 9, None), (1, 1, None)]
+         (18, 36, None), (1, 2, None), (19, 39, None), (19, 41, None), (4, 9, None), (1, 1, None)]
 # The media compared: (name, A or -2): every medium the generator makes of these evaluations
 # (the natural elements of O and Mg lack isotopes here and are not made).
 MEDIA = [("HYDROGEN", -2), ("HYDROG-1", 1), ("HYDROG-1", 31), ("DEUTERIU", 2), ("BERYLLIU", -2),
          ("BE-9", 9), ("O-16", 16), ("MG-24", 24), ("POTASSIU", -2), ("K-39", 39), ("K-40", 40),
-         ("K-41", 41), ("VANADIUM", -2), ("V-51", 51)]
+         ("K-41", 41), ("VANADIUM", -2), ("V-51", 51), ("ARGON-36", 36)]
 # The records of a medium after its header but record d, as compare_neuxsc.media gives them
 # ("other"); record d is compared item by item (group vectors, transfer probabilities, angular
 # probabilities and cosines, neutron-to-gamma matrix)
@@ -183,9 +195,11 @@ def main():
             False, generate.DEFAULT_Z, stable=lambda z, a: states.get((z, a), False),
             radioactive=lambda z, a: states.get((z, a)) is False, label=generate.product_label)
         media = [m for m in media if (m.name, m.id2) in MEDIA]
+        path_made = os.path.join(work, "made", "neuxsc.bin")
+        os.makedirs(os.path.dirname(path_made))
+        medium.write_library(path_made, media, title="content check")
+        own = compare_neuxsc.records(path_made)
         path = os.path.join(work, "neuxsc.bin")
-        medium.write_library(path, media, title="content check")
-        own = compare_neuxsc.records(path)
         made = media_records(own)
         with lzma.open(os.path.join(SHIPPED, "neuxsc.bin.xz")) as f, open(path, "wb") as out:
             shutil.copyfileobj(f, out)
@@ -216,6 +230,17 @@ def main():
         check(any("VANADIUM" in l for l in own_missing), "no \"missing:\" line of V-50")
         if FAILS:
             print(REGENERATE)
+        # the physics of the media made, checked as the whole library's
+        names = {generate.nuclide_name(z, a): files[(z, a)] for z, a, _ in TASKS}
+        shares = {(m.name, m.id1): m.origin for m in media if m.id2 == -2}
+        worst = check_energy_balance.balance(
+            path_made, lambda name: process.open_evaluation(names[name]), names, shares)
+        check_energy_balance.print_worst(worst, 5)
+        edges, _, _, _, lib, ints, reals = check_neuxsc.load(path_made)
+        check_far_transfers.print_table(
+            check_far_transfers.far_transfers(check_neuxsc, edges, lib, ints, reals))
+        for f in check_neuxsc.FAILS:
+            check(False, "media made by the generator: " + f)
         print("neuxsc content: %d media made by the generator against the shipped library, "
               "%d failures" % (len(made), len(FAILS)))
         return 1 if FAILS else 0

@@ -141,6 +141,11 @@ def law1_points(ev, lang, lep, e, tab):
         slope = coef[:, 1] if coef.shape[1] >= 2 else lib.kalbach_slope(e, xm, ev.z, ev.a)
         f = (slope / (2.0 * np.sinh(slope)))[:, None] * (
             np.cosh(np.outer(slope, MUF)) + r[:, None] * np.sinh(np.outer(slope, MUF)))
+    if lep == 1 and x[0] == 0.0 and len(x) > 1:
+        # a histogram's first interval from E' = 0, whose density the library lets fall as
+        # E'^(1/2) to 0, its integral and its angular law kept
+        first = xm < x[1]
+        p = np.where(first, 1.5 * p * np.sqrt(np.maximum(xm, 0.0) / x[1]), p)
     return xm, p * dx, f
 
 
@@ -210,6 +215,45 @@ def interpolate(es, rows, e):
     return [(1 - t) * a + t * b for a, b in zip(rows[i], rows[i + 1])]
 
 
+def unit_base(ev, tabs, e, edges, cm, lang, lep):
+    """The grouped emission at e between two tables of MF6 LAW 1 whose outgoing ranges differ by
+    more than a factor 2 (a table near a threshold beside a wider one), as the library takes it:
+    tables added between them whose ranges grow geometrically by at most a factor 2, each made
+    by unit-base interpolation (the two tables' energies mapped linearly onto the range
+    interpolated to its energy, their densities and angular laws kept at the same place of their
+    ranges, mixed with the weights of that energy), and the groups interpolated linearly between
+    the two about e (None between tables of similar ranges)."""
+    es = [t[0] for t in tabs]
+    i = int(np.searchsorted(es, e, side="right")) - 1
+    if i < 0 or i >= len(tabs) - 1:
+        return None
+    (e1, t1), (e2, t2) = tabs[i], tabs[i + 1]
+    s1, s2 = t1[-1, 0] - t1[0, 0], t2[-1, 0] - t2[0, 0]
+    if min(s1, s2) <= 0 or max(s1, s2) <= 2.0 * min(s1, s2):
+        return None
+    n = min(int(math.ceil(math.log(max(s1, s2) / min(s1, s2)) / math.log(2.0))), 60)
+    ts = [(s1 * (s2 / s1) ** (k / n) - s1) / (s2 - s1) for k in range(n + 1)]
+    te = (e - e1) / (e2 - e1)
+    k = min(max(int(np.searchsorted(ts, te, side="right")) - 1, 0), n - 1)
+
+    def at(t):
+        st = (1 - t) * s1 + t * s2
+        x0 = (1 - t) * t1[0, 0] + t * t2[0, 0]
+        ek = e1 + t * (e2 - e1)
+        out = None
+        for w, ei, tab, si in ((1 - t, e1, t1, s1), (t, e2, t2, s2)):
+            if w <= 0:
+                continue
+            xm, we, f = law1_points(ev, lang, lep, ei, tab)
+            g = to_groups(x0 + (xm - tab[0, 0]) / si * st, we, f, edges, ek, cm)
+            out = [w * a for a in g] if out is None else [o + w * a for o, a in zip(out, g)]
+        return out
+
+    a, b = at(ts[k]), at(ts[k + 1])
+    u = (te - ts[k]) / (ts[k + 1] - ts[k])
+    return [(1 - u) * x + u * y for x, y in zip(a, b)]
+
+
 def incident_points(g_lo, g_hi, *cuts):
     """Incident energies and their weights (dE times the library's weighting spectrum) over
     [g_lo, g_hi]: four Gauss points in ln E of each cell that 16 equal steps in ln E and the
@@ -252,11 +296,13 @@ def continuum_laws(ev, g_lo, g_hi, edges):
             law = yt.l2
             cm = ev.awr if (lct in (2, 3) or law == 6) else None
             raw = []
+            tabs1 = []
             if law == 1:
                 (_, _, lang, lep, ne), _ = s.tab2()
                 for _ in range(ne):
                     (_, e, nd, na, _, nep), vals = s.list_record()
                     tab = np.array(vals).reshape(nep, na + 2)[nd:]
+                    tabs1.append((e, tab))
                     raw.append((e, lambda e=e, tab=tab, lang=lang, lep=lep: to_groups(
                         *law1_points(ev, lang, lep, e, tab), edges, e, cm)))
                 kinds.add("LAW 1 LANG %d %s" % (lang, "cm" if cm else "lab"))
@@ -301,7 +347,10 @@ def continuum_laws(ev, g_lo, g_hi, edges):
             w = wq[k] * sig[k] * mult[k]
             if w <= 0:
                 continue
-            if ev.has(6, mt):
+            ub = unit_base(ev, tabs1, e, edges, cm, lang, lep) if ev.has(6, mt) and tabs1 else None
+            if ub is not None:
+                n_g, p_g, f_g = ub
+            elif ev.has(6, mt):
                 n_g, p_g, f_g = interpolate(es, [q[1] for q in per], e)
             else:
                 (n_g,) = interpolate(es, [q[1] for q in per], e)

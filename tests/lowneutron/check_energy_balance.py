@@ -128,25 +128,22 @@ def isotope_q(ev, dm, medium, sigt, up):
     return qs, fis
 
 
-def main():
-    edges, gedges, emean, vmean, media, ints, reals = cn.load(os.path.join(cn.DATA_DIR, "neuxsc.bin"))
+def balance(path, evaluation, names, shares):
+    """The energy balance of every medium of the library at path, group by group (failures
+    through cn.check); evaluation(name) is the evaluation of the isotope medium named, names the
+    isotopes that have one, shares {(name, Z): the manifest's origin of a natural element's
+    medium ("natural, 39:93.2581% 40:0.0117% ...")}.  Returns the media's largest departures."""
+    edges, gedges, emean, vmean, media, ints, reals = cn.load(path)
     up = edges[::-1] * 1e9
     g_lo, g_hi = gedges[1:], gedges[:-1]
     gmid = np.sqrt(g_lo * g_hi)
     width = edges[:-1] - edges[1:]
     dm = mass_excess()
-    srcs, evals, mlist, libs = cn.sources_from_manifest(os.path.join(cn.DATA_DIR, "neuxsc.manifest"))
-    evaluation = cn.evaluation_reader(srcs, evals)
-    by_za = {}
-    for m in media:
-        if m.id2 > 0:
-            by_za.setdefault((m.id1, m.id2), m)
     iso = {}
     for m in media:
-        if m.id2 > 0 and (m.id1, m.id2) not in iso and m.name in evals:
+        if m.id2 > 0 and (m.id1, m.id2) not in iso and m.name in names:
             sigt = cn.vec(m, reals, "xst")
             iso[(m.id1, m.id2)] = isotope_q(evaluation(m.name), dm, m, sigt, up)
-    shares = {(n, z): o for n, z, a, t, o in mlist if a == -2}
     worst = []
     for m in media:
         tag = "%s (%d,%d,%d)" % (m.name, m.id1, m.id2, m.id3)
@@ -206,15 +203,27 @@ def main():
                         phot[g] * 1e3, kerma[g] * 1e3, rhs[g] * 1e3, tol[g] * 1e3))
         if bad.sum() > 3:
             cn.check(False, "%s: %d groups out of balance in all" % (tag, bad.sum()))
+    return worst
+
+
+def print_worst(worst, n=12):
     print("largest departures from the energy balance (outgoing minus E + Q, in tolerances and "
           "over E + |Q|):")
-    for w in sorted(worst, reverse=True)[:12]:
+    for w in sorted(worst, reverse=True)[:n]:
         print("  %-22s group %3d [%.4g, %.4g] MeV %+.2f tolerances, %+.3f %%"
               % (w[1], w[2], w[3], w[4], w[5], 100 * w[6]))
+
+
+def main():
+    srcs, evals, mlist, libs = cn.sources_from_manifest(os.path.join(cn.DATA_DIR, "neuxsc.manifest"))
+    evaluation = cn.evaluation_reader(srcs, evals)
+    shares = {(n, z): o for n, z, a, t, o in mlist if a == -2}
+    worst = balance(os.path.join(cn.DATA_DIR, "neuxsc.bin"), evaluation, evals, shares)
+    print_worst(worst)
     if cn.FAILS:
         print("%d check(s) failed" % len(cn.FAILS))
         sys.exit(1)
-    print("energy balance of %d media: all checks passed" % len(media))
+    print("energy balance of %d media: all checks passed" % len(worst))
 
 
 if __name__ == "__main__":

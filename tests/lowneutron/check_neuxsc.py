@@ -22,7 +22,9 @@ import tempfile
 
 import numpy as np
 
-SRC_DIR, DATA_DIR = sys.argv[1], sys.argv[2]
+# the data directory is not needed where another check loads this module for its readers on a
+# library of its own (check_neuxsc_content.py)
+SRC_DIR, DATA_DIR = sys.argv[1], (sys.argv[2] if len(sys.argv) > 2 else None)
 sys.path.insert(0, os.path.join(SRC_DIR, "data", "generators", "neutron_library"))
 from endf import Evaluation  # noqa: E402
 import groups  # noqa: E402

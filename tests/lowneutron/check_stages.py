@@ -21,7 +21,26 @@ alone on O-16 of ENDF/B-VII.1, the ENDF-6 file the library takes:
    the partials' MF6 (the continuum MT91), which the stage gives the same group alone;
 5. the kerma stage alone on O-16(n,alpha), whose Q the file gives as 0: per collision it is
    E + Q less the photons' energy, with Q = -2.2156 MeV from the NUBASE2020 masses of O-16, the
-   neutron, C-13 and He-4 (read here), to 1e-6 of E + |Q| in every group the reaction is open.
+   neutron, C-13 and He-4 (read here), to 1e-6 of E + |Q| in every group the reaction is open;
+6. the sharing of the photons of summed reactions (process.summed_photons) on a small made-up
+   nuclide whose file gives photons on MT4 and on MT3 only: each partial takes at most one sum's
+   photons at any energy (its shares of all sums add up to at most 1), each sum's shares add up
+   to 1 wherever one of its partials is open, and the inelastic levels take MT4's;
+7. the evaporation spectrum of C-12's continuum MT91 (ENDF/B-VIII.1 MF5 LF 9, its temperature
+   given at the threshold and at 20 MeV only, U the threshold): the mean outgoing energy of the
+   grouped spectrum at 9, 12 and 16 MeV equals that of the evaporation law with the file's
+   temperature truncated at E - U, integrated here, to 2 %;
+8. the laboratory groups of a centre-of-mass emission (distributions.Spectrum._lab): a spectrum
+   uniform in E' on [0, 2 Ec] and in the cosine, whose laboratory energy is spread evenly over
+   [(E'^(1/2) - Ec^(1/2))^2, (E'^(1/2) + Ec^(1/2))^2] for each E' (integrated here), in every
+   group to 1e-3 of the emission, and in the groups below Ec / 100 (3.1e-4 of it, from cosines
+   near -1 and E' near Ec) to 20 %;
+9. the interpolation of emission spectra between incident energies: a laboratory spectrum given
+   at a threshold (uniform on [0, 1 eV]) and 1 MeV above it (uniform on [0, 1 MeV]) has, half-way,
+   its mean energy within 10 % of the unit-base table's (0.25 MeV) and at most 1 % of its
+   neutrons below 1 keV (a linear mixing of the two tables' groups leaves half of them there);
+   and a neutron histogram whose first interval starts at E' = 0 keeps every interval's integral,
+   with the first interval's density falling as E'^(1/2) towards 0.
 usage: check_stages.py <source dir>
 """
 
@@ -36,11 +55,15 @@ import numpy as np
 
 SRC_DIR = sys.argv[1]
 sys.path.insert(0, os.path.join(SRC_DIR, "data", "generators", "neutron_library"))
+import distributions as dist  # noqa: E402
 import groups  # noqa: E402
 import process  # noqa: E402
+from endf import Tab1  # noqa: E402
 
 GAPFILL = os.path.join(SRC_DIR, "data", "sources", "neutron-gapfill", "neutron-gapfill.tar.xz")
 O16 = "gapfill/n-008_O_016-ENDFB7.1.endf"
+SUBSET = os.path.join(SRC_DIR, "data", "sources", "endfb81", "neutrons-subset.tar.xz")
+C12 = "neutrons/n-006_C_012.endf"
 NUBASE = os.path.join(SRC_DIR, "data", "sources", "nubase2020", "nubase_4.mas20.txt.xz")
 GL_X, GL_W = np.polynomial.legendre.leggauss(4)
 failures = []
@@ -224,6 +247,131 @@ def kerma_stage_alone(ev, path):
           % (q * 1e-6, dev.max()))
 
 
+class _Fixture:
+    """A made-up nuclide for the photon sharing: its grid, sections and photon lines."""
+
+    def __init__(self):
+        self.e = np.geomspace(1e6, 2e7, 400)
+        self.rx = [2, 16, 51, 52, 91, 102]
+        on = {2: 0.0, 16: 8e6, 51: 2e6, 52: 4e6, 91: 6e6, 102: 0.0}
+        self.sig = {mt: np.where(self.e >= t, 1.0 + 0.1 * mt * self.e / 2e7, 0.0)
+                    for mt, t in on.items()}
+        self.notes = []
+
+    def subint(self, f):
+        return np.array([np.sum(f)])
+
+    # the evaluation's side: photons on MT4 and MT3 (production cross sections), none on the
+    # partials
+    def has(self, mf, mt):
+        return mf == 13 and mt in (3, 4)
+
+    def photon_lines(self, mt, scheme=None):
+        if mt not in (3, 4):
+            return None
+        return "xs", [(1.0e6 * mt, Tab1(0, 0, 0, 0, [2], [2], self.e, np.ones(len(self.e))))], None
+
+
+def summed_photon_shares():
+    fx = _Fixture()
+    out = process.summed_photons(fx, fx, fx, {})
+    total = {mt: np.zeros(len(fx.e)) for mt in fx.rx}
+    per_sum = {3: np.zeros(len(fx.e)), 4: np.zeros(len(fx.e))}
+    for mt, shares in out.items():
+        for s, share in shares:
+            total[mt] += share
+            per_sum[s] += share
+    for mt in fx.rx:
+        check(np.all(total[mt] <= 1.0 + 1e-12), "made-up nuclide: MT%d takes %.3g of the summed "
+              "reactions' photons at once (at most one sum's)" % (mt, total[mt].max()))
+    members = {4: [51, 52, 91], 3: [16, 51, 52, 91, 102]}
+    for s in (3, 4):
+        open_ = sum(fx.sig[mt] for mt in members[s]) > 0
+        check(np.allclose(per_sum[s][open_], 1.0, rtol=0, atol=1e-12),
+              "made-up nuclide: MT%d's photons shared in full where its partials are open "
+              "(shares add up to %.4g-%.4g)" % (s, per_sum[s][open_].min(), per_sum[s][open_].max()))
+    lv = [s for s, _ in out.get(51, [])]
+    check(lv == [4], "made-up nuclide: MT51 takes the photons of %s, of MT4 expected" % lv)
+    print("photons of summed reactions on a made-up nuclide: each partial shares one sum at most")
+
+
+def truncated_evaporation_mean(theta, top):
+    x = np.linspace(0.0, top, 200001)
+    f = x * np.exp(-x / theta)
+    return np.trapz(f * x, x) / np.trapz(f, x)
+
+
+def evaporation_between_parameters(ev):
+    s = ev.section(5, 91)
+    s.cont()
+    pk = s.tab1()
+    th = s.tab1()
+    check(pk.l2 == 9 and len(th.x) <= 4, "C-12 MT91: an evaporation spectrum (LF %d) given at %d "
+          "energies" % (pk.l2, len(th.x)))
+    spectrum = dist.read_mf5(ev, 91)
+    up = groups.neutron_edges()[::-1]
+    grp, means = spectrum.grouped(up)
+    for e in (9e6, 12e6, 16e6):
+        _, mean = spectrum.rows_at(grp, means, np.array([e]))
+        want = truncated_evaporation_mean(float(th(np.array([e]))[0]), e - pk.c1)
+        check(abs(mean[0] / want - 1.0) <= 0.02, "C-12 MT91 at %.3g MeV: mean E' %.4g MeV, the "
+              "evaporation law gives %.4g MeV" % (e * 1e-6, mean[0] * 1e-6, want * 1e-6))
+        print("C-12 MT91 at %.3g MeV: mean E' %.4g MeV, evaporation law %.4g MeV"
+              % (e * 1e-6, mean[0] * 1e-6, want * 1e-6))
+
+
+def centre_of_mass_groups():
+    a, e_in = 206.0, 14.0e6
+    ec = e_in / (a + 1.0) ** 2
+    up = groups.neutron_edges()[::-1]
+    x = np.linspace(0.0, 2.0 * ec, 3)
+    sp = dist.Spectrum([e_in], [(x, np.full(3, 0.5 / ec))], cm=a)
+    row = sp.grouped(up)[0][0]
+    # exact: for each E' the laboratory energy is uniform on its interval
+    ep = (np.arange(200000) + 0.5) / 200000 * 2.0 * ec
+    lo = (np.sqrt(ep) - np.sqrt(ec)) ** 2
+    hi = (np.sqrt(ep) + np.sqrt(ec)) ** 2
+
+    def cdf(e):
+        return np.mean(np.clip((e - lo) / (hi - lo), 0.0, 1.0))
+
+    want = np.diff([cdf(u) for u in up])
+    dev = np.abs(row - want).max()
+    below = up[1:] <= ec / 100.0
+    check(dev <= 1e-3, "centre-of-mass emission on Pb-206 at 14 MeV: laboratory groups within "
+          "%.3g of the emission of the exact ones (1e-3)" % dev)
+    check(abs(row[below].sum() - want[below].sum()) <= 0.2 * want[below].sum() + 1e-5,
+          "centre-of-mass emission: %.3g of it below Ec / 100 (exact %.3g)"
+          % (row[below].sum(), want[below].sum()))
+    print("centre-of-mass emission at 14 MeV on Pb-206: groups within %.2g of the exact ones, "
+          "%.2g below Ec/100 (exact %.2g)" % (dev, row[below].sum(), want[below].sum()))
+
+
+def interpolation_between_energies():
+    up = groups.neutron_edges()[::-1]
+    e1, e2 = 8.0e6, 9.0e6
+    sp = dist.Spectrum([e1, e2], [(np.array([0.0, 1.0]), np.array([1.0, 1.0])),
+                                  (np.array([0.0, 1e6]), np.array([1e-6, 1e-6]))])
+    grp, means = sp.grouped(up)
+    rows, mean = sp.rows_at(grp, means, np.array([0.5 * (e1 + e2)]))
+    below = rows[0][up[1:] <= 1e3].sum()
+    check(abs(mean[0] / 2.5e5 - 1.0) <= 0.1 and below <= 0.01,
+          "half-way between a threshold's table and the next: mean E' %.4g MeV (0.25 unit-base), "
+          "%.3g of the neutrons below 1 keV" % (mean[0] * 1e-6, below))
+    print("half-way between a threshold's table and the next: mean E' %.4g MeV, %.2g below 1 keV"
+          % (mean[0] * 1e-6, below))
+    hx, hy = np.array([0.0, 1e3, 4e3, 1e4]), np.array([1e-4, 2e-4, 0.5e-4, 0.0])
+    x, y, k = dist.neutron_histogram(hx, hy)
+    parts = [np.trapz(y[k == i], x[k == i]) for i in range(3)]
+    want = hy[:-1] * np.diff(hx)
+    check(np.allclose(parts, want, rtol=1e-6, atol=0), "neutron histogram: interval integrals %s, "
+          "the histogram's %s" % (parts, list(want)))
+    first = (k == 0) & (x > 0)
+    ratio = y[first] / np.sqrt(x[first] / x[first][-1])
+    check(np.allclose(ratio, ratio[-1], rtol=1e-9) and y[0] == 0.0,
+          "neutron histogram: the first interval's density as E'^(1/2) from 0")
+
+
 def main():
     work = tempfile.mkdtemp(prefix="voran_stages_")
     try:
@@ -235,6 +383,15 @@ def main():
         photon_stage_alone(ev, path)
         kerma_stage_alone(ev, path)
         line_group_at_14mev(ev, path)
+        summed_photon_shares()
+        with tarfile.open(SUBSET, "r|xz") as t:
+            for info in t:
+                if info.name == C12:
+                    t.extract(info, work)
+                    break
+        evaporation_between_parameters(process.open_evaluation(os.path.join(work, C12)))
+        centre_of_mass_groups()
+        interpolation_between_energies()
     finally:
         shutil.rmtree(work, True)
     if failures:

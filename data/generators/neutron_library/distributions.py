@@ -163,6 +163,47 @@ class Spectrum:
         self.cm = cm
         self.cm_pdf = cm_pdf or [None for _ in energies]
         self._lab_cache = None
+        self._unit_base_refine()
+
+    def _unit_base_refine(self):
+        """Tables added between two incident energies whose tables span outgoing-energy ranges
+        of very different widths (a table at a threshold, where the emission is still squeezed
+        to E' near 0, beside one whose neutrons reach 1 MeV), made by unit-base interpolation:
+        each table taken on its range scaled to [0, 1], mixed with the incident energy's weights
+        and put back on the range interpolated between the two.  Without them the groups,
+        interpolated linearly between the two tables, would keep a share of the threshold
+        table's neutrons at E' near 0 throughout the interval (up to half of them at its
+        middle), which two-body kinematics sets at the energy of the centre of mass, or at 0
+        in the laboratory: neutrons in groups far below any the reaction can give.  The added
+        tables' ranges grow by factors of at most 2 from one to the next.  Tables with discrete
+        lines (photons) are left as they are."""
+        span = [float(x[-1] - x[0]) if len(x) >= 2 else 0.0 for x, _ in self.tables]
+        new = [(self.e[0], self.tables[0], self.angles[0], self.cm_pdf[0])]
+        for i in range(len(self.e) - 1):
+            s1, s2 = span[i], span[i + 1]
+            lo, hi = min(s1, s2), max(s1, s2)
+            # (not between tables with discrete lines, photons', which keep their lines and
+            # the rows' linear interpolation)
+            if (lo > 0 and hi > 2.0 * lo and self.e[i + 1] > self.e[i] and not self.discrete[i]
+                    and not self.discrete[i + 1]):
+                n = min(int(math.ceil(math.log(hi / lo) / math.log(2.0))), 60)
+                for k in range(1, n):
+                    sk = s1 * (s2 / s1) ** (k / n)
+                    t = (sk - s1) / (s2 - s1)
+                    e = self.e[i] + t * (self.e[i + 1] - self.e[i])
+                    if self.e[i] < e < self.e[i + 1]:
+                        new.append((e,) + _unit_base(
+                            self.tables[i], self.tables[i + 1], t, self.angles[i:i + 2],
+                            self.cm_pdf[i:i + 2]))
+            new.append((self.e[i + 1], self.tables[i + 1], self.angles[i + 1], self.cm_pdf[i + 1]))
+        if len(new) == len(self.e):
+            return
+        old_disc = {float(e): d for e, d in zip(self.e, self.discrete)}
+        self.e = np.array([n[0] for n in new], dtype=float)
+        self.tables = [n[1] for n in new]
+        self.angles = [n[2] for n in new]
+        self.cm_pdf = [n[3] for n in new]
+        self.discrete = [old_disc.get(float(e), []) for e in self.e]
 
     def anisotropic(self):
         return self.cm is not None or any(a is not None for a in self.angles)
@@ -176,9 +217,11 @@ class Spectrum:
         For each cell of MU (at its middle) the group limits are taken back to
         limits in E' (E'^(1/2) = (E - Ec (1 - mu^2))^(1/2) - mu Ec^(1/2)), between which the
         density of the table is integrated exactly; the angular law is taken at the middle of
-        each such interval, and the cell's cosines there spread over its laboratory cosines.  The
-        few neutrons below E' = mu^2 Ec (mu < 0), whose laboratory energy falls as E' grows, go
-        with the lowest interval of their cell."""
+        each such interval, and the cell's cosines there spread over its laboratory cosines.  A
+        backward cell (mu < 0) has two branches: below E' = mu^2 Ec the laboratory energy falls
+        from Ec to its least value Ec (1 - mu^2) as E' grows (E'^(1/2) = -mu Ec^(1/2) - (E - Ec
+        (1 - mu^2))^(1/2)), above it rises again; each branch's neutrons go to the groups their
+        laboratory energies lie in, so that none goes below Ec (1 - mu^2)."""
         key = (len(edges_up), float(edges_up[0]), float(edges_up[-1]))
         if self._lab_cache is not None and self._lab_cache[0] == key:
             return self._lab_cache[1]
@@ -211,43 +254,48 @@ class Spectrum:
                 slope = np.where(dx[j] > 0, (p[j + 1] - p[j]) / np.where(dx[j] > 0, dx[j], 1.0), 0.0)
                 return cum[j] + p[j] * h + 0.5 * slope * h * h
 
-            # E' limits (ng + 1, NCM) of the laboratory groups for each cell's cosine
+            # E' limits (ng + 1, NCM) of the laboratory groups for each cell's cosine: the
+            # rising branch (E' from max(mu^2 Ec, 0) up) and, for mu < 0, the falling one (E'
+            # from mu^2 Ec down to 0, the laboratory energy from Ec (1 - mu^2) up to Ec)
             floor = np.where(mc < 0, mc * mc * ec, 0.0)  # where the laboratory energy turns
-            rad = np.maximum(up[:, None] - ec * (1.0 - mc * mc)[None, :], 0.0)
-            ep = (np.sqrt(rad) - mc[None, :] * sc) ** 2
-            ep = np.where(np.sqrt(rad) - mc[None, :] * sc > 0, ep, 0.0)
-            ep = np.maximum(ep, floor[None, :])
-            ep[0] = np.minimum(ep[0], floor)  # the turning part into the lowest interval
-            ep[0] = np.where(mc < 0, 0.0, ep[0])
-            ci = integral(ep)
-            mass = np.diff(ci, axis=0)  # (ng, NCM) of the density
-            mid = 0.5 * (ep[1:] + ep[:-1])
+            root = np.sqrt(np.maximum(up[:, None] - ec * (1.0 - mc * mc)[None, :], 0.0))
+            rise = np.maximum(root - mc[None, :] * sc, 0.0) ** 2
+            rise = np.maximum(rise, floor[None, :])
+            fall = np.maximum(-mc[None, :] * sc - root, 0.0) ** 2
+            w = np.zeros((ng, NCM))
+            wel = np.zeros((ng, NCM))
+            wq = np.zeros((NQ, ng))
             pdf = self.cm_pdf[i]
-            if pdf is None:
-                ang = np.broadcast_to(MU_W / 2.0, mid.shape)
-            else:
-                j = np.clip(np.searchsorted(x, mid) - 1, 0, len(x) - 2)
-                span = x[j + 1] - x[j]
-                tt = np.clip((mid - x[j]) / np.where(span > 0, span, 1.0), 0.0, 1.0)
-                k = np.arange(NCM)[None, :]
-                ang = pdf[j, k] * (1 - tt) + pdf[j + 1, k] * tt
-            w = np.maximum(mass, 0.0) * ang
-            sm = np.sqrt(mid)
+            for mass, mid in ((np.diff(integral(rise), axis=0), 0.5 * (rise[1:] + rise[:-1])),
+                              (-np.diff(integral(fall), axis=0), 0.5 * (fall[1:] + fall[:-1]))):
+                # (ng, NCM) of the density and the middles of the branch's E' intervals
+                if pdf is None:
+                    ang = np.broadcast_to(MU_W / 2.0, mid.shape)
+                else:
+                    j = np.clip(np.searchsorted(x, mid) - 1, 0, len(x) - 2)
+                    span = x[j + 1] - x[j]
+                    tt = np.clip((mid - x[j]) / np.where(span > 0, span, 1.0), 0.0, 1.0)
+                    k = np.arange(NCM)[None, :]
+                    ang = pdf[j, k] * (1 - tt) + pdf[j + 1, k] * tt
+                wb = np.maximum(mass, 0.0) * ang
+                sm = np.sqrt(mid)
 
-            def lab_cosine(m):
-                el = np.maximum(mid + ec + 2.0 * m * sm * sc, 1e-300)
-                return np.clip((sm * m + sc) / np.sqrt(el), -1.0, 1.0)
+                def lab_cosine(m):
+                    el = np.maximum(mid + ec + 2.0 * m * sm * sc, 1e-300)
+                    return np.clip((sm * m + sc) / np.sqrt(el), -1.0, 1.0)
 
-            el = mid + ec + 2.0 * mc[None, :] * sm * sc
+                w += wb
+                wel += wb * (mid + ec + 2.0 * mc[None, :] * sm * sc)
+                q = quantities(lab_cosine(mc[None, :]), lab_cosine(MU_LO[None, :]),
+                               lab_cosine(MU_HI[None, :]))
+                wq += np.einsum("kgc,gc->kg", q, wb)
             row = w.sum(axis=1)
             norm = row.sum()
             if norm <= 0:
                 continue
             grouped[i] = row / norm
-            means[i] = np.sum(w * el) / norm
-            q = quantities(lab_cosine(mc[None, :]), lab_cosine(MU_LO[None, :]),
-                           lab_cosine(MU_HI[None, :]))
-            gq[i] = np.einsum("kgc,gc->kg", q, w) / norm
+            means[i] = np.sum(wel) / norm
+            gq[i] = wq / norm
         self._lab_cache = (key, (grouped, means, gq))
         return grouped, means, gq
 
@@ -342,6 +390,40 @@ class Spectrum:
         return rows, means[i] * (1 - t) + means[i + 1] * t
 
 
+def _unit_base(tab1, tab2, t, ang=(None, None), pdf=(None, None)):
+    """The table at the fraction t of the way from the table tab1 = (x, density) of one incident
+    energy to tab2 of the next, by unit-base interpolation: (x, density), the angular quantities
+    of each point (or None) and the centre-of-mass cosine probabilities of each point (or None),
+    the last two (given per table in ang and pdf) mixed with the densities' weights, as the
+    groups take them."""
+    (x1, p1), (x2, p2) = tab1, tab2
+    x1, p1, x2, p2 = [np.asarray(v, dtype=float) for v in (x1, p1, x2, p2)]
+    s1, s2 = x1[-1] - x1[0], x2[-1] - x2[0]
+    u = np.unique(np.concatenate([(x1 - x1[0]) / s1, (x2 - x2[0]) / s2]))
+    f1 = np.interp(u, (x1 - x1[0]) / s1, p1) * s1
+    f2 = np.interp(u, (x2 - x2[0]) / s2, p2) * s2
+    mix = (1.0 - t) * f1 + t * f2
+    st = (1.0 - t) * s1 + t * s2
+    x = (1.0 - t) * x1[0] + t * x2[0] + u * st
+    safe = np.where(mix > 0, mix, 1.0)
+
+    def blend(a1, a2, axis_pts, uniform):
+        """Per-point quantities a (points along axis_pts) mixed by the densities' weights."""
+        if a1 is None and a2 is None:
+            return None
+        a1 = uniform(len(x1)) if a1 is None else np.asarray(a1, dtype=float)
+        a2 = uniform(len(x2)) if a2 is None else np.asarray(a2, dtype=float)
+        b1 = np.stack([np.interp(u, (x1 - x1[0]) / s1, c) for c in np.moveaxis(a1, axis_pts, 0).T])
+        b2 = np.stack([np.interp(u, (x2 - x2[0]) / s2, c) for c in np.moveaxis(a2, axis_pts, 0).T])
+        m = ((1.0 - t) * f1 * b1 + t * f2 * b2) / safe
+        m = np.where(mix > 0, m, 0.5 * (b1 + b2))  # (quantities, points)
+        return m if axis_pts == 1 else m.T
+
+    ang = blend(ang[0], ang[1], 1, lambda n: np.repeat(ISO_Q[:, None], n, axis=1))
+    pdf = blend(pdf[0], pdf[1], 0, lambda n: np.repeat((MU_W / 2.0)[None, :], n, axis=0))
+    return (x, mix / st), ang, pdf
+
+
 def _analytic_table(kind, e, theta, u, b=0.0):
     """Evaporation (9), Maxwellian (7) and Watt (11) spectra at incident energy e."""
     top = e - u
@@ -387,7 +469,7 @@ def read_mf5(ev, mt):
                 es.append(tb.c2)
                 x, y = tb.x, tb.y
                 if any(it == 1 for it in tb.ints):
-                    x, y = _histogram_to_points(x, y)
+                    x, y, _ = neutron_histogram(x, y)
                 tabs.append((x, y))
             parts.append((pk, es, tabs))
         elif lf in (7, 9):
@@ -414,18 +496,47 @@ def read_mf5(ev, mt):
     if len(parts) == 1:
         _, es, tabs = parts[0]
         return Spectrum(es, tabs)
-    # several partial distributions: combine on the union of incident energies with their weights
+    # several partial distributions: combined at the union of their incident energies, each
+    # part's table taken at that energy (between its own energies by unit-base interpolation)
+    # with its weight there
     allx = sorted(set(e for _, es, _ in parts for e in es))
     tabs = []
     for e in allx:
-        xs = np.unique(np.concatenate([t[0] for _, es, tb in parts for t in tb]))
-        tot = np.zeros(len(xs))
+        pieces = []
         for pk, es, tb in parts:
             w = float(pk(np.array([e]))[0])
-            j = int(np.clip(np.searchsorted(es, e) - 1, 0, len(es) - 1))
-            tot += w * np.interp(xs, tb[j][0], tb[j][1], left=0, right=0)
+            if w > 0:
+                pieces.append((w,) + _table_at(es, tb, e))
+        if not pieces:
+            tabs.append((np.array([0.0, 1e-5]), np.array([0.0, 0.0])))
+            continue
+        # each piece's density ends at its own limits: points just outside them, so that the
+        # sum does not ramp a piece down over the next piece's interval
+        edges = [np.array([x[0] * (1 - 1e-9) - 1e-12, x[-1] * (1 + 1e-9) + 1e-12])
+                 for _, x, _ in pieces]
+        xs = np.unique(np.maximum(np.concatenate([x for _, x, _ in pieces] + edges), 0.0))
+        tot = np.zeros(len(xs))
+        for w, x, pp in pieces:
+            tot += w * np.interp(xs, x, pp, left=0, right=0)
         tabs.append((xs, tot))
     return Spectrum(allx, tabs)
+
+
+def _table_at(es, tables, e):
+    """(x, density) of a list of tables at incident energies es, at the energy e: the table of
+    e, the first or last beyond the list, otherwise the unit-base interpolation of the two
+    about e."""
+    j = int(np.searchsorted(es, e, side="right")) - 1
+    if j < 0:
+        return tuple(np.asarray(v, dtype=float) for v in tables[0])
+    if j >= len(es) - 1 or es[j] == e:
+        return tuple(np.asarray(v, dtype=float) for v in tables[min(j, len(es) - 1)])
+    (x1, _), (x2, _) = tables[j], tables[j + 1]
+    if len(x1) < 2 or len(x2) < 2 or x1[-1] <= x1[0] or x2[-1] <= x2[0]:
+        k = j if e - es[j] <= es[j + 1] - e else j + 1
+        return tuple(np.asarray(v, dtype=float) for v in tables[k])
+    t = (e - es[j]) / (es[j + 1] - es[j])
+    return _unit_base(tables[j], tables[j + 1], t)[0]
 
 
 def _histogram_to_points(x, y):
@@ -434,6 +545,37 @@ def _histogram_to_points(x, y):
         xs += [x[i], x[i + 1] * (1 - 1e-9)]
         ys += [y[i], y[i]]
     return np.array(xs), np.array(ys)
+
+
+ROOT_POINTS = 16  # points of a neutron histogram's first interval from E' = 0
+
+
+def neutron_histogram(x, y):
+    """A histogram in the energy of emitted neutrons as a piecewise linear table, with the index
+    of the histogram interval of each point (for the angular values of each interval).  An
+    interval is held constant (two points), but a first interval that starts at E' = 0: no
+    neutron emission has a density that stays finite down to E' = 0 (the density of an emission
+    in velocity space is finite, so that in energy it falls as E'^(1/2) or faster: a fission-like
+    spectrum as E'^(1/2), an evaporation as E'), and a histogram's constant first interval,
+    which some files give up to a few keV, would put its neutrons at E' near 0, and in the
+    laboratory at the speed of the centre of mass or below, 10-1000 times more of them than the
+    physics allows.  That interval keeps its integral with the density 3/2 y (E'/x1)^(1/2) (on
+    ROOT_POINTS points, the table's linear interpolation normalised to the interval's integral)."""
+    xs, ys, idx = [], [], []
+    for i in range(len(x) - 1):
+        if i == 0 and x[0] == 0.0 and x[1] > 0.0 and y[0] > 0.0:
+            top = x[1] * (1 - 1e-9)
+            pts = top * (np.arange(ROOT_POINTS + 1) / ROOT_POINTS) ** 2
+            vals = 1.5 * y[0] * np.sqrt(pts / top)
+            vals *= y[0] * top / np.trapz(vals, pts)
+            xs += list(pts)
+            ys += list(vals)
+            idx += [0] * len(pts)
+            continue
+        xs += [x[i], x[i + 1] * (1 - 1e-9)]
+        ys += [y[i], y[i]]
+        idx += [i, i]
+    return np.array(xs), np.array(ys), np.array(idx)
 
 
 class MF6Product:
@@ -469,12 +611,14 @@ def read_mf6(ev, mt):
                     pdf = _law1_pdf(lang, e, x, arr[nd:, 1:], ev)
                     if pdf is not None and not cm:
                         ang = (pdf @ QMAT.T).T
-                if lep == 1 and len(x) >= 2:
-                    x, p = _histogram_to_points(x, p)
+                if lep == 1 and len(x) >= 2 and zap == 1:
+                    x, p, k = neutron_histogram(x, p)
                     if ang is not None:
-                        ang = np.repeat(ang[:, :-1], 2, axis=1)
+                        ang = ang[:, k]
                     if pdf is not None:
-                        pdf = np.repeat(pdf[:-1], 2, axis=0)
+                        pdf = pdf[k]
+                elif lep == 1 and len(x) >= 2:
+                    x, p = _histogram_to_points(x, p)
                 es.append(e)
                 tabs.append((x, p))
                 disc.append(d)

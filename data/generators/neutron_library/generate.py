@@ -59,8 +59,16 @@ Processing and its simplifications:
     distribution of an MF5 spectrum;
     energies and cosines given in the centre of mass (MF6 law 1 with LCT 2, or 3 for the
     neutrons, and the N-body phase space of law 6) are taken to the laboratory with the velocity
-    of the centre of mass before the groups and the angular tables are made; an emission without
-    an angular law (MF4 isotropic, no angular values) is uniform in the cosine;
+    of the centre of mass before the groups and the angular tables are made (a backward neutron
+    below E' = mu^2 Ec to the groups of its laboratory energy, between Ec (1 - mu^2) and Ec); an
+    emission without an angular law (MF4 isotropic, no angular values) is uniform in the cosine;
+    between two incident energies whose tables span outgoing ranges more than a factor 2 apart
+    (a threshold's table squeezed to E' near 0) tables are added by unit-base interpolation
+    (distributions.Spectrum._unit_base_refine), and in the sub-interval of a reaction's threshold
+    the emission is taken at the section-weighted mean energy above it; a neutron histogram's
+    first interval from E' = 0 keeps its integral with a density falling as E'^(1/2) to 0
+    (distributions.neutron_histogram); partial MF5 distributions are combined each at the
+    incident energy of the combined table;
   - per transfer entry 10 discrete cosines, one per cosine bin of 0.2: the bin's mean laboratory
     cosine with the bin's probability (each cell of the law's cosines spread over its laboratory
     cosines), so that every bin of 0.2 holds its share of the law and every bin's mean cosine,

@@ -540,6 +540,19 @@ def reaction(ev, g, nuc, mt):
     r.mt = mt
     r.s_sub = g.subavg(g.sig[mt])
     r.sigw = r.s_sub * g.wsub_g  # sub-interval share of the group average
+    # The incident energy at which the continuum emission of each sub-interval is taken: its
+    # middle, but in the sub-interval of the reaction's threshold the mean energy of its
+    # collisions, the section-weighted mean above the threshold.  The middle may lie below the
+    # threshold, where the spectrum is the threshold's own, squeezed to E' near 0.
+    r.e_emit = esub.copy()
+    on = np.nonzero(g.sig[mt] > 0)[0]
+    if len(on) and on[0] > 0:
+        k = int(np.searchsorted(g.sub, g.e[on[0]], side="right")) - 1
+        if 0 <= k < len(esub):
+            se = g.subint(g.sig[mt] * g.e)[k]
+            ss = g.subint(g.sig[mt])[k]
+            if ss > 0:
+                r.e_emit[k] = se / ss
     r.q = g.tabs[mt].c2 if mt in g.tabs else 0.0
     r.qm = g.tabs[mt].c1 if mt in g.tabs else 0.0
     r.po = po = particles_out(mt)
@@ -620,20 +633,20 @@ def neutron_transfers(ev, g, tal, nuc, tsl, r):
             nuc.notes.append("MT%d: no outgoing-neutron energy distribution read; neutrons kept "
                              "at the energy E+Q/(multiplicity)" % mt)
             rows = np.zeros((len(esub), ng))
-            ep = np.maximum((esub + q) / np.maximum(mult_sub, 1.0), up[0])
+            ep = np.maximum((r.e_emit + q) / np.maximum(mult_sub, 1.0), up[0])
             gi = np.clip(np.searchsorted(up, ep) - 1, 0, ng - 1)
             rows[np.arange(len(esub)), gi] = 1.0
             meanep = ep
         else:
             grp, means = spectrum.grouped(up)
-            rows, meanep = spectrum.rows_at(grp, means, esub)
+            rows, meanep = spectrum.rows_at(grp, means, r.e_emit)
         if ang4 is not None and not ang4.isotropic:
-            m4 = ang4.moments(esub)
+            m4 = ang4.moments(r.e_emit)
             mom = [rows * m4[:, k][:, None] for k in range(dist.NQ)]
             iso = None
         elif spectrum is not None and spectrum.anisotropic():
             gmom, giso = spectrum.grouped_moments(up, grp)
-            mom, iso = spectrum.moments_at(grp, gmom, giso, esub)
+            mom, iso = spectrum.moments_at(grp, gmom, giso, r.e_emit)
         else:
             mom = [rows * dist.ISO_Q[k] for k in range(dist.NQ)]
             iso = rows

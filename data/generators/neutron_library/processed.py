@@ -78,10 +78,11 @@ def _slices(offsets, n):
     return [(int(a), int(b)) for a, b in zip(offsets, ends)]
 
 
-def _points(x, p, interp):
-    """A histogram table (interpolation 1) as the piecewise linear one the readers take."""
+def _points(x, p, interp, neutrons=False):
+    """A histogram table (interpolation 1) as the piecewise linear one the readers take (of
+    emitted neutrons as dist.neutron_histogram takes them)."""
     if interp == 1 and len(x) >= 2:
-        return dist._histogram_to_points(x, p)
+        return dist.neutron_histogram(x, p)[:2] if neutrons else dist._histogram_to_points(x, p)
     return x, p
 
 
@@ -213,7 +214,7 @@ class Processed:
             if ek != "continuous":
                 raise ValueError("%s MT%d: neutron energy law %s" % (self.path, mt, ek))
             es, tabs, _ = _tabular(en, "energy", "distribution")
-            self._spec[mt] = dist.Spectrum(es, [_points(x, q, it) for x, q, _, it, _ in tabs])
+            self._spec[mt] = dist.Spectrum(es, [_points(x, q, it, True) for x, q, _, it, _ in tabs])
             self._yield_check(mt, yld)
             return
         if kind not in ("kalbach-mann", "correlated"):
@@ -248,11 +249,11 @@ class Processed:
                     pdf = None  # uniform in the cosine at every E', as an MF6 law without angles
             ang = (pdf @ dist.QMAT.T).T if pdf is not None and not cm else None
             if it == 1 and len(x) >= 2:
-                x, q = dist._histogram_to_points(x, q)
+                x, q, k = dist.neutron_histogram(x, q)
                 if ang is not None:
-                    ang = np.repeat(ang[:, :-1], 2, axis=1)
+                    ang = ang[:, k]
                 if pdf is not None:
-                    pdf = np.repeat(pdf[:-1], 2, axis=0)
+                    pdf = pdf[k]
             spec_t.append((x, q))
             angs.append(ang)
             pdfs.append(pdf)
