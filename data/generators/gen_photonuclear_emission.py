@@ -18,15 +18,28 @@ Per evaluated nuclide the file gives the reaction channels and the laws of the p
   the weights of a channel are renormalised; at most 150 rounds, fewer when every ratio is
   within 1e-5 of 1.  A decomposition holds at most one
   deuteron, one triton, one 3-He and four alphas; one whose weight times the channel's share
-  stays below 1e-6 at every energy is not written.  The generator prints the largest
+  stays below 1e-6 at every energy is not written; one that needs more energy than the photon
+  brings (by more than Q_TOLERANCE) is not open there, and a channel with none open at an
+  energy has no share there.  The generator prints the largest
   remaining mismatch of the yields.  The emitted particles' energy-angle laws are the
-  evaluation's laws of MT5 (Kalbach-Mann or isotropic, centre of mass).
-* a nuclide evaluated reaction by reaction (MT16, 17, 22, 28, 50-91, 103-107, 600-849, ...):
-  one channel per reaction with its MF3 cross section; the emitted particles follow from the MT
-  number; continuum reactions use their own MF6 laws, reactions to a discrete level (MT50-90,
-  600-648, ... and every MF6 LAW 2) are two-body reactions that leave the residue at the level's
-  energy (QM - QI of MF3), with the evaluation's Legendre angular distribution where MF6 gives
-  one, else isotropic in the centre of mass.  A reaction that emits one particle with no law in
+  evaluation's laws of MT5 (Kalbach-Mann or isotropic, centre of mass).  The reactions that
+  list no residue make a channel without residue (a break-up into light particles only: He-3's
+  p + d, Li-6's d + alpha, C-12's three alphas) where the nucleus can break up so and the
+  nucleons they miss are no unlisted bound residue (see breakup_channel); elsewhere they make
+  only photons and are no channel.  In a break-up the two heaviest particles share what the
+  others leave as a two-body decay, isotropic in their frame, so that only the others need a
+  law.
+* a nuclide evaluated reaction by reaction (MT16, 17, 22, 28, 50-91, 103-107, 600-849, ...),
+  and the reactions an evaluation in one lump writes apart (O-16's MT50 and MT600, the
+  actinides' (g,2n) and (g,3n)): one channel per reaction with its MF3 cross section; the
+  emitted particles and the residue are those its MF6 section lists (a residue it does not list
+  is what the particles leave; none when they hold the whole nucleus, as Be-9's n + 2 alpha),
+  from the MT number only without MF6 (the light-nucleus evaluations name reactions loosely:
+  Be-9's MT35, "n + d + 2 alpha" by its number, emits n, d and 6-Li); continuum reactions use
+  their own MF6 laws, reactions to a discrete level (MT50-90, 600-648, ... and every MF6 LAW 2)
+  are two-body reactions that leave the residue at the level's energy (the Q of the ground
+  states from the masses less the QI of MF3: Be-9's MT601 gives QM = QI), with the evaluation's
+  Legendre angular distribution where MF6 gives one, else isotropic in the centre of mass.  A reaction that emits one particle with no law in
   the file (a continuum without MF6: the (g,p), (g,t) and (g,alpha) of W-182, W-183 and W-186)
   takes the law of that particle from the evaluation of the same element's nearest isotope that
   has one, at the same energy above the particle's separation energy (its incident energies
@@ -35,6 +48,11 @@ Per evaluated nuclide the file gives the reaction channels and the laws of the p
   have no law is written without laws: the program hands such an event to its model.
 
 Channels of fission (MT18) are left out: fission stays with the model.
+
+Every channel is checked before it is written (check_nuclide): a residue outside 0 <= Z <= A
+up to the target's, a break-up into fewer than two particles, a decomposition that does not hold
+the target's nucleons and charge, a two-body channel of more than one particle or below its
+ground state, or a channel open below its products' masses stops the generator naming it.
 
 The evaluation's photon spectra are not written: the program releases the excitation of the
 residue through its own gamma cascade, which closes the energy of every event.
@@ -45,7 +63,7 @@ float64 grid[ng] (MeV), float64 sigma[ng] (mb, the evaluation's total of the wri
 int32 nlawsets, per set and particle type (n, p, d, t, 3-He, alpha): int32 nin (0: no law), per
 incident energy float64 E (MeV), int32 lang (1 isotropic, 2 Kalbach-Mann), int32 lep (1 histogram,
 2 linear), int32 nep, float64 e'[nep] (MeV), cdf[nep], density[nep] (1/MeV), r[nep]; int32 nchan, per channel int32 Z,
-A of the residue, int32 law set (-1 none), int32 two-body particle type (0 none), float64 level
+A of the residue (0, 0: none), int32 law set (-1 none), int32 two-body particle type (0 none), float64 level
 energy (MeV), int32 mass number of the isotope whose law stands in (0: the nuclide's own), int32 nleg energies, per energy float64 E, int32 nl, float64 a_1..a_nl; float64
 share[ng]; int32 ndec, per decomposition int32 counts[6], float64 weight[ng].
 """

@@ -4,9 +4,13 @@
 // angle in the centre of mass from its evaluated law at that energy (Kalbach-Mann or isotropic;
 // two-body reactions to a level by their kinematics and Legendre angular distribution); the
 // residue takes the remaining momentum, and its excitation (the energy left over) is released by
-// the gamma cascade of the de-excitation.  Energy, momentum, charge and baryon number close in
-// every event.  When the drawn energies leave no room for the residue they are drawn again (at
-// most kMaxRedraws times, counted); past the bound the event goes back to the model.
+// the gamma cascade of the de-excitation.  A channel without residue (a break-up into light
+// particles only: Be-9's n + 2 alpha, He-3's p + d, C-12's three alphas) draws all but its two
+// heaviest particles from their laws, one after the other within the energy the ones before
+// left, and the two share the rest as a two-body decay, isotropic in their own frame.  Energy,
+// momentum, charge and baryon number close in every event.  When the drawn energies leave no room
+// for the residue they are drawn again (at most kMaxRedraws times, counted); past the bound the
+// event goes back to the model.
 #include "photonuclear/evaluated_emission.hpp"
 
 #include <algorithm>

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "hadronic/interaction_driver.hpp"
+#include "input/checks_support.hpp"
 #include "nuclear/incini.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/environment.hpp"
@@ -1167,6 +1168,60 @@ TEST_F(EvaluatedPhotonEvent, EmissionAnglesFollowTheKalbachLaw) {
                 1000 * e, got, sd, want / count);
     EXPECT_GT(want / count, 4 * sd); // the law is forward enough to tell a reversed one
     EXPECT_NEAR(got, want / count, 4 * sd);
+  }
+}
+
+TEST_F(EvaluatedPhotonEvent, StartNamesStandInLawsAndTheLumpedNuclides) {
+  // Natural tungsten with PHOTONUC: START lists each evaluated isotope; under W-180, 182, 183
+  // and 186 (reaction by reaction) the channels whose particle has no law of its own name
+  // W-184's law standing in; under W-184 (one lump of all reactions) the channels drawn from one
+  // spectrum, and no stand-in.
+  constexpr int kW = 45;
+  qvzmat.ztar(kW) = 74;
+  qvzmat.amss(kW) = 183.84;
+  qvzmat.mssnum(kW) = 0;
+  qvzmat.icomp(kW) = 0;
+  qvzmat.rho(kW) = 19.3;
+  phnccm.ifphnc.fill(0);
+  phnccm.ifphnc(kW) = 1111;
+  const Saved<int> nmat(qvzmat.nmat);
+  qvzmat.nmat = kW;
+  test::drain(iounit::lunout);
+  setup_evaluated_emission();
+  const std::string text = test::drain(iounit::lunout);
+  // The block of one isotope: from its line to the next isotope's.
+  const auto block = [&](int a) {
+    const std::string head = "     A = " + std::to_string(a) + " Z = 74:";
+    const auto b = text.find(head);
+    if (b == std::string::npos) return std::string();
+    const auto e = text.find("     A = ", b + head.size());
+    return text.substr(b, e == std::string::npos ? std::string::npos : e - b);
+  };
+  const std::string stand = " spectrum in the evaluation; that of A = 184 stands in, at the same "
+                            "energy above the separation energy (not an evaluation)";
+  struct Case {
+    int a;
+    std::vector<std::string> present, absent;
+  };
+  const std::string lump = "of its channels are drawn from one spectrum per particle type";
+  const Case cases[] = {
+      {182,
+       {"to A = 181 Z = 73: no proton" + stand, "to A = 179 Z = 73: no triton" + stand,
+        "to A = 178 Z = 72: no alpha" + stand},
+       {lump}},
+      {183, {"to A = 182 Z = 73: no proton" + stand}, {lump}},
+      {186, {"to A = 185 Z = 73: no proton" + stand}, {lump}},
+      {184, {lump}, {"stands in"}},
+      {180,
+       {"to A = 179 Z = 73: no proton" + stand, "to A = 176 Z = 72: no alpha" + stand},
+       {lump}},
+  };
+  for (const Case& c : cases) {
+    const std::string b = block(c.a);
+    SCOPED_TRACE(std::to_string(c.a) + ":\n" + b);
+    ASSERT_FALSE(b.empty());
+    for (const std::string& want : c.present) EXPECT_NE(b.find(want), std::string::npos) << want;
+    for (const std::string& bad : c.absent) EXPECT_EQ(b.find(bad), std::string::npos) << bad;
   }
 }
 
