@@ -32,9 +32,10 @@ Per evaluated nuclide the file gives the reaction channels and the laws of the p
 * a nuclide evaluated reaction by reaction (MT16, 17, 22, 28, 50-91, 103-107, 600-849, ...),
   and the reactions an evaluation in one lump writes apart (O-16's MT50 and MT600, the
   actinides' (g,2n) and (g,3n)): one channel per reaction with its MF3 cross section; the
-  emitted particles and the residue are those its MF6 section lists (a residue it does not list
-  is what the particles leave; none when they hold the whole nucleus, as Be-9's n + 2 alpha),
-  from the MT number only without MF6 (the light-nucleus evaluations name reactions loosely:
+  emitted particles and the residue are those its MF6 section lists (none when its particles
+  hold the whole nucleus, as Be-9's n + 2 alpha; where it lists neither a residue nor every
+  particle, as W-180's MT22 its neutron alone, the MT number names them), from the MT number
+  without MF6 (the light-nucleus evaluations name reactions loosely:
   Be-9's MT35, "n + d + 2 alpha" by its number, emits n, d and 6-Li); continuum reactions use
   their own MF6 laws, reactions to a discrete level (MT50-90, 600-648, ... and every MF6 LAW 2)
   are two-body reactions that leave the residue at the level's energy (the Q of the ground
@@ -270,8 +271,10 @@ def read_mf6(lines, mt, name):
 def mf6_products(prods, name, mt, z, a):
     """The emitted light particles (counts of n, p, d, t, 3-He, alpha) and the residue (Z, A;
     0, 0 for a break-up into light particles only) of one reaction as its MF6 section lists them
-    (constant integer yields; a residue that the section does not list is what the particles
-    leave), checked to hold the target's nucleons and charge."""
+    (constant integer yields), checked to hold the target's nucleons and charge.  Without a
+    residue among the products the particles hold the whole nucleus (Be-9's n + 2 alpha), or
+    the section lists only some of them and the MT number names the particles (the residue is
+    what they leave)."""
     counts = [0] * 6
     for t, p in prods.items():
         if t == "res":
@@ -286,8 +289,16 @@ def mf6_products(prods, name, mt, z, a):
         raise SystemExit(f"{name} MT{mt}: {len(res)} residues")
     da = sum(m * LIGHT[k][0] for k, m in enumerate(counts))
     dz = sum(m * LIGHT[k][1] for k, m in enumerate(counts))
-    # Without a residue among the products it is what the particles leave (none when they hold
-    # the whole nucleus).
+    if not res and (da, dz) != (a, z):
+        # No residue and not the whole nucleus: the section lists only some of the particles
+        # (W-180's MT22 its neutron, not its alpha); the MT number names the reaction.
+        mt_counts = MT_PARTICLES[mt]
+        if any(m > n for m, n in zip(counts, mt_counts)):
+            raise SystemExit(f"{name} MT{mt}: products {counts} beyond the reaction's "
+                             f"{mt_counts}")
+        counts = mt_counts
+        da = sum(m * LIGHT[k][0] for k, m in enumerate(counts))
+        dz = sum(m * LIGHT[k][1] for k, m in enumerate(counts))
     rz, ra = (res[0][0] // 1000, res[0][0] % 1000) if res else (z - dz, a - da)
     if ra + da != a or rz + dz != z or not 0 <= rz <= ra or (ra == 0 and rz != 0):
         raise SystemExit(f"{name} MT{mt}: products {counts} and residue {rz}-{ra} do not hold "
@@ -522,12 +533,12 @@ def nuclide_mt5(name, z, a, lines, excess):
     for mt, (qm, qi, e, s) in extra:
         share = [interp(e, s, x) / t if t > 0 else 0.0 for x, t in zip(grid, tot)]
         channels.append(reaction_channel(name, z, a, lines, mt, qm, qi, grid, share, excess,
-                                         sets))
+                                         sets, apart=True))
     return {"z": z, "a": a, "grid": grid, "sigma": tot, "sets": sets, "channels": channels,
             "worst": worst, "name": name, "lump": True}
 
 
-def reaction_channel(name, z, a, lines, mt, qm, qi, grid, share, excess, sets):
+def reaction_channel(name, z, a, lines, mt, qm, qi, grid, share, excess, sets, apart=False):
     """One channel of a reaction written on its own (MF3 cross section, MF6 products): its
     products from MF6 where the section lists them (the MT number names the reaction loosely
     in some light-nucleus evaluations: Be-9's MT35 emits n, d and 6-Li), else from the MT number;
@@ -544,9 +555,12 @@ def reaction_channel(name, z, a, lines, mt, qm, qi, grid, share, excess, sets):
           "decs": [(counts, 0.0)], "w": [[1.0] * len(grid)], "mt": mt}
     kinds = [k + 1 for k, m in enumerate(counts) if m]
     laws = {t: p[2] for t, p in (prods or {}).items() if t != "res" and isinstance(p[2], list)}
+    # A one-particle reaction that an evaluation in one lump writes apart (apart) without a law
+    # of its own is a two-body reaction too: N-14's MT103, the protons of its 9.17 MeV resonance.
     two_body = ra > 0 and len(kinds) == 1 and sum(counts) == 1 and (
         mt in range(50, 91) or 600 <= mt < 849 and mt % 50 != 49 or
-        any(isinstance(p[2], tuple) for t, p in (prods or {}).items() if t != "res"))
+        any(isinstance(p[2], tuple) for t, p in (prods or {}).items() if t != "res") or
+        (apart and kinds[0] not in laws))
     q0 = mass_q(excess, z, a, counts, rz, ra)
     if two_body:
         ch["two"] = kinds[0]
