@@ -18,15 +18,29 @@ Per evaluated nuclide the file gives the reaction channels and the laws of the p
   the weights of a channel are renormalised; at most 150 rounds, fewer when every ratio is
   within 1e-5 of 1.  A decomposition holds at most one
   deuteron, one triton, one 3-He and four alphas; one whose weight times the channel's share
-  stays below 1e-6 at every energy is not written.  The generator prints the largest
+  stays below 1e-6 at every energy is not written; one that needs more energy than the photon
+  brings (by more than Q_TOLERANCE) is not open there, and a channel with none open at an
+  energy has no share there.  The generator prints the largest
   remaining mismatch of the yields.  The emitted particles' energy-angle laws are the
-  evaluation's laws of MT5 (Kalbach-Mann or isotropic, centre of mass).
-* a nuclide evaluated reaction by reaction (MT16, 17, 22, 28, 50-91, 103-107, 600-849, ...):
-  one channel per reaction with its MF3 cross section; the emitted particles follow from the MT
-  number; continuum reactions use their own MF6 laws, reactions to a discrete level (MT50-90,
-  600-648, ... and every MF6 LAW 2) are two-body reactions that leave the residue at the level's
-  energy (QM - QI of MF3), with the evaluation's Legendre angular distribution where MF6 gives
-  one, else isotropic in the centre of mass.  A reaction that emits one particle with no law in
+  evaluation's laws of MT5 (Kalbach-Mann or isotropic, centre of mass).  The reactions that
+  list no residue make a channel without residue (a break-up into light particles only: He-3's
+  p + d, Li-6's d + alpha, C-12's three alphas) where the nucleus can break up so and the
+  nucleons they miss are no unlisted bound residue (see breakup_channel); elsewhere they make
+  only photons and are no channel.  In a break-up the two heaviest particles share what the
+  others leave as a two-body decay, isotropic in their frame, so that only the others need a
+  law.
+* a nuclide evaluated reaction by reaction (MT16, 17, 22, 28, 50-91, 103-107, 600-849, ...),
+  and the reactions an evaluation in one lump writes apart (O-16's MT50 and MT600, the
+  actinides' (g,2n) and (g,3n)): one channel per reaction with its MF3 cross section; the
+  emitted particles and the residue are those its MF6 section lists (none when its particles
+  hold the whole nucleus, as Be-9's n + 2 alpha; where it lists neither a residue nor every
+  particle, as W-180's MT22 its neutron alone, the MT number names them), from the MT number
+  without MF6 (the light-nucleus evaluations name reactions loosely:
+  Be-9's MT35, "n + d + 2 alpha" by its number, emits n, d and 6-Li); continuum reactions use
+  their own MF6 laws, reactions to a discrete level (MT50-90, 600-648, ... and every MF6 LAW 2)
+  are two-body reactions that leave the residue at the level's energy (the Q of the ground
+  states from the masses less the QI of MF3: Be-9's MT601 gives QM = QI), with the evaluation's
+  Legendre angular distribution where MF6 gives one, else isotropic in the centre of mass.  A reaction that emits one particle with no law in
   the file (a continuum without MF6: the (g,p), (g,t) and (g,alpha) of W-182, W-183 and W-186)
   takes the law of that particle from the evaluation of the same element's nearest isotope that
   has one, at the same energy above the particle's separation energy (its incident energies
@@ -35,6 +49,11 @@ Per evaluated nuclide the file gives the reaction channels and the laws of the p
   have no law is written without laws: the program hands such an event to its model.
 
 Channels of fission (MT18) are left out: fission stays with the model.
+
+Every channel is checked before it is written (check_nuclide): a residue outside 0 <= Z <= A
+up to the target's, a break-up into fewer than two particles, a decomposition that does not hold
+the target's nucleons and charge, a two-body channel of more than one particle or below its
+ground state, or a channel open below its products' masses stops the generator naming it.
 
 The evaluation's photon spectra are not written: the program releases the excitation of the
 residue through its own gamma cascade, which closes the energy of every event.
@@ -45,7 +64,7 @@ float64 grid[ng] (MeV), float64 sigma[ng] (mb, the evaluation's total of the wri
 int32 nlawsets, per set and particle type (n, p, d, t, 3-He, alpha): int32 nin (0: no law), per
 incident energy float64 E (MeV), int32 lang (1 isotropic, 2 Kalbach-Mann), int32 lep (1 histogram,
 2 linear), int32 nep, float64 e'[nep] (MeV), cdf[nep], density[nep] (1/MeV), r[nep]; int32 nchan, per channel int32 Z,
-A of the residue, int32 law set (-1 none), int32 two-body particle type (0 none), float64 level
+A of the residue (0, 0: none), int32 law set (-1 none), int32 two-body particle type (0 none), float64 level
 energy (MeV), int32 mass number of the isotope whose law stands in (0: the nuclide's own), int32 nleg energies, per energy float64 E, int32 nl, float64 a_1..a_nl; float64
 share[ng]; int32 ndec, per decomposition int32 counts[6], float64 weight[ng].
 """
@@ -70,6 +89,7 @@ DEFAULT_NUBASE = os.path.join(REPO, "data", "sources", "nubase2020", "nubase_4.m
 LIGHT = ((1, 0), (1, 1), (2, 1), (3, 1), (3, 2), (4, 2))
 ZAP_TYPE = {1: 1, 1001: 2, 1002: 3, 1003: 4, 2003: 5, 2004: 6}
 FIT_ROUNDS = 150
+Q_TOLERANCE = 0.05  # MeV
 PRUNE = 1e-6  # share of the total cross section below which a decomposition is not written
 # Composite particles of one decomposition at most: deuterons, tritons and 3-He one each (their
 # yields are a few per cent), alphas four.
@@ -241,10 +261,58 @@ def read_mf6(lines, mt, name):
         elif zap in ZAP_TYPE and law == 2:
             prods[ZAP_TYPE[zap]] = (e, y, ("two-body", read_law2(rd, name)))
         else:
-            if zap > 2004:
+            # The residue: a product beyond the alpha, or the recoil of a two-body reaction.
+            if zap > 2004 or (law == 4 and zap in ZAP_TYPE):
                 prods.setdefault("res", []).append((zap, e, y))
             skip_law(rd, law)
     return lct, prods
+
+
+def mf6_products(prods, name, mt, z, a):
+    """The emitted light particles (counts of n, p, d, t, 3-He, alpha) and the residue (Z, A;
+    0, 0 for a break-up into light particles only) of one reaction as its MF6 section lists them
+    (constant integer yields), checked to hold the target's nucleons and charge.  Without a
+    residue among the products the particles hold the whole nucleus (Be-9's n + 2 alpha), or
+    the section lists only some of them and the MT number names the particles (the residue is
+    what they leave)."""
+    counts = [0] * 6
+    for t, p in prods.items():
+        if t == "res":
+            continue
+        ys = [v for v in p[1] if v > 0.0]
+        m = int(round(max(ys))) if ys else 0
+        if ys and any(abs(v - m) > 1e-6 for v in ys):
+            raise SystemExit(f"{name} MT{mt}: particle {t} with a yield {ys[0]} that is no count")
+        counts[t - 1] = m
+    res = prods.get("res", [])
+    if len(res) > 1:
+        raise SystemExit(f"{name} MT{mt}: {len(res)} residues")
+    da = sum(m * LIGHT[k][0] for k, m in enumerate(counts))
+    dz = sum(m * LIGHT[k][1] for k, m in enumerate(counts))
+    if not res and (da, dz) != (a, z):
+        # No residue and not the whole nucleus: the section lists only some of the particles
+        # (W-180's MT22 its neutron, not its alpha); the MT number names the reaction.
+        mt_counts = MT_PARTICLES[mt]
+        if any(m > n for m, n in zip(counts, mt_counts)):
+            raise SystemExit(f"{name} MT{mt}: products {counts} beyond the reaction's "
+                             f"{mt_counts}")
+        counts = mt_counts
+        da = sum(m * LIGHT[k][0] for k, m in enumerate(counts))
+        dz = sum(m * LIGHT[k][1] for k, m in enumerate(counts))
+    rz, ra = (res[0][0] // 1000, res[0][0] % 1000) if res else (z - dz, a - da)
+    if ra + da != a or rz + dz != z or not 0 <= rz <= ra or (ra == 0 and rz != 0):
+        raise SystemExit(f"{name} MT{mt}: products {counts} and residue {rz}-{ra} do not hold "
+                         f"the {a} nucleons and charge {z} of the target")
+    return tuple(counts), rz, ra
+
+
+def mass_q(excess, z, a, counts, rz, ra):
+    """Q (MeV) of the reaction to the ground states of its products; None without the masses."""
+    try:
+        res = excess[(ra, rz)] if ra > 0 else 0.0
+        return excess[(a, z)] - res - sum(m * excess[LIGHT[k]] for k, m in enumerate(counts))
+    except KeyError:
+        return None
 
 
 def mf3(lines, mt):
@@ -282,7 +350,7 @@ def decompositions(da, dz, types, excess, a, z):
     rec(0, da, dz, [])
     res = []
     for c in out:
-        q = excess.get((a - da, z - dz))
+        q = excess.get((a - da, z - dz)) if a > da else 0.0
         if q is None or (a, z) not in excess:
             thr = 0.0
         else:
@@ -306,7 +374,14 @@ def fit_weights(channels, grid, yields):
                 continue
             open_ = [k for k, (_, thr) in enumerate(ch["decs"]) if thr < e]
             if not open_:
-                open_ = [min(range(len(ch["decs"])), key=lambda k: ch["decs"][k][1])]
+                # The evaluation opens the channel a little below the threshold of the masses:
+                # its lowest decomposition; far below, no decomposition can be made there and
+                # the channel's share at e is dropped.
+                low = min(range(len(ch["decs"])), key=lambda k: ch["decs"][k][1])
+                if ch["decs"][low][1] >= e + Q_TOLERANCE:
+                    ch["share"][ig] = 0.0
+                    continue
+                open_ = [low]
             for k in open_:
                 c = ch["decs"][k][0]
                 n = sum(c)
@@ -362,6 +437,57 @@ def fit_weights(channels, grid, yields):
     return worst
 
 
+def unbound(excess, a, z):
+    """True when the ground state of (A, Z) lies above one of its break-ups into n, p, d, t,
+    3-He and alphas (8-Be, 5-He, 5-Li); False when bound or without a mass."""
+    if a < 2 or (a, z) not in excess:
+        return False
+    return any(thr < 0.0 for _, thr in decompositions(a, z, range(1, 7), excess, a, z))
+
+
+def breakup_channel(name, z, a, prods, laws, grid, tot, e5, s5, excess):
+    """The channel without residue of an evaluation in one lump: the reactions that list no
+    residue where the nucleus can break up into the evaluation's light particles, and where the
+    nucleons those reactions miss cannot be an unlisted bound residue (the mean mass number
+    missing per such reaction, from the evaluation's yields, is below 5 or an unbound nucleus
+    such as C-12's 8-Be).  Elsewhere a reaction without a listed residue makes only photons and
+    is not a channel.  The light particles but the two heaviest of a decomposition need a law
+    (the two heaviest share what the others leave as a two-body decay)."""
+    types = {t for t in prods if t != "res"}
+    decs = []
+    for c, thr in decompositions(a, z, types, excess, a, z):
+        kinds = [t + 1 for t in range(6) for _ in range(c[t])]
+        if len(kinds) >= 2 and all(k in laws for k in kinds[:-2]):
+            decs.append((c, thr))
+    if not decs:
+        return None
+    opens = min(thr for _, thr in decs)
+    res = prods.get("res", [])
+    share = []
+    for x, t in zip(grid, tot):
+        y_res = sum(interp(e, y, x) for _, e, y in res)
+        s0 = 1.0 - y_res
+        if x <= opens or s0 <= 1e-6 or t <= 0.0:
+            share.append(0.0)
+            continue
+        listed_a = sum((zap % 1000) * interp(e, y, x) for zap, e, y in res)
+        listed_z = sum((zap // 1000) * interp(e, y, x) for zap, e, y in res)
+        for ty, p in prods.items():
+            if ty != "res":
+                listed_a += LIGHT[ty - 1][0] * interp(p[0], p[1], x)
+                listed_z += LIGHT[ty - 1][1] * interp(p[0], p[1], x)
+        miss_a, miss_z = (a - listed_a) / s0, (z - listed_z) / s0
+        ma, mz = int(round(miss_a)), int(round(miss_z))
+        if miss_a < 4.5 or unbound(excess, ma, mz):
+            share.append(s0 * interp(e5, s5, x) / t)
+        else:
+            share.append(0.0)
+    if max(share) <= 0.0:
+        return None
+    return {"z": 0, "a": 0, "set": 0, "two": 0, "ex": 0.0, "leg": [], "share": share,
+            "decs": decs}
+
+
 def nuclide_mt5(name, z, a, lines, excess):
     sig = mf3(lines, 5)
     lct, prods = read_mf6(lines, 5, name)
@@ -396,28 +522,61 @@ def nuclide_mt5(name, z, a, lines, excess):
             raise SystemExit(f"{name}: residue {zap} not reachable with the evaluation's products")
         channels.append({"z": rz, "a": ra, "set": 0, "two": 0, "ex": 0.0, "leg": [],
                          "share": share, "decs": decs})
+    breakup = breakup_channel(name, z, a, prods, laws, grid, tot, e5, s5, excess)
+    if breakup is not None:
+        channels.append(breakup)
     # MT5's light-particle yields per MT5 reaction: the channels' shares add up to sigma_5.
     yields5 = {t: [yv * interp(e5, s5, x) / s if s > 0 else 0.0
                    for yv, x, s in zip(yields[t], grid, tot)] for t in yields}
     worst = fit_weights(channels, grid, yields5)
+    sets = [laws]
     for mt, (qm, qi, e, s) in extra:
-        counts = MT_PARTICLES[mt]
-        da = sum(m * LIGHT[k][0] for k, m in enumerate(counts))
-        dz = sum(m * LIGHT[k][1] for k, m in enumerate(counts))
         share = [interp(e, s, x) / t if t > 0 else 0.0 for x, t in zip(grid, tot)]
-        two = [k + 1 for k, m in enumerate(counts) if m][0]
-        _, p2 = read_mf6(lines, mt, name)
-        leg = []
-        if p2 and two in p2 and isinstance(p2[two][2], tuple) and p2[two][2][1]:
-            leg = p2[two][2][1]
-        channels.append({"z": z - dz, "a": a - da, "set": -1, "two": two, "ex": qm - qi,
-                         "leg": leg, "share": share, "decs": [(counts, 0.0)],
-                         "w": [[1.0] * len(grid)]})
-    return {"z": z, "a": a, "grid": grid, "sigma": tot, "sets": [laws], "channels": channels,
+        channels.append(reaction_channel(name, z, a, lines, mt, qm, qi, grid, share, excess,
+                                         sets, apart=True))
+    return {"z": z, "a": a, "grid": grid, "sigma": tot, "sets": sets, "channels": channels,
             "worst": worst, "name": name, "lump": True}
 
 
-def nuclide_by_mt(name, z, a, lines):
+def reaction_channel(name, z, a, lines, mt, qm, qi, grid, share, excess, sets, apart=False):
+    """One channel of a reaction written on its own (MF3 cross section, MF6 products): its
+    products from MF6 where the section lists them (the MT number names the reaction loosely
+    in some light-nucleus evaluations: Be-9's MT35 emits n, d and 6-Li), else from the MT number;
+    a two-body reaction to a level leaves the residue at the level's energy, the Q to the
+    ground states (from the masses) less the evaluation's QI."""
+    _, prods = read_mf6(lines, mt, name)
+    if prods:
+        counts, rz, ra = mf6_products(prods, name, mt, z, a)
+    else:
+        counts = MT_PARTICLES[mt]
+        ra = a - sum(m * LIGHT[k][0] for k, m in enumerate(counts))
+        rz = z - sum(m * LIGHT[k][1] for k, m in enumerate(counts))
+    ch = {"z": rz, "a": ra, "set": -1, "two": 0, "ex": 0.0, "leg": [], "share": share,
+          "decs": [(counts, 0.0)], "w": [[1.0] * len(grid)], "mt": mt}
+    kinds = [k + 1 for k, m in enumerate(counts) if m]
+    laws = {t: p[2] for t, p in (prods or {}).items() if t != "res" and isinstance(p[2], list)}
+    # A one-particle reaction that an evaluation in one lump writes apart (apart) without a law
+    # of its own is a two-body reaction too: N-14's MT103, the protons of its 9.17 MeV resonance.
+    two_body = ra > 0 and len(kinds) == 1 and sum(counts) == 1 and (
+        mt in range(50, 91) or 600 <= mt < 849 and mt % 50 != 49 or
+        any(isinstance(p[2], tuple) for t, p in (prods or {}).items() if t != "res") or
+        (apart and kinds[0] not in laws))
+    q0 = mass_q(excess, z, a, counts, rz, ra)
+    if two_body:
+        ch["two"] = kinds[0]
+        ch["ex"] = max(0.0, (q0 if q0 is not None else qm) - qi)
+        p = (prods or {}).get(kinds[0])
+        if p and isinstance(p[2], tuple) and p[2][1]:
+            ch["leg"] = p[2][1]
+    elif kinds and all(k in laws for k in kinds):
+        ch["set"] = len(sets)
+        sets.append(laws)
+    elif sum(counts) == 1:
+        ch["borrow"] = kinds[0]  # its one particle's law comes from a neighbour
+    return ch
+
+
+def nuclide_by_mt(name, z, a, lines, excess):
     mts = [mt for mt in sorted(MT_PARTICLES) if section(lines, 3, mt)]
     if not mts:
         return None
@@ -432,29 +591,9 @@ def nuclide_by_mt(name, z, a, lines):
     sets, channels = [], []
     for mt in mts:
         qm, qi, e, s = tabs[mt]
-        counts = MT_PARTICLES[mt]
-        da = sum(m * LIGHT[k][0] for k, m in enumerate(counts))
-        dz = sum(m * LIGHT[k][1] for k, m in enumerate(counts))
         share = [interp(e, s, x) / t if t > 0 else 0.0 for x, t in zip(grid, tot)]
-        _, prods = read_mf6(lines, mt, name)
-        ch = {"z": z - dz, "a": a - da, "set": -1, "two": 0, "ex": 0.0, "leg": [],
-              "share": share, "decs": [(counts, 0.0)], "w": [[1.0] * len(grid)]}
-        kinds = [k + 1 for k, m in enumerate(counts) if m]
-        laws = {t: p[2] for t, p in (prods or {}).items() if t != "res" and isinstance(p[2], list)}
-        two_body = (mt in range(50, 91) or 600 <= mt < 849 and mt % 50 != 49 or
-                    any(isinstance(p[2], tuple) for t, p in (prods or {}).items() if t != "res"))
-        if two_body and len(kinds) == 1 and sum(counts) == 1:
-            ch["two"] = kinds[0]
-            ch["ex"] = qm - qi
-            p = (prods or {}).get(kinds[0])
-            if p and isinstance(p[2], tuple) and p[2][1]:
-                ch["leg"] = p[2][1]
-        elif all(k in laws for k in kinds):
-            ch["set"] = len(sets)
-            sets.append(laws)
-        elif sum(counts) == 1:
-            ch["borrow"] = kinds[0]  # its one particle's law comes from a neighbour
-        channels.append(ch)
+        channels.append(reaction_channel(name, z, a, lines, mt, qm, qi, grid, share, excess,
+                                         sets))
     return {"z": z, "a": a, "grid": grid, "sigma": tot, "sets": sets, "channels": channels,
             "worst": 0.0, "name": name}
 
@@ -486,7 +625,7 @@ def read_all(path, excess, verbose=False):
             if section(lines, 6, 5):
                 nuc = nuclide_mt5(base, z, a, lines, excess)
             else:
-                nuc = nuclide_by_mt(base, z, a, lines)
+                nuc = nuclide_by_mt(base, z, a, lines, excess)
             if nuc is not None and nuc["channels"]:
                 out.append(nuc)
                 if verbose:
@@ -547,6 +686,37 @@ def stand_in_laws(nucs, excess):
             ch["donor"] = best[0]["a"]
 
 
+def check_nuclide(nuc, excess):
+    """Refuses a nuclide with a channel that the program could not close: a residue outside
+    0 <= Z <= A up to the target's (the target itself: its excitation goes to photons; A = 0
+    only with Z = 0: a break-up into light particles only, which emits at least two), a decomposition whose particles and residue do not hold the
+    target's nucleons and charge, a two-body channel that emits other than its one particle or
+    to a negative level, or a channel open below the energy its products' masses need (by more
+    than Q_TOLERANCE: the evaluations' thresholds and the mass table differ by some keV)."""
+    z, a, name = nuc["z"], nuc["a"], nuc["name"]
+    for ch in nuc["channels"]:
+        rz, ra = ch["z"], ch["a"]
+        where = f"{name}: channel to Z = {rz}, A = {ra}"
+        if not (0 <= rz <= ra <= a and rz <= z) or (ra == 0 and rz != 0):
+            raise SystemExit(f"{where}: no such residue")
+        if ch["two"] and (ra == 0 or len(ch["decs"]) != 1 or sum(ch["decs"][0][0]) != 1 or
+                          ch["decs"][0][0][ch["two"] - 1] != 1 or ch["ex"] < 0.0):
+            raise SystemExit(f"{where}: a two-body channel that emits {ch['decs'][0][0]}")
+        for (c, _), w in zip(ch["decs"], ch["w"]):
+            da = sum(m * LIGHT[k][0] for k, m in enumerate(c))
+            dz = sum(m * LIGHT[k][1] for k, m in enumerate(c))
+            if ra + da != a or rz + dz != z or (ra == 0 and sum(c) < 2):
+                raise SystemExit(f"{where}: the particles {c} do not close")
+            q = mass_q(excess, z, a, c, rz, ra)
+            if q is None:
+                continue
+            thr = -q + ch["ex"]
+            for x, sh, wt in zip(nuc["grid"], ch["share"], w):
+                if sh * wt > 0.0 and x < thr - Q_TOLERANCE:
+                    raise SystemExit(f"{where}: the particles {c} at {x} MeV, below their "
+                                     f"threshold {thr:.4f} MeV")
+
+
 def pack(nuc):
     b = bytearray()
     grid = nuc["grid"]
@@ -593,6 +763,8 @@ def main():
     excess = read_excess(args.nubase)
     nucs = read_all(args.source, excess, args.verbose)
     stand_in_laws(nucs, excess)
+    for nuc in nucs:
+        check_nuclide(nuc, excess)
     if args.verbose:
         for nuc in nucs:
             for ch in nuc["channels"]:

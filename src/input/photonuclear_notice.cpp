@@ -2,7 +2,7 @@
 // unless a PHOTONUC card switches them on, so that a run whose photons (or the photons of its
 // electrons and positrons) pass the photonuclear thresholds of its materials makes no
 // photoneutron there without a word.  The notice names the materials, their lowest threshold
-// and the card.
+// and the cards that switch them all on.
 #include "input/photonuclear_notice.hpp"
 
 #include <algorithm>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "nuclear/nuclear_masses.hpp"
+#include "photonuclear/pphcho.hpp"
 #include "records/beamcm.hpp"
 #include "records/iounit.hpp"
 #include "records/isotop.hpp"
@@ -27,19 +27,17 @@ namespace {
 constexpr double kElectronMass = 0.51099895e-3; // GeV
 constexpr int kElectron = 3, kPositron = 4, kPhoton = 7;
 
-// The emission thresholds of the nucleus (A, Z) that need least energy, MeV.
+// The lowest photonuclear threshold of the nucleus (A, Z), MeV: where its photonuclear cross
+// section begins, over every emission channel (n, p, d, t, 3-He and alpha: C-12's alphas from
+// 7.37 MeV, Li-6's deuteron from 1.47 MeV).
 Threshold nucleus_threshold(int a, int z) {
   Threshold t;
   if (a < 2 || z < 1 || a <= z || a > isotopdim::namsmx) return t;
-  int izz0 = 0;
-  const double exn = exmsaz(1, 0, false, izz0), exh = exmsaz(1, 1, false, izz0);
-  const double m = exmsaz(a, z, false, izz0);
-  // The separation energies of a neutron and of a proton (atomic mass excesses: the hydrogen
-  // atom's electron stays with the nucleus' atom).
-  const double sn = exmsaz(a - 1, z, false, izz0) + exn - m;
-  const double sp = exmsaz(a - 1, z - 1, false, izz0) + exh - m;
-  if (std::isfinite(sn) && sn < t.mev) t = {sn, a, z, "(g,n)"};
-  if (std::isfinite(sp) && sp < t.mev) t = {sp, a, z, "(g,p)"};
+  static const char* const kReaction[8] = {"",      "(g,n)",   "(g,p)", "(g,d)",
+                                           "(g,t)", "(g,3He)", "(g,a)", "(g,pi)"};
+  int particle = 1;
+  const double e = 1000.0 * photonuclear_threshold(a, z, particle);
+  if (std::isfinite(e) && e < t.mev) t = {e, a, z, kReaction[std::clamp(particle, 1, 7)]};
   return t;
 }
 
@@ -106,7 +104,7 @@ void photonuclear_notice() {
   }
   std::sort(used.begin(), used.end());
   std::vector<std::string> lines;
-  int first = 0;
+  std::vector<int> named;
   for (int m : used) {
     if (phnccm.ifphnc(m) >= 1) continue;
     const Threshold t = material_photonuclear_threshold(m);
@@ -115,7 +113,7 @@ void photonuclear_notice() {
     std::snprintf(text, sizeof text, " ***   %-8.8s  lowest threshold %.3f MeV: A = %d, Z = %d, %s",
                   chqvzm.matnam(m).data(), t.mev, t.a, t.z, t.reaction);
     lines.emplace_back(text);
-    if (first == 0) first = m;
+    named.push_back(m);
   }
   if (lines.empty()) return;
   char head[200];
@@ -123,6 +121,19 @@ void photonuclear_notice() {
                 " *** Photonuclear interactions are off (no PHOTONUC card for these materials), "
                 "though the photons of this run reach %.4g GeV, above the photonuclear",
                 reach);
+  // Cards that switch every material named on and no other: one per run of consecutive
+  // material indices, from its first to its last.
+  std::vector<std::string> cards;
+  for (std::size_t i = 0; i < named.size();) {
+    std::size_t j = i;
+    while (j + 1 < named.size() && named[j + 1] == named[j] + 1) ++j;
+    char card[120];
+    std::snprintf(card, sizeof card, " ***     PHOTONUC          1.        0.        0.%10s%10s",
+                  std::string(chqvzm.matnam(named[i]).trimmed()).c_str(),
+                  std::string(chqvzm.matnam(named[j]).trimmed()).c_str());
+    cards.emplace_back(card);
+    i = j + 1;
+  }
   for (int unit : {iounit::lunout, iounit::lunstd}) {
     rt::write(unit, "(/,A)", std::string(head));
     rt::write(unit, "(A)",
@@ -130,10 +141,9 @@ void photonuclear_notice() {
                           "photonuclear product is made in them"));
     for (const std::string& l : lines) rt::write(unit, "(A)", l);
     rt::write(unit, "(A)",
-              " ***   A PHOTONUC card with WHAT(1) = 1 switches them on for the materials WHAT(4) "
-              "to WHAT(5): \"PHOTONUC 1. 0. 0. " +
-                  std::string(chqvzm.matnam(first).trimmed()) + "\" for " +
-                  std::string(chqvzm.matnam(first).trimmed()) + " (user guide, electron beams)");
+              std::string(" ***   A PHOTONUC card with WHAT(1) = 1 switches them on for the "
+                          "materials WHAT(4) to WHAT(5) (user guide, electron beams):"));
+    for (const std::string& c : cards) rt::write(unit, "(A)", c);
   }
 }
 

@@ -4,8 +4,9 @@
 
 namespace voran {
 
-// The lowest photonuclear emission threshold of a material: the least energy (MeV) that frees a
-// neutron or a proton from one of its nuclides, that nuclide and the reaction; a = 0 when none.
+// The lowest photonuclear threshold of a material: the least photon energy (MeV) at which one of
+// its nuclides has a photonuclear cross section (the lowest of its emission channels: n, p, d,
+// t, 3-He, alpha), that nuclide and the reaction; a = 0 when none.
 struct Threshold {
   double mev = 1e30;
   int a = 0, z = 0;
@@ -22,7 +23,8 @@ Threshold material_photonuclear_threshold(int m);
 double photon_reach();
 
 // Writes, on standard output and in the listing, the materials of the regions without PHOTONUC
-// whose lowest threshold lies below the photon reach, when showers are transported.
+// whose lowest threshold lies below the photon reach, when showers are transported, and the
+// PHOTONUC cards that switch them all on.
 void photonuclear_notice();
 
 } // namespace voran

@@ -4,9 +4,13 @@
 // angle in the centre of mass from its evaluated law at that energy (Kalbach-Mann or isotropic;
 // two-body reactions to a level by their kinematics and Legendre angular distribution); the
 // residue takes the remaining momentum, and its excitation (the energy left over) is released by
-// the gamma cascade of the de-excitation.  Energy, momentum, charge and baryon number close in
-// every event.  When the drawn energies leave no room for the residue they are drawn again (at
-// most kMaxRedraws times, counted); past the bound the event goes back to the model.
+// the gamma cascade of the de-excitation.  A channel without residue (a break-up into light
+// particles only: Be-9's n + 2 alpha, He-3's p + d, C-12's three alphas) draws all but its two
+// heaviest particles from their laws, one after the other within the energy the ones before
+// left, and the two share the rest as a two-body decay, isotropic in their own frame.  Energy,
+// momentum, charge and baryon number close in every event.  When the drawn energies leave no room
+// for the residue they are drawn again (at most kMaxRedraws times, counted); past the bound the
+// event goes back to the model.
 #include "photonuclear/evaluated_emission.hpp"
 
 #include <algorithm>
@@ -156,7 +160,9 @@ void read_nuclide(Input& f, Nuclide& n) {
     c.two = f.count(0, kTypes, "has a bad two-body particle");
     c.ex = f.get<double>();
     c.donor = f.count(0, 999, "has a bad mass number of a stand-in law");
-    if (c.z < 0 || c.a < 1 || c.z > c.a || c.a > n.a || c.z > n.z) f.fault("has a bad residue");
+    // A = 0: a break-up into light particles only, no residue.
+    if (c.z < 0 || c.a < 0 || c.z > c.a || c.a > n.a || c.z > n.z || (c.a == 0 && c.two != 0))
+      f.fault("has a bad residue");
     const int nleg = f.count(0, kMaxCount, "has a bad count of angular distributions");
     for (int i = 0; i < nleg; ++i) {
       c.leg_e.push_back(f.get<double>());
@@ -178,6 +184,7 @@ void read_nuclide(Input& f, Nuclide& n) {
       }
       if (da != n.a - c.a || dz != n.z - c.z || nemit > kMaxEmit)
         f.fault("has a decomposition that does not close charge and baryon number");
+      if (c.a == 0 && nemit < 2) f.fault("has a break-up into fewer than two particles");
       f.doubles(c.w, ng);
     }
   }
@@ -353,6 +360,19 @@ const Nuclide* find(int a, int z) {
   return nullptr;
 }
 
+// The number of channels of a nuclide whose particles are drawn from a law set that other
+// channels share (an evaluation in one lump: MT5 gives one spectrum per particle type for all
+// its reactions); 0 when every channel has laws of its own.
+int lumped_channels(const Nuclide& n) {
+  int most = 0;
+  for (int s = 0; s < static_cast<int>(n.sets.size()); ++s) {
+    int k = 0;
+    for (const Channel& c : n.ch) k += c.two == 0 && c.set == s;
+    if (k >= 2) most += k;
+  }
+  return most;
+}
+
 // A unit vector at cosine mu and a random azimuth about the direction d (e1, e2 complete it).
 void turn(const double* d, const double* e1, const double* e2, double mu, double* out) {
   const double s = std::sqrt(std::max(0.0, 1.0 - mu * mu));
@@ -437,6 +457,12 @@ void setup_evaluated_emission() {
   for (const Nuclide& n : tables) {
     rt::write(iounit::lunout, "(A,I4,A,I3,A,F8.3,A,F8.2,A,I5,A)", "     A =", n.a, " Z =", n.z,
               ": ", n.emin, " to", n.emax, " MeV,", static_cast<int>(n.ch.size()), " channels");
+    const int lumped = lumped_channels(n);
+    if (lumped > 0)
+      rt::write(iounit::lunout, "(A,I4,A)", "       the particles of", lumped,
+                " of its channels are drawn from one spectrum per particle type of all its"
+                " reactions together (the evaluation gives no spectrum per channel): a"
+                " channel's particles keep that mean, not their own");
     // Channels whose evaluation gives their particle no spectrum: a neighbour's stands in.
     for (const Channel& c : n.ch) {
       if (c.donor == 0) continue;
@@ -457,27 +483,22 @@ bool evaluated_emission_covers(int a, int z, double e) {
 
 EvaluatedEmissionCounts evaluated_emission_counts() { return counts_; }
 
-double evaluated_emission_mean_cosine(int a, int z, int t, double e, double eps) {
+double evaluated_emission_precompound(int a, int z, int t, double e, double eps) {
   const Nuclide* nuc = find(a, z);
-  if (nuc == nullptr || t < 0 || t >= kTypes || nuc->sets.empty()) return 0.0;
+  if (nuc == nullptr || t < 0 || t >= kTypes || nuc->sets.empty()) return -1.0;
   const Law& l = nuc->sets[0][t];
-  if (l.empty() || a <= kLightA[t] || z < kLightZ[t]) return 0.0;
+  if (l.empty()) return -1.0;
   const double mev = 1000.0 * e;
   int j = 0;
   for (int i = 1; i < static_cast<int>(l.ein.size()); ++i)
     if (std::abs(l.ein[i] - mev) < std::abs(l.ein[j] - mev)) j = i;
-  if (l.lang[j] != 2) return 0.0;
+  if (l.lang[j] != 2) return -1.0;
   const int off = l.off[j], n = l.nep[j];
   const double* x = l.ep.data() + off;
   int k = static_cast<int>(std::upper_bound(x, x + n, eps) - x) - 1;
   k = std::clamp(k, 0, n - 2);
   const double f = x[k + 1] > x[k] ? std::clamp((eps - x[k]) / (x[k + 1] - x[k]), 0.0, 1.0) : 0.0;
-  const double r =
-      l.lep[j] == 1 ? l.r[off + k] : l.r[off + k] + f * (l.r[off + k + 1] - l.r[off + k]);
-  const double sb = 1000.0 * (nuclear_mass_of(a - kLightA[t], z - kLightZ[t]) + light_mass(t) -
-                              nuclear_mass_of(a, z));
-  const double slope = kalbach_a(mev, eps, sb, t);
-  return slope < 1e-8 ? 0.0 : r * (1.0 / std::tanh(slope) - 1.0 / slope);
+  return l.lep[j] == 1 ? l.r[off + k] : l.r[off + k] + f * (l.r[off + k + 1] - l.r[off + k]);
 }
 
 double evaluated_emission_share(int a, int z, double e, int ares, int zres) {
@@ -535,7 +556,7 @@ bool evaluated_photonuclear_event(double e, double tx, double ty, double tz, dou
       break;
     }
   }
-  if (ch->a < 2) return false;
+  if (ch->a == 1) return false;
   // 2. Decomposition into light particles.
   const std::size_t ng = nuc->grid.size();
   double wt = 0.0;
@@ -560,8 +581,11 @@ bool evaluated_photonuclear_event(double e, double tx, double ty, double tz, dou
     return false;
   }
   const std::array<Law, kTypes>* laws = ch->set >= 0 ? &nuc->sets[ch->set] : nullptr;
+  // Without a residue the two heaviest particles (the last ones) share what the others leave.
+  const bool breakup = ch->a == 0;
+  const int from_laws = breakup ? nemit - 2 : nemit;
   if (ch->two == 0)
-    for (int i = 0; i < nemit; ++i)
+    for (int i = 0; i < from_laws; ++i)
       if ((*laws)[kind[i]].empty()) {
         ++counts_.no_law;
         return false;
@@ -571,7 +595,7 @@ bool evaluated_photonuclear_event(double e, double tx, double ty, double tz, dou
   const double etot = e + mt;
   const double s = (etot - e) * (etot + e);
   const double w = std::sqrt(s);
-  const double mres = nuclear_mass_of(ch->a, ch->z);
+  const double mres = breakup ? 0.0 : nuclear_mass_of(ch->a, ch->z);
   double d[3] = {tx, ty, tz}, e1[3], e2[3];
   {
     const double nd = std::sqrt(tx * tx + ty * ty + tz * tz);
@@ -636,16 +660,27 @@ bool evaluated_photonuclear_event(double e, double tx, double ty, double tz, dou
       const double mi = light_mass(t), mrest = msum - mi;
       lim[t] = w > msum ? 1000.0 * ((s + mi * mi - mrest * mrest) / (2.0 * w) - mi) : 0.0;
     }
-    const double umax = emission_threshold(ch->a, ch->z);
+    const double umax = breakup ? 0.0 : emission_threshold(ch->a, ch->z);
     bool ok = false;
     for (int trial = 0; trial < kMaxRedraws && !ok; ++trial) {
       if (trial > 0) ++counts_.redraws;
       double esum = 0, p[3] = {0, 0, 0};
-      for (int i = 0; i < nemit; ++i) {
+      // A break-up's particles are drawn one after the other from their laws, each below the
+      // kinetic energy the ones before it left (two-body against the rest at rest): a draw
+      // above it is drawn again with the others.
+      double left = w - msum, mleft = msum;
+      bool room = true;
+      for (int i = 0; i < from_laws && room; ++i) {
         const Law& l = (*laws)[kind[i]];
         int j = 0;
         double eps = 0, r = 0;
-        sample_spectrum(l, emev, lim[kind[i]], j, eps, r);
+        const double mi = light_mass(kind[i]);
+        sample_spectrum(l, emev, breakup ? 1e30 : lim[kind[i]], j, eps, r);
+        if (breakup) {
+          room = eps <= 1000.0 * std::max(0.0, left) * (mleft - mi) / mleft;
+          left -= 0.001 * eps;
+          mleft -= mi;
+        }
         const double mu = l.lang[j] == 2
                               ? kalbach_cosine(kalbach_a(emev, eps, sb[kind[i]], kind[i]), r)
                               : 2.0 * flrndm() - 1.0;
@@ -660,9 +695,51 @@ bool evaluated_photonuclear_event(double e, double tx, double ty, double tz, dou
           p[k] += pv[i][k];
         }
       }
+      if (!room) continue;
       er = w - esum;
       const double p2 = p[0] * p[0] + p[1] * p[1] + p[2] * p[2];
       const double m2 = er * er - p2;
+      if (breakup) {
+        // The last two particles: a two-body decay, isotropic in the rest frame of what the
+        // others leave (invariant mass sqrt(m2), momentum -p), boosted to the centre of mass.
+        const int i1 = nemit - 2, i2 = nemit - 1;
+        const double m1 = light_mass(kind[i1]), mb = light_mass(kind[i2]);
+        if (!(er > 0.0 && m2 > (m1 + mb) * (m1 + mb))) continue;
+        const double mm = std::sqrt(m2);
+        const double e1 = (m2 + m1 * m1 - mb * mb) / (2.0 * mm);
+        const double q = std::sqrt(std::max(0.0, (e1 - m1) * (e1 + m1)));
+        const double cth = 2.0 * flrndm() - 1.0, sth = std::sqrt(std::max(0.0, 1 - cth * cth));
+        const double phi = 2.0 * 3.141592653589793 * flrndm();
+        const double dir[3] = {sth * std::cos(phi), sth * std::sin(phi), cth};
+        double ea = e1, eb = mm - e1, pa[3], pb[3];
+        for (int k = 0; k < 3; ++k) {
+          pa[k] = q * dir[k];
+          pb[k] = -q * dir[k];
+        }
+        // Boost by the system's velocity -p / er.
+        const double gs = er / mm;
+        const auto boost_rest = [&](double& en, double* pp) {
+          double bp = 0.0;
+          for (int k = 0; k < 3; ++k) bp -= p[k] * pp[k];
+          bp /= er; // beta . p
+          const double f = (gs - 1.0) * bp * er * er / std::max(p2, 1e-300) + gs * en;
+          const double en2 = gs * (en + bp);
+          for (int k = 0; k < 3; ++k) pp[k] += (p2 > 0.0 ? f * (-p[k] / er) : 0.0);
+          en = en2;
+        };
+        boost_rest(ea, pa);
+        boost_rest(eb, pb);
+        pe[i1] = ea;
+        pe[i2] = eb;
+        for (int k = 0; k < 3; ++k) {
+          pv[i1][k] = pa[k];
+          pv[i2][k] = pb[k];
+        }
+        er = 0.0;
+        u = 0.0;
+        ok = true;
+        break;
+      }
       // Above the residue's emission threshold the excitation is kept with the chance
       // exp(-(u - umax) / kGammaWidth) that the photons win over the particle.
       const double ux = m2 > 0 ? std::sqrt(m2) - mres : -1.0;
@@ -720,6 +797,30 @@ bool evaluated_photonuclear_event(double e, double tx, double ty, double tz, dou
       tvheav += tk;
     }
   }
+  res.ievneu = nby[0];
+  res.ievpro = nby[1];
+  res.ievdeu = nby[2];
+  res.ievtri = nby[3];
+  res.iev3he = nby[4];
+  res.iev4he = nby[5];
+  res.ievapl = nby[0] + nby[1];
+  res.ievaph = nby[2] + nby[3] + nby[4] + nby[5];
+  if (breakup) {
+    // No residue: the light particles took everything.
+    res.ichbln = -res.ichtar;
+    res.ibres = res.icres = res.istres = res.ismres = res.ideexg = 0;
+    res.amnres = res.ammres = res.ekres = res.eres = 0.0;
+    res.pxres = res.pyres = res.pzres = res.ptres2 = res.ptres = 0.0;
+    g.tvcms = 0.0;
+    g.tvrecl = 0.0;
+    g.tvheav = tvheav;
+    for (int i = g.np0 + 1; i <= g.np; ++i) {
+      g.cxrpol(i) = -2.0;
+      g.cyrpol(i) = g.czrpol(i) = 0.0;
+    }
+    ++counts_.events;
+    return true;
+  }
   // 5. The residue, excited by u, and its gamma cascade.
   boost(er, pr);
   res.ichbln = -res.ichtar;
@@ -735,14 +836,6 @@ bool evaluated_photonuclear_event(double e, double tx, double ty, double tz, dou
   res.pzres = pr[2];
   res.ptres2 = pr[0] * pr[0] + pr[1] * pr[1] + pr[2] * pr[2];
   res.ptres = std::sqrt(res.ptres2);
-  res.ievneu = nby[0];
-  res.ievpro = nby[1];
-  res.ievdeu = nby[2];
-  res.ievtri = nby[3];
-  res.iev3he = nby[4];
-  res.iev4he = nby[5];
-  res.ievapl = nby[0] + nby[1];
-  res.ievaph = nby[2] + nby[3] + nby[4] + nby[5];
   const bool lncmss = frbkcm.lncmss;
   g.tvcms = u;
   g.tvrecl = res.ekres;

@@ -28,10 +28,10 @@ struct EvaluatedEmissionCounts {
   long long events = 0, redraws = 0, exhausted = 0, no_law = 0;
 };
 EvaluatedEmissionCounts evaluated_emission_counts();
-// Mean centre-of-mass cosine (to the photon) of particle type t emitted with energy eps (MeV) by
-// law set 0 of (A, Z) at the table's incident energy nearest e (GeV): r (coth a - 1/a) of its
-// Kalbach-Mann law, 0 for an isotropic one or without a table.
-double evaluated_emission_mean_cosine(int a, int z, int t, double e, double eps);
+// The precompound fraction r of the Kalbach-Mann law of particle type t emitted with energy eps
+// (MeV, centre of mass) by law set 0 of (A, Z) at the table's incident energy nearest e (GeV);
+// -1 for an isotropic law or without a table.
+double evaluated_emission_precompound(int a, int z, int t, double e, double eps);
 // Share of the residue (ares, zres) among the channels of (A, Z) at photon energy e (GeV); -1
 // without a table.
 double evaluated_emission_share(int a, int z, double e, int ares, int zres);

@@ -93,7 +93,8 @@ double nucleus_sigma(double ekin, int a, int z) {
   if (izz0 > 0) {
     double eth;
     if (z >= 1 && a != z) {
-      eth = std::max(0.0, isotop.thrnci(0, a, izz0)) + kMargin;
+      int particle = 0;
+      eth = photonuclear_threshold(a, z, particle) + kMargin;
     } else {
       // A free nucleon: single-pion photoproduction.
       m = (a - z) * kNeutronMass + z * kProtonMass;
@@ -139,6 +140,27 @@ void fill_list(int mmat) {
 }
 
 } // namespace
+
+double photonuclear_threshold(int a, int z, int& particle) {
+  int izz0 = 0;
+  const double m = a * kAmu + 0.001 * exmsaz(a, z, true, izz0);
+  if (izz0 > 0 && z >= 1 && a != z) {
+    particle = std::max(1, isotop.ithnci(0, a, izz0));
+    return std::max(0.0, isotop.thrnci(0, a, izz0));
+  }
+  if (izz0 > 0 || z >= a) {
+    // A free nucleon (or a nucleus without neutrons): single-pion photoproduction.
+    const double mn = (a - z) * kNeutronMass + z * kProtonMass, mp = paprop.am(kPi0);
+    particle = 7;
+    return mp * (2.0 * mn + mp) / (2.0 * mn);
+  }
+  // Outside the tables: the neutron's separation energy from the masses, at rest.
+  int izz1 = 0;
+  const double mr = (a - 1) * kAmu + 0.001 * exmsaz(a - 1, z, true, izz1);
+  const double w = mr + paprop.am(kNeutron);
+  particle = 1;
+  return std::max(0.0, (w - m) * (w + m) / (2.0 * m));
+}
 
 void pphcho(double ekin, int mmat, double& pphnsg, bool lpphch) {
   set_weights(phnccm.ifphnc(mmat));

@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "hadronic/interaction_driver.hpp"
+#include "input/checks_support.hpp"
 #include "nuclear/incini.hpp"
+#include "nuclear/nuclear_masses.hpp"
 #include "numerics/environment.hpp"
 #include "numerics/random.hpp"
 #include "particles/chanwt.hpp"
@@ -1090,6 +1092,34 @@ TEST_F(EvaluatedPhotonEvent, SpectraBetweenIncidentEnergiesEndWithTheKinematics)
   EXPECT_EQ(evaluated_emission_counts().redraws, 0);
 }
 
+// The slope a of the Kalbach-Mann angular distribution (C. Kalbach, Phys. Rev. C 37 (1988)
+// 2350), with a particle of type t (0 n, 1 p, 5 alpha) leaving with centre-of-mass energy eps and
+// separation energy sb (MeV) after a photon of energy ea: the systematics of an incident neutron
+// (M_a = 1, S_a = 0),
+//   a = C1 X1 + C2 X1^3 + C3 M_a m_b X3^4,  X_i = min(e_a, E_ti) e_b / e_a,  e_b = eps + sb,
+//   C1 = 0.04, C2 = 1.8e-6, C3 = 6.7e-7 (MeV powers), E_t1 = 130 MeV, E_t3 = 41 MeV,
+//   m_b = 1 for nucleons, 1/2 for d, t and 3-He, 2 for alphas,
+// times the factor of incident photons, sqrt(e_a / (2 m_n c^2)) min(4, max(1, 9.3 / sqrt(eps))).
+double kalbach_slope(double ea, double eps, double sb, int t) {
+  const double eb = eps + sb;
+  const double x1 = std::min(ea, 130.0) * eb / ea, x3 = std::min(ea, 41.0) * eb / ea;
+  const double mb = t <= 1 ? 1.0 : (t == 5 ? 2.0 : 0.5);
+  const double an = 0.04 * x1 + 1.8e-6 * std::pow(x1, 3) + 6.7e-7 * mb * std::pow(x3, 4);
+  const double neutron_mc2 = 939.565; // MeV
+  return an * std::sqrt(ea / (2 * neutron_mc2)) *
+         std::min(4.0, std::max(1.0, 9.3 / std::sqrt(eps)));
+}
+
+// Separation energy (MeV) of a neutron (t = 0) or a proton (1) from (A, Z), from the masses of
+// the nuclear data.
+double separation(int a, int z, int t) {
+  int k = 0;
+  const double amu = 931.2389069362119; // MeV, the nuclear mass unit of the tables
+  const double m = a * amu + exmsaz(a, z, true, k);
+  const double mr = (a - 1) * amu + exmsaz(a - 1, z - t, true, k);
+  return mr + 1000.0 * part.am(t == 0 ? 8 : 1) - m;
+}
+
 TEST_F(EvaluatedPhotonEvent, EmissionAnglesFollowTheKalbachLaw) {
   // Centre-of-mass cosines to the photon of the neutrons and protons against the Kalbach-Mann
   // law at each one's energy: their mean against the mean of r (coth a - 1/a) over the same
@@ -1124,7 +1154,11 @@ TEST_F(EvaluatedPhotonEvent, EmissionAnglesFollowTheKalbachLaw) {
         const double mu = pz / pcm;
         sum += mu;
         sum2 += mu * mu;
-        want += evaluated_emission_mean_cosine(c.a, c.z, c.type, e, 1000.0 * (ecm - m));
+        const double eps = 1000.0 * (ecm - m);
+        const double r = evaluated_emission_precompound(c.a, c.z, c.type, e, eps);
+        ASSERT_GE(r, 0.0);
+        const double a = kalbach_slope(1000.0 * e, eps, separation(c.a, c.z, c.type), c.type);
+        want += r * (1.0 / std::tanh(a) - 1.0 / a);
         count += 1;
       }
     }
@@ -1137,6 +1171,181 @@ TEST_F(EvaluatedPhotonEvent, EmissionAnglesFollowTheKalbachLaw) {
   }
 }
 
+TEST_F(EvaluatedPhotonEvent, StartNamesStandInLawsAndTheLumpedNuclides) {
+  // Natural tungsten with PHOTONUC: START lists each evaluated isotope; under W-180, 182, 183
+  // and 186 (reaction by reaction) the channels whose particle has no law of its own name
+  // W-184's law standing in; under W-184 (one lump of all reactions) the channels drawn from one
+  // spectrum, and no stand-in.
+  constexpr int kW = 45;
+  qvzmat.ztar(kW) = 74;
+  qvzmat.amss(kW) = 183.84;
+  qvzmat.mssnum(kW) = 0;
+  qvzmat.icomp(kW) = 0;
+  qvzmat.rho(kW) = 19.3;
+  phnccm.ifphnc.fill(0);
+  phnccm.ifphnc(kW) = 1111;
+  const Saved<int> nmat(qvzmat.nmat);
+  qvzmat.nmat = kW;
+  test::drain(iounit::lunout);
+  setup_evaluated_emission();
+  const std::string text = test::drain(iounit::lunout);
+  // The block of one isotope: from its line to the next isotope's.
+  const auto block = [&](int a) {
+    const std::string head = "     A = " + std::to_string(a) + " Z = 74:";
+    const auto b = text.find(head);
+    if (b == std::string::npos) return std::string();
+    const auto e = text.find("     A = ", b + head.size());
+    return text.substr(b, e == std::string::npos ? std::string::npos : e - b);
+  };
+  const std::string stand = " spectrum in the evaluation; that of A = 184 stands in, at the same "
+                            "energy above the separation energy (not an evaluation)";
+  struct Case {
+    int a;
+    std::vector<std::string> present, absent;
+  };
+  const std::string lump = "of its channels are drawn from one spectrum per particle type";
+  const Case cases[] = {
+      {182,
+       {"to A = 181 Z = 73: no proton" + stand, "to A = 179 Z = 73: no triton" + stand,
+        "to A = 178 Z = 72: no alpha" + stand},
+       {lump}},
+      {183, {"to A = 182 Z = 73: no proton" + stand}, {lump}},
+      {186, {"to A = 185 Z = 73: no proton" + stand}, {lump}},
+      {184, {lump}, {"stands in"}},
+      {180,
+       {"to A = 179 Z = 73: no proton" + stand, "to A = 176 Z = 72: no alpha" + stand},
+       {lump}},
+  };
+  for (const Case& c : cases) {
+    const std::string b = block(c.a);
+    SCOPED_TRACE(std::to_string(c.a) + ":\n" + b);
+    ASSERT_FALSE(b.empty());
+    for (const std::string& want : c.present) EXPECT_NE(b.find(want), std::string::npos) << want;
+    for (const std::string& bad : c.absent) EXPECT_EQ(b.find(bad), std::string::npos) << bad;
+  }
+}
+
+// Light nuclei that break up into light particles only (no residue), and the heavy nuclei whose
+// (g,2n) and (g,3n) are written apart from the lump with their own laws.
+class BreakUpPhotonEvent : public PhotonEvent {
+protected:
+  static constexpr int kHe3 = 40, kLi6 = 41, kBe9 = 42, kC12 = 43, kU238 = 44;
+  void SetUp() override {
+    PhotonEvent::SetUp();
+    const struct {
+      int m, a, z;
+      double rho;
+    } mats[] = {{kHe3, 3, 2, 1e-4},
+                {kLi6, 6, 3, 0.46},
+                {kBe9, 9, 4, 1.85},
+                {kC12, 12, 6, 2.0},
+                {kU238, 238, 92, 19.0}};
+    for (const auto& m : mats) one_isotope(m.m, m.a, m.z, m.rho);
+    parevt.lheavy = true;
+    parevt.ldeexg = true;
+    bool want[100] = {};
+    want[2] = want[3] = want[4] = want[6] = want[92] = true;
+    clear_evaluated_emission();
+    // He-3; Li-6, 7; Be-9; C-12, 13; U-235, 238.
+    ASSERT_EQ(load_evaluated_emission(std::string(default_install_dir()) + "phnemi.bin", want, 100),
+              8);
+  }
+  void TearDown() override {
+    clear_evaluated_emission();
+    PhotonEvent::TearDown();
+  }
+  static bool event(int mat, double e) {
+    const long long before = evaluated_emission_counts().events;
+    genstk.np0 = genstk.np = 0;
+    fheavy.npheav = 0;
+    parevt.levfin = false;
+    int m = mat;
+    phncev(7, e, e, 0.0, 0.0, 1.0, -2, 0, 0, 1.0, m);
+    return evaluated_emission_counts().events > before;
+  }
+};
+
+TEST_F(BreakUpPhotonEvent, ConservesEverythingWithAndWithoutResidue) {
+  // Charge, baryon number, energy and momentum in every event; the events without residue in
+  // the share of the channel without residue (Be-9's n + 2 alpha from 1.57 MeV, C-12's three
+  // alphas from 7.3 MeV, He-3's p + d and p + p + n, Li-6's d + alpha), and U-238's (g,2n)
+  // emitting its two neutrons.
+  struct Case {
+    int mat, a, z;
+    double e;
+  };
+  const Case cases[] = {{kHe3, 3, 2, 0.010},    {kHe3, 3, 2, 0.05},  {kLi6, 6, 3, 0.004},
+                        {kLi6, 6, 3, 0.03},     {kBe9, 9, 4, 0.003}, {kBe9, 9, 4, 0.03},
+                        {kBe9, 9, 4, 0.1},      {kC12, 12, 6, 0.01}, {kC12, 12, 6, 0.04},
+                        {kU238, 238, 92, 0.015}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.a) + " " + std::to_string(c.e));
+    const double p = evaluated_emission_share(c.a, c.z, c.e, 0, 0);
+    ASSERT_GE(p, 0.0);
+    if (c.a <= 12) EXPECT_GT(p, 0.0);
+    int made = 0, bare = 0, two_n = 0;
+    const int events = 2000;
+    for (int n = 0; n < events; ++n) {
+      if (!event(c.mat, c.e)) continue;
+      ++made;
+      const Balance b = balance();
+      const double e0 = c.e + resnuc.amntar;
+      ASSERT_EQ(b.a, c.a) << n;
+      ASSERT_EQ(b.z, c.z) << n;
+      ASSERT_NEAR(b.e, e0, 1e-10 * e0) << n;
+      ASSERT_NEAR(b.px, 0.0, 1e-9 * e0) << n;
+      ASSERT_NEAR(b.py, 0.0, 1e-9 * e0) << n;
+      ASSERT_NEAR(b.pz, c.e, 1e-9 * e0) << n;
+      for (int k = 1; k <= genstk.np; ++k) {
+        const double m = part.am(part.iptokp(genstk.kpart(k))), t = genstk.tki(k);
+        ASSERT_NEAR(genstk.plr(k), std::sqrt(t * (t + 2 * m)), 1e-9 * (t + m)) << n;
+      }
+      for (int k = 1; k <= fheavy.npheav; ++k) {
+        const double m = fheavy.amnhea(fheavy.kheavy(k)), t = fheavy.tkheav(k);
+        ASSERT_NEAR(fheavy.pheavy(k), std::sqrt(t * (t + 2 * m)), 1e-9 * (t + m)) << n;
+      }
+      if (resnuc.ibres == 0) {
+        ++bare;
+        ASSERT_EQ(genstk.tvcms, 0.0);
+      }
+      if (resnuc.ibres == 236) ++two_n;
+    }
+    EXPECT_GT(made, 0.9 * events);
+    const double sd = std::sqrt(made * p * (1 - p));
+    EXPECT_NEAR(bare, made * p, 4 * sd + 2);
+    if (c.a == 238) {
+      const double p2 = evaluated_emission_share(c.a, c.z, c.e, 236, 92);
+      EXPECT_GT(p2, 0.05);
+      EXPECT_NEAR(two_n, made * p2, 4 * std::sqrt(made * p2 * (1 - p2)) + 2);
+    }
+  }
+}
+
+TEST_F(BreakUpPhotonEvent, TwoParticleBreakUpFollowsItsKinematics) {
+  // He-3 below its three-body threshold (7.72 MeV) breaks up into p + d alone: in the centre
+  // of mass each has the energy of two-body kinematics, back to back, isotropic.
+  const double e = 0.007;
+  double mean_mu = 0, n = 0;
+  for (int k = 0; k < 4000; ++k) {
+    ASSERT_TRUE(event(kHe3, e));
+    ASSERT_EQ(resnuc.ibres, 0);
+    ASSERT_EQ(genstk.np, 1);
+    ASSERT_EQ(fheavy.npheav, 1);
+    ASSERT_EQ(genstk.kpart(1), 1);
+    ASSERT_EQ(fheavy.kheavy(1), 3);
+    const double mt = resnuc.amntar, w = std::sqrt(mt * (mt + 2 * e));
+    const double gam = (e + mt) / w, bg = e / w;
+    const double mp = part.am(part.iptokp(1)), md = fheavy.amnhea(3);
+    const double want = (w * w + mp * mp - md * md) / (2 * w) - mp;
+    const double en = genstk.tki(1) + mp, pz = genstk.plr(1) * genstk.czr(1);
+    const double ecm = gam * en - bg * pz, pzcm = gam * pz - bg * en;
+    ASSERT_NEAR(ecm - mp, want, 1e-9);
+    mean_mu += pzcm / std::sqrt((ecm - mp) * (ecm + mp));
+    n += 1;
+  }
+  EXPECT_NEAR(mean_mu / n, 0.0, 4 / std::sqrt(3 * n));
+}
+
 TEST_F(EvaluatedPhotonEvent, OxygenNeutronThreshold) {
   // O-16(g,n) opens at 15.66 MeV: no neutron from photons of 15.6 MeV, O-15 residues at 15.8.
   int neutrons = 0;
@@ -1147,11 +1356,18 @@ TEST_F(EvaluatedPhotonEvent, OxygenNeutronThreshold) {
   }
   EXPECT_EQ(neutrons, 0);
   int o15 = 0, made = 0;
+  const long long exhausted = evaluated_emission_counts().exhausted;
   for (int n = 0; n < 2000; ++n) {
     made += event(kO16, 0.0158);
     o15 += resnuc.ibres == 15 && resnuc.icres == 8;
   }
-  EXPECT_EQ(made, 2000);
+  // Every event is the evaluation's but the few break-ups into four alphas (a share of 0.1 %
+  // there) whose alphas the law of all reactions cannot give 1.4 MeV above their threshold:
+  // they go back to the model, counted.
+  const long long back = evaluated_emission_counts().exhausted - exhausted;
+  const double p4a = evaluated_emission_share(16, 8, 0.0158, 0, 0);
+  EXPECT_EQ(made + back, 2000);
+  EXPECT_LE(back, 2000 * p4a + 4 * std::sqrt(2000 * p4a) + 2);
   const double p = evaluated_emission_share(16, 8, 0.0158, 15, 8);
   EXPECT_GT(p, 0.0);
   EXPECT_NEAR(o15, 2000 * p, 4 * std::sqrt(2000 * p * (1 - p)) + 2);

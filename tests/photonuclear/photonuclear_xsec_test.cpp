@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "input/photonuclear_notice.hpp"
 #include "nuclear/reaction_thresholds.hpp"
 #include "particles/particles.hpp"
 #include "photonuclear/em_dissociation.hpp"
@@ -324,6 +325,65 @@ TEST_F(Photonuclear, TotalByEnergyRegionWithWeights) {
   EXPECT_EQ(phnccm.sgdrtt, gdrtld(1000 * 0.0135, 0, 82));
   // A neutron nucleus of more than one nucleon is refused.
   EXPECT_NE(stop_message([] { xtgnuc(0.1, 2, 0); }).find("reason Z=0,A!=1"), std::string::npos);
+}
+
+TEST_F(Photonuclear, ThresholdIsWhereTheCrossSectionBeginsOverEveryChannel) {
+  // The lowest threshold of a one-isotope material is where its photonuclear cross section
+  // begins: nothing 1 keV below it (with the 20 keV margin), a cross section 1 keV above; the
+  // START notice names that threshold and its channel (C-12's alphas, Li-6's deuteron, Be-9's
+  // and W-183's neutron, Cu-63's proton).
+  struct Case {
+    int a, z, particle;
+    const char* reaction;
+    double lo, hi; // MeV, the threshold between
+  };
+  const Case cases[] = {{12, 6, 6, "(g,a)", 7.3, 7.4},
+                        {6, 3, 3, "(g,d)", 1.4, 1.5},
+                        {9, 4, 1, "(g,n)", 1.6, 1.7},
+                        {183, 74, 1, "(g,n)", 6.1, 6.3},
+                        {63, 29, 2, "(g,p)", 6.0, 6.2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.a) + " " + std::to_string(c.z));
+    qvzmat.amss(kC12) = c.a;
+    qvzmat.ztar(kC12) = c.z;
+    qvzmat.mssnum(kC12) = c.a;
+    qvzmat.msindx(kC12) = slot(c.a, c.z);
+    int particle = 0;
+    const double thr = photonuclear_threshold(c.a, c.z, particle);
+    EXPECT_EQ(particle, c.particle);
+    EXPECT_GT(thr, 1e-3 * c.lo);
+    EXPECT_LT(thr, 1e-3 * c.hi);
+    double s = 0;
+    pphcho(thr + 2e-5 - 1e-6, kC12, s, false);
+    EXPECT_EQ(s, 0.0);
+    pphcho(thr + 2e-5 + 1e-6, kC12, s, false);
+    EXPECT_GT(s, 0.0);
+    const Threshold t = material_photonuclear_threshold(kC12);
+    EXPECT_EQ(t.a, c.a);
+    EXPECT_NEAR(t.mev, 1000 * thr, 1e-9);
+    EXPECT_STREQ(t.reaction, c.reaction);
+  }
+}
+
+TEST_F(Photonuclear, HighEnergyPartAlone) {
+  // PHOTONUC WHAT(1) = 2 stores 1: the high-energy part alone, nothing in the giant resonance,
+  // quasi-deuteron or Delta region, and at 5 GeV the high-energy part of all four.
+  double all = 0, s = 0;
+  phnccm.ifphnc(kC12) = 1111;
+  pphcho(5.0, kC12, all, false);
+  const double high = phnccm.sgamhg;
+  EXPECT_GT(high, 0.0);
+  phnccm.ifphnc(kC12) = 1;
+  pphcho(5.0, kC12, s, false);
+  EXPECT_NEAR(s, kAvogmb * 2.0 / 12.0 * high, 1e-12 * s);
+  for (const double e : {0.02, 0.1, 0.3}) {
+    phnccm.ifphnc(kC12) = 1111;
+    pphcho(e, kC12, all, false);
+    EXPECT_GT(all, 0.0) << e;
+    phnccm.ifphnc(kC12) = 1;
+    pphcho(e, kC12, s, false);
+    EXPECT_EQ(s, 0.0) << e;
+  }
 }
 
 TEST_F(Photonuclear, MaterialCrossSectionAboveThresholds) {

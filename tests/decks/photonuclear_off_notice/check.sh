@@ -10,15 +10,18 @@ work, exe, template = sys.argv[1:4]
 deck = open(template).read()
 HEAD = " *** Photonuclear interactions are off"
 W = " ***   TUNGSTEN  lowest threshold 6.191 MeV: A = 183, Z = 74, (g,n)"
-CU = " ***   COPPER    lowest threshold 6.122 MeV: A = 63, Z = 29, (g,p)"
+CU = " ***   COPPER    lowest threshold 6.119 MeV: A = 63, Z = 29, (g,p)"
+# The cards that switch the materials named on, one per run of consecutive material indices.
+CARD_W = " ***     PHOTONUC          1.        0.        0.  TUNGSTEN  TUNGSTEN"
+CARD_CU = " ***     PHOTONUC          1.        0.        0.    COPPER    COPPER"
 # (beam particle, kinetic energy in GeV, PHOTONUC card or "", lines present, lines absent)
 CASES = [
-    ("ELECTRON", 0.015, "", [HEAD, W, CU, '"PHOTONUC 1. 0. 0. COPPER" for COPPER'], []),
-    # Switched on for tungsten: copper alone is named.
-    ("ELECTRON", 0.015, ("TUNGSTEN",), [HEAD, CU], [W]),
+    ("ELECTRON", 0.015, "", [HEAD, W, CU, CARD_W, CARD_CU], []),
+    # Switched on for tungsten: copper alone is named, with its card alone.
+    ("ELECTRON", 0.015, ("TUNGSTEN",), [HEAD, CU, CARD_CU], [W, CARD_W]),
     ("ELECTRON", 0.015, ("COPPER", "TUNGSTEN"), [], [HEAD]),
     # Between the two thresholds: tungsten only; below both: no notice.
-    ("PHOTON", 0.00616, "", [HEAD, CU], [W]),
+    ("PHOTON", 0.00616, "", [HEAD, CU, CARD_CU], [W, CARD_W]),
     ("ELECTRON", 0.0061, "", [], [HEAD]),
     # A positron annihilating in flight reaches 1.02 MeV beyond its kinetic energy.
     ("POSITRON", 0.0053, "", [HEAD, CU, W], []),
