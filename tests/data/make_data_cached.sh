@@ -24,6 +24,11 @@ trap 'rm -rf "$work"' EXIT
   echo "data/neutron_library/ was generated from other inputs: regenerate it (data/neutron_library/README.md)"
   exit 1
 }
+# The shipped self-shielding factors were made from those same inputs by their generator as it is.
+[ "$(cat "$src/data/neutron_library/selfshield.sha256")" = "$("$src/scripts/make_data" --self-shielding-key)" ] || {
+  echo "data/neutron_library/selfshield.dat.xz was made from another library or generator: make it anew (data/neutron_library/README.md)"
+  exit 1
+}
 if [ "$mode" = --reproducible ]; then
   "$src/scripts/make_data" "$work/data" > "$work/first.txt"
   grep -q "make data: wrote" "$work/first.txt" || { echo "first run wrote nothing"; exit 1; }
