@@ -17,9 +17,10 @@ usage: check_photonuclear_channels.py DATA_DIRECTORY
 
 import lzma
 import os
-import struct
 import sys
 import tarfile
+
+import phnemi_file
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCES = os.path.join(HERE, "..", "..", "data", "sources")
@@ -53,62 +54,6 @@ def evaluations():
             if any(ln[70:72] == " 6" and ln[72:75].strip() not in ("0", "18") for ln in lines):
                 _, sym, a = base[:-5].split("_")
                 out.add((int(base[2:5]), int(a)))
-    return out
-
-
-def channels(path):
-    """{(Z, A): (grid, [channel dicts], law sets)} of the whole file; a law set holds per
-    particle type its tables [(incident energy, e', cdf, density and r in one tuple)]."""
-    with open(path, "rb") as f:
-        b = f.read()
-    if b[:8] != b"VRPHNEMI":
-        raise SystemExit(f"{path}: not an emission file")
-    pos = 8
-
-    def get(fmt):
-        nonlocal pos
-        v = struct.unpack_from("<" + fmt, b, pos)
-        pos += struct.calcsize("<" + fmt)
-        return v
-
-    _, n = get("ii")
-    out = {}
-    for _ in range(n):
-        z, a, length = get("iiq")
-        end = pos + length
-        get("dd")
-        (ng,) = get("i")
-        grid = get(f"{ng}d")
-        get(f"{ng}d")
-        (nsets,) = get("i")
-        sets = []
-        for _ in range(nsets):
-            laws = []
-            for _ in range(6):
-                (nin,) = get("i")
-                tabs = []
-                for _ in range(nin):
-                    e_in, _, _, nep = get("diii")
-                    tabs.append((e_in, get(f"{4 * nep}d")))
-                laws.append(tabs)
-            sets.append(laws)
-        (nch,) = get("i")
-        chans = []
-        for _ in range(nch):
-            rz, ra, lset, two, ex, donor = get("iiiidi")
-            (nleg,) = get("i")
-            for _ in range(nleg):
-                get("d")
-                (nl,) = get("i")
-                get(f"{nl}d")
-            share = get(f"{ng}d")
-            (ndec,) = get("i")
-            decs = [(get("6i"), get(f"{ng}d")) for _ in range(ndec)]
-            chans.append({"z": rz, "a": ra, "two": two, "ex": ex, "share": share, "decs": decs,
-                          "set": lset, "donor": donor})
-        if pos != end:
-            raise SystemExit(f"{path}: block of {z}-{a} has the wrong length")
-        out[(z, a)] = (grid, chans, sets)
     return out
 
 
@@ -187,7 +132,7 @@ def stand_in_faults(data, mass):
 
 
 def main():
-    data = channels(os.path.join(sys.argv[1], "phnemi.bin"))
+    data = phnemi_file.read(os.path.join(sys.argv[1], "phnemi.bin"))
     mass = excesses()
     bad = []
     for za in sorted(evaluations() - set(data)):

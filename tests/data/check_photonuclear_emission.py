@@ -8,9 +8,10 @@ usage: check_photonuclear_emission.py DATA_DIRECTORY
 """
 
 import os
-import struct
 import sys
 import tarfile
+
+import phnemi_file
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.join(HERE, "..", "..", "data", "sources", "endfb81", "photonuclear-subset.tar.xz")
@@ -99,66 +100,20 @@ def endf(name):
 
 
 def read_file(path):
-    """{(Z, A): (grid, sigma, laws of set 0 {type: {E: (e', cdf)}}, {(Z, A): share list})}."""
-    with open(path, "rb") as f:
-        b = f.read()
-    if b[:8] != b"VRPHNEMI":
-        raise SystemExit(f"{path}: not an emission file")
-    pos = 8
-
-    def get(fmt):
-        nonlocal pos
-        v = struct.unpack_from("<" + fmt, b, pos)
-        pos += struct.calcsize("<" + fmt)
-        return v
-
-    _, n = get("ii")
+    """{(Z, A): (grid, laws of set 0 {type: {E: (e', cdf)}}, {(Z, A): share list})}."""
     out = {}
-    for _ in range(n):
-        z, a, length = get("iiq")
-        end = pos + length
-        if (z, a) not in NUCLIDES:
-            pos = end
-            continue
-        get("dd")
-        (ng,) = get("i")
-        grid = get(f"{ng}d")
-        get(f"{ng}d")
-        (nsets,) = get("i")
-        sets = []
-        for _ in range(nsets):
-            laws = {}
-            for t in range(6):
-                (nin,) = get("i")
-                tabs = {}
-                for _ in range(nin):
-                    e, _, _, nep = get("diii")
-                    ep = get(f"{nep}d")
-                    cdf = get(f"{nep}d")
-                    get(f"{nep}d")
-                    get(f"{nep}d")
-                    tabs[e] = (ep, cdf)
-                laws[t] = tabs
-            sets.append(laws)
-        (nch,) = get("i")
+    for key, (grid, chans, sets) in phnemi_file.read(path, NUCLIDES).items():
+        laws = {}
+        for t, tabs in enumerate(sets[0] if sets else []):
+            laws[t] = {}
+            for e, d in tabs:
+                nep = len(d) // 4
+                laws[t][e] = (d[:nep], d[nep:2 * nep])
         shares = {}
-        for _ in range(nch):
-            rz, ra, _, _, _, _ = get("iiiidi")
-            (nleg,) = get("i")
-            for _ in range(nleg):
-                get("d")
-                (nl,) = get("i")
-                get(f"{nl}d")
-            share = get(f"{ng}d")
-            old = shares.get((rz, ra), [0.0] * ng)
-            shares[(rz, ra)] = [x + y for x, y in zip(old, share)]
-            (ndec,) = get("i")
-            for _ in range(ndec):
-                get("6i")
-                get(f"{ng}d")
-        if pos != end:
-            raise SystemExit(f"{path}: block of {z}-{a} has the wrong length")
-        out[(z, a)] = (grid, sets[0] if sets else {}, shares)
+        for ch in chans:
+            old = shares.get((ch["z"], ch["a"]), [0.0] * len(grid))
+            shares[(ch["z"], ch["a"])] = [x + y for x, y in zip(old, ch["share"])]
+        out[key] = (grid, laws, shares)
     return out
 
 
