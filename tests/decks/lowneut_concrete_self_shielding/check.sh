@@ -13,22 +13,15 @@
 # and 1.03 of the reference, and the listing's material table must name the shielded nuclides.
 set -euo pipefail
 work=$1
-here=$(cd "$(dirname "$0")/../../.." && pwd)
 grep -q '\^\^\^ self-shielded, sigma0: .*O-16 (.* b at 1 MeV' "$work/fort.11" ||
   { echo "the material table does not name O-16 self-shielded"; exit 1; }
-/usr/bin/python3 "$here/tools/read_usrbdx_usrtrack.py" "$work/fort.21" | /usr/bin/python3 -c '
-import math, sys
-tot = 0.0
-for line in sys.stdin:
-    p = line.split()
-    if len(p) == 3:
-        try:
-            lo, hi, v = map(float, p)
-        except ValueError:
-            continue
-        tot += v * (hi - lo) * 2 * math.pi
+tot=$("$(dirname "$0")/../boundary_total.sh" "$work/fort.21")
+/usr/bin/python3 - "$tot" <<'PY'
+import sys
+tot = float(sys.argv[1])
 reference = 0.0010590 / 0.917
 print("leaving: %.6g per source neutron, %.3f of the continuous-energy reference %.6g"
       % (tot, tot / reference, reference))
 if not 0.92 <= tot / reference <= 1.03:
-    sys.exit("the leakage is %.3f of the reference" % (tot / reference))'
+    sys.exit("the leakage is %.3f of the reference" % (tot / reference))
+PY

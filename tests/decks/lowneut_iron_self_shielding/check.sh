@@ -16,21 +16,7 @@ set -euo pipefail
 work=$1
 exe=$2
 folder=$3
-here=$(cd "$(dirname "$0")/../../.." && pwd)
-total() {
-  /usr/bin/python3 "$here/tools/read_usrbdx_usrtrack.py" "$1" | /usr/bin/python3 -c '
-import math, sys
-tot = 0.0
-for line in sys.stdin:
-    p = line.split()
-    if len(p) == 3:
-        try:
-            lo, hi, v = map(float, p)
-        except ValueError:
-            continue
-        tot += v * (hi - lo) * 2 * math.pi
-print("%.6g" % tot)'
-}
+total() { "$(dirname "$0")/../boundary_total.sh" "$1"; }
 grep -q ' \*\*\* START: IRON: resonance self-shielding, background cross sections FE-54' "$work/stdout.txt" ||
   { echo "START does not say that IRON is self-shielded"; exit 1; }
 shielded=$(total "$work/fort.21")
