@@ -23,17 +23,8 @@ import tempfile
 
 import numpy as np
 
-SRC_DIR, DATA_DIR = sys.argv[1], sys.argv[2]
-sys.path.insert(0, os.path.join(SRC_DIR, "data", "generators", "neutron_library"))
+from generator_checks import DATA_DIR, FAILS, SRC_DIR, check  # and the generator's path
 from endf import Evaluation, legendre_table  # noqa: E402
-
-FAILS = []
-
-
-def check(cond, what):
-    if not cond:
-        FAILS.append(what)
-        print("FAIL:", what)
 
 
 def tables():

@@ -23,20 +23,11 @@ import tempfile
 
 import numpy as np
 
-SRC_DIR = sys.argv[1]
-sys.path.insert(0, os.path.join(SRC_DIR, "data", "generators", "neutron_library"))
+from generator_checks import FAILS, SRC_DIR, check  # and the generator's path
 import resonance  # noqa: E402
 import rmatrix  # noqa: E402
 import unresolved  # noqa: E402
 from endf import Evaluation  # noqa: E402
-
-FAILS = []
-
-
-def check(cond, what):
-    if not cond:
-        FAILS.append(what)
-        print("FAIL:", what)
 
 
 def rel(a, b):

@@ -21,19 +21,10 @@ import tempfile
 
 import numpy as np
 
-SRC_DIR = sys.argv[1]
-sys.path.insert(0, os.path.join(SRC_DIR, "data", "generators", "neutron_library"))
+from generator_checks import FAILS, SRC_DIR, check  # and the generator's path
 import resonance  # noqa: E402
 import unresolved  # noqa: E402
 from endf import Evaluation, Section  # noqa: E402
-
-FAILS = []
-
-
-def check(cond, what):
-    if not cond:
-        FAILS.append(what)
-        print("FAIL:", what)
 
 
 def fld(x):
