@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -855,22 +856,24 @@ TEST_F(DissociationEvent, PhotonEnergyFollowsTheSpectrum) {
 
 constexpr int kW184 = 37, kCu63 = 38, kO16 = 39; // single-isotope materials
 
-class EvaluatedPhotonEvent : public PhotonEvent {
+// Events drawn from the emission tables of single-isotope materials: the set-up, one event and
+// the closure every such event must meet.
+class EmissionTableEvent : public PhotonEvent {
 protected:
-  void SetUp() override {
-    PhotonEvent::SetUp();
-    const struct {
-      int m, a, z;
-      double rho;
-    } mats[] = {{kW184, 184, 74, 19.3}, {kCu63, 63, 29, 8.96}, {kO16, 16, 8, 1.4e-3}};
-    for (const auto& m : mats) one_isotope(m.m, m.a, m.z, m.rho);
+  struct Isotope {
+    int m, a, z;
+    double rho;
+  };
+  // Makes the materials of one isotope each, switches on heavy fragments and de-excitation
+  // photons and loads the tables of the elements given; gives the number of nuclides loaded.
+  int load(std::initializer_list<Isotope> mats, std::initializer_list<int> elements) {
+    for (const Isotope& m : mats) one_isotope(m.m, m.a, m.z, m.rho);
     parevt.lheavy = true;
     parevt.ldeexg = true;
     bool want[100] = {};
-    want[8] = want[29] = want[74] = want[82] = true;
+    for (int z : elements) want[z] = true;
     clear_evaluated_emission();
-    ASSERT_EQ(load_evaluated_emission(std::string(default_install_dir()) + "phnemi.bin", want, 100),
-              13); // O-16, 17, 18; Cu-63, 65; W-180, 182, 183, 184, 186; Pb-206, 207, 208
+    return load_evaluated_emission(std::string(default_install_dir()) + "phnemi.bin", want, 100);
   }
   void TearDown() override {
     clear_evaluated_emission();
@@ -880,10 +883,41 @@ protected:
   static bool event(int mat, double e) {
     const long long before = evaluated_emission_counts().events;
     genstk.np0 = genstk.np = 0;
+    fheavy.npheav = 0;
     parevt.levfin = false;
     int m = mat;
     phncev(7, e, e, 0.0, 0.0, 1.0, -2, 0, 0, 1.0, m);
     return evaluated_emission_counts().events > before;
+  }
+  // The last event on a target of A, Z hit by a photon of e GeV: charge, baryon number, energy
+  // and momentum kept, every product on its mass shell.
+  static void closes(int a, int z, double e) {
+    const Balance b = balance();
+    const double e0 = e + resnuc.amntar;
+    ASSERT_EQ(b.a, a);
+    ASSERT_EQ(b.z, z);
+    ASSERT_NEAR(b.e, e0, 1e-10 * e0);
+    ASSERT_NEAR(b.px, 0.0, 1e-9 * e0);
+    ASSERT_NEAR(b.py, 0.0, 1e-9 * e0);
+    ASSERT_NEAR(b.pz, e, 1e-9 * e0);
+    for (int k = 1; k <= genstk.np; ++k) {
+      const double m = part.am(part.iptokp(genstk.kpart(k))), t = genstk.tki(k);
+      ASSERT_NEAR(genstk.plr(k), std::sqrt(t * (t + 2 * m)), 1e-9 * (t + m)) << k;
+    }
+    for (int k = 1; k <= fheavy.npheav; ++k) {
+      const double m = fheavy.amnhea(fheavy.kheavy(k)), t = fheavy.tkheav(k);
+      ASSERT_NEAR(fheavy.pheavy(k), std::sqrt(t * (t + 2 * m)), 1e-9 * (t + m)) << k;
+    }
+  }
+};
+
+class EvaluatedPhotonEvent : public EmissionTableEvent {
+protected:
+  void SetUp() override {
+    PhotonEvent::SetUp();
+    ASSERT_EQ(load({{kW184, 184, 74, 19.3}, {kCu63, 63, 29, 8.96}, {kO16, 16, 8, 1.4e-3}},
+                   {8, 29, 74, 82}),
+              13); // O-16, 17, 18; Cu-63, 65; W-180, 182, 183, 184, 186; Pb-206, 207, 208
   }
 };
 
@@ -904,24 +938,8 @@ TEST_F(EvaluatedPhotonEvent, ConservesChargeBaryonNumberEnergyAndMomentum) {
     for (int n = 0; n < events; ++n) {
       evaluated += event(c.mat, c.e);
       ASSERT_EQ(resnuc.ibtar, c.a);
-      const Balance b = balance();
-      const double e0 = c.e + resnuc.amntar;
-      ASSERT_EQ(b.a, c.a) << n;
-      ASSERT_EQ(b.z, c.z) << n;
-      ASSERT_NEAR(b.e, e0, 1e-10 * e0) << n;
-      ASSERT_NEAR(b.px, 0.0, 1e-9 * e0) << n;
-      ASSERT_NEAR(b.py, 0.0, 1e-9 * e0) << n;
-      ASSERT_NEAR(b.pz, c.e, 1e-9 * e0) << n;
+      ASSERT_NO_FATAL_FAILURE(closes(c.a, c.z, c.e)) << n;
       ASSERT_LE(genstk.tvcms, 1e-6) << n; // the residue's excitation went to photons
-      // Every product on its mass shell.
-      for (int k = 1; k <= genstk.np; ++k) {
-        const double m = part.am(part.iptokp(genstk.kpart(k))), t = genstk.tki(k);
-        ASSERT_NEAR(genstk.plr(k), std::sqrt(t * (t + 2 * m)), 1e-9 * (t + m)) << n;
-      }
-      for (int k = 1; k <= fheavy.npheav; ++k) {
-        const double m = fheavy.amnhea(fheavy.kheavy(k)), t = fheavy.tkheav(k);
-        ASSERT_NEAR(fheavy.pheavy(k), std::sqrt(t * (t + 2 * m)), 1e-9 * (t + m)) << n;
-      }
       for (int k = 1; k <= genstk.np; ++k) ASSERT_EQ(genstk.cxrpol(k), -2.0);
     }
     // The model makes only the events whose drawn energies found no room: few in the giant
@@ -1227,41 +1245,18 @@ TEST_F(EvaluatedPhotonEvent, StartNamesStandInLawsAndTheLumpedNuclides) {
 
 // Light nuclei that break up into light particles only (no residue), and the heavy nuclei whose
 // (g,2n) and (g,3n) are written apart from the lump with their own laws.
-class BreakUpPhotonEvent : public PhotonEvent {
+class BreakUpPhotonEvent : public EmissionTableEvent {
 protected:
   static constexpr int kHe3 = 40, kLi6 = 41, kBe9 = 42, kC12 = 43, kU238 = 44;
   void SetUp() override {
     PhotonEvent::SetUp();
-    const struct {
-      int m, a, z;
-      double rho;
-    } mats[] = {{kHe3, 3, 2, 1e-4},
-                {kLi6, 6, 3, 0.46},
-                {kBe9, 9, 4, 1.85},
-                {kC12, 12, 6, 2.0},
-                {kU238, 238, 92, 19.0}};
-    for (const auto& m : mats) one_isotope(m.m, m.a, m.z, m.rho);
-    parevt.lheavy = true;
-    parevt.ldeexg = true;
-    bool want[100] = {};
-    want[2] = want[3] = want[4] = want[6] = want[92] = true;
-    clear_evaluated_emission();
-    // He-3; Li-6, 7; Be-9; C-12, 13; U-235, 238.
-    ASSERT_EQ(load_evaluated_emission(std::string(default_install_dir()) + "phnemi.bin", want, 100),
-              8);
-  }
-  void TearDown() override {
-    clear_evaluated_emission();
-    PhotonEvent::TearDown();
-  }
-  static bool event(int mat, double e) {
-    const long long before = evaluated_emission_counts().events;
-    genstk.np0 = genstk.np = 0;
-    fheavy.npheav = 0;
-    parevt.levfin = false;
-    int m = mat;
-    phncev(7, e, e, 0.0, 0.0, 1.0, -2, 0, 0, 1.0, m);
-    return evaluated_emission_counts().events > before;
+    ASSERT_EQ(load({{kHe3, 3, 2, 1e-4},
+                    {kLi6, 6, 3, 0.46},
+                    {kBe9, 9, 4, 1.85},
+                    {kC12, 12, 6, 2.0},
+                    {kU238, 238, 92, 19.0}},
+                   {2, 3, 4, 6, 92}),
+              8); // He-3; Li-6, 7; Be-9; C-12, 13; U-235, 238
   }
 };
 
@@ -1288,22 +1283,7 @@ TEST_F(BreakUpPhotonEvent, ConservesEverythingWithAndWithoutResidue) {
     for (int n = 0; n < events; ++n) {
       if (!event(c.mat, c.e)) continue;
       ++made;
-      const Balance b = balance();
-      const double e0 = c.e + resnuc.amntar;
-      ASSERT_EQ(b.a, c.a) << n;
-      ASSERT_EQ(b.z, c.z) << n;
-      ASSERT_NEAR(b.e, e0, 1e-10 * e0) << n;
-      ASSERT_NEAR(b.px, 0.0, 1e-9 * e0) << n;
-      ASSERT_NEAR(b.py, 0.0, 1e-9 * e0) << n;
-      ASSERT_NEAR(b.pz, c.e, 1e-9 * e0) << n;
-      for (int k = 1; k <= genstk.np; ++k) {
-        const double m = part.am(part.iptokp(genstk.kpart(k))), t = genstk.tki(k);
-        ASSERT_NEAR(genstk.plr(k), std::sqrt(t * (t + 2 * m)), 1e-9 * (t + m)) << n;
-      }
-      for (int k = 1; k <= fheavy.npheav; ++k) {
-        const double m = fheavy.amnhea(fheavy.kheavy(k)), t = fheavy.tkheav(k);
-        ASSERT_NEAR(fheavy.pheavy(k), std::sqrt(t * (t + 2 * m)), 1e-9 * (t + m)) << n;
-      }
+      ASSERT_NO_FATAL_FAILURE(closes(c.a, c.z, c.e)) << n;
       if (resnuc.ibres == 0) {
         ++bare;
         ASSERT_EQ(genstk.tvcms, 0.0);
