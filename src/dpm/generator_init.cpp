@@ -151,24 +151,13 @@ int int_of(double w) {
 [[noreturn]] void unknown_card(const rt::FixedString<10>& codewd, int linp) {
   if (print()) rt::write(dtqvza.lout, "(/,1X,'---> ',A10,': invalid control-card !',/)", codewd);
   const std::string_view typed = codewd.trimmed();
-  int best = 99;
-  std::string_view nearest;
-  for (const char* code : kCode) {
-    const std::string_view keyword(code);
-    if (keyword.empty()) continue;
-    const int d = edit_distance(typed, keyword);
-    if (d < best) {
-      best = d;
-      nearest = keyword;
-    }
-  }
+  const std::string_view nearest = nearest_keyword(typed, kCode);
   const std::string where =
       "line " + std::to_string(rt::records_read(linp)) + " of " + line_source(linp);
   const std::string hint =
-      !typed.empty() && best <= std::max<int>(2, static_cast<int>(typed.size()) / 2)
-          ? "the nearest keyword is " + std::string(nearest) +
-                ": correct the keyword in columns 1-10"
-          : "no keyword is close to it: the keyword fills columns 1-10, in upper case";
+      !nearest.empty() ? "the nearest keyword is " + std::string(nearest) +
+                             ": correct the keyword in columns 1-10"
+                       : "no keyword is close to it: the keyword fills columns 1-10, in upper case";
   for (int unit : {dtqvza.lout, iounit::lunout}) {
     rt::write(unit,
               "(/,' *** Unknown control card of the high-energy ion generator: ',A,', ',A,"

@@ -1,5 +1,6 @@
 // String helpers on blank-padded texts and the tests that tell a number from a name.
 #pragma once
+#include <algorithm>
 #include <span>
 #include <string>
 #include <string_view>
@@ -38,5 +39,23 @@ std::string ordinal(int n);
 // Edit distance (insertions, deletions and substitutions of single characters) of two words:
 // how far a misspelt keyword or name lies from a valid one.
 int edit_distance(std::string_view a, std::string_view b);
+// The keyword of `keywords` nearest to the word typed, when it is near enough to be what was
+// meant: within two edits, or half the length of the word when it is longer; empty otherwise
+// (and for an empty word).  Empty entries of the table are passed over.
+template <class Keywords>
+std::string_view nearest_keyword(std::string_view typed, const Keywords& keywords) {
+  int best = 99;
+  std::string_view nearest;
+  for (std::string_view keyword : keywords) {
+    if (keyword.empty()) continue;
+    const int d = edit_distance(typed, keyword);
+    if (d < best) {
+      best = d;
+      nearest = keyword;
+    }
+  }
+  const int near = std::max<int>(2, static_cast<int>(typed.size()) / 2);
+  return !typed.empty() && best <= near ? nearest : std::string_view();
+}
 
 } // namespace voran

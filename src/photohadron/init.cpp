@@ -124,21 +124,13 @@ constexpr std::string_view kKeywords[] = {
   // The keywords are upper case: a keyword typed in lower case is near its upper-case twin.
   std::string upper(typed);
   for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  int best = 99;
-  std::string_view nearest;
-  for (std::string_view keyword : kKeywords) {
-    const int d = edit_distance(upper, keyword);
-    if (d < best) {
-      best = d;
-      nearest = keyword;
-    }
-  }
+  const std::string_view nearest = nearest_keyword(upper, kKeywords);
   const std::string where =
       "line " + std::to_string(rt::records_read(unit)) + " of " + line_source(unit);
   const std::string hint =
       !typed.empty() && typed.front() == ' '
           ? "the keyword begins after column 1: write it from column 1"
-      : best <= std::max<int>(2, static_cast<int>(typed.size()) / 2)
+      : !nearest.empty()
           ? "the nearest keyword is " + std::string(nearest) +
                 ": correct the keyword in columns 1-10"
           : "no keyword is close to it: the keyword fills columns 1-10 from column 1, in upper "
