@@ -66,10 +66,8 @@ constexpr std::string_view kOutputName = "the geometry output file name of the G
 
 // Reads the next line of `luinpt` that is not a directive and lies in an active block, as the
 // file-name lines after GEOBEGIN are read (`what` names the file for a stop).  False on a read
-// error; the end of the whole input stops the run.  TABs after the name, as an editor leaves
-// them, are blanks like the trailing blanks; a TAB before or inside the name stops the run, as
-// on the OPEN card: a name holding a TAB is hardly the one meant, and it cannot be told from
-// blanks on the listing.
+// error; the end of the whole input stops the run.  The name is read as the OPEN card's
+// (file_name_line).
 bool read_name_line(int& luinpt, rt::FixedString<80>& line, std::string_view routine,
                     std::string_view what) {
   for (;;) {
@@ -89,13 +87,7 @@ bool read_name_line(int& luinpt, rt::FixedString<80>& line, std::string_view rou
     if (!gd.lokinp) continue;
     check_line_width(routine, luinpt, line.view(), length, 80, "a file name",
                      "Give a file name of at most 80 characters (a shorter path, or a link).");
-    std::string name(line.view());
-    const std::size_t last = name.find_last_not_of(" \t");
-    name.resize(last == std::string::npos ? 0 : last + 1);
-    check_line_tabs(routine, luinpt, name, what,
-                    "a file name holds no TAB, which cannot be told from blanks on the listing "
-                    "(TABs after the name count as blanks); remove it.");
-    line = name;
+    line = file_name_line(routine, luinpt, line.view(), what);
     return true;
   }
 }

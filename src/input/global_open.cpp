@@ -109,16 +109,10 @@ void opncrd(const double* what, std::string_view sdum_in) {
     std::string line;
     const int ios = rt::read_record(lunin, line);
     if (ios != rt::kIoOk) flabrt("OPNCRD", "NO FILE NAME AFTER THE OPEN CARD");
-    // TABs after the name, as an editor leaves them, are blanks like the trailing blanks; a TAB
-    // before or inside the name stops the run, as a TAB on a card does: a file name holding a
-    // TAB is hardly the one meant, and it cannot be told from blanks on the listing.
-    const std::size_t last = line.find_last_not_of(" \t");
-    line.resize(last == std::string::npos ? 0 : last + 1);
-    check_line_tabs("OPNCRD", lunin, line,
-                    "the file name of the OPEN card of unit " + std::to_string(n) + " (" +
-                        std::string(sdum.trimmed()) + ")",
-                    "a file name holds no TAB, which cannot be told from blanks on the listing "
-                    "(TABs after the name count as blanks); remove it.");
+    // TABs after the name are blanks; a TAB before or inside it stops the run.
+    line = file_name_line("OPNCRD", lunin, line,
+                          "the file name of the OPEN card of unit " + std::to_string(n) + " (" +
+                              std::string(sdum.trimmed()) + ")");
     // A longer name would open another file than the one meant.
     check_line_width("OPNCRD", lunin, line, data_length(line), 80, "the file name of an OPEN card",
                      "Give a file name of at most 80 characters (a shorter path, or a link).");

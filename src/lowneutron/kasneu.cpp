@@ -153,6 +153,13 @@ void escape_end(double ekin, double xx, double yy, double zz, double txx, double
   if (mgddcm.ledraw) endraw(32, reg, amount, xx, yy, zz);
 }
 
+// The library medium a material's neutrons see: its self-shielded copy where START made one,
+// else the medium it takes; the same for the constituent in compound slot i (material mc).
+int material_medium(int m) { return lowneu.jshmat(m) > 0 ? lowneu.jshmat(m) : lowneu.neumed(m); }
+int slot_medium(int i, int mc) {
+  return lowneu.jshcmp(i) > 0 ? lowneu.jshcmp(i) : lowneu.neumed(mc);
+}
+
 // Material cross sections of the current group (again only when the group or material
 // changed), the decay rate and the mean free path.
 void cross_sections(double pla) {
@@ -170,7 +177,7 @@ void cross_sections(double pla) {
       const int m = k.mmat;
       const int ig = k.ig;
       if (!lowneu.lcompn(m)) {
-        const int jmed = lowneu.jshmat(m) > 0 ? lowneu.jshmat(m) : lowneu.neumed(m);
+        const int jmed = material_medium(m);
         double st = 0;
         xtlwnt(ig, k.eklwnt, k.lcnene, jmed, st, k.pnab[0], k.lcnmat[0]);
         st *= lowneu.atolow(jmed);
@@ -187,7 +194,7 @@ void cross_sections(double pla) {
         for (int j = 1; j <= n; ++j) {
           const int i = first + j - 1;
           const int mc = qvzcmp.matnum(i);
-          const int jmed = lowneu.jshcmp(i) > 0 ? lowneu.jshcmp(i) : lowneu.neumed(mc);
+          const int jmed = slot_medium(i, mc);
           double st = 0;
           xtlwnt(ig, k.eklwnt, k.lcnene, jmed, st, k.pnab[j], k.lcnmat[j]);
           st *= qvzcmp.aocmbc(i);
@@ -844,12 +851,11 @@ void kasneu(double& ekin, double& pla, double& wate, double& txx, double& tyy, d
         flabrt("KASNEU", " STOP;KASNEU-COMPOUND");
       }
       k.jmat = qvzcmp.matnum(first + sel - 1);
-      const int slot = lowneu.jshcmp(first + sel - 1);
-      k.jmed = slot > 0 ? slot : lowneu.neumed(k.jmat);
+      k.jmed = slot_medium(first + sel - 1, k.jmat);
       k.lcnint = k.lcnmat[static_cast<std::size_t>(sel)];
     } else {
       k.jmat = k.mmat;
-      k.jmed = lowneu.jshmat(k.jmat) > 0 ? lowneu.jshmat(k.jmat) : lowneu.neumed(k.jmat);
+      k.jmed = material_medium(k.jmat);
       k.lcnint = k.lcnmat[0];
     }
     bool alive = true;

@@ -52,6 +52,17 @@ void check_line_tabs(std::string_view routine, int unit, std::string_view line,
   flabrt(routine, "TAB IN AN INPUT LINE", why);
 }
 
+std::string file_name_line(std::string_view routine, int unit, std::string_view line,
+                           std::string_view what) {
+  std::string name(line);
+  const std::size_t last = name.find_last_not_of(" \t");
+  name.resize(last == std::string::npos ? 0 : last + 1);
+  check_line_tabs(routine, unit, name, what,
+                  "a file name holds no TAB, which cannot be told from blanks on the listing "
+                  "(TABs after the name count as blanks); remove it.");
+  return name;
+}
+
 namespace {
 
 // Whether `word`, a text without blanks, reads as one number in a field of its own width.

@@ -29,6 +29,13 @@ void check_line_tabs(std::string_view routine, int unit, std::string_view line,
                                              "chose, so the fields of the line cannot be told; "
                                              "write blanks instead.");
 
+// A file name read on its own line from `unit`, without the blanks and TABs after it (as an
+// editor leaves them); a TAB before or inside the name stops the run through check_line_tabs,
+// naming what the name is (`what`): a name holding a TAB is hardly the one meant, and it cannot
+// be told from blanks on the listing.
+std::string file_name_line(std::string_view routine, int unit, std::string_view line,
+                           std::string_view what);
+
 // Where the numbers of a card of fixed fields do not keep to them.  The card holds `total`
 // fields of `width` columns, the first one after column `offset`; its first `used` fields are
 // read, each as one number with its blanks dropped.  So a number that runs across the edge
