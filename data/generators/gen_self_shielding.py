@@ -180,7 +180,8 @@ def media_table():
                 break
             w = line.split()
             name, z, a = w[0], int(w[1]), int(w[2])
-            if len(w) < 6 or not w[1].lstrip("-").isdigit():
+            # a medium of one nuclide has five words: name, Z, A, T, "nuclide"
+            if len(w) < 5 or not w[1].lstrip("-").isdigit():
                 continue
             text = line.split(None, 4)[4]
             if a > 0 or not text.startswith("natural,"):

@@ -350,6 +350,13 @@ void self_shield(const std::string& library, std::span<const bool> used) {
   for (int im = 3; im <= nmat; ++im) {
     auto& parts = mats[static_cast<std::size_t>(im)];
     if (parts.empty()) continue;
+    // A medium the factors' media table does not know keeps its dilute groups, and says so.
+    for (const Part& q : parts)
+      if (!q.comp)
+        said.push_back(" *** START: " + std::string(rt::trim_right(chqvzm.matnam(im).view())) +
+                       ": medium " + std::string(rt::trim_right(chlwnt.titlow(q.jmed).view())) +
+                       " is not in the media table of the self-shielding factors: it stays "
+                       "infinitely dilute");
     // Per part, per group: sigma0 of each of its nuclides with factors.
     struct Nk {
       std::size_t part;

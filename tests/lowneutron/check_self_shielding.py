@@ -13,7 +13,8 @@ resonance point, each interval cut in eight in ln E), with the library's weighti
 to the flux-weighted and current-weighted totals and the capture (MT102) with the weight
 w / (sigma_t + sigma0); their ratios to the dilute averages must be the file's factors within
 0.5 %.  The factors must also fall from 1 as sigma0 falls (a shielding, never a rise, for the
-total), and be 1 at the largest sigma0.
+total), and be 1 at the largest sigma0.  Every medium of the library's manifest must have its
+composition in the file.
 usage: check_self_shielding.py <source dir> <data dir>
 """
 
@@ -96,8 +97,45 @@ def trap(e, f, lo, hi):
     return np.trapz(f[m], e[m])
 
 
+def media_coverage(shield):
+    """Every medium of the library's manifest has its composition in the factors' file: a
+    medium left out would keep its dilute groups without a word of it at START."""
+    listed, nuclides = {}, set()
+    for line in open(shield):
+        w = line.split()
+        if w and w[0] == "medium":
+            n = int(w[4])
+            shares = [(w[5 + 2 * i], float(w[6 + 2 * i])) for i in range(n)]
+            listed[(w[1], int(w[2]), int(w[3]))] = shares
+        elif w and w[0] == "nuclide":
+            nuclides.add(w[1])
+    manifest = os.path.join(SRC_DIR, "data", "neutron_library", "neuxsc.manifest")
+    table, media = False, []
+    for line in open(manifest):
+        if line.startswith("media (name, Z, A or -2, T):"):
+            table = True
+        elif table and line.startswith("  "):
+            w = line.split()
+            media.append((w[0], int(w[1]), int(w[2])))
+        elif table:
+            break
+    check(len(media) > 100, "%d media in the manifest's table" % len(media))
+    for m in media:
+        shares = listed.get(m)
+        check(shares is not None, "medium %s Z %d A %d has no composition in %s" % (m + (shield,)))
+        if shares:
+            # isotopes of under 1 % without data are left out of an element: its shares sum
+            # to the atoms it keeps
+            total = sum(f for _, f in shares)
+            check(0.99 < total < 1 + 1e-6, "medium %s: the shares of its nuclides sum to %g" % (m[0], total))
+            for n, _ in shares:
+                check(n in nuclides, "medium %s: nuclide %s is not in the file" % (m[0], n))
+    print("%d media of the manifest, each with its composition in the factors' file" % len(media))
+
+
 def main():
     shield = os.path.join(DATA_DIR, "selfshield.dat")
+    media_coverage(shield)
     work = tempfile.mkdtemp()
     try:
         fe = os.path.join(work, "fe56.endf")
