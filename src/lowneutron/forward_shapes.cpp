@@ -32,19 +32,31 @@ void say(const std::string& text) {
   fflush();
 }
 
+// A damaged table (rows out of range, cells not cumulative, the file cut short) stops the run.
 [[noreturn]] void refuse(const std::string& path, const std::string& why) {
-  say(" **** START: the forward shapes " + path + " do not belong to the neutron library: " + why +
-      " ****");
-  rt::stop_error("FORWARD SHAPES OF ANOTHER LIBRARY");
+  say(" **** START: the forward shapes " + path + " are damaged: " + why + " ****");
+  rt::stop_error("DAMAGED FORWARD SHAPES OF THE NEUTRON LIBRARY");
+}
+
+// A table of another library (other bins, or a medium whose name, identifiers or transfer
+// entries differ) is not used: said, and the forward bins are drawn by the in-bin law.
+void disown(Fwdshp& f, const std::string& path, const std::string& why) {
+  for (int j = 1; j <= dimpar::mxxmdf; ++j) f.slot(j) = 0;
+  f.row.clear();
+  f.cum.clear();
+  f.mean.clear();
+  f.nrows = 0;
+  say(" *** START: the forward shapes " + path + " belong to another neutron library (" + why +
+      "): not used; the cosine of a forward bin of 0.2 is drawn by the law of the bin's mean "
+      "alone");
 }
 
 std::int32_t get_int(std::ifstream& in) {
   unsigned char b[4] = {};
   in.read(reinterpret_cast<char*>(b), 4);
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(b[0]) |
-                                   static_cast<std::uint32_t>(b[1]) << 8 |
-                                   static_cast<std::uint32_t>(b[2]) << 16 |
-                                   static_cast<std::uint32_t>(b[3]) << 24);
+  return static_cast<std::int32_t>(
+      static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
+      static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24);
 }
 
 float get_real(std::ifstream& in) {
@@ -93,10 +105,13 @@ void load_forward_shapes(const std::string& library) {
   in.read(mark, 8);
   if (!in || std::memcmp(mark, "VORFWD01", 8) != 0) refuse(path, "no mark VORFWD01");
   const int nbin = get_int(in), nfwd = get_int(in), ncell = get_int(in), nmed = get_int(in);
-  if (!in || nbin != lownpt.nansct || nfwd != Fwdshp::kBins || ncell != Fwdshp::kCells ||
-      nmed < 1)
-    refuse(path, "its bins, forward bins or cells (" + std::to_string(nbin) + ", " +
-                     std::to_string(nfwd) + ", " + std::to_string(ncell) + ") are not the library's");
+  if (!in || nmed < 1) refuse(path, "no header");
+  if (nbin != lownpt.nansct || nfwd != Fwdshp::kBins || ncell != Fwdshp::kCells) {
+    disown(f, path,
+           "bins, forward bins and cells " + std::to_string(nbin) + ", " + std::to_string(nfwd) +
+               ", " + std::to_string(ncell));
+    return;
+  }
   int media = 0;
   for (int im = 1; im <= nmed; ++im) {
     char name[11] = {};
@@ -108,10 +123,12 @@ void load_forward_shapes(const std::string& library) {
     for (int j = 1; j <= dimpar::mxxmdf; ++j) {
       if (f.libmed(j) != im) continue;
       if (entries(j) != nent || lowneu.id1med(j) != id1 || lowneu.id2med(j) != id2 ||
-          lowneu.id3med(j) != id3)
-        refuse(path, "its medium " + std::to_string(im) + " (" + std::string(name) + ", " +
-                         std::to_string(nent) + " transfer entries) is not the library's (" +
-                         std::to_string(entries(j)) + " entries)");
+          lowneu.id3med(j) != id3) {
+        disown(f, path,
+               "its medium " + std::to_string(im) + ", " + std::string(name) + " with " +
+                   std::to_string(nent) + " transfer entries, is not the library's");
+        return;
+      }
       if (slot == 0) {
         slot = static_cast<int>(f.row.size()) + 1;
         f.row.resize(f.row.size() + static_cast<std::size_t>(nent) * Fwdshp::kBins, -1);
@@ -146,10 +163,15 @@ void load_forward_shapes(const std::string& library) {
     }
     if (slot > 0) ++media;
   }
-  say(" *** START: forward shapes of the neutron transfers loaded (" + path + "): " +
-      std::to_string(f.nrows) + " forward bins of " + std::to_string(media) +
-      " media drawn in cells of " + std::to_string(2.0 / nbin / Fwdshp::kCells).substr(0, 4) +
-      " by their own probabilities and mean cosines (elastic peaks of heavy nuclei)");
+  int run_media = 0; // the run's media with them, the self-shielded copies among them
+  for (int j = 1; j <= dimpar::mxxmdf; ++j) run_media += f.slot(j) > 0 ? 1 : 0;
+  say(" *** START: forward shapes of the neutron transfers loaded (" +
+      path.substr(path.rfind('/') + 1) + "): " + std::to_string(f.nrows) + " forward bins of " +
+      std::to_string(media) + " library media (" + std::to_string(run_media) +
+      " media of the run with their self-shielded copies) drawn in cells of " +
+      std::to_string(2.0 / nbin / Fwdshp::kCells).substr(0, 4) +
+      " of their own probabilities and mean cosines, where the law of a bin's mean misses the "
+      "transfer's shape (forward elastic peaks)");
 }
 
 } // namespace voran

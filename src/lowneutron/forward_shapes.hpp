@@ -10,9 +10,9 @@ namespace voran {
 // The companion table of the library at path `library` (its name with "_forward" before the
 // extension), for the low-energy media read (fwdshp.libmed) and their self-shielded copies.
 // START says in one line what it loaded.  A missing table is said (the forward bins are then
-// drawn by the law of their mean alone, and the run goes on); a table that does not belong to
-// the library (another layout, a medium's name or entries differing, an entry, a bin or a cell
-// out of range) stops the run.
+// drawn by the law of their mean alone, and the run goes on), and so is a table of another
+// library (other bins, a medium's name, identifiers or entries differing), which is not used; a
+// damaged table (an entry, a bin or a cell out of range, the file cut short) stops the run.
 void load_forward_shapes(const std::string& library);
 
 // The name of the companion table of the library at path `library`.

@@ -115,11 +115,14 @@ run "after a failure" "$ngen"
 # generated again once it does not.
 mkdir -p "$tree/data/neutron_library"
 printf 'shipped\n' | xz > "$tree/data/neutron_library/neuxsc.bin.xz"
+printf 'shipped forward shapes\n' | xz > "$tree/data/neutron_library/neuxsc_forward.bin.xz"
 printf 'shipped manifest\n' > "$tree/data/neutron_library/neuxsc.manifest"
 "$tree/scripts/make_data" --neutron-key > "$tree/data/neutron_library/inputs.sha256"
 rm "$tree/out/neuxsc.bin"
 run "shipped neutron library" 0
 grep -q shipped "$tree/out/neuxsc.bin" || { echo "the shipped neutron library was not installed"; exit 1; }
+grep -q "shipped forward shapes" "$tree/out/neuxsc_forward.bin" ||
+  { echo "the shipped forward shapes were not installed"; exit 1; }
 run "unchanged after installing it" 0
 echo other > "$tree/data/neutron_library/inputs.sha256"
 rm "$tree/out/neuxsc.bin"
