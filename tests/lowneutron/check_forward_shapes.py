@@ -12,14 +12,17 @@ the law's cell probabilities (flux times elastic cross section weighted over the
 TOL_CELL of the law's cell (relative, over cells holding at least 1 % of the scattering; TOL_LAW
 in a bin that one of the transfers draws by the in-bin law, which the generator keeps where it
 departs by less than 5 % of a cell or 1 % of the bin), and
-each cell's mean cosine the law's within TOL_MEAN.  Without the table the in-bin law of the
-bin's mean puts 2.9 times the law's neutrons into 0.90-0.95 from 14 MeV; the table's cells
-swapped in one bin, or its cumulative probabilities taken as probabilities, fail it.  Each row's
+each cell's mean cosine the law's within TOL_MEAN.  Au-197 from 14.1 MeV, whose levels from 77 keV
+up reach the same two groups, is held so to the two-body law of its elastic scattering and its
+discrete levels together (two_body_cells).  Without the table the in-bin law of the
+bin's mean puts 3.5 times the law's neutrons into 0.90-0.95 from 14.1 MeV and 0.02 of them into
+0.80-0.85; a generator that gives the last bin the cells of the one before fails it.  Each row's
 cells together keep the bin's mean cosine (the library's single-precision cosine) within 2e-6,
 and the rows of a medium name entries of its own.
 usage: check_forward_shapes.py <source dir> <data dir>
 """
 
+import math
 import os
 import struct
 import sys
@@ -90,6 +93,110 @@ def library_cells(m, ints, reals, g, gout, rows):
     return prob, first, [(entry, b) in rows for b in (9, 10)]
 
 
+def two_body_cells(ev, g_lo, g_hi, lows, bins):
+    """The neutrons of the elastic scattering and the discrete levels (MT2, MT51-90, their MF4
+    laws in the centre of mass) from incident energies in [g_lo, g_hi] into the outgoing groups
+    of lower limits lows: per group its share and its cells' probabilities and first moments (the
+    cells of bins; incident energies as in check_angles.elastic_transfers, each reaction weighted
+    by its cross section).  For a nuclide whose levels lie within a group's width of 0, whose
+    transfers near the diagonal are elastic and inelastic together."""
+    mts = [2] + [mt for mt in range(51, 91) if ev.has(3, mt)]
+    nodes = np.geomspace(g_lo, g_hi, 201)
+    for mt in mts:
+        x = ev.mf3(mt).x
+        nodes = np.concatenate([nodes, x[(x > g_lo) & (x < g_hi)]])
+    nodes = np.unique(nodes)
+    eq = np.sqrt(nodes[1:] * nodes[:-1])
+    w0 = np.log(nodes[1:] / nodes[:-1]) * eq * ang.groups.weight(eq)
+    n = 4000
+    mc = (np.arange(n) + 0.5) * (2.0 / n) - 1.0
+    a = ev.awr
+    limits = np.asarray(lows, dtype=float)[::-1]
+    nout, nb = len(lows), len(bins) - 1
+    prob, first = np.zeros((nout, nb)), np.zeros((nout, nb))
+    total = 0.0
+    for mt in mts:
+        tb = ev.mf3(mt)
+        q = float(tb.c2)
+        es, fs = [1.0], [np.full(n, 0.5)]
+        if ev.has(4, mt):
+            sec = ev.section(4, mt)
+            _, _, _, ltt, _, _ = sec.cont()
+            _, _, li, lct, _, _ = sec.cont()
+            check(lct == 2 or li == 1, "AU-197 MT%d law in the centre of mass" % mt)
+            if ltt == 1 and li == 0:
+                (_, _, _, _, ne), _ = sec.tab2()
+                es, fs = [], []
+                for _ in range(ne):
+                    (_, e, _, _, _, _), coef = sec.list_record()
+                    c = np.concatenate([[0.5], np.array(coef) * (np.arange(1, len(coef) + 1) + 0.5)])
+                    es.append(e)
+                    fs.append(np.polynomial.legendre.legval(mc, c))
+            else:
+                check(ltt == 0 or li == 1, "AU-197 MT%d: a Legendre law or isotropic" % mt)
+        es, fs = np.array(es), np.array(fs)
+        sig = np.maximum(tb(eq), 0.0)
+        for e, w in zip(eq, w0 * sig):
+            arg = 1.0 + (a + 1.0) * q / (a * e)
+            if w <= 0 or arg <= 0:
+                continue
+            total += w
+            c = math.sqrt(arg)
+            x = 1.0 + a * a * c * c + 2.0 * a * c * mc
+            ml = (1.0 + a * c * mc) / np.sqrt(x)
+            b = np.searchsorted(bins, ml, side="right") - 1
+            b = np.where(ml >= bins[-1], nb - 1, b)
+            if len(es) == 1:
+                f = fs[0]
+            else:
+                i = int(np.clip(np.searchsorted(es, e) - 1, 0, len(es) - 2))
+                t = min(max((e - es[i]) / (es[i + 1] - es[i]), 0.0), 1.0)
+                f = (1 - t) * fs[i] + t * fs[i + 1]
+            f = w * f / f.sum()
+            ep = e * x / (a + 1.0) ** 2
+            j = nout - np.searchsorted(limits, ep, side="right")
+            ok = (j >= 0) & (j < nout) & (b >= 0) & (b < nb)
+            idx = (j * nb + np.clip(b, 0, nb - 1))[ok]
+            prob += np.bincount(idx, weights=f[ok], minlength=nout * nb).reshape(nout, nb)
+            first += np.bincount(idx, weights=(f * ml)[ok], minlength=nout * nb).reshape(nout, nb)
+    return prob / total, first / total
+
+
+def check_two_body(media, ints, reals, e_ev, ev, name, table, energies):
+    """The cells of nuclide name's two transfers from the groups of energies (into their own
+    group and the next) against the two-body law of its elastic scattering and levels."""
+    m = [mm for mm in media if mm.name == name][0]
+    _, rows = table[name]
+    worst = 0.0
+    for e_in in energies:
+        g = int(np.nonzero((e_ev[1:] <= e_in) & (e_ev[:-1] > e_in))[0][0]) + 1
+        lows = [e_ev[g], e_ev[g + 1]]
+        pall, _ = two_body_cells(ev, e_ev[g], e_ev[g - 1], lows, np.array([-1.0, 1.0]))
+        prob, first = two_body_cells(ev, e_ev[g], e_ev[g - 1], lows, CELLS)
+        share = pall.sum()
+        p_law, f_law = prob.sum(axis=0) / share, first.sum(axis=0) / share
+        t = lib.transfer_angles(m, ints, reals, g)
+        two = np.array([t[g][0], t[g + 1][0]])
+        two /= two.sum()
+        p_lib, f_lib, has = np.zeros(8), np.zeros(8), []
+        for k, gg in enumerate((g, g + 1)):
+            pk, fk, hk = library_cells(m, ints, reals, g, gg, rows)
+            p_lib += two[k] * pk
+            f_lib += two[k] * fk
+            has += hk
+        tag = "%s elastic and levels from %.3g MeV (transfers %d -> %d, %d; forward cells %s)" % (
+            name, e_in * 1e-6, g, g, g + 1, has)
+        print("%s: cells of 0.05 from 0.6 to 1: library %s, law %s" % (
+            tag, np.round(p_lib, 5), np.round(p_law, 5)))
+        big = p_law >= 0.01
+        rel = np.abs(p_lib - p_law) / np.where(p_law > 0, p_law, 1.0)
+        tol = np.repeat([TOL_CELL if has[k] and has[k + 2] else TOL_LAW for k in (0, 1)], 4)
+        worst = max(worst, float(np.max(rel[big])))
+        check(np.all(rel[big] <= tol[big]), "%s: cell probabilities off by up to %.3g of the law's"
+              % (tag, np.max(rel[big])))
+    return worst
+
+
 def main():
     edges, _, _, _, media, ints, reals = lib.load(os.path.join(DATA_DIR, "neuxsc.bin"))
     e_ev = edges * 1e9
@@ -132,6 +239,9 @@ def main():
         dm = np.abs(f_lib[big] / p_lib[big] - f_law[big] / p_law[big])
         check(np.all(dm <= TOL_MEAN), "%s: cell mean cosines off by up to %.3g" % (tag, np.max(dm)))
     print("PB-208 forward cells: largest departure from the law %.3g of a cell's probability" % worst)
+    au = ang.evaluations(["AU-197"])["AU-197"]
+    worst = check_two_body(media, ints, reals, e_ev, au, "AU-197", table, (14.1e6,))
+    print("AU-197 forward cells: largest departure from the law %.3g of a cell's probability" % worst)
     print("neuxsc_forward.bin: %d failures" % len(lib.FAILS))
     return 1 if lib.FAILS else 0
 
