@@ -24,6 +24,7 @@
 #include "numerics/variates.hpp"
 #include "records/blnkcm.hpp"
 #include "records/fheavy.hpp"
+#include "records/forward_shapes.hpp"
 #include "records/genstk.hpp"
 #include "records/global.hpp"
 #include "records/higfis.hpp"
@@ -862,6 +863,20 @@ double discrete_cosine(int imed, int ndwsum, int k, int igpr, int igout, bool& h
   if (lowneu.lrecpr(e.med)) return c;
   if (!bin_cosines([cos0](int j) { return siggtt(cos0 + j); }, nansct)) return c;
   const double lo = -1 + 2.0 * (jsel - 1) / nansct, hi = -1 + 2.0 * jsel / nansct;
+  // A forward bin with its shape in cells (a forward elastic peak of a heavy nucleus): a cell by
+  // its probability given the bin, then the cosine within the cell by the law of its mean.
+  const int fb = jsel - (nansct - Fwdshp::kBins) - 1;
+  if (fb >= 0 && fwdshp.slot(imed) > 0) {
+    const int row = fwdshp.row[static_cast<std::size_t>(fwdshp.slot(imed) - 1) +
+                               static_cast<std::size_t>(ndwsum + k - 1) * Fwdshp::kBins +
+                               static_cast<std::size_t>(fb)];
+    if (row >= 0) {
+      const std::size_t at = static_cast<std::size_t>(row) * Fwdshp::kCells;
+      const double r1 = flrndm();
+      return cosine_in_cells(lo, hi, &fwdshp.cum[at], &fwdshp.mean[at], Fwdshp::kCells, r1,
+                             flrndm());
+    }
+  }
   return cosine_in_bin(lo, hi, std::min(hi, std::max(lo, c)), flrndm());
 }
 

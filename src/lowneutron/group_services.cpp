@@ -61,6 +61,16 @@ double cosine_in_bin(double lo, double hi, double mean, double r) {
   return std::min(hi, std::max(lo, c));
 }
 
+double cosine_in_cells(double lo, double hi, const float* cum, const float* mean, int ncell,
+                       double r1, double r2) {
+  int c = 0;
+  while (c < ncell - 1 && !(r1 < static_cast<double>(cum[c]))) ++c;
+  const double w = (hi - lo) / ncell;
+  const double clo = lo + c * w, chi = c == ncell - 1 ? hi : lo + (c + 1) * w;
+  const double m = std::min(chi, std::max(clo, static_cast<double>(mean[c])));
+  return cosine_in_bin(clo, chi, m, r2);
+}
+
 int igsttn_library(double ekin) {
   const long base = lowneu.idxsec;
   return igsttn(ekin, 1, lowneu.nmgp, [base](int g) { return blnkcm.dget(base + g); });

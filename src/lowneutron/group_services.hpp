@@ -45,6 +45,14 @@ bool bin_cosines(const Cosine& cosine, int nansct) {
 // number r in [0, 1).
 double cosine_in_bin(double lo, double hi, double mean, double r);
 
+// A cosine in the bin [lo, hi] cut into ncell equal cells of cumulative probabilities cum
+// (given the bin, the last 1) and mean cosines mean: the cell chosen by the uniform number r1
+// (the first whose cumulative probability exceeds it), the cosine drawn within that cell by the
+// law of its mean (cosine_in_bin) with r2.  The bin's probability is the discrete cosine's, and
+// its mean cosine is that of the cells together.
+double cosine_in_cells(double lo, double hi, const float* cum, const float* mean, int ncell,
+                       double r1, double r2);
+
 // The group of kinetic energy ekin (GeV) in the loaded library.
 int igsttn_library(double ekin);
 

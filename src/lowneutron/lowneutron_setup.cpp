@@ -8,6 +8,7 @@
 #include <string>
 
 #include "lowneutron/fission_yields.hpp"
+#include "lowneutron/forward_shapes.hpp"
 #include "lowneutron/self_shielding.hpp"
 #include "lowneutron/xsprnt.hpp"
 #include "lowneutron/xsread.hpp"
@@ -301,6 +302,8 @@ void lowset() {
 
   // Resonance self-shielding: the shielded copies of the used materials' media.
   self_shield(neutron_library_path(), std::span<const bool>(lusdum.data(), lusdum.size()));
+  // The forward shapes of the transfers, for the media read and their shielded copies.
+  load_forward_shapes(neutron_library_path());
 
   // 7-8. The cut-off group.
   cutoff_group();

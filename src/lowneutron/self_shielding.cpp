@@ -24,6 +24,7 @@
 #include "lowneutron/group_services.hpp"
 #include "numerics/flabrt.hpp"
 #include "records/blnkcm.hpp"
+#include "records/forward_shapes.hpp"
 #include "records/iounit.hpp"
 #include "records/lowneu.hpp"
 #include "records/lownpt.hpp"
@@ -762,6 +763,7 @@ void self_shield(const std::string& library, std::span<const bool> used) {
     lownpt.jsdwv(j) = lownpt.jsdwv(o);
     lownpt.janmtx(j) = lownpt.janmtx(o);
     lownpt.jangpr(j) = lownpt.jangpr(o);
+    fwdshp.libmed(j) = fwdshp.libmed(o); // the same entries: the same forward shapes
     lownpt.jstrsz(j) = lownpt.jstrsz(o);
     lownpt.jnnuch(j) = lownpt.jnnuch(o);
     lownpt.jxstlc(j) = static_cast<int>(put_floats(c.sigt) - jx);

@@ -22,6 +22,7 @@
 #include "numerics/oauxfi.hpp"
 #include "records/blnkcm.hpp"
 #include "records/chcmpt.hpp"
+#include "records/forward_shapes.hpp"
 #include "records/iounit.hpp"
 #include "records/lowneu.hpp"
 #include "records/lownpt.hpp"
@@ -822,6 +823,7 @@ const std::string& neutron_library_path() { return g_library_path; }
 
 void xsread(int itape) {
   const long mblnmx = addrcm.mblnmx;
+  for (int j = 1; j <= dimpar::mxxmdf; ++j) fwdshp.libmed(j) = fwdshp.slot(j) = 0;
   const int nmat = qvzmat.nmat;
 
   // 1. The file.
@@ -1111,6 +1113,7 @@ void xsread(int itape) {
       lownpt.jxsslc(jmed) = read.ixsslc();
       lownpt.jstrsz(jmed) = h.istrsz();
       lownpt.jxffst(jmed) = static_cast<int>(p - read.ixstlc());
+      fwdshp.libmed(jmed) = im;
       const int n = ++nmread;
       read_words(itape, p + 1, h.istrsz());
       check_table_values(h, read, p);

@@ -59,9 +59,10 @@ stand_in() { # <generator file>: writes its data file and notes its name in the 
     '    f.write(os.path.basename(sys.argv[0]) + "\n")' > "$1"
 }
 for g in "$tree"/data/generators/gen_*.py; do stand_in "$g"; done
-# The neutron library's generator writes the library and its manifest.
+# The neutron library's generator writes the library, its manifest and its forward shapes.
 printf '%s\n' 'import os, sys' 'open(sys.argv[1], "w").write("stand-in\n")' \
   'open(os.path.splitext(sys.argv[1])[0] + ".manifest", "w").write("stand-in\n")' \
+  'open(os.path.splitext(sys.argv[1])[0] + "_forward.bin", "w").write("stand-in\n")' \
   'with open(os.path.join(os.path.dirname(sys.argv[1]), "..", "ran.txt"), "a") as f:' \
   '    f.write("neutron_library\n")' > "$tree/data/generators/neutron_library/generate.py"
 ngen=$(sed -n 's/^gens=(\(.*\))$/\1/p' "$src/scripts/make_data" | wc -w)
@@ -114,11 +115,14 @@ run "after a failure" "$ngen"
 # generated again once it does not.
 mkdir -p "$tree/data/neutron_library"
 printf 'shipped\n' | xz > "$tree/data/neutron_library/neuxsc.bin.xz"
+printf 'shipped forward shapes\n' | xz > "$tree/data/neutron_library/neuxsc_forward.bin.xz"
 printf 'shipped manifest\n' > "$tree/data/neutron_library/neuxsc.manifest"
 "$tree/scripts/make_data" --neutron-key > "$tree/data/neutron_library/inputs.sha256"
 rm "$tree/out/neuxsc.bin"
 run "shipped neutron library" 0
 grep -q shipped "$tree/out/neuxsc.bin" || { echo "the shipped neutron library was not installed"; exit 1; }
+grep -q "shipped forward shapes" "$tree/out/neuxsc_forward.bin" ||
+  { echo "the shipped forward shapes were not installed"; exit 1; }
 run "unchanged after installing it" 0
 echo other > "$tree/data/neutron_library/inputs.sha256"
 rm "$tree/out/neuxsc.bin"

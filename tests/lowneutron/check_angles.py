@@ -437,12 +437,13 @@ def check_continuum(media, ints, reals, e_ev, g, evs, name, rng):
     return chi
 
 
-def elastic_transfers(ev, g_lo, g_hi, lows):
+def elastic_transfers(ev, g_lo, g_hi, lows, bins=BINS):
     """The elastic neutrons of incident energies in [g_lo, g_hi] (two-body kinematics on the MF4
     law in the centre of mass, the law in the cosine with its own interpolation, linear in the
     incident energy between its tables) into the outgoing groups of lower limits lows (the
     incident group's own first, decreasing): per group its share, the probabilities of the
-    cosine bins and their first moments (both normalised as the group's share).  The incident
+    cosine bins (of limits bins, the library's by default) and their first moments (both
+    normalised as the group's share).  The incident
     energies: the middles (in ln E) of 200 equal steps in ln E and of the cells the points of the
     elastic cross section cut them into."""
     mf3 = ev.mf3(2)
@@ -474,11 +475,15 @@ def elastic_transfers(ev, g_lo, g_hi, lows):
     a = ev.awr
     x = 1.0 + a * a + 2.0 * a * mc
     ml = (1.0 + a * mc) / np.sqrt(x)
-    b = np.clip(np.searchsorted(BINS, ml, side="right") - 1, 0, NB - 1)
+    nb = len(bins) - 1
+    b = np.searchsorted(bins, ml, side="right") - 1
+    b = np.where(ml >= bins[-1], nb - 1, b)  # a cosine at the last limit in the last bin
+    inside = (b >= 0) & (b < nb)
+    b = np.clip(b, 0, nb - 1)
     limits = np.asarray(lows, dtype=float)[::-1]  # increasing
     nout = len(lows)
-    prob = np.zeros((nout, NB))
-    first = np.zeros((nout, NB))
+    prob = np.zeros((nout, nb))
+    first = np.zeros((nout, nb))
     for e, w in zip(eq, wq):
         i = int(np.clip(np.searchsorted(es, e) - 1, 0, len(es) - 2))
         t = min(max((e - es[i]) / (es[i + 1] - es[i]), 0.0), 1.0)
@@ -486,10 +491,10 @@ def elastic_transfers(ev, g_lo, g_hi, lows):
         f = w * f / f.sum()
         ep = e * x / (a + 1.0) ** 2
         j = nout - np.searchsorted(limits, ep, side="right")  # 0: the incident group
-        ok = (j >= 0) & (j < nout)
-        idx = (j * NB + b)[ok]
-        prob += np.bincount(idx, weights=f[ok], minlength=nout * NB).reshape(nout, NB)
-        first += np.bincount(idx, weights=(f * ml)[ok], minlength=nout * NB).reshape(nout, NB)
+        ok = (j >= 0) & (j < nout) & inside
+        idx = (j * nb + b)[ok]
+        prob += np.bincount(idx, weights=f[ok], minlength=nout * nb).reshape(nout, nb)
+        first += np.bincount(idx, weights=(f * ml)[ok], minlength=nout * nb).reshape(nout, nb)
     total = wq.sum()
     return prob.sum(axis=1) / total, prob / total, first / total
 

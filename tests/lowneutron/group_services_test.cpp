@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -137,6 +138,48 @@ TEST(CosineInBin, KeepsTheBinAndItsMeanWithTheLawOfThatMean) {
   // A mean at the end is that end; a bin without width gives its mean.
   EXPECT_EQ(cosine_in_bin(0.8, 1.0, 1.0, 0.3), 1.0);
   EXPECT_EQ(cosine_in_bin(0.5, 0.5, 0.5, 0.3), 0.5);
+}
+
+// A forward bin drawn in its cells (the forward shapes of the library): the row of lead-208's
+// elastic transfer 5 -> 5 from 14 MeV, bin [0.8, 1] (cells of 0.05 with a minimum at 0.85-0.9).
+// On an even grid of both uniform numbers the draws keep the bin, give each cell its probability
+// and its mean cosine, and the bin its mean (the cells' together); the first cell whose cumulative
+// probability exceeds r1 is chosen, also at r1 just below 1, and a cell's mean outside it is
+// brought back inside.
+TEST(CosineInCells, KeepsTheBinsMeanAndEachCellsShare) {
+  const float cum[4] = {0.0324074291f, 0.0705448166f, 0.244284749f, 1.0f};
+  const float mean[4] = {0.823378086f, 0.879026413f, 0.931561053f, 0.980411768f};
+  double bin_mean = 0;
+  for (int c = 0; c < 4; ++c) bin_mean += (cum[c] - (c > 0 ? cum[c - 1] : 0.0f)) * double(mean[c]);
+  constexpr int kN1 = 1000, kN2 = 5000;
+  std::vector<double> count(4, 0), sum(4, 0);
+  double total = 0;
+  for (int i = 0; i < kN1; ++i) {
+    const double r1 = (i + 0.5) / kN1;
+    int c = 0; // the cell r1 chooses
+    while (c < 3 && !(r1 < cum[c])) ++c;
+    for (int j = 0; j < kN2; ++j) {
+      const double mu = cosine_in_cells(0.8, 1.0, cum, mean, 4, r1, (j + 0.5) / kN2);
+      ASSERT_GE(mu, 0.8 + 0.05 * c - 1e-12);
+      ASSERT_LE(mu, 0.85 + 0.05 * c + 1e-12);
+      count[static_cast<std::size_t>(c)] += 1;
+      sum[static_cast<std::size_t>(c)] += mu;
+      total += mu;
+    }
+  }
+  constexpr double n = double(kN1) * kN2;
+  EXPECT_NEAR(total / n, bin_mean, 2e-5);
+  for (int c = 0; c < 4; ++c) {
+    const auto k = static_cast<std::size_t>(c);
+    EXPECT_NEAR(count[k] / n, cum[c] - (c > 0 ? cum[c - 1] : 0.0f), 1.0 / kN1) << c;
+    EXPECT_NEAR(sum[k] / count[k], mean[c], 1e-4) << c;
+  }
+  // r1 below the first cumulative probability: the first cell; just below 1: the last one
+  EXPECT_LT(cosine_in_cells(0.8, 1.0, cum, mean, 4, 0.03, 0.5), 0.85);
+  EXPECT_GE(cosine_in_cells(0.8, 1.0, cum, mean, 4, 0.999999, 0.5), 0.95);
+  // a cell's mean beyond its limits is drawn at the limit (a single-precision rounding)
+  const float off[4] = {0.84f, 0.9f, 0.9f, 0.94f};
+  EXPECT_EQ(cosine_in_cells(0.8, 1.0, cum, off, 4, 0.5, 0.7), 0.95);
 }
 
 // Cosines one per bin are told from a Gauss rule and from cosines outside their bins.

@@ -23,9 +23,17 @@ LEG = legendre_table(NLEG, MU)
 NMOM = 5
 NBIN = 10
 BIN_EDGES = np.linspace(-1.0, 1.0, NBIN + 1)
-NQ = NMOM + 2 * NBIN
+# Then, for the shape within the forward bins that one cosine per bin cannot hold (the forward
+# elastic peaks of heavy nuclei, with minima and maxima inside [0.8, 1]), the probability and the
+# first moment of each cell of SUB_EDGES: the last NFWD bins cut into NSUB cells each.
+NFWD = 2
+NSUB = 4
+SUB_EDGES = np.linspace(BIN_EDGES[NBIN - NFWD], 1.0, NFWD * NSUB + 1)
+NQ = NMOM + 2 * NBIN + 2 * NFWD * NSUB
 PROB = slice(NMOM, NMOM + NBIN)  # the bins' probabilities among the quantities
-FIRST = slice(NMOM + NBIN, NQ)  # the bins' first moments
+FIRST = slice(NMOM + NBIN, NMOM + 2 * NBIN)  # the bins' first moments
+SUBP = slice(NMOM + 2 * NBIN, NMOM + 2 * NBIN + NFWD * NSUB)  # the forward cells' probabilities
+SUBF = slice(NMOM + 2 * NBIN + NFWD * NSUB, NQ)  # the forward cells' first moments
 
 
 def quantities(mu, lo=None, hi=None):
@@ -58,7 +66,29 @@ def quantities(mu, lo=None, hi=None):
         out[NMOM + j - 1] = f1 - f0
         out[NMOM + NBIN + j - 1] = g1 - g0
         f0, g0 = f1, g1
+    # the forward cells, as the bins: the part below each cell's upper limit, less the part below
+    # its lower one (the last cell's upper limit holds everything)
+    ncell = NFWD * NSUB
+    f0, g0 = _below(SUB_EDGES[0], mu, a, c, ws, point)
+    for j in range(1, ncell + 1):
+        if j == ncell:
+            f1 = np.ones(mu.shape)
+            g1 = np.where(point, mu, 0.5 * (a + c))
+        else:
+            f1, g1 = _below(SUB_EDGES[j], mu, a, c, ws, point)
+        out[SUBP.start + j - 1] = f1 - f0
+        out[SUBF.start + j - 1] = g1 - g0
+        f0, g0 = f1, g1
     return out
+
+
+def _below(e, mu, a, c, ws, point):
+    """The probability of the cosines below e and their integral of the cosine, for points mu
+    or cells [a, c] (of widths ws) of probability spread evenly."""
+    y = np.clip(e, a, c)
+    f = np.where(point, (mu < e).astype(float), (y - a) / ws)
+    g = np.where(point, np.where(mu < e, mu, 0.0), 0.5 * (y * y - a * a) / ws)
+    return f, g
 
 
 # the quantities of each cell of MU, and those of the uniform law on [-1, 1]

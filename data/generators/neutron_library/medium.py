@@ -1,6 +1,7 @@
 """Media of the library (nuclides and natural elements) and the binary writer."""
 
 import math
+import os
 import struct
 
 import numpy as np
@@ -30,6 +31,21 @@ ISO_CDF_TOL = 0.01
 ISO_MOMENTS_TOL = 0.02
 ISO_MOMENTS = dist.ISO_MOMENTS
 BINNED_SHARE = 1e-9  # a transfer all but this part of which is known in the bins has binned cosines
+# The forward shapes (the companion table FORWARD_FILE beside the library): a forward bin of a
+# binned transfer from a group above FWD_E_MIN gets its NSUB cells of 0.05 (their probabilities
+# given the bin and their mean cosines) where the law the transport draws the bin's cosine by, of
+# the bin's mean alone (in_bin_cells), puts a share into some cell that departs from the
+# transfer's own by more than FWD_TOL of the larger of the two and by more than FWD_FLOOR of the
+# bin (a law with a maximum or a minimum inside the bin, as the diffraction peaks of elastic
+# scattering have, or one that rises more steeply than the in-bin law), in a bin that holds at
+# least FWD_MIN_SHARE of the group's transfers.  Below FWD_E_MIN no law has structure within 0.2
+# of the cosine (the diffraction minima of lead lie beyond 0.8 below 1 MeV), and the transfers of
+# the thermal groups are sampled cosines whose cells would hold their noise.
+FORWARD_FILE = "neuxsc_forward.bin"
+FWD_TOL = 0.05
+FWD_FLOOR = 0.01
+FWD_MIN_SHARE = 1e-4
+FWD_E_MIN = 1.0e6  # eV, the lower limit of the lowest group with forward shapes
 MN_GEV = 0.93956542052
 C_CM = 29979245800.0
 
@@ -375,6 +391,70 @@ def iso_binned(q):
     return (tot > 0) & (np.max(np.abs(cdf - uni[None, :]), axis=1) <= ISO_CDF_TOL)
 
 
+def in_bin_cells(lo, hi, mean, edges):
+    """The probabilities of the cells between edges (inside [lo, hi]) under the law the transport
+    draws a bin's cosine by from the bin's mean alone (group_services.cpp, cosine_in_bin): with
+    the bin of width h about its centre c0, d = mean - c0 and x the distance from the end away
+    from the mean over h, the cumulative probability in x is (1 - q) x + q x^2, q = 6 |d| / h,
+    where q <= 1, and x^n, n = s / (1 - s), s = |d| / h + 1/2, beyond."""
+    h = hi - lo
+    d = mean - 0.5 * (lo + hi)
+    q = 6.0 * abs(d) / h
+    x = (np.asarray(edges, dtype=float) - lo) / h if d >= 0 else (hi - np.asarray(edges)) / h
+    x = np.clip(x, 0.0, 1.0)
+    if q <= 1.0:
+        cdf = (1.0 - q) * x + q * x * x
+    else:
+        s = abs(d) / h + 0.5
+        cdf = np.ones_like(x) if s >= 1.0 else x ** (s / (1.0 - s))
+    p = np.diff(cdf)
+    return p if d >= 0 else -p
+
+
+def forward_cells(q, cos, share):
+    """The forward cells of one transfer of angular quantities q (shape (NQ,)), library cosines
+    cos (its bins' mean cosines, single precision) and probability share among its group's
+    transfers: a list of (bin, cumulative probabilities of the cells given the bin, mean cosines
+    of the cells) for the forward bins (numbered from 1) whose shape the in-bin law misses (the
+    criterion above)."""
+    out = []
+    p_all = np.maximum(q[dist.PROB], 0.0)
+    tot = p_all.sum()
+    for k in range(dist.NFWD):
+        j = dist.NBIN - dist.NFWD + k  # the bin, from 0
+        pb = p_all[j]
+        if tot <= 0 or share * pb < FWD_MIN_SHARE * tot:
+            continue
+        lo, hi = dist.BIN_EDGES[j], dist.BIN_EDGES[j + 1]
+        mean = float(cos[j])
+        if not lo < mean < hi:
+            continue
+        cells = slice(k * dist.NSUB, (k + 1) * dist.NSUB)
+        pc = np.maximum(q[dist.SUBP][cells], 0.0)
+        fc = q[dist.SUBF][cells]
+        if pc.sum() <= 0:
+            continue
+        edges = dist.SUB_EDGES[k * dist.NSUB:(k + 1) * dist.NSUB + 1]
+        mid = 0.5 * (edges[1:] + edges[:-1])
+        mc = np.where(pc > 0, fc / np.where(pc > 0, pc, 1.0), mid)
+        mc = np.where((mc > edges[:-1]) & (mc < edges[1:]), mc, mid)
+        cond = pc / pc.sum()
+        law = in_bin_cells(lo, hi, mean, edges)
+        gap = np.abs(cond - law)
+        if not np.any((gap > FWD_TOL * np.maximum(cond, law)) & (gap > FWD_FLOOR)):
+            continue
+        # the cells' means put together keep the bin's mean cosine: the rest of the rounding
+        # goes to the cell of most probability (within it)
+        m32 = mc.astype(np.float32)
+        big = int(np.argmax(cond))
+        fix = (mean - float(np.sum(cond * m32.astype(np.float64)))) / cond[big]
+        m32[big] = np.float32(min(max(float(m32[big]) + fix, edges[big]), edges[big + 1]))
+        cum = np.cumsum(cond)
+        cum[-1] = 1.0
+        out.append((j + 1, cum.astype(np.float32), m32))
+    return out
+
+
 def cosines32(c):
     """The cosines in single precision, a cosine inside (-1, 1) kept inside."""
     c32 = np.asarray(c, dtype=np.float32)
@@ -392,12 +472,15 @@ def finalize(m, nupsc):
     m.t_pnabs = pn.astype(f32)
     m.t_sigst = (m.t_pnabs.astype(f32) * m.t_sigt).astype(f32)
     rows, angp, angc, lens, starts = [], [], [], [], []
+    fwd = []  # the forward cells: (entry of the medium from 0, bin from 1, cumulative, means)
     # the transport samples a transfer without angular data of a medium of hydrogen as
     # scattering on hydrogen, not uniformly: its transfers keep their cosines
     hydrogen = "HYDR" in m.name
     pnup = np.zeros(NG)
     n = 0
+    edges = groups.neutron_edges()
     for g in range(NG):
+        fwd_group = edges[g + 1] >= FWD_E_MIN * (1.0 - 1e-9)
         s = m.S[g].copy()
         lo = max(0, g - nupsc)
         s[:lo] = 0.0
@@ -447,13 +530,18 @@ def finalize(m, nupsc):
                 angc.append([0.0] * NANSCT)
                 continue
             angp.append(list(cum[t]))
-            angc.append(list(cosines32(cos[t])))
+            c32 = cosines32(cos[t])
+            angc.append(list(c32))
+            if inbins[t] and not hydrogen and fwd_group:
+                for b, cc, mc in forward_cells(mom[:, t], c32, ent[t]):
+                    fwd.append((n - len(ent) + t, b, cc, mc))
     m.t_rows = np.concatenate(rows).astype(f32)
     m.t_lens = np.array(lens, dtype=np.int32)
     m.t_starts = np.array(starts, dtype=np.int32)
     m.t_angp = np.array(angp, dtype=f32).ravel()
     m.t_angc = np.array(angc, dtype=f32).ravel()
     m.t_pnup = pnup.astype(f32)
+    m.t_fwd = fwd
     safe = np.where(sigt > 0, sigt, 1.0)
     gsum = m.gam.sum(axis=1)
     m.t_gamgen = np.where(sigt > 0, gsum / safe, 0.0).astype(f32)
@@ -627,3 +715,20 @@ def write_library(path, media, title):
                 _rec(f, _ints([len(m.t_nuinfo)]))
                 _rec(f, _reals(m.t_nuinfo))
             addr = ixstlc + istrsz + nus + (len(m.t_nuinfo) + 1 if m.t_nuinfo is not None else 0)
+    write_forward(os.path.join(os.path.dirname(os.path.abspath(path)), FORWARD_FILE), media)
+
+
+def write_forward(path, media):
+    """The companion table of the forward shapes: a header (the mark "VORFWD01", the library's
+    bins, forward bins, cells per forward bin and media), then per medium in the library's order
+    its name (10 characters), its three identifiers, its transfer entries and its rows, and per row
+    the entry (from 0), the bin (from 1), the cells' cumulative probabilities given the bin and
+    their mean cosines; little-endian 4-byte integers and reals."""
+    with open(path, "wb") as f:
+        f.write(b"VORFWD01")
+        f.write(_ints([NANSCT, dist.NFWD, dist.NSUB, len(media)]))
+        for m in media:
+            f.write(m.name.ljust(10)[:10].encode("ascii"))
+            f.write(_ints([m.id1, m.id2, m.id3, len(m.t_rows), len(m.t_fwd)]))
+            for e, b, cum, mc in m.t_fwd:
+                f.write(_ints([e, b]) + _reals(cum) + _reals(mc))

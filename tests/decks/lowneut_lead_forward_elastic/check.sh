@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# 14.1 MeV neutrons (a pencil beam) on 1 mm of lead-208: the neutrons leaving it forward in the
+# incident group and the next (its elastic scattering), per cell of 0.05 of the cosine, against
+# the single-scatter expectation from the evaluated elastic law (single_scatter.py): every cell of
+# the two forward bins (0.6 to 1) within 10 %, with the forward shapes that START says it loaded.
+# Then the same deck with the library alone in the working directory (no neuxsc_forward.bin
+# beside it): START says that the forward bins are drawn by the law of their means alone, and
+# that law misses cells above 0.8 by more than 10 % (0.80-0.85 at 0.02 of the law, 0.90-0.95 at
+# 3.6 times it).
+set -euo pipefail
+work=$1
+exe=$2
+folder=$3
+src=$(cd "$folder/../../.." && pwd)
+data=$(dirname "$exe")/data
+grep -q ' \*\*\* START: forward shapes of the neutron transfers loaded (.*neuxsc_forward.bin)' "$work/stdout.txt" ||
+  { echo "START does not say that the forward shapes are loaded"; exit 1; }
+/usr/bin/python3 "$folder/single_scatter.py" "$src" "$data" "$work/fort.21" 1e7 0.10
+mkdir "$work/alone"
+for f in neuxsc.bin neuxsc.manifest selfshield.dat; do ln -s "$data/$f" "$work/alone/$f"; done
+(cd "$work/alone" && env -u VRUPRO "$exe" < "$folder/deck.inp" > stdout.txt 2>&1)
+grep -q ' \*\*\* START: no forward shapes of the neutron transfers (neuxsc_forward.bin missing)' "$work/alone/stdout.txt" ||
+  { echo "START does not say that the forward shapes are missing"; exit 1; }
+/usr/bin/python3 "$folder/single_scatter.py" "$src" "$data" "$work/alone/fort.21" 1e7 0.10 --fail
