@@ -31,10 +31,19 @@ class (per gamma group), the partial kermas of the elastic and absorption classe
 nuclei and light particles of the absorption class (process.py's own stages, run for these
 reactions alone).
 
-Not shielded: groups below 4 eV (thermal treatment); the unresolved ranges, whose point-wise
-sections are the infinitely dilute averages of their parameters (the file names each range,
-and START says where a shielded nuclide keeps one at infinite dilution); the resonances of the
-ENDF-6 files are at 0 K, not Doppler-broadened to the library's 296 K (immaterial for the
+The unresolved resonance ranges (MF2 LRU=2), whose point-wise sections are the infinitely dilute
+averages, are shielded by unresolved_shielding.py beside this script: per group overlapping a
+range, resonance ladders sampled from the range's average parameters at 296 K give the
+distribution of the sections at random energies, normalised to the library's dilute averages
+(ratio method; for LSSF=1 files those of MF3), and the group's factors combine that part with the
+point-wise rest of the group by their weighted widths (its docstring has the method, the seeds and
+the convergence rule).  The file names each range with "ladders" and the largest statistical
+error of its factors at sigma_0 >= 1 b, or "dilute" where no group could be shielded (START says
+which).
+
+Not shielded: groups below 4 eV (thermal treatment); the inelastic class inside an unresolved
+range (dilute); no evaluation's own probability tables are read (none of the library's files
+carries any); the resonances of the ENDF-6 files are at 0 K, not Doppler-broadened to the library's 296 K (immaterial for the
 structural and light nuclides, whose resonances are far wider than their Doppler width; low
 resonances of heavy nuclides come out somewhat too shielded).
 """
@@ -53,8 +62,10 @@ import generate  # noqa: E402  (sets the numpy kernels as the library's generati
 import numpy as np  # noqa: E402
 import groups  # noqa: E402
 import process  # noqa: E402
-import resonance  # noqa: E402
 from reactions import particles_out  # noqa: E402
+
+sys.path.insert(0, HERE)
+import unresolved_shielding  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(HERE))
 MANIFEST = os.path.join(ROOT, "data", "neutron_library", "neuxsc.manifest")
@@ -141,6 +152,7 @@ def work(args):
     for mt in g.rx:
         sig_cls[reaction_class(mt)] += g.sig[mt]
     f, dil = factors(g, sig_cls, tot)
+    unres = unresolved_shielding.shield(ev, g, sig_cls, tot, f, dil, SIGMA0, key)
     edges = groups.neutron_edges()
     low = edges[1:]  # lower edge of each group (library order)
     keep = np.zeros(g.ng, dtype=bool)
@@ -150,12 +162,8 @@ def work(args):
             d = np.where(dil[c] > 1e-6 * dil["t"], d, 0.0)
         keep |= d > DEPART
     keep &= low >= process.FREE_GAS_LIMIT
-    try:
-        _, unres = resonance.read_mf2(ev)
-    except (resonance.Unsupported, ValueError, IndexError, KeyError):
-        unres = []
     out = {"key": key, "name": generate.nuclide_name(*key), "keep": np.nonzero(keep)[0],
-           "unres": [(el, eh) for el, eh, _ in unres], "form": ev.form}
+           "unres": unres, "form": ev.form}
     if not keep.any():
         return out
     tal_el, tal_ab, prod = class_data(ev, g, nuc)
@@ -221,7 +229,10 @@ def main():
         f.write("# sources: the library's evaluations (data/sources/, as neuxsc.manifest names "
                 "them), its weighting spectrum, its media table\n")
         f.write("# narrow-resonance flux w/(sigma_t + sigma_0); resonances at 0 K (ENDF-6) or "
-                "294 K (processed); groups above 4 eV; unresolved ranges at infinite dilution\n")
+                "294 K (processed); groups above 4 eV; unresolved ranges from resonance ladders sampled "
+                "from their average parameters at 296 K (unresolved_shielding.py)\n")
+        f.write("# unresolved EL EH METHOD ERROR LSSF: METHOD ladders (ERROR the largest statistical "
+                "error of the range's factors at sigma0 >= 1 b) or dilute\n")
         f.write("sigma0 %d %s\n" % (len(SIGMA0), " ".join(fmt(s) for s in SIGMA0)))
         f.write("classes el in ab fi mu t c\n")
         for name, z, a, parts in media:
@@ -232,8 +243,8 @@ def main():
             z, a = r["key"]
             keep = r["keep"]
             f.write("nuclide %s %d %d %d %s\n" % (r["name"], z, a, len(keep), names[r["key"]]))
-            for el, eh in r["unres"]:
-                f.write("unresolved %s %s\n" % (fmt(el), fmt(eh)))
+            for el, eh, method, err, lssf in r["unres"]:
+                f.write("unresolved %s %s %s %.2g %d\n" % (fmt(el), fmt(eh), method, err, lssf))
             for g in keep:
                 dil, prod = r["dil"], r["prod"]
                 f.write("g %d %s %s %s\n" % (g + 1, " ".join(fmt(dil[c][g]) for c in CLASSES + ("t",)),

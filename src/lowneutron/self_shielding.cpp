@@ -144,9 +144,17 @@ bool read_file(const std::string& path, ShieldFile& sf, bool all_media,
     } else if (!take || cur == nullptr) {
       continue;
     } else if (key == "unresolved") {
-      double lo = 0, hi = 0;
-      w >> lo >> hi;
-      cur->unresolved.emplace_back(lo, hi);
+      // "unresolved lo hi [ladders|dilute error LSSF]"
+      ShieldUnresolved u;
+      std::string method;
+      w >> u.lo >> u.hi;
+      if (w >> method) {
+        if (method != "ladders" && method != "dilute") return false;
+        u.ladders = method == "ladders";
+        w >> u.error;
+      }
+      if (!(u.hi > u.lo) || !(u.error >= 0 && u.error < 1)) return false;
+      cur->unresolved.push_back(u);
     } else if (key == "g") {
       cur->groups.emplace_back();
       grp = &cur->groups.back();
@@ -678,11 +686,19 @@ void self_shield(const std::string& library, std::span<const bool> used) {
         ": resonance self-shielding, background cross sections " + text +
         (below ? " (below " + fmt_g(grid.back()) + " b the factors of " + fmt_g(grid.back()) + " b)"
                : std::string()));
-    std::string unres;
+    std::string unres, laddered;
+    double err = 0;
     for (const Nk& k : nks)
-      for (const auto& [lo, hi] : k.nuc->unresolved)
-        unres += (unres.empty() ? "" : ", ") + k.nuc->name + " " + fmt_g(lo * 1e-3) + "-" +
-                 fmt_g(hi * 1e-3) + " keV";
+      for (const ShieldUnresolved& u : k.nuc->unresolved) {
+        std::string& to = u.ladders ? laddered : unres;
+        to += (to.empty() ? "" : ", ") + k.nuc->name + " " + fmt_g(u.lo * 1e-3) + "-" +
+              fmt_g(u.hi * 1e-3) + " keV";
+        if (u.ladders) err = std::max(err, u.error);
+      }
+    if (!laddered.empty())
+      said.push_back("     unresolved resonance ranges shielded from resonance ladders sampled "
+                     "from their average parameters (statistical error of the factors up to " +
+                     fmt_g(100 * err) + " %): " + laddered);
     if (!unres.empty())
       said.push_back("     unresolved resonance ranges kept infinitely dilute: " + unres);
     if (std::fabs(lowneu.tmrtln(im) - 1) > 1e-6)

@@ -27,11 +27,19 @@ struct ShieldGroup {
   double light[5] = {}; // light particles of the absorption class, barn
 };
 
+// An unresolved resonance range of a nuclide: shielded from resonance ladders sampled from its
+// average parameters (the factors of its groups are theirs), or kept at infinite dilution.
+struct ShieldUnresolved {
+  double lo = 0, hi = 0; // eV
+  bool ladders = false;
+  double error = 0; // largest statistical error of the range's factors (relative)
+};
+
 struct ShieldNuclide {
   std::string name;
   int z = 0, a = 0;
-  std::vector<ShieldGroup> groups;                   // ascending group numbers
-  std::vector<std::pair<double, double>> unresolved; // eV
+  std::vector<ShieldGroup> groups; // ascending group numbers
+  std::vector<ShieldUnresolved> unresolved;
   const ShieldGroup* at(int g) const;
 };
 

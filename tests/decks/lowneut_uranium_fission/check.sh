@@ -5,10 +5,16 @@
 # to 2.668; the run's ratio (fission neutrons of the low-energy secondaries table over the
 # LE-FISS count of the region) must lie within three standard errors (about 10000 fissions,
 # 0.011 each) of that range.  Every neutron has group data here: nothing ends below threshold,
-# and the energy balance closes.
+# and the energy balance closes.  START says that the unresolved ranges of the three isotopes
+# are shielded from sampled resonance ladders, none kept dilute.
 set -euo pipefail
 work=$1
 here=$(cd "$(dirname "$0")/.." && pwd)
+grep -q '^     unresolved resonance ranges shielded from resonance ladders .*: U-234 1.5-100 keV, U-235 2.25-25 keV, U-238 20-149 keV$' \
+  "$work/stdout.txt" || { echo "START does not say that the unresolved ranges are shielded"; exit 1; }
+if grep -q 'unresolved resonance ranges kept infinitely dilute' "$work/stdout.txt"; then
+  echo "START keeps an unresolved range of uranium dilute"; exit 1
+fi
 python3 "$here/energy_balance.py" "$work/fort.11"
 grep -q '^   0.0000E+00  ( 0.0%)   0.0000E+00 ( 0.0%) GeV particles below threshold$' "$work/fort.11" ||
   { grep 'below threshold' "$work/fort.11"; echo "neutrons ended below threshold"; exit 1; }
