@@ -12,7 +12,10 @@ the nuclides and shares of each medium).
 
 For every nuclide, on the library's own integration grid (process.cross_sections: MF3 with the
 resolved resonances reconstructed, at 0 K for the ENDF-6 files and at 294 K for the processed
-ones, exactly as the library's group constants are made), and for every group above the free-gas
+ones, exactly as the library's group constants are made), with the sections of the ENDF-6 files
+then Doppler-broadened to the library's 296 K by the exact free-gas kernel (doppler.py, beside
+this script: above 4 eV, wherever the point-wise data have structure within a few Doppler widths;
+the processed files' 294 K stay as they are, 2 K below), and for every group above the free-gas
 limit (4 eV), the narrow-resonance flux w(E) / (sigma_t(E) + sigma_0) gives at each background
 cross section sigma_0 of SIGMA0 the shielded group averages
 
@@ -25,7 +28,9 @@ int sigma_t w / (sigma_t + sigma_0)^2 / int w / (sigma_t + sigma_0)^2, the total
 (the program takes that one and keeps the difference in the group's self-scattering).  The file
 gives the factors f_x = sigma_x(g, sigma_0) / sigma_x(g, infinity) where any of them departs
 from 1 by more than DEPART, and there the nuclide's infinitely dilute data of the classes that
-the program needs to shield a medium consistently: the cross sections and neutron productions,
+the program needs to shield a medium consistently (the shielded and the dilute averages both of
+the broadened sections, so that the factors at infinite dilution stay 1; the program adds
+(f_x - 1) times these dilute sections to the library's own): the cross sections and neutron productions,
 the elastic transfer row (barn per outgoing group), the photon production of the absorption
 class (per gamma group), the partial kermas of the elastic and absorption classes, the residual
 nuclei and light particles of the absorption class (process.py's own stages, run for these
@@ -43,9 +48,9 @@ which).
 
 Not shielded: groups below 4 eV (thermal treatment); the inelastic class inside an unresolved
 range (dilute); no evaluation's own probability tables are read (none of the library's files
-carries any); the resonances of the ENDF-6 files are at 0 K, not Doppler-broadened to the library's 296 K (immaterial for the
-structural and light nuclides, whose resonances are far wider than their Doppler width; low
-resonances of heavy nuclides come out somewhat too shielded).
+carries any).  The factors are those of 296 K only: a material at another temperature keeps them
+(START says so).  The library's dilute group constants themselves stay those of its generator
+(resonances at 0 K for the ENDF-6 files); the broadening is the factors' alone.
 """
 
 import concurrent.futures
@@ -60,6 +65,7 @@ sys.path.insert(0, LIB)
 
 import generate  # noqa: E402  (sets the numpy kernels as the library's generation does)
 import numpy as np  # noqa: E402
+import doppler  # noqa: E402
 import groups  # noqa: E402
 import process  # noqa: E402
 from reactions import particles_out  # noqa: E402
@@ -147,10 +153,11 @@ def work(args):
     ev = process.open_evaluation(path)
     nuc = process.new_nuclide(ev, path)
     g = process.cross_sections(ev, None, nuc)
-    e, tot, _ = nuc.point
-    sig_cls = {c: np.zeros(len(e)) for c in CLASSES}
+    sig_cls = {c: np.zeros(len(g.e)) for c in CLASSES}
     for mt in g.rx:
         sig_cls[reaction_class(mt)] += g.sig[mt]
+    # shielded and dilute averages alike from the sections at the library's temperature
+    sig_cls, tot, _ = doppler.classes_at_temperature(ev, g, sig_cls, groups.KT296, process.FREE_GAS_LIMIT)
     f, dil = factors(g, sig_cls, tot)
     unres = unresolved_shielding.shield(ev, g, sig_cls, tot, f, dil, SIGMA0, key)
     edges = groups.neutron_edges()
@@ -228,9 +235,10 @@ def main():
                 "neuxsc.bin, written by data/generators/gen_self_shielding.py\n")
         f.write("# sources: the library's evaluations (data/sources/, as neuxsc.manifest names "
                 "them), its weighting spectrum, its media table\n")
-        f.write("# narrow-resonance flux w/(sigma_t + sigma_0); resonances at 0 K (ENDF-6) or "
-                "294 K (processed); groups above 4 eV; unresolved ranges from resonance ladders sampled "
-                "from their average parameters at 296 K (unresolved_shielding.py)\n")
+        f.write("# narrow-resonance flux w/(sigma_t + sigma_0); resonances Doppler-broadened to "
+                "296 K (ENDF-6, from 0 K) or at 294 K (processed); groups above 4 eV; unresolved "
+                "ranges from resonance ladders sampled from their average parameters at 296 K "
+                "(unresolved_shielding.py)\n")
         f.write("# unresolved EL EH METHOD ERROR LSSF: METHOD ladders (ERROR the largest statistical "
                 "error of the range's factors at sigma0 >= 1 b) or dilute\n")
         f.write("sigma0 %d %s\n" % (len(SIGMA0), " ".join(fmt(s) for s in SIGMA0)))

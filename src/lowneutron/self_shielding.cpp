@@ -2,7 +2,8 @@
 //
 // The file "selfshield.dat" beside the library gives, per nuclide and per group where resonance
 // structure makes them depart from 1, the Bondarenko factors of the reaction classes at a grid
-// of background cross sections sigma0, and the nuclide's infinitely dilute class data there.  For
+// of background cross sections sigma0 (made from the resonances Doppler-broadened to the library's
+// 296 K), and the nuclide's infinitely dilute class data there.  For
 // each material the sigma0 of every nuclide and group follows from the material's composition by
 // the usual iteration; each of its media then gets a shielded copy in the pool: the total (the
 // current-weighted one, for the flights), the partial probabilities, the non-absorption
@@ -266,7 +267,8 @@ void say(const std::vector<std::string>& said, const std::string& path) {
     rt::write(unit, "(A)",
               " *** It takes each region's material as homogeneous: a lump of it smaller than a "
               "neutron's mean free path is shielded less (ask for infinite dilution there); the "
-              "factors are those of the library's temperature.");
+              "factors are those of the library's temperature, 296 K (resonances Doppler-broadened "
+              "to it), for a material at any temperature.");
   }
   fflush();
 }
@@ -702,7 +704,7 @@ void self_shield(const std::string& library, std::span<const bool> used) {
     if (!unres.empty())
       said.push_back("     unresolved resonance ranges kept infinitely dilute: " + unres);
     if (std::fabs(lowneu.tmrtln(im) - 1) > 1e-6)
-      said.push_back("     the factors are those of the library's temperature, not of the "
+      said.push_back("     the factors are those of the library's temperature (296 K), not of the "
                      "material's (MAT-PROP LOWNTEMP)");
   }
   if (copies.empty()) {

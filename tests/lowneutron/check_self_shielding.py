@@ -2,19 +2,22 @@
 """The resonance self-shielding factors of the installed selfshield.dat against a direct
 integration of the point-wise cross sections, apart from the generator's quadrature.
 
-For Fe-56 (the evaluation of data/sources/neutrons-extra/, resolved resonances to 850 keV) and
-Mn-55 (the model file, its 337 eV capture resonance and the resolved range below), in the three
-groups where each nuclide's total departs most from infinite dilution at 1 b and in the group of
-the Mn-55 337 eV resonance, at sigma0 = 1000, 10 and 1 b: the total cross section is made
-point-wise from the evaluation (the MF3 sections of its partial reactions plus the resolved
-resonances, reconstructed by the generator's formalism readers on their own refined grid) and
-integrated over the group by the trapezoidal rule on a grid of its own (every tabulated and
-resonance point, each interval cut in eight in ln E), with the library's weighting spectrum,
-to the flux-weighted and current-weighted totals and the capture (MT102) with the weight
-w / (sigma_t + sigma0); their ratios to the dilute averages must be the file's factors within
-0.5 %.  The factors must also fall from 1 as sigma0 falls (a shielding, never a rise, for the
-total), and be 1 at the largest sigma0.  Every medium of the library's manifest must have its
-composition in the file.
+For Fe-56 (the evaluation of data/sources/neutrons-extra/, resolved resonances to 850 keV),
+Mn-55 (the model file, its 337 eV capture resonance and the resolved range below) and Au-197
+(ENDF/B-VIII.1, narrow resonances from its 4.9 eV one up, where the Doppler broadening counts),
+in the three groups where each nuclide's total departs most from infinite dilution at 1 b and in
+the groups of the Mn-55 337 eV and the Au-197 4.9 eV resonances and of 1 keV, at sigma0 = 1000,
+10 and 1 b: the total cross section is made point-wise from the evaluation (the MF3 sections of
+its partial reactions plus the resolved resonances, reconstructed by the generator's formalism
+readers on their own refined grid), broadened to 296 K (doppler.py, on this grid) and integrated
+over the group by the trapezoidal rule on a grid of its own (every tabulated and resonance point,
+each interval cut in eight in ln E), with the library's weighting spectrum, to the flux-weighted
+and current-weighted totals and the capture (MT102) with the weight w / (sigma_t + sigma0);
+their ratios to the dilute averages must be the file's factors within 0.5 %.  For Au-197 the
+same integration of the unbroadened sections must miss the file by more than 3 % somewhere (the
+file's factors are those at 296 K, not at 0 K).  The factors must also fall from 1 as sigma0
+falls (a shielding, never a rise, for the total), and be 1 at the largest sigma0.  Every
+medium of the library's manifest must have its composition in the file.
 usage: check_self_shielding.py <source dir> <data dir>
 """
 
@@ -28,6 +31,7 @@ import tempfile
 import numpy as np
 
 from generator_checks import DATA_DIR, FAILS, SRC_DIR, check  # and the generator's path
+import doppler  # noqa: E402
 import groups  # noqa: E402
 import resonance  # noqa: E402
 from endf import Evaluation  # noqa: E402
@@ -52,10 +56,33 @@ def read_factors(path, name):
     return grid, out
 
 
+def sections(ev, mts, recon, e):
+    """(total, capture) of the evaluation at 0 K at the energies e."""
+    tot = np.zeros_like(e)
+    cap = np.zeros_like(e)
+    for mt in mts:
+        s = ev.mf3(mt)(e)
+        tot += s
+        if mt == 102:
+            cap += s
+    taken = np.zeros(len(e), dtype=bool)
+    for r in recon:
+        m = (e >= r.el) & (e <= r.eh) & ~taken
+        taken |= m
+        _, parts = r.partials(e[m])
+        for mt, v in parts.items():
+            tot[m] += v
+            if mt == 102:
+                cap[m] += v
+    return tot, cap
+
+
 def pointwise(path):
-    """(energies, total, capture) of the evaluation: MF3 of the partial reactions plus the
-    resolved resonances, on the union of all tabulated and resonance points, each interval cut
-    in eight in ln E."""
+    """(energies, total and capture at 0 K, the same broadened to the library's 296 K above
+    4 eV) of the evaluation: MF3 of the partial reactions plus the resolved resonances, on the
+    union of all tabulated and resonance points, each interval cut in eight in ln E.  The
+    broadening is made on the union itself (the resonances' points resolve them linearly) and
+    its change interpolated linearly to the points between."""
     ev = Evaluation(path)
     ranges, _ = resonance.read_mf2(ev)
     mts = process.reaction_list(ev)  # the non-redundant partial reactions
@@ -73,23 +100,13 @@ def pointwise(path):
     e = np.exp(np.concatenate([lx[:-1, None] + (lx[1:] - lx[:-1])[:, None] * np.arange(8)[None, :] / 8.0]
                               ).ravel())
     e = np.unique(np.concatenate([e, x]))
-    tot = np.zeros_like(e)
-    cap = np.zeros_like(e)
-    for mt in mts:
-        s = ev.mf3(mt)(e)
-        tot += s
-        if mt == 102:
-            cap += s
-    taken = np.zeros(len(e), dtype=bool)
-    for r in recon:
-        m = (e >= r.el) & (e <= r.eh) & ~taken
-        taken |= m
-        _, parts = r.partials(e[m])
-        for mt, v in parts.items():
-            tot[m] += v
-            if mt == 102:
-                cap[m] += v
-    return e, tot, cap
+    tot, cap = sections(ev, mts, recon, e)
+    tx, cx = sections(ev, mts, recon, x)
+    (rest_h, cap_h), _, _ = doppler.broaden(x, [tx - cx, cx], ev.awr, groups.KT296,
+                                            process.FREE_GAS_LIMIT)
+    tot_h = tot + np.interp(e, x, rest_h + cap_h - tx)
+    cap_h = cap + np.interp(e, x, cap_h - cx)
+    return e, tot, cap, tot_h, cap_h
 
 
 def trap(e, f, lo, hi):
@@ -146,9 +163,15 @@ def main():
                                        "neutrons-model-talys22.tar.xz")) as t:
             t.extract("neutrons-model/n-025_Mn_055-TALYS2.2.endf", work)
         mn = os.path.join(work, "neutrons-model", "n-025_Mn_055-TALYS2.2.endf")
+        with tarfile.open(os.path.join(SRC_DIR, "data", "sources", "endfb81", "neutrons-subset.tar.xz")) as t:
+            t.extract("neutrons/n-079_Au_197.endf", work)
+        au = os.path.join(work, "neutrons", "n-079_Au_197.endf")
         edges = groups.neutron_edges()
-        g337 = int(np.searchsorted(-edges, -337.0))  # the group holding 337 eV (1-based)
-        cases = [("FE-56", fe, []), ("MN-55", mn, [g337])]
+
+        def at(en):
+            return int(np.searchsorted(-edges, -en))  # the group holding en (1-based)
+
+        cases = [("FE-56", fe, []), ("MN-55", mn, [at(337.0)]), ("AU-197", au, [at(4.9), at(1000.0)])]
         for name, path, extra in cases:
             grid, fac = read_factors(shield, name)
             check(bool(fac), "%s: no factors in %s" % (name, shield))
@@ -156,8 +179,9 @@ def main():
                 continue
             i1 = grid.index(1.0)
             worst = sorted(fac, key=lambda g: -abs(fac[g]["f"]["t"][i1] - 1.0))[:3]
-            e, tot, cap = pointwise(path)
+            e, tot0, cap0, tot, cap = pointwise(path)
             w = groups.weight(e)
+            cold_miss = 0.0  # the largest departure of the 0 K factors from the file's
             for g in sorted(set(worst + extra)):
                 if g not in fac:
                     check(False, "%s: no factors in group %d" % (name, g))
@@ -180,6 +204,10 @@ def main():
                     got = {"t": st / dil_t, "c": sc / dil_t}
                     if dil_c > 1e-6 * dil_t and "ab" in fac[g]["f"]:
                         got["ab"] = trap(e, cap * phi, lo, hi) / trap(e, phi, lo, hi) / dil_c
+                    phi0 = w / (tot0 + s0)
+                    dil0 = trap(e, tot0 * w, lo, hi) / trap(e, w, lo, hi)
+                    st0 = trap(e, tot0 * phi0, lo, hi) / trap(e, phi0, lo, hi)
+                    cold_miss = max(cold_miss, abs(st0 / dil0 / fac[g]["f"]["t"][k] - 1.0))
                     for c, v in got.items():
                         want = fac[g]["f"][c][k]
                         ok = abs(v / want - 1) < 5e-3
@@ -187,6 +215,9 @@ def main():
                               % (name, g, s0, c, v, want, "" if ok else "  <-- FAIL"))
                         check(ok, "%s group %d sigma0 %g: factor %s %.5f, direct %.5f"
                               % (name, g, s0, c, want, v))
+            if name == "AU-197":
+                check(cold_miss > 0.03, "%s: the file's total factors are within %.3g of those at "
+                      "0 K: not broadened" % (name, cold_miss))
     finally:
         shutil.rmtree(work, True)
     if FAILS:

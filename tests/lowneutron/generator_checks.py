@@ -2,7 +2,8 @@
 
 Importing it takes the source directory (first argument) and the data directory (second, if
 given) from the command line and puts data/generators/neutron_library/ on the module path, so
-that `endf`, `resonance`, `groups` and the others can be imported after it.  check() records a
+that `endf`, `resonance`, `groups` and the others can be imported after it, and data/generators/
+behind it for the self-shielding generator's own `doppler`.  check() records a
 failure in FAILS and prints it; a check's main() sums FAILS up at the end.
 """
 
@@ -12,6 +13,7 @@ import sys
 SRC_DIR = sys.argv[1]
 DATA_DIR = sys.argv[2] if len(sys.argv) > 2 else None
 sys.path.insert(0, os.path.join(SRC_DIR, "data", "generators", "neutron_library"))
+sys.path.append(os.path.join(SRC_DIR, "data", "generators"))
 
 FAILS = []
 
