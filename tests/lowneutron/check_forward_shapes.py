@@ -93,6 +93,21 @@ def library_cells(m, ints, reals, g, gout, rows):
     return prob, first, [(entry, b) in rows for b in (9, 10)]
 
 
+def library_mix(m, ints, reals, g, rows):
+    """The library's cells of 0.05 from 0.6 to 1 of group g's transfers to its own group and the
+    next, mixed by their probabilities: (probabilities, first moments, which bins have cells)."""
+    t = lib.transfer_angles(m, ints, reals, g)
+    two = np.array([t[g][0], t[g + 1][0]])
+    two /= two.sum()
+    p_lib, f_lib, has = np.zeros(8), np.zeros(8), []
+    for k, gg in enumerate((g, g + 1)):
+        pk, fk, hk = library_cells(m, ints, reals, g, gg, rows)
+        p_lib += two[k] * pk
+        f_lib += two[k] * fk
+        has += hk
+    return p_lib, f_lib, has
+
+
 def two_body_cells(ev, g_lo, g_hi, lows, bins):
     """The neutrons of the elastic scattering and the discrete levels (MT2, MT51-90, their MF4
     laws in the centre of mass) from incident energies in [g_lo, g_hi] into the outgoing groups
@@ -175,15 +190,7 @@ def check_two_body(media, ints, reals, e_ev, ev, name, table, energies):
         prob, first = two_body_cells(ev, e_ev[g], e_ev[g - 1], lows, CELLS)
         share = pall.sum()
         p_law, f_law = prob.sum(axis=0) / share, first.sum(axis=0) / share
-        t = lib.transfer_angles(m, ints, reals, g)
-        two = np.array([t[g][0], t[g + 1][0]])
-        two /= two.sum()
-        p_lib, f_lib, has = np.zeros(8), np.zeros(8), []
-        for k, gg in enumerate((g, g + 1)):
-            pk, fk, hk = library_cells(m, ints, reals, g, gg, rows)
-            p_lib += two[k] * pk
-            f_lib += two[k] * fk
-            has += hk
+        p_lib, f_lib, has = library_mix(m, ints, reals, g, rows)
         tag = "%s elastic and levels from %.3g MeV (transfers %d -> %d, %d; forward cells %s)" % (
             name, e_in * 1e-6, g, g, g + 1, has)
         print("%s: cells of 0.05 from 0.6 to 1: library %s, law %s" % (
@@ -215,15 +222,7 @@ def main():
         check(share.sum() > 0.999, "PB-208 from %.3g MeV: %.5f of it in its group and the next"
               % (e_in * 1e-6, share.sum()))
         p_law, f_law = prob.sum(axis=0) / share.sum(), first.sum(axis=0) / share.sum()
-        t = lib.transfer_angles(m, ints, reals, g)
-        two = np.array([t[g][0], t[g + 1][0]])
-        two /= two.sum()
-        p_lib, f_lib, has = np.zeros(8), np.zeros(8), []
-        for k, gg in enumerate((g, g + 1)):
-            pk, fk, hk = library_cells(m, ints, reals, g, gg, rows)
-            p_lib += two[k] * pk
-            f_lib += two[k] * fk
-            has += hk
+        p_lib, f_lib, has = library_mix(m, ints, reals, g, rows)
         tag = "PB-208 elastic from %.3g MeV (transfers %d -> %d, %d; forward cells %s)" % (
             e_in * 1e-6, g, g, g + 1, has)
         print("%s: cells of 0.05 from 0.6 to 1: library %s, law %s" % (
