@@ -6,7 +6,7 @@
 # Reference: a continuous-energy calculation on the same evaluations transmits 1/0.8385 of what
 # the infinitely dilute groups give (0.835-0.842); the dilute groups give 0.31408 +- 0.0007
 # (400000 histories of this deck before the self-shielding), so the continuous-energy reference
-# is 0.31408 / 0.8385 = 0.3746.  The self-shielded groups transmit 0.3421, 0.913 of it (the
+# is 0.31408 / 0.8385 = 0.3746.  The self-shielded groups transmit 0.3411, 0.911 of it (the
 # Bondarenko factors take the narrow-resonance flux of an infinite medium; the windows of
 # Fe-56 through which neutrons stream in 20 cm are not all followed within a group): the test
 # holds them between 0.895 of the reference (below it the shielding is lost or weakened) and
