@@ -379,7 +379,11 @@ void self_shield(const std::string& library, std::span<const bool> used) {
       if (!parts[p].comp) continue;
       for (const auto& [n, f] : parts[p].comp->parts) {
         auto it = sf.nuclides.find(n);
-        if (it != sf.nuclides.end() && !it->second.groups.empty() && f > 0)
+        if (it == sf.nuclides.end())
+          said.push_back(" *** START: " + std::string(rt::trim_right(chqvzm.matnam(im).view())) +
+                         ": nuclide " + n + " of medium " + parts[p].comp->name +
+                         " has no self-shielding factors: it stays infinitely dilute");
+        else if (!it->second.groups.empty() && f > 0)
           nks.push_back(Nk{p, &it->second, f});
       }
     }

@@ -11,7 +11,8 @@
 # Fe-56 through which neutrons stream in 20 cm are not all followed within a group): the test
 # holds them between 0.895 of the reference (below it the shielding is lost or weakened) and
 # 1.04 (over-shielding beyond the reference).  The dilute control must give today's 0.31408
-# within four standard deviations.
+# within four standard deviations.  Factors that leave out IRON's medium or FE-56 keep them dilute, and
+# START says so.
 set -euo pipefail
 work=$1
 exe=$2
@@ -30,6 +31,29 @@ if grep -q 'resonance self-shielding, background' "$work/dilute/stdout.txt"; the
   echo "LOW-MAT WHAT(5) = -1 left IRON self-shielded"; exit 1
 fi
 dilute=$(total "$work/dilute/fort.21")
+# Factors that do not cover the composition: without IRON's medium line the material keeps its
+# dilute groups, the same run as the dilute one, and START says so; without FE-56's factors
+# START names the nuclide kept dilute.
+data=$(dirname "$exe")/data
+for cut in medium nuclide; do
+  mkdir "$work/no-$cut"
+  for f in neuxsc.bin neuxsc.manifest neuxsc_forward.bin; do ln -s "$data/$f" "$work/no-$cut/$f"; done
+  if [ $cut = medium ]; then
+    grep -v '^medium IRON ' "$data/selfshield.dat" > "$work/no-$cut/selfshield.dat"
+  else
+    awk '/^nuclide /{skip = ($2 == "FE-56")} !skip' "$data/selfshield.dat" > "$work/no-$cut/selfshield.dat"
+  fi
+  cp "$folder/deck.inp" "$work/no-$cut/deck.inp"
+  (cd "$work/no-$cut" && env -u VRUPRO "$exe" < deck.inp > stdout.txt 2>&1)
+done
+grep -q ' \*\*\* START: IRON: medium IRON is not in the media table of the self-shielding factors: it stays infinitely dilute' "$work/no-medium/stdout.txt" ||
+  { echo "START does not say that IRON's medium, missing from the factors, stays dilute"; exit 1; }
+[ "$(total "$work/no-medium/fort.21")" = "$dilute" ] ||
+  { echo "IRON without its medium's factors does not transmit what the dilute groups do"; exit 1; }
+grep -q ' \*\*\* START: IRON: nuclide FE-56 of medium IRON has no self-shielding factors: it stays infinitely dilute' "$work/no-nuclide/stdout.txt" ||
+  { echo "START does not say that FE-56, missing from the factors, stays dilute"; exit 1; }
+grep -q ' \*\*\* START: IRON: resonance self-shielding, background cross sections FE-54 .*FE-57' "$work/no-nuclide/stdout.txt" ||
+  { echo "IRON's other isotopes are not shielded when FE-56 has no factors"; exit 1; }
 python3 - "$shielded" "$dilute" <<'PY'
 import sys
 shielded, dilute = map(float, sys.argv[1:])
