@@ -108,6 +108,21 @@ def library_mix(m, ints, reals, g, rows):
     return p_lib, f_lib, has
 
 
+def compare_cells(tag, p_lib, p_law, has):
+    """Checks the library's cell probabilities against the law's where the law gives a cell at
+    least 0.01; returns the largest relative departure there."""
+    print("%s: cells of 0.05 from 0.6 to 1: library %s, law %s" % (
+        tag, np.round(p_lib, 5), np.round(p_law, 5)))
+    big = p_law >= 0.01
+    rel = np.abs(p_lib - p_law) / np.where(p_law > 0, p_law, 1.0)
+    # a bin with cells in both transfers is held to TOL_CELL, one drawn by the in-bin law in
+    # either to TOL_LAW (the generator gives cells where that law departs by more)
+    tol = np.repeat([TOL_CELL if has[k] and has[k + 2] else TOL_LAW for k in (0, 1)], 4)
+    check(np.all(rel[big] <= tol[big]), "%s: cell probabilities off by up to %.3g of the law's"
+          % (tag, np.max(rel[big])))
+    return float(np.max(rel[big]))
+
+
 def two_body_cells(ev, g_lo, g_hi, lows, bins):
     """The neutrons of the elastic scattering and the discrete levels (MT2, MT51-90, their MF4
     laws in the centre of mass) from incident energies in [g_lo, g_hi] into the outgoing groups
@@ -193,14 +208,7 @@ def check_two_body(media, ints, reals, e_ev, ev, name, table, energies):
         p_lib, f_lib, has = library_mix(m, ints, reals, g, rows)
         tag = "%s elastic and levels from %.3g MeV (transfers %d -> %d, %d; forward cells %s)" % (
             name, e_in * 1e-6, g, g, g + 1, has)
-        print("%s: cells of 0.05 from 0.6 to 1: library %s, law %s" % (
-            tag, np.round(p_lib, 5), np.round(p_law, 5)))
-        big = p_law >= 0.01
-        rel = np.abs(p_lib - p_law) / np.where(p_law > 0, p_law, 1.0)
-        tol = np.repeat([TOL_CELL if has[k] and has[k + 2] else TOL_LAW for k in (0, 1)], 4)
-        worst = max(worst, float(np.max(rel[big])))
-        check(np.all(rel[big] <= tol[big]), "%s: cell probabilities off by up to %.3g of the law's"
-              % (tag, np.max(rel[big])))
+        worst = max(worst, compare_cells(tag, p_lib, p_law, has))
     return worst
 
 
@@ -225,16 +233,8 @@ def main():
         p_lib, f_lib, has = library_mix(m, ints, reals, g, rows)
         tag = "PB-208 elastic from %.3g MeV (transfers %d -> %d, %d; forward cells %s)" % (
             e_in * 1e-6, g, g, g + 1, has)
-        print("%s: cells of 0.05 from 0.6 to 1: library %s, law %s" % (
-            tag, np.round(p_lib, 5), np.round(p_law, 5)))
+        worst = max(worst, compare_cells(tag, p_lib, p_law, has))
         big = p_law >= 0.01
-        rel = np.abs(p_lib - p_law) / np.where(p_law > 0, p_law, 1.0)
-        # a bin with cells in both transfers is held to TOL_CELL, one drawn by the in-bin law
-        # in either to TOL_LAW (the generator gives cells where that law departs by more)
-        tol = np.repeat([TOL_CELL if has[k] and has[k + 2] else TOL_LAW for k in (0, 1)], 4)
-        worst = max(worst, float(np.max(rel[big])))
-        check(np.all(rel[big] <= tol[big]), "%s: cell probabilities off by up to %.3g of the law's"
-              % (tag, np.max(rel[big])))
         dm = np.abs(f_lib[big] / p_lib[big] - f_law[big] / p_law[big])
         check(np.all(dm <= TOL_MEAN), "%s: cell mean cosines off by up to %.3g" % (tag, np.max(dm)))
     print("PB-208 forward cells: largest departure from the law %.3g of a cell's probability" % worst)
