@@ -38,14 +38,19 @@ void say(const std::string& text) {
   rt::stop_error("DAMAGED FORWARD SHAPES OF THE NEUTRON LIBRARY");
 }
 
-// A table of another library (other bins, or a medium whose name, identifiers or transfer
-// entries differ) is not used: said, and the forward bins are drawn by the in-bin law.
-void disown(Fwdshp& f, const std::string& path, const std::string& why) {
+// No forward shapes for any medium.
+void clear(Fwdshp& f) {
   for (int j = 1; j <= dimpar::mxxmdf; ++j) f.slot(j) = 0;
   f.row.clear();
   f.cum.clear();
   f.mean.clear();
   f.nrows = 0;
+}
+
+// A table of another library (other bins, or a medium whose name, identifiers or transfer
+// entries differ) is not used: said, and the forward bins are drawn by the in-bin law.
+void disown(Fwdshp& f, const std::string& path, const std::string& why) {
+  clear(f);
   say(" *** START: the forward shapes " + path + " belong to another neutron library (" + why +
       "): not used; the cosine of a forward bin of 0.2 is drawn by the law of the bin's mean "
       "alone");
@@ -82,15 +87,10 @@ std::string forward_shapes_path(const std::string& library) {
 
 void load_forward_shapes(const std::string& library) {
   Fwdshp& f = fwdshp;
-  f.row.clear();
-  f.cum.clear();
-  f.mean.clear();
-  f.nrows = 0;
+  clear(f);
   int wanted = 0;
-  for (int j = 1; j <= dimpar::mxxmdf; ++j) {
-    f.slot(j) = 0;
+  for (int j = 1; j <= dimpar::mxxmdf; ++j)
     if (f.libmed(j) > 0) ++wanted;
-  }
   if (wanted == 0) return;
   const std::string path = forward_shapes_path(library);
   std::ifstream in(path, std::ios::binary);

@@ -94,9 +94,9 @@ struct ShieldFile {
   std::string path;
 };
 
-// Reads the file, keeping the nuclides in wanted alone.
-bool read_file(const std::string& path, ShieldFile& sf, bool all_media,
-               const std::vector<std::string>& wanted) {
+// Reads the file, keeping the nuclides in wanted alone; with none wanted it stops at the first
+// nuclide (the header and the media come first).
+bool read_file(const std::string& path, ShieldFile& sf, const std::vector<std::string>& wanted) {
   std::ifstream in(path);
   if (!in) return false;
   sf.path = path;
@@ -128,8 +128,9 @@ bool read_file(const std::string& path, ShieldFile& sf, bool all_media,
         double f = 0;
         if (w >> nn >> f) m.parts.emplace_back(nn, f);
       }
-      if (all_media || !m.parts.empty()) sf.media.push_back(m);
+      if (!m.parts.empty()) sf.media.push_back(m);
     } else if (key == "nuclide") {
+      if (wanted.empty()) break;
       std::string name;
       int z = 0, a = 0;
       w >> name >> z >> a;
@@ -317,15 +318,15 @@ void self_shield(const std::string& library, std::span<const bool> used) {
   const std::string path =
       (slash == std::string::npos ? std::string() : library.substr(0, slash + 1)) +
       "selfshield.dat";
-  ShieldFile sf;
-  std::vector<std::string> none;
-  if (!read_file(path, sf, false, none)) {
+  const auto all_dilute = [](const std::string& why) {
     for (int unit : {lunstd, lunout})
       rt::write(unit, "(/,A)",
-                " *** START: no resonance self-shielding factors (" + path +
-                    " missing or unreadable): every material's group constants are infinitely "
-                    "dilute");
+                " *** START: " + why + ": every material's group constants are infinitely dilute");
     fflush();
+  };
+  ShieldFile sf;
+  if (!read_file(path, sf, {})) {
+    all_dilute("no resonance self-shielding factors (" + path + " missing or unreadable)");
     return;
   }
   // The compositions of the run's media, and the nuclides to read.
@@ -340,16 +341,11 @@ void self_shield(const std::string& library, std::span<const bool> used) {
         for (const auto& [n, f] : p.comp->parts)
           if (std::find(wanted.begin(), wanted.end(), n) == wanted.end()) wanted.push_back(n);
     }
-  sf.nuclides.clear();
   {
+    // A second reader of its own: sf.media, which the parts point into, stays as it is.
     ShieldFile full;
-    if (!read_file(path, full, false, wanted)) {
-      for (int unit : {lunstd, lunout})
-        rt::write(unit, "(/,A)",
-                  " *** START: the resonance self-shielding factors of " + path +
-                      " could not be read: every material's group constants are infinitely "
-                      "dilute");
-      fflush();
+    if (!read_file(path, full, wanted)) {
+      all_dilute("the resonance self-shielding factors of " + path + " could not be read");
       return;
     }
     sf.nuclides = std::move(full.nuclides);
