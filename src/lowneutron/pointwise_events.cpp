@@ -8,6 +8,7 @@
 
 #include "lowneutron/data_helpers.hpp"
 #include "lowneutron/pointwise.hpp"
+#include "lowneutron/pointwise_elements.hpp"
 #include "lowneutron/pointwise_events.hpp"
 #include "lowneutron/pointwise_kinematics.hpp"
 #include "lowneutron/pointwise_xsec.hpp"
@@ -24,6 +25,7 @@
 #include "records/lowneu.hpp"
 #include "records/lwnpwx.hpp"
 #include "records/paprop.hpp"
+#include "records/pwxelm.hpp"
 #include "records/resnuc.hpp"
 #include "records/thrscm.hpp"
 
@@ -284,9 +286,19 @@ void evepwn(int& ig, double& ekneu, double& planeu, double& u, double& v, double
   r.lrnfss = r.lfragm = false;
   r.pxres = r.pyres = r.pzres = 0;
   lrsncs = lrsncs && lowneu.klnrnc(imed) > 0;
-  const int kpwxs = lowneu.icnmed(imed) / 1000;
-  if (kpwxs < 1 || kpwxs > lwnpwx.nmpwxs || ekneu < lwnpwx.emnpwx(kpwxs) ||
-      ekneu > lwnpwx.emxpwx(kpwxs)) {
+  int kpwxs = lowneu.icnmed(imed) / 1000;
+  const int kind = lowneu.icnmed(imed) % 1000;
+  if (kind == Pwxelm::kElement) {
+    // A natural element: the isotope first, by its share of the total at this energy.
+    const int e = kpwxs;
+    if (e < 1 || e > pwxelm.nelem || ekneu < pwxelm.emin[static_cast<std::size_t>(e - 1)] ||
+        ekneu > pwxelm.emax[static_cast<std::size_t>(e - 1)]) {
+      lcnint = false;
+      return;
+    }
+    kpwxs = pointwise_element_isotope(e, ekneu, flrndm());
+  } else if (kpwxs < 1 || kpwxs > lwnpwx.nmpwxs || ekneu < lwnpwx.emnpwx(kpwxs) ||
+             ekneu > lwnpwx.emxpwx(kpwxs)) {
     lcnint = false;
     return;
   }
@@ -304,8 +316,10 @@ void evepwn(int& ig, double& ekneu, double& planeu, double& u, double& v, double
            kpwxs);
     break;
   default:
+    pwxelm.kcur = kpwxs;
     evpwxs(ig, ekneu, planeu, u, v, w, wate, imed, imat, tempcr, nreg, igsec, wratio, weiref,
            wninou, wcinou, wfiss, wrsnc, tkniel, tkrnie, tkedpa, lfsslw, lrsncs, lexplc, lcnene);
+    pwxelm.kcur = 0;
     break;
   }
 }
@@ -333,7 +347,7 @@ void evpwxs(int& ig, double& ekneu, double& planeu, double& u, double& v, double
     ekneu = group_energy(ig, tempcr);
     planeu = std::sqrt(ekneu * (ekneu + pwk::twomn));
   }
-  const int kpwxs = lowneu.icnmed(imed) / 1000;
+  const int kpwxs = pointwise_collision_set(imed);
   if (kpwxs < 1 || kpwxs > lwnpwx.nmpwxs) flabrt("EVPWXS", "KPWXS=<0 OR >NMPWXS");
   const int code = lwnpwx.iazpwx(kpwxs);
   const int iz = code / 10000, ia = (code % 10000) / 10;

@@ -78,15 +78,6 @@ struct Reader {
   }
 };
 
-// The file name of nuclide iaziso at temperature itemp: "<ZA>-<TTT>.pwx".
-rt::FixedString<50> pwx_file_name(int iaziso, int itemp) {
-  const char* za = iaziso <= 99999 ? "(I5)" : iaziso <= 999999 ? "(I6)" : "(I7)";
-  const char* tt = itemp <= 9 ? "('-00',I1)" : itemp <= 99 ? "('-0',I2)" : "('-',I3)";
-  std::string name = rt::format(za, iaziso) + rt::format(tt, itemp);
-  name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
-  return rt::FixedString<50>(name + ".pwx");
-}
-
 // The pool is exhausted: the message, then the run stops.
 [[noreturn]] void pool_exhausted() {
   rt::write(lunout, "(A)", "");
@@ -113,6 +104,15 @@ void check_emission(const Reader& rd, const int (&h)[3]) {
 }
 
 } // namespace
+
+// The file name of nuclide iaziso at temperature itemp: "<ZA>-<TTT>.pwx".
+rt::FixedString<50> pwx_file_name(int iaziso, int itemp) {
+  const char* za = iaziso <= 99999 ? "(I5)" : iaziso <= 999999 ? "(I6)" : "(I7)";
+  const char* tt = itemp <= 9 ? "('-00',I1)" : itemp <= 99 ? "('-0',I2)" : "('-',I3)";
+  std::string name = rt::format(za, iaziso) + rt::format(tt, itemp);
+  name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+  return rt::FixedString<50>(name + ".pwx");
+}
 
 void pwxsrd(int iaziso, int itemp, int medpwx, int& kpwxs) {
   auto& x = lwnpwx;

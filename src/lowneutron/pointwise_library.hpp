@@ -3,9 +3,12 @@
 // lithium-6 sets with the free-gas broadening of the thermal hydrogen tables; the printout of
 // a set.
 #pragma once
+#include "runtime/fstring.hpp"
 
 namespace voran {
 
+// The file name of nuclide iaziso (ZA code) at temperature itemp (K): "<ZA>-<TTT>.pwx".
+rt::FixedString<50> pwx_file_name(int iaziso, int itemp);
 // Reads the set of nuclide iaziso (ZA code) at temperature itemp (K) for low-energy material
 // medpwx; kpwxs = 1000 * (set index) on return, 0 when no data could be had.
 void pwxsrd(int iaziso, int itemp, int medpwx, int& kpwxs);

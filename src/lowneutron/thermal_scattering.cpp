@@ -13,6 +13,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "lowneutron/pointwise_elements.hpp"
 #include "lowneutron/pointwise_events.hpp"
 #include "lowneutron/pointwise_kinematics.hpp"
 #include "numerics/flabrt.hpp"
@@ -22,6 +23,7 @@
 #include "records/cmblnc.hpp"
 #include "records/lowneu.hpp"
 #include "records/lwnpwx.hpp"
+#include "records/pwxelm.hpp"
 #include "records/resnuc.hpp"
 
 namespace voran {
@@ -87,7 +89,7 @@ void nthrsc(double& ekneu, double& planeu, double& u, double& v, double& w, int 
             double tempcr, double /*sgpwel*/, double& ekthrm) {
   Resnuc& r = resnuc;
   Cmblnc& c = cmblnc;
-  const int kpwxs = lowneu.icnmed(imed) / 1000;
+  const int kpwxs = pointwise_collision_set(imed);
   if (kpwxs < 1 || kpwxs > lwnpwx.nmpwxs) flabrt("NTHRSC", "KPWXS=<0 OR >NMPWXS");
   const double akt = pwk::bltzmn * tempcr;
   const double am = r.amntar;

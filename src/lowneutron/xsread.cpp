@@ -15,6 +15,7 @@
 
 #include "lowneutron/data_helpers.hpp"
 #include "lowneutron/library_media.hpp"
+#include "lowneutron/pointwise_elements.hpp"
 #include "lowneutron/pointwise_library.hpp"
 #include "numerics/data_checks.hpp"
 #include "numerics/environment.hpp"
@@ -277,6 +278,13 @@ void special_materials(int jmed, int n, int id1, int id2, int id3, Candidates& c
       (id2 == -2 || id2 == 40) && (id3 == 87 || id3 == 293 || id3 == 296)) {
     const int i40ar = users(39.7, 40.1);
     if (i40ar > 0 && lowneu.lpwxsc) cand.add(180400, id3, 0, jmed, n);
+  }
+  // Any other nuclide with a point-wise file of its own, and the natural elements whose
+  // isotopes all have files.
+  if (lowneu.lpwxsc && lowneu.icnmed(jmed) == 0 && users(-1e30, 1e30) > 0 &&
+      !(cand.n > 0 && cand.kmed[static_cast<std::size_t>(cand.n - 1)] == jmed)) {
+    const int za = pointwise_candidate(jmed, id1, id2, id3, neutron_library_path());
+    if (za > 0) cand.add(za, id3, 0, jmed, n);
   }
   // Nitrogen-14.
   lowneu.ichcpt(n) = std::max(0, rt::index_of(title.view(), "NITR") * (lowneu.npxsec - 4));
@@ -1035,6 +1043,7 @@ void xsread(int itape) {
   lowneu.imd2nr(lowneu.neumed(1)) = 0;
   lowneu.imd2nr(lowneu.neumed(2)) = 1000;
   Candidates cand;
+  pointwise_elements_clear();
   int nmread = 0;
   // Media named after materials whose names the library lacks: those of their compositions.
   media_by_composition(itape, std::span<const int>(meddum.data() + 1, nxsmed));
@@ -1283,6 +1292,7 @@ void xsread(int itape) {
                 lwnpwx.emxpwx(kpwx));
     }
   }
+  pointwise_elements_load();
 }
 
 } // namespace voran

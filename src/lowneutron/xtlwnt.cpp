@@ -3,12 +3,14 @@
 
 #include <cmath>
 
+#include "lowneutron/pointwise_elements.hpp"
 #include "lowneutron/pointwise_xsec.hpp"
 #include "numerics/flabrt.hpp"
 #include "records/blnkcm.hpp"
 #include "records/lowneu.hpp"
 #include "records/lownpt.hpp"
 #include "records/lwnpwx.hpp"
+#include "records/pwxelm.hpp"
 
 namespace voran {
 
@@ -18,7 +20,17 @@ void xtlwnt(int ig, double ekneu, bool lcnene, int jmed, double& xstot, double& 
   static double sgmela = 0, sgmabs = 0, sgmntr = 0, sgmnpr = 0;
   static PwxSigma sigpwx{};
   lcnmed = lowneu.icnmed(jmed) > 0;
-  if (lcnmed && lcnene) {
+  if (lcnmed && lcnene && lowneu.icnmed(jmed) % 1000 == Pwxelm::kElement) {
+    // A natural element given point-wise through its isotopes.
+    const int e = lowneu.icnmed(jmed) / 1000;
+    if (e < 1 || e > pwxelm.nelem) flabrt("XTLWNT", "POINT-WISE ELEMENT OUT OF RANGE");
+    const auto k = static_cast<std::size_t>(e - 1);
+    if (ekneu >= pwxelm.emin[k] && ekneu <= pwxelm.emax[k]) {
+      xstot = pointwise_element_total(e, ekneu);
+      prnabs = 1;
+      return;
+    }
+  } else if (lcnmed && lcnene) {
     const int ichelp = lowneu.icnmed(jmed) / 1000;
     if (ichelp < 1 || ichelp > lwnpwx.nmpwxs)
       flabrt("XTLWNT", "POINT-XSEC-NOT-IMPLEMENTED-FOR-THIS-MEDIUM");

@@ -83,6 +83,19 @@ void oauxfi(std::string_view file, int ionumb, std::string_view chstts, int& ier
   ierr = 1;
 }
 
+bool auxfile_exists(std::string_view file) {
+  const std::string_view name = file.substr(0, static_cast<std::size_t>(lnnbln(file)));
+  if (name.empty()) return false;
+  if (rt::file_exists(name)) return true;
+  const std::string_view inst =
+      comput.kfldir >= 1 ? chcmpt.hfldir.sub(1, comput.kfldir) : default_install_dir();
+  const std::string_view prefixes[] = {chcmpt.pwddir.sub(1, comput.kpwdir), inst,
+                                       chcmpt.homdir.sub(1, comput.khmdir)};
+  for (auto prefix : prefixes)
+    if (!prefix.empty() && rt::file_exists(std::string(prefix) + std::string(name))) return true;
+  return false;
+}
+
 void list_data_file(std::string_view what, int ionumb) {
   std::error_code ec;
   const std::string name = rt::unit_name(ionumb);

@@ -8,7 +8,9 @@
 
 #include "hadronic/interaction_driver.hpp"
 #include "lowneutron/pointwise.hpp"
+#include "lowneutron/pointwise_elements.hpp"
 #include "lowneutron/pointwise_events.hpp"
+#include "lowneutron/xtlwnt.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/random.hpp"
 #include "particles/particles.hpp"
@@ -22,6 +24,7 @@
 #include "records/lowneu.hpp"
 #include "records/lwnpwx.hpp"
 #include "records/paprop.hpp"
+#include "records/pwxelm.hpp"
 #include "records/resnuc.hpp"
 #include "records/thrscm.hpp"
 #include "runtime/io.hpp"
@@ -69,7 +72,7 @@ protected:
     fl64in(12345, 678, 0, 0);
   }
   void TearDown() override {
-    blnkcm.zero_words(kSetWord, kSetWord + 400);
+    blnkcm.zero_words(kSetWord, kSetWord + 800);
     TempDirTest::TearDown();
   }
   // Medium 1 served by set kpwxs with nuclide code kind (1 hydrogen-1, 6 lithium-6, 0 other).
@@ -87,9 +90,9 @@ protected:
   // A set of nuclide za written into the pool after kSetWord: channels with cross sections
   // constant between 1e-11 and 0.02 GeV, no angular data; a discrete-inelastic table of three
   // levels (1 and 2.5 MeV) when asked.
-  static int file_set(int za, const std::vector<std::pair<int, float>>& ch, bool levels) {
+  static int file_set(int za, const std::vector<std::pair<int, float>>& ch, bool levels,
+                      long k0 = kSetWord) {
     const int k = ++lwnpwx.nmpwxs;
-    const long k0 = kSetWord;
     const int nrc = static_cast<int>(ch.size());
     lwnpwx.kbgpwx(k) = static_cast<int>(k0);
     lwnpwx.iazpwx(k) = za;
@@ -183,6 +186,7 @@ protected:
   test::Saved<Fheavy> s_f_{fheavy};
   test::Saved<Paprop> s_p_{paprop};
   test::Saved<Thrscm> s_t_{thrscm};
+  test::Saved<Pwxelm> s_e_{pwxelm};
 };
 
 // ---- Hydrogen-1 -------------------------------------------------------------------------------
@@ -533,6 +537,55 @@ TEST_F(PointwiseEvents, ElasticOnDeuteriumRecoilFragmentOrResidual) {
   EXPECT_EQ(genstk.tvrecl, resnuc.ekres);
   EXPECT_NEAR(d.ekneu + resnuc.ekres, 0.001, 1e-15);
   EXPECT_EQ(d.wcinou, 0);
+}
+
+} // namespace
+} // namespace voran
+
+namespace voran {
+namespace {
+
+// A natural element given point-wise through two isotopes of equal atom fractions, elastic
+// only, 1 b and 3 b: the medium's total is their mean, a collision picks each isotope by its
+// share of it (a quarter and three quarters), its own set makes the event (the recoil has its
+// mass number), and outside the energies both sets cover the group data apply.
+TEST_F(PointwiseEvents, ElementCollisionsChooseTheIsotopeByItsShare) {
+  const int s54 = file_set(260540, {{1, 1.0f}, {2, 1.0f}}, false);
+  const int s56 = file_set(260560, {{1, 3.0f}, {2, 3.0f}}, false, kSetWord + 400);
+  lwnpwx.emxpwx(s56) = 0.015;
+  pwxelm = Pwxelm{};
+  pwxelm.nelem = 1;
+  pwxelm.med[0] = 1;
+  pwxelm.niso[0] = 2;
+  pwxelm.kset[0] = {s54, s56};
+  pwxelm.frac[0] = {0.5, 0.5};
+  pwxelm.emin[0] = 1e-11;
+  pwxelm.emax[0] = 0.015;
+  medium(1, Pwxelm::kElement);
+  double xs = 0, prnabs = 0;
+  bool lcnmed = false;
+  xtlwnt(1, 0.001, true, 1, xs, prnabs, lcnmed);
+  EXPECT_TRUE(lcnmed);
+  EXPECT_NEAR(xs, 2.0, 1e-6);
+  const int n = 8000;
+  int light = 0;
+  for (int i = 0; i < n; ++i) {
+    Collision c(0.001, 0, 0, 1);
+    collide(c);
+    ASSERT_TRUE(c.lcnint);
+    ASSERT_GT(c.wate, 0);
+    const int a = fheavy.npheav == 1 ? fheavy.ibheav(7) : resnuc.ibres;
+    ASSERT_TRUE(a == 54 || a == 56) << a;
+    balance(c, 26, a);
+    light += a == 54;
+    EXPECT_EQ(pointwise_collision_set(1), 0); // no isotope left chosen after the collision
+  }
+  const double share = static_cast<double>(light) / n;
+  EXPECT_NEAR(share, 0.25, 4 * std::sqrt(0.25 * 0.75 / n));
+  // Above the energies of the 56 set the element is not point-wise.
+  Collision high(0.018, 0, 0, 1);
+  collide(high);
+  EXPECT_FALSE(high.lcnint);
 }
 
 } // namespace

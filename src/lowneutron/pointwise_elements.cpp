@@ -1,0 +1,246 @@
+// Point-wise data beyond the built-in rules: a medium of one nuclide takes the set of its own
+// file "<ZA>-293.pwx" when the installation has one, and a natural element takes the sets of
+// all its isotopes, with the atom fractions the library's medium of the element was made
+// with (the manifest beside the library lists them).  An element's neutron sees the sum of the
+// isotopes' cross sections weighted by their fractions; a collision chooses the isotope by its
+// share, and the isotope's own point-wise event follows.
+#include "lowneutron/pointwise_elements.hpp"
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "lowneutron/pointwise_library.hpp"
+#include "lowneutron/pointwise_xsec.hpp"
+#include "numerics/flabrt.hpp"
+#include "numerics/oauxfi.hpp"
+#include "records/iounit.hpp"
+#include "records/lowneu.hpp"
+#include "records/lwnpwx.hpp"
+#include "records/pwxelm.hpp"
+#include "runtime/io.hpp"
+
+namespace voran {
+
+namespace {
+
+struct Isotope {
+  int a = 0;
+  double share = 0; // per cent, as the manifest gives it
+};
+struct Candidate {
+  int jmed = 0, z = 0, temp = 0;
+  std::vector<Isotope> iso;
+};
+std::vector<Candidate> g_candidates;
+std::vector<std::string> g_group_only; // media that stay group-wise, with the reason
+
+bool file_of(int za) { return auxfile_exists(pwx_file_name(za, 293).trimmed()); }
+
+std::string nuclide_name(int z, int a) {
+  static constexpr const char* symbols[] = {
+      "N",  "H",  "HE", "LI", "BE", "B",  "C",  "N",  "O",  "F",  "NE", "NA", "MG", "AL", "SI",
+      "P",  "S",  "CL", "AR", "K",  "CA", "SC", "TI", "V",  "CR", "MN", "FE", "CO", "NI", "CU",
+      "ZN", "GA", "GE", "AS", "SE", "BR", "KR", "RB", "SR", "Y",  "ZR", "NB", "MO", "TC", "RU",
+      "RH", "PD", "AG", "CD", "IN", "SN", "SB", "TE", "I",  "XE", "CS", "BA", "LA", "CE", "PR",
+      "ND", "PM", "SM", "EU", "GD", "TB", "DY", "HO", "ER", "TM", "YB", "LU", "HF", "TA", "W",
+      "RE", "OS", "IR", "PT", "AU", "HG", "TL", "PB", "BI", "PO", "AT", "RN", "FR", "RA", "AC",
+      "TH", "PA", "U"};
+  const std::string s = z >= 1 && z <= 92 ? symbols[z] : "Z" + std::to_string(z);
+  return s + "-" + std::to_string(a);
+}
+
+// The isotopes of the natural element (name, z, temperature) in the manifest's media table:
+// "  IRON 26 -2 296 natural, 54:5.845% 56:91.754% ...", up to a ';' or a '('.  bound is set
+// when the line says the element is bound (its group data carry a thermal scattering law
+// that free-gas point-wise collisions would lose).  False when the line is not there.
+bool manifest_isotopes(const std::string& library, std::string_view name, int z, int temp,
+                       std::vector<Isotope>& iso, bool& bound) {
+  const std::size_t dot = library.rfind(".bin");
+  if (dot == std::string::npos) return false;
+  std::ifstream in(library.substr(0, dot) + ".manifest");
+  std::string line;
+  bool table = false;
+  for (int n = 1; n <= 100000 && std::getline(in, line); ++n) {
+    if (line.starts_with("media (")) {
+      table = true;
+      continue;
+    }
+    if (!table) continue;
+    if (!line.starts_with("  ")) break;
+    std::istringstream words(line);
+    std::string title, kind;
+    int lz = 0, la = 0, lt = 0;
+    if (!(words >> title >> lz >> la >> lt >> kind)) continue;
+    if (title != name || lz != z || la != -2 || lt != temp || kind != "natural,") continue;
+    bound = line.find("(bound") != std::string::npos;
+    std::string word;
+    while (words >> word && iso.size() < Pwxelm::kMaxIso + 1) {
+      if (word.starts_with("(")) break;
+      const bool last = word.ends_with(";");
+      const std::size_t colon = word.find(':');
+      if (colon == std::string::npos) return false;
+      Isotope i;
+      try {
+        i.a = std::stoi(word.substr(0, colon));
+        i.share = std::stod(word.substr(colon + 1));
+      } catch (...) {
+        return false;
+      }
+      if (i.a < 1 || i.a > 300 || !(i.share > 0)) return false;
+      iso.push_back(i);
+      if (last) break;
+    }
+    return !iso.empty();
+  }
+  return false;
+}
+
+} // namespace
+
+int pointwise_candidate(int jmed, int id1, int id2, int id3, const std::string& library) {
+  if (id1 <= 1 || id1 > 100) return 0;                                // hydrogen: its own rule
+  if ((id1 == 3 && id2 == 6) || (id1 == 18 && (id2 == 40 || id2 == -2))) return 0; // the same
+  const std::string title(chlwnt.titlow(jmed).view().substr(0, 8));
+  const std::string name = title.substr(0, title.find_last_not_of(' ') + 1);
+  if (id3 != 293 && id3 != 296) {
+    g_group_only.push_back(name + " (no point-wise files at " + std::to_string(id3) + " K)");
+    return 0;
+  }
+  if (id2 >= 1 && id2 <= 300) {
+    const int za = id1 * 10000 + id2 * 10;
+    if (file_of(za)) return za;
+    g_group_only.push_back(name + " (no point-wise file)");
+    return 0;
+  }
+  if (id2 != -2) return 0;
+  Candidate c{jmed, id1, id3, {}};
+  bool bound = false;
+  if (!manifest_isotopes(library, name, id1, id3, c.iso, bound)) {
+    g_group_only.push_back(name + " (its isotopes are not in the library's manifest)");
+    return 0;
+  }
+  if (bound) {
+    g_group_only.push_back(name + " (bound: its group data carry the binding)");
+    return 0;
+  }
+  if (c.iso.size() > static_cast<std::size_t>(Pwxelm::kMaxIso)) {
+    g_group_only.push_back(name + " (more than " + std::to_string(Pwxelm::kMaxIso) +
+                           " isotopes)");
+    return 0;
+  }
+  std::string lacking;
+  for (const Isotope& i : c.iso)
+    if (!file_of(id1 * 10000 + i.a * 10))
+      lacking += (lacking.empty() ? "" : ", ") + nuclide_name(id1, i.a);
+  if (!lacking.empty()) {
+    g_group_only.push_back(name + " (no point-wise file for " + lacking + ")");
+    return 0;
+  }
+  g_candidates.push_back(std::move(c));
+  return 0;
+}
+
+void pointwise_elements_clear() {
+  g_candidates.clear();
+  g_group_only.clear();
+  pwxelm = Pwxelm{};
+}
+
+void pointwise_elements_load() {
+  using iounit::lunout;
+  for (const Candidate& c : g_candidates) {
+    if (pwxelm.nelem >= Pwxelm::kMaxElem) flabrt("XSREAD", "POINT-WISE ELEMENT TABLE FULL");
+    const std::string title(chlwnt.titlow(c.jmed).view().substr(0, 8));
+    std::vector<int> sets;
+    double sum = 0;
+    for (const Isotope& i : c.iso) {
+      int kpwxs = 0;
+      pwxsrd(c.z * 10000 + i.a * 10, c.temp, c.jmed, kpwxs);
+      if (kpwxs <= 0) break;
+      sets.push_back(kpwxs / 1000);
+      sum += i.share;
+    }
+    if (sets.size() != c.iso.size() || !(sum > 0)) {
+      g_group_only.push_back(title + " (an isotope's file holds no set at " +
+                             std::to_string(c.temp) + " K)");
+      continue;
+    }
+    const int e = ++pwxelm.nelem;
+    const auto k = static_cast<std::size_t>(e - 1);
+    pwxelm.med[k] = c.jmed;
+    pwxelm.niso[k] = static_cast<int>(sets.size());
+    pwxelm.emin[k] = 0;
+    pwxelm.emax[k] = 1e30;
+    std::string list;
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+      const int s = sets[i];
+      pwxelm.kset[k][i] = s;
+      pwxelm.frac[k][i] = c.iso[i].share / sum;
+      pwxelm.emin[k] = std::max(pwxelm.emin[k], lwnpwx.emnpwx(s));
+      pwxelm.emax[k] = std::min(pwxelm.emax[k], lwnpwx.emxpwx(s));
+      list += (i ? ", " : "") + nuclide_name(c.z, c.iso[i].a) + " " +
+              rt::format("(F8.4)", 100 * pwxelm.frac[k][i]) + " %";
+    }
+    lowneu.icnmed(c.jmed) = 1000 * e + Pwxelm::kElement;
+    rt::write(lunout,
+              "( /,' *** Pointwise cross sections activated for Xsec',             ' element ',A8,"
+              "' ***',/,' *** from ',1P,E12.5,' GeV to ',E12.5,' GeV, isotopes (atom %): ',A,' "
+              "***' )",
+              title, pwxelm.emin[k], pwxelm.emax[k], list);
+  }
+  if (!g_group_only.empty()) {
+    rt::write(lunout, "(A)", " *** Point-wise data asked for; these media stay group-wise:");
+    for (const std::string& s : g_group_only) rt::write(lunout, "(A,A)", " ***   ", s);
+  }
+  g_candidates.clear();
+  g_group_only.clear();
+}
+
+double pointwise_element_total(int e, double ekneu) {
+  if (e < 1 || e > pwxelm.nelem) flabrt("XTLWNT", "POINT-WISE ELEMENT OUT OF RANGE");
+  const auto k = static_cast<std::size_t>(e - 1);
+  static PwxSigma sig{};
+  double total = 0;
+  for (int i = 0; i < pwxelm.niso[k]; ++i) {
+    sgpwxs(ekneu, pwxelm.kset[k][static_cast<std::size_t>(i)], sig, kpwxtt, kpwxtt);
+    total += pwxelm.frac[k][static_cast<std::size_t>(i)] * sig(kpwxtt);
+  }
+  return total;
+}
+
+int pointwise_element_isotope(int e, double ekneu, double xi) {
+  if (e < 1 || e > pwxelm.nelem) flabrt("EVEPWN", "POINT-WISE ELEMENT OUT OF RANGE");
+  const auto k = static_cast<std::size_t>(e - 1);
+  const int n = pwxelm.niso[k];
+  static PwxSigma sig{};
+  std::array<double, Pwxelm::kMaxIso> part{};
+  double total = 0;
+  for (int i = 0; i < n; ++i) {
+    const auto u = static_cast<std::size_t>(i);
+    sgpwxs(ekneu, pwxelm.kset[k][u], sig, kpwxtt, kpwxtt);
+    part[u] = pwxelm.frac[k][u] * sig(kpwxtt);
+    total += part[u];
+  }
+  if (!(total > 0)) flabrt("EVEPWN", "NO ISOTOPE OF THE ELEMENT SELECTED");
+  double r = xi * total;
+  for (int i = 0; i < n; ++i) {
+    r -= part[static_cast<std::size_t>(i)];
+    if (r < 0) return pwxelm.kset[k][static_cast<std::size_t>(i)];
+  }
+  // Rounding at xi near 1: the last isotope with a share.
+  for (int i = n - 1; i >= 0; --i)
+    if (part[static_cast<std::size_t>(i)] > 0) return pwxelm.kset[k][static_cast<std::size_t>(i)];
+  flabrt("EVEPWN", "NO ISOTOPE OF THE ELEMENT SELECTED");
+  return 0;
+}
+
+int pointwise_collision_set(int imed) {
+  const int code = lowneu.icnmed(imed);
+  return code % 1000 == Pwxelm::kElement ? pwxelm.kcur : code / 1000;
+}
+
+} // namespace voran

@@ -1,0 +1,26 @@
+// Natural elements given point-wise data through their isotopes (pwxelm).  A low-energy medium of
+// a natural element whose isotopes all have point-wise sets takes element e (1..nelem): its
+// icnmed is 1000 e + kElement.  Its cross section is the sum over the isotopes of their atom
+// fraction times the set's cross section; a collision first chooses the isotope by its share of
+// the total, and the event of that set follows (kcur holds the set of the collision under way).
+#pragma once
+#include <array>
+
+namespace voran {
+
+struct Pwxelm {
+  static constexpr int kElement = 2;  // nuclide code of an element in icnmed
+  static constexpr int kMaxElem = 64; // elements
+  static constexpr int kMaxIso = 10;  // isotopes per element (tin has ten)
+
+  int nelem = 0;
+  std::array<int, kMaxElem> med{};                         // the medium of element e
+  std::array<int, kMaxElem> niso{};                        // its isotopes
+  std::array<std::array<int, kMaxIso>, kMaxElem> kset{};   // their point-wise sets
+  std::array<std::array<double, kMaxIso>, kMaxElem> frac{}; // their atom fractions (sum 1)
+  std::array<double, kMaxElem> emin{}, emax{};             // energies all the sets cover, GeV
+  int kcur = 0; // the set of the collision under way (0 outside an element's collision)
+};
+inline Pwxelm pwxelm;
+
+} // namespace voran
