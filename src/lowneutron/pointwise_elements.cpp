@@ -42,13 +42,13 @@ bool file_of(int za) { return auxfile_exists(pwx_file_name(za, 293).trimmed()); 
 
 std::string nuclide_name(int z, int a) {
   static constexpr const char* symbols[] = {
-      "N",  "H",  "HE", "LI", "BE", "B",  "C",  "N",  "O",  "F",  "NE", "NA", "MG", "AL", "SI",
-      "P",  "S",  "CL", "AR", "K",  "CA", "SC", "TI", "V",  "CR", "MN", "FE", "CO", "NI", "CU",
-      "ZN", "GA", "GE", "AS", "SE", "BR", "KR", "RB", "SR", "Y",  "ZR", "NB", "MO", "TC", "RU",
-      "RH", "PD", "AG", "CD", "IN", "SN", "SB", "TE", "I",  "XE", "CS", "BA", "LA", "CE", "PR",
-      "ND", "PM", "SM", "EU", "GD", "TB", "DY", "HO", "ER", "TM", "YB", "LU", "HF", "TA", "W",
-      "RE", "OS", "IR", "PT", "AU", "HG", "TL", "PB", "BI", "PO", "AT", "RN", "FR", "RA", "AC",
-      "TH", "PA", "U"};
+      "N",  "H",  "HE", "LI", "BE", "B",  "C",  "N",  "O",  "F",  "NE", "NA", "MG", "AL",
+      "SI", "P",  "S",  "CL", "AR", "K",  "CA", "SC", "TI", "V",  "CR", "MN", "FE", "CO",
+      "NI", "CU", "ZN", "GA", "GE", "AS", "SE", "BR", "KR", "RB", "SR", "Y",  "ZR", "NB",
+      "MO", "TC", "RU", "RH", "PD", "AG", "CD", "IN", "SN", "SB", "TE", "I",  "XE", "CS",
+      "BA", "LA", "CE", "PR", "ND", "PM", "SM", "EU", "GD", "TB", "DY", "HO", "ER", "TM",
+      "YB", "LU", "HF", "TA", "W",  "RE", "OS", "IR", "PT", "AU", "HG", "TL", "PB", "BI",
+      "PO", "AT", "RN", "FR", "RA", "AC", "TH", "PA", "U"};
   const std::string s = z >= 1 && z <= 92 ? symbols[z] : "Z" + std::to_string(z);
   return s + "-" + std::to_string(a);
 }
@@ -87,9 +87,7 @@ bool manifest_isotopes(const std::string& library, std::string_view name, int z,
       try {
         i.a = std::stoi(word.substr(0, colon));
         i.share = std::stod(word.substr(colon + 1));
-      } catch (...) {
-        return false;
-      }
+      } catch (...) { return false; }
       if (i.a < 1 || i.a > 300 || !(i.share > 0)) return false;
       iso.push_back(i);
       if (last) break;
@@ -102,7 +100,7 @@ bool manifest_isotopes(const std::string& library, std::string_view name, int z,
 } // namespace
 
 int pointwise_candidate(int jmed, int id1, int id2, int id3, const std::string& library) {
-  if (id1 <= 1 || id1 > 100) return 0;                                // hydrogen: its own rule
+  if (id1 <= 1 || id1 > 100) return 0; // hydrogen: its own rule
   if ((id1 == 3 && id2 == 6) || (id1 == 18 && (id2 == 40 || id2 == -2))) return 0; // the same
   const std::string title(chlwnt.titlow(jmed).view().substr(0, 8));
   const std::string name = title.substr(0, title.find_last_not_of(' ') + 1);
@@ -128,8 +126,7 @@ int pointwise_candidate(int jmed, int id1, int id2, int id3, const std::string& 
     return 0;
   }
   if (c.iso.size() > static_cast<std::size_t>(Pwxelm::kMaxIso)) {
-    g_group_only.push_back(name + " (more than " + std::to_string(Pwxelm::kMaxIso) +
-                           " isotopes)");
+    g_group_only.push_back(name + " (more than " + std::to_string(Pwxelm::kMaxIso) + " isotopes)");
     return 0;
   }
   std::string lacking;
@@ -154,7 +151,8 @@ void pointwise_elements_load() {
   using iounit::lunout;
   for (const Candidate& c : g_candidates) {
     if (pwxelm.nelem >= Pwxelm::kMaxElem) flabrt("XSREAD", "POINT-WISE ELEMENT TABLE FULL");
-    const std::string title(chlwnt.titlow(c.jmed).view().substr(0, 8));
+    std::string title(chlwnt.titlow(c.jmed).view().substr(0, 8));
+    title.erase(title.find_last_not_of(' ') + 1);
     std::vector<int> sets;
     double sum = 0;
     for (const Isotope& i : c.iso) {
@@ -182,12 +180,13 @@ void pointwise_elements_load() {
       pwxelm.frac[k][i] = c.iso[i].share / sum;
       pwxelm.emin[k] = std::max(pwxelm.emin[k], lwnpwx.emnpwx(s));
       pwxelm.emax[k] = std::min(pwxelm.emax[k], lwnpwx.emxpwx(s));
-      list += (i ? ", " : "") + nuclide_name(c.z, c.iso[i].a) + " " +
-              rt::format("(F8.4)", 100 * pwxelm.frac[k][i]) + " %";
+      std::string pct = rt::format("(F8.4)", 100 * pwxelm.frac[k][i]);
+      pct.erase(0, pct.find_first_not_of(' '));
+      list += (i ? ", " : "") + nuclide_name(c.z, c.iso[i].a) + " " + pct + " %";
     }
     lowneu.icnmed(c.jmed) = 1000 * e + Pwxelm::kElement;
     rt::write(lunout,
-              "( /,' *** Pointwise cross sections activated for Xsec',             ' element ',A8,"
+              "( /,' *** Pointwise cross sections activated for Xsec',             ' element ',A,"
               "' ***',/,' *** from ',1P,E12.5,' GeV to ',E12.5,' GeV, isotopes (atom %): ',A,' "
               "***' )",
               title, pwxelm.emin[k], pwxelm.emax[k], list);

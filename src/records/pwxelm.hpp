@@ -14,11 +14,11 @@ struct Pwxelm {
   static constexpr int kMaxIso = 10;  // isotopes per element (tin has ten)
 
   int nelem = 0;
-  std::array<int, kMaxElem> med{};                         // the medium of element e
-  std::array<int, kMaxElem> niso{};                        // its isotopes
-  std::array<std::array<int, kMaxIso>, kMaxElem> kset{};   // their point-wise sets
+  std::array<int, kMaxElem> med{};                          // the medium of element e
+  std::array<int, kMaxElem> niso{};                         // its isotopes
+  std::array<std::array<int, kMaxIso>, kMaxElem> kset{};    // their point-wise sets
   std::array<std::array<double, kMaxIso>, kMaxElem> frac{}; // their atom fractions (sum 1)
-  std::array<double, kMaxElem> emin{}, emax{};             // energies all the sets cover, GeV
+  std::array<double, kMaxElem> emin{}, emax{};              // energies all the sets cover, GeV
   int kcur = 0; // the set of the collision under way (0 outside an element's collision)
 };
 inline Pwxelm pwxelm;

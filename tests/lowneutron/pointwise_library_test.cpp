@@ -7,15 +7,19 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "lowneutron/lowneutron_fixture.hpp"
+#include "lowneutron/pointwise_elements.hpp"
 #include "lowneutron/pointwise_xsec.hpp"
 #include "numerics/environment.hpp"
 #include "numerics/random.hpp"
 #include "records/chcmpt.hpp"
 #include "records/h1pwxs.hpp"
 #include "records/li6pwx.hpp"
+#include "records/lowneu.hpp"
+#include "records/pwxelm.hpp"
 #include "support/pointwise_file.hpp"
 
 namespace voran {
@@ -392,6 +396,76 @@ TEST_F(PointWise, FreeGasBroadening) {
   }
   std::vector<double> big(1001, 1.0);
   EXPECT_NE(stop_of([&] { xsbrdn(big.data(), big.data(), 1001, t, amtarg, true, 1); }), "");
+}
+
+} // namespace
+} // namespace voran
+
+namespace voran {
+namespace {
+
+// The media that ask for point-wise data beyond the built-in rules: a nuclide with its own file,
+// a natural element whose listed isotopes all have sets (their fractions renormalised over the
+// isotopes the library's medium holds), and each medium that stays group-wise with its reason.
+TEST_F(PointWise, NuclidesAndElementsTakeTheirIsotopesFiles) {
+  test::Saved<Chcmpt> keep1{chcmpt};
+  test::Saved<Comput> keep2{comput};
+  test::Saved<Pwxelm> keep3{pwxelm};
+  chcmpt.hfldir = "/nonexistent/"; // only the files written here
+  comput.kfldir = 13;
+  std::ofstream("lib.manifest")
+      << "media (name, Z, A or -2, T):\n"
+         "  IRON       26    -2  296  natural, 54:5.845% 56:91.754%; left out: 57:2.119%\n"
+         "  GRAPHITE    6    -2  296  natural, 12:98.94% 13:1.06% (bound in crystalline "
+         "graphite)\n"
+         "  COPPER     29    -2  296  natural, 63:69.15% 65:30.85%\n"
+         "  NICKEL     28    -2  296  natural, 58:68.0769% 60:26.2231%\n"
+         "elements of data/sources: 6 26 28 29\n";
+  for (const int za : {260540, 260560}) {
+    test::PwxSet s;
+    s.za = za;
+    s.emax = za == 260540 ? 0.02f : 0.015f;
+    s.channels = {{1, {{1e-14f, 3}, {0.02f, 2}}}, {2, {{1e-14f, 3}, {0.02f, 2}}}};
+    test::PwxWriter(std::to_string(za) + "-293.pwx").set(s);
+  }
+  for (const char* empty : {"280580-293.pwx", "280600-293.pwx", "60120-293.pwx", "60130-293.pwx"})
+    std::ofstream{empty};
+  struct Case {
+    const char* title;
+    int z, a, t, za;        // za: the code a nuclide with its file returns
+    const char* group_only; // the reason START gives, "" for a medium taken point-wise
+  };
+  const Case cases[] = {
+      {"IRON", 26, -2, 296, 0, ""},
+      {"FE-56", 26, 56, 296, 260560, ""},
+      {"GRAPHITE", 6, -2, 296, 0, "GRAPHITE (bound: its group data carry the binding)"},
+      {"COPPER", 29, -2, 296, 0, "COPPER (no point-wise file for CU-63, CU-65)"},
+      {"NICKEL", 28, -2, 296, 0, "NICKEL (an isotope's file holds no set at 296 K)"},
+      {"IRON", 26, -2, 87, 0, "IRON (no point-wise files at 87 K)"},
+      {"CU-63", 29, 63, 296, 0, "CU-63 (no point-wise file)"},
+      {"TIN", 50, -2, 296, 0, "TIN (its isotopes are not in the library's manifest)"},
+  };
+  pointwise_elements_clear();
+  int jmed = 0;
+  for (const Case& c : cases) {
+    chlwnt.titlow(++jmed) = c.title;
+    lowneu.icnmed(jmed) = 0;
+    EXPECT_EQ(pointwise_candidate(jmed, c.z, c.a, c.t, "lib.bin"), c.za) << c.title;
+  }
+  pointwise_elements_load();
+  const std::string lst = listing();
+  for (const Case& c : cases)
+    if (*c.group_only) EXPECT_TRUE(has(lst, std::string(" ***   ") + c.group_only)) << c.group_only;
+  EXPECT_TRUE(has(lst, " *** Pointwise cross sections activated for Xsec element IRON ***"));
+  ASSERT_EQ(pwxelm.nelem, 1);
+  EXPECT_EQ(lowneu.icnmed(1), 1000 + Pwxelm::kElement);
+  EXPECT_EQ(pwxelm.niso[0], 2);
+  EXPECT_EQ(lwnpwx.iazpwx(pwxelm.kset[0][0]), 260540);
+  EXPECT_EQ(lwnpwx.iazpwx(pwxelm.kset[0][1]), 260560);
+  EXPECT_NEAR(pwxelm.frac[0][0], 5.845 / (5.845 + 91.754), 1e-12);
+  EXPECT_NEAR(pwxelm.frac[0][0] + pwxelm.frac[0][1], 1, 1e-12);
+  EXPECT_NEAR(pwxelm.emax[0], 0.015, 1e-9);                 // the energies both sets cover
+  EXPECT_NEAR(pointwise_element_total(1, 0.01), 2.5, 1e-5); // both 2.5 b there
 }
 
 } // namespace
