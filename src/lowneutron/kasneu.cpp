@@ -600,7 +600,10 @@ void kasneu(double& ekin, double& pla, double& wate, double& txx, double& tyy, d
   k.wratio = 1;
   k.spfact = 1e30;
   tr.lfsssc = false;
-  k.lcnene = false;
+  // A neutron that comes with an energy of its own (a source or high-energy neutron, a
+  // secondary of a point-wise event: no group on the stack) keeps it in a point-wise medium, as
+  // it does after a point-wise collision; a group neutron stands for its group.
+  k.lcnene = qvzstk.igroun <= 0;
   k.ig = qvzstk.igroun;
   rsevfl();
   tr.ihspnt = -1;

@@ -373,14 +373,13 @@ void self_shield(const std::string& library, std::span<const bool> used) {
     std::vector<Nk> nks;
     for (std::size_t p = 0; p < parts.size(); ++p) {
       if (!parts[p].comp) continue;
-      if (lowneu.icnmed(parts[p].jmed) > 0) {
-        // Point-wise data follow the resonances themselves; the medium's group totals still
-        // count in the background of the other parts.
+      if (lowneu.icnmed(parts[p].jmed) > 0)
+        // Point-wise data follow the resonances themselves; the shielded groups serve the
+        // neutrons that come into the medium at a group energy.
         said.push_back(" *** START: " + std::string(rt::trim_right(chqvzm.matnam(im).view())) +
                        ": medium " + parts[p].comp->name +
-                       " takes point-wise data: continuous in energy, not self-shielded");
-        continue;
-      }
+                       " takes point-wise data, continuous in energy; its self-shielded groups "
+                       "serve only neutrons that come into it at a group energy");
       for (const auto& [n, f] : parts[p].comp->parts) {
         auto it = sf.nuclides.find(n);
         if (it == sf.nuclides.end())

@@ -2,7 +2,9 @@
 // general event on fixture sets of argon-40 and deuterium written into the storage pool.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,8 +12,10 @@
 #include "lowneutron/pointwise.hpp"
 #include "lowneutron/pointwise_elements.hpp"
 #include "lowneutron/pointwise_events.hpp"
+#include "lowneutron/pointwise_library.hpp"
 #include "lowneutron/xtlwnt.hpp"
 #include "nuclear/nuclear_masses.hpp"
+#include "numerics/environment.hpp"
 #include "numerics/random.hpp"
 #include "particles/particles.hpp"
 #include "records/blnkcm.hpp"
@@ -586,6 +590,77 @@ TEST_F(PointwiseEvents, ElementCollisionsChooseTheIsotopeByItsShare) {
   Collision high(0.018, 0, 0, 1);
   collide(high);
   EXPECT_FALSE(high.lcnint);
+}
+
+} // namespace
+} // namespace voran
+
+namespace voran {
+namespace {
+
+// Every installed point-wise file, read as a run reads it, through collisions from 0.01 eV to
+// 20 MeV: no event stops, every one conserves charge and baryon number, and the neutron that
+// goes on has a finite energy no higher than the incident energy plus the 20 MeV the data could
+// at most release (no channel of these nuclides gives more).
+TEST_F(PointwiseEvents, EveryInstalledFileMakesSoundEvents) {
+  const std::filesystem::path dir(default_install_dir());
+  std::vector<int> codes;
+  for (const auto& f : std::filesystem::directory_iterator(dir)) {
+    const std::string n = f.path().filename().string();
+    if (n.ends_with("-293.pwx")) codes.push_back(std::stoi(n.substr(0, n.find('-'))));
+  }
+  if (codes.empty()) GTEST_SKIP() << "no installed point-wise files in " << dir;
+  std::sort(codes.begin(), codes.end());
+  test::Saved<Addrcm> keep{addrcm};
+  const long start = 20000;
+  std::string faults; // per nuclide its first fault
+  for (const int za : codes) {
+    lwnpwx = Lwnpwx{};
+    addrcm.kblnkl = start;
+    int kpwxs = 0;
+    pwxsrd(za, 296, 1, kpwxs);
+    ASSERT_GT(kpwxs, 0) << za;
+    medium(kpwxs / 1000, 0);
+    const int z = za / 10000, a = (za % 10000) / 10;
+    std::string fault;
+    for (int i = 0; i <= 60 && fault.empty(); ++i) {
+      const double e = 1e-11 * std::pow(2e9, i / 60.0); // 0.01 eV .. 20 MeV
+      for (int n = 0; n < 150 && fault.empty(); ++n) {
+        Collision c(e, 0.6, 0, 0.8);
+        try {
+          collide(c);
+        } catch (const rt::Stop&) {
+          rt::close_all_units();
+          const std::string lst = slurp("fort.11");
+          const std::size_t at = lst.find("reason ");
+          fault = at == std::string::npos ? "stopped" : lst.substr(at, lst.find('\n', at) - at);
+        }
+        if (fault.empty() && !c.lcnint) fault = "the data do not cover the energy";
+        if (fault.empty()) {
+          int q = resnuc.icres, bn = resnuc.ibres;
+          for (int k = 1; k <= genstk.np; ++k) {
+            q += paprop.ichrge(genstk.kpart(k));
+            bn += paprop.ibarch(genstk.kpart(k));
+            if (!(std::isfinite(genstk.tki(k)) && genstk.tki(k) >= 0))
+              fault = "a secondary's energy";
+          }
+          for (int k = 1; k <= fheavy.npheav; ++k) {
+            q += fheavy.icheav(fheavy.kheavy(k));
+            bn += fheavy.ibheav(fheavy.kheavy(k));
+          }
+          if (c.wate > 0) bn += 1;
+          if (q != z || bn != a + 1) fault = "charge or baryon number";
+          if (!(std::isfinite(c.ekneu) && c.ekneu >= 0 && c.ekneu <= e + 0.02))
+            fault = "the neutron's energy " + std::to_string(c.ekneu);
+        }
+        if (!fault.empty())
+          fault = std::to_string(za) + " at " + std::to_string(e) + " GeV: " + fault;
+      }
+    }
+    if (!fault.empty()) faults += fault + "\n";
+    blnkcm.zero_words(start, addrcm.kblnkl + 2);
+  }
+  EXPECT_EQ(faults, "");
 }
 
 } // namespace
