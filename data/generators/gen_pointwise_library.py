@@ -55,6 +55,10 @@ Content and rules:
   normalised), the RIPL level matched in order within 5 keV; a transition to a RIPL level that
   is not among them goes to the ground state; a level without RIPL transitions or without a
   RIPL level within 5 keV is marked to decay to the ground state (the header counts them).
+  The program's continuum leaves the nucleus at least at the block's last row: where the
+  evaluation's continuum (MT91) starts below its highest level (C-12, O-16, Na-23), the block
+  gets one row more after the levels, at the continuum's start (MT91's -QI), marked to decay to
+  the ground state, so that the continuum can be sampled from its threshold on.
 * Capture-gamma block (compound nucleus A+1): its RIPL-3 levels below 4.5 MeV (and below the
   capture Q), then the capture state at the evaluation's capture Q value (MT102 QI).  Its
   branchings (the primary transitions) are, by what the evaluation gives: (a) MF12 MT102 with
@@ -257,7 +261,9 @@ def cross_sections(ev, path, info):
     for mt in sorted(set(sig) - used):
         share = np.max(sig[mt] / np.maximum(total_all, 1e-300))
         left.append((mt, share, e[np.argmax(sig[mt] / np.maximum(total_all, 1e-300))]))
-    return out, qs, cont, left
+    # the excitation where the continuum starts (its -QI)
+    ex_cont = -ev.mf3(91).c2 * 1e-6 if 91 in cont and 47 in out else None
+    return out, qs, cont, left, ex_cont
 
 
 def projection_matrix(nl):
@@ -396,7 +402,7 @@ def ripl_branches(levels, chosen):
     return out
 
 
-def inelastic_block(qs, ripl, info):
+def inelastic_block(qs, ripl, ex_cont, info):
     lv = ripl["levels"] if ripl else []
     chosen = [1]
     k = 1
@@ -416,7 +422,16 @@ def inelastic_block(qs, ripl, info):
                 "%d marked to decay to the ground state" % (
                     len(qs), len(miss), (" (%s MeV)" % " ".join("%.4f" % q for q in miss)) if miss else "",
                     nobr))
-    return len(chosen), level_table([0.0] + qs, br)
+    energies = [0.0] + qs
+    if ex_cont is not None and qs and ex_cont < max(qs):
+        # the program's continuum leaves the nucleus at least at the block's last row: a row at
+        # the continuum's start, marked to decay to the ground state, after the levels above it
+        energies.append(ex_cont)
+        br.append([0.0] * len(energies))
+        info.append("the continuum starts at %.4f MeV, below %d of the levels: a last row at that "
+                    "excitation for it, marked to decay to the ground state"
+                    % (ex_cont, sum(1 for q in qs if q > ex_cont)))
+    return len(energies), level_table(energies, br)
 
 
 def capture_photons(ev):
@@ -584,10 +599,10 @@ def work(task):
     (z, a), path, origin, outdir = task
     ev = process.open_evaluation(path)
     info = []
-    xs, qs, cont, left = cross_sections(ev, path, info)
+    xs, qs, cont, left, ex_cont = cross_sections(ev, path, info)
     ripl = ripl_levels.read_levels([z])
     nl, elastic = elastic_block(ev, info)
-    ninel, inel = inelastic_block(qs, ripl.get((a, z)), info)
+    ninel, inel = inelastic_block(qs, ripl.get((a, z)), ex_cont, info)
     ncap, cap = capture_block(ev, ripl.get((a + 1, z)), info) if 6 in xs else (0, [])
     za = z * 10000 + a * 10
     name = "%d-%03d.pwx" % (za, TEMPERATURE)
@@ -636,7 +651,8 @@ def work(task):
         f.write("This file:\n")
         f.write("* Channels written: %s (%d points)\n" % (" ".join(str(c) for c in chans), npts))
         f.write("* Left out (largest share of the total, at): %s\n" % (
-            "; ".join("MT%d %.3g %% (%.4g MeV)" % (mt, 100 * s, e * 1e3) for mt, s, e in left)
+            "; ".join(("MT%d %.3g %% (%.4g MeV)" % (mt, 100 * s, e * 1e3)) if s > 0 else
+                      "MT%d (no cross section below 20 MeV)" % mt for mt, s, e in left)
             if left else "none"))
         for line in info:
             f.write("* %s\n" % line)

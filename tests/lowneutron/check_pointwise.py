@@ -312,7 +312,11 @@ def read_set(path):
     return s
 
 
-def check_levels(tag, rows):
+def check_levels(tag, rows, nlev=None):
+    """The rows of a level block; the energies increase over the first nlev rows (all if None:
+    a row after them, the inelastic continuum's start, may lie lower and decays to the ground
+    state)."""
+    nlev = len(rows) if nlev is None else nlev
     for j, row in enumerate(rows[1:], start=2):
         c = row[1:]
         if c[0] < 0:
@@ -320,8 +324,10 @@ def check_levels(tag, rows):
             continue
         check(np.all((c >= 0) & (c <= 1)) and np.all(np.diff(c) >= 0) and c[-1] == 1.0,
               "%s level %d: cumulative branchings %s" % (tag, j, c))
-    check(rows[0][0] == 0 and np.all(np.diff([row[0] for row in rows]) > 0),
+    check(rows[0][0] == 0 and np.all(np.diff([row[0] for row in rows[:nlev]]) > 0),
           "%s: level energies from 0 increasing" % tag)
+    for j, row in enumerate(rows[nlev:], start=nlev + 1):
+        check(row[1] < 0, "%s row %d after the levels: marked to decay to the ground state" % (tag, j))
 
 
 def group_average(tab, lo, hi):
@@ -355,20 +361,32 @@ def check_file(key, word, s, ev, text, lib):
         dev = np.max(np.abs(tot - xs[ch][:, 1]) / np.maximum(xs[ch][:, 1], 1e-30))
         check(dev < TOL_SUM, "%s: channel %d the sum of %s: %.3g" % (tag, ch, parts, dev))
     inel = s["inelastic"]
-    check_levels(tag + " inelastic", inel) if inel else None
+    lv = sorted(mt for mt in ev.mts(3) if 51 <= mt <= 90)[:40]
+    check_levels(tag + " inelastic", inel, len(lv) + 1) if inel else None
     check_levels(tag + " capture", s["capture"]) if s["capture"] else None
     nlev = [c for c in xs if 7 <= c <= 46]
     check(len(inel) >= (max(nlev) - 5 if nlev else 0), "%s: a level row per level channel" % tag)
+    # the kinematic threshold of a level of the evaluation's QI (and mass ratio): no point above
+    # 0 below it (the Doppler broadening spreads a threshold over a few Doppler widths)
     for c in nlev:
-        el = inel[c - 6][0]
-        thr = el * (a + 1) / a
+        thr = -ev.mf3(lv[c - 7]).c2 * 1e-9 * (ev.awr + 1) / ev.awr
         v = xs[c]
         first = v[v[:, 1] > 0, 0][0]
-        check(first >= thr * (1 - 1e-3), "%s channel %d: first non-zero point %.6g GeV below the "
-              "level's threshold %.6g GeV" % (tag, c, first, thr))
-    # the evaluation's own energies: levels at -QI, the capture state at Q
-    lv = sorted(mt for mt in ev.mts(3) if 51 <= mt <= 90)[:40]
+        check(first >= thr * (1 - 1e-9), "%s channel %d: first non-zero point %.9g GeV below the "
+              "level's threshold %.9g GeV" % (tag, c, first, thr))
+    # the continuum leaves the nucleus at least at the block's last row: it opens above that
+    # row's threshold
+    if 47 in xs:
+        v = xs[47]
+        first = v[v[:, 1] > 0, 0][0]
+        thr = inel[-1][0] * (a + 1) / a
+        check(first >= thr * (1 - 1e-3), "%s: continuum from %.6g GeV, below the threshold %.6g "
+              "GeV of the block's last row" % (tag, first, thr))
+    # the evaluation's own energies: levels at -QI (a last row at the continuum's), the capture
+    # state at Q
     q = [-ev.mf3(mt).c2 * 1e-9 for mt in lv]
+    if len(inel) == len(q) + 2:
+        q.append(-ev.mf3(91).c2 * 1e-9)
     check(len(inel) == len(q) + 1 and np.allclose([row[0] for row in inel[1:]], q, rtol=1e-6),
           "%s: levels at the QI" % tag)
     if 6 in xs:
