@@ -68,8 +68,11 @@ Content and rules:
   photons, at the lowest incident energy, 0.0253 eV for yields): for each level the intensity
   of its RIPL transitions found among the lines (within 1.5 keV) less that of the lines feeding
   it from the levels above, negative nets set to 0, and for the ground state a line at Q less
-  the recoil (within 1.5 keV); (c) where neither gives any branching the capture state is marked
-  to decay to the ground state in one photon (the header says which rule each file takes).
+  the recoil (within 1.5 keV); (d) where the evaluation gives only a continuous capture photon
+  spectrum (K-39), each level is fed in proportion to that spectrum's density at Q less the
+  level's energy; (c) where none of these gives any branching (O-18: no capture photons at all)
+  the capture state is marked to decay to the ground state in one photon (the header says which
+  rule each file takes).
 * Continuum (MT91), (n,np), (n,n alpha), (n,nd), (n,nt), (n,n 3He), (n,2n) blocks: per incident
   energy of the neutron's spectrum (MF6, MF5, or the processed laws, as the library reads them)
   its limits E'min, E'max and the mean, variance and cumulants of orders 3 to 6 of t =
@@ -449,6 +452,7 @@ def capture_photons(ev):
             _, lines, _ = got
             return "lines", [(eg * 1e-6, float(t(np.array([max(e0, t.x[0])]))[0]))
                              for eg, t in lines if eg > 0]
+    spectra = []
     if ev.has(6, 102):
         lines = []
         for p in ev.products(102):
@@ -456,8 +460,13 @@ def capture_photons(ev):
                 continue
             y = float(np.atleast_1d(p.yld(np.array([e0])))[0])
             lines += [(eg * 1e-6, prob * y) for eg, prob in p.spectrum.discrete[0]]
+            x, f = p.spectrum.tables[0]
+            if len(x) >= 2 and np.any(np.asarray(f) > 0):
+                spectra.append((np.asarray(x) * 1e-6, np.asarray(f) * y))
         if lines:
             return "lines", lines
+    if spectra:
+        return "spectrum", spectra
     return None, []
 
 
@@ -497,6 +506,14 @@ def capture_block(ev, ripl, info):
             if not ln[2] and abs(ln[0] - e_gs) < LINE_MEV:
                 primary[0] += ln[1]
         rule = "(b) the net flows of the evaluation's %d thermal capture lines" % len(lines)
+    elif kind == "spectrum":
+        # a continuous capture spectrum only: the capture state feeds each level j with the
+        # spectrum's density at E_gamma = Q - E_j
+        for i, k in enumerate(chosen):
+            eg = q - lv[k - 1]["energy"]
+            primary[i] = sum(float(np.interp(eg, x, f, left=0.0, right=0.0)) for x, f in data)
+        rule = "(d) the evaluation's continuous thermal capture photon spectrum (no lines): " \
+               "each level fed in proportion to its density at Q less the level's energy"
     else:
         rule = "no capture photons in the evaluation"
     if sum(primary) <= 0:
