@@ -1,68 +1,127 @@
 #!/usr/bin/python3
-"""Writes the point-wise neutron data file of argon-40 at 293 K, "180400-293.pwx", in the record
-layout of the program's reader, and beside it "180400-293.pwx.txt", the header that names the
-sources and rules.  Deterministic; needs numpy (Debian's /usr/bin/python3); run by
-scripts/make_data.
+"""Writes the point-wise neutron data files "ZA-293.pwx" (ZA = Z*10000 + A*10) of the nuclides of
+the natural media of carbon, oxygen, sodium, magnesium, aluminium, silicon, potassium, calcium,
+chromium, manganese, iron and nickel of the group library, and of argon-40, in the record layout
+of the program's reader, each with its header "ZA-293.pwx.txt" that names its sources and rules.
+Deterministic; needs numpy and h5py (Debian's /usr/bin/python3); run by scripts/make_data.
 
-usage: gen_pointwise_library.py OUTPUT_FILE (the header is written to OUTPUT_FILE.txt)
+usage: gen_pointwise_library.py OUTPUT_DIR [--jobs N] [--only ZA,ZA,...]
 
-Sources: the ENDF/B-VIII.1 incident-neutron evaluation n-018_Ar_040 (NNDC, 2024) in
-data/sources/endfb81/neutrons-subset.tar.xz, read and its Reich-Moore resonances reconstructed
-(0 K, to 0.1 %) by the group-library generator data/generators/neutron_library/; the RIPL-3 discrete
-level schemes of 40Ar and 41Ar (z018.dat of data/sources/ripl3/levels_2020.tar.xz; R. Capote
-et al., Nucl. Data Sheets 110 (2009) 3107, IAEA Nuclear Data Section).
+Sources: for every nuclide exactly the evaluation the group library takes (its generator's own
+choice, data/generators/neutron_library/generate.py unpack, the media of
+data/neutron_library/neuxsc.manifest): the ENDF/B-VIII.1 incident-neutron evaluations
+(data/sources/endfb81/neutrons-subset.tar.xz, NNDC 2024), the ENDF/B-VII.1 stand-ins of O-16
+(neutron-gapfill) and Fe-56 (neutrons-extra), the processed ENDF/B-VII.1 files (HDF5 layout, 294 K)
+of K-39, K-41, Ca-40, Cr-50, Cr-52, Cr-53, Cr-54, Fe-54, Fe-57 and Fe-58, and the TALYS-2.2
+model calculations of Mn-55, Ni-58 and Ni-60 (neutrons-model), read through the library's
+readers (process.EndfForm, processed.Processed); the RIPL-3 discrete level schemes
+(data/sources/ripl3/levels_2020.tar.xz; R. Capote et al., Nucl. Data Sheets 110 (2009) 3107,
+IAEA Nuclear Data Section).  A stand-in (an older evaluation in place of the ENDF/B-VIII.1 one the
+sources lack) and a model calculation are said as such in the file's header.
 
 Content and rules:
-* Channels: 1 total (the sum of the channels written: the evaluation's MT1 lies below MT2 plus
-  MT4 from 4.5 to 20 MeV, by 1.3 b at 10 MeV), 2 elastic (MT2), 3 inelastic (MT4), 4 (n,2n) (MT16), 6 capture
-  (MT102), 7..24 inelastic to levels 1..18 (MT51..68), 47 continuum (MT91), 49 (n,n alpha)
-  (MT22), 53 (n,np) (MT28), 64..68 (n,p), (n,d), (n,t), (n,3He), (n,alpha) (MT103..107), each
-  on the evaluation's energies joined with the resonance grid (resonance parts added to MT1,
-  MT2 and MT102); energies in GeV, cross sections in barn, 1e-5 eV to 20 MeV.
-* Elastic angular block: MF4 MT2 Legendre coefficients (centre of mass) as density
-  coefficients c_l = (2l+1)/2 a_l, the third header word 2 (centre of mass).
-* Discrete-inelastic block (40Ar): level 1 the ground state, level j+1 the level of MT50+j at
-  the evaluation's energy; branchings from RIPL-3 (probabilities Pe, normalised), the RIPL
-  level matched in order within 5 keV; a transition to a RIPL level that is not among them goes
-  to the ground state; a level without RIPL transitions is marked to decay to the ground state.
-* Capture-gamma block (41Ar): the RIPL-3 levels below 4.5 MeV, then the capture state at the
-  evaluation's Q value (6.099 MeV).  Its branchings (the primary transitions, which no source
-  here gives) are the net flows of the evaluation's thermal capture lines (MF6 MT102): for each
-  level the intensity of its RIPL transitions found among the lines (within 1.5 keV) less that
-  of the lines feeding it from the levels above, negative nets set to 0.
-* Continuum (MT91), (n,2n), (n,n alpha), (n,np) blocks: per incident energy of the neutron's
-  MF6 spectrum its limits E'min, E'max and the mean, variance and cumulants of orders 3 to 6 of
-  t = ln((1+e)/(1-e)), e the secondary energy mapped onto [-1, 1] (descriptor 30000133: law 2,
-  13 words of moments, from parameter 3).  The centre-of-mass energies of the evaluation are
-  taken as laboratory energies (the centre of mass moves with 1/41 of the neutron's velocity).
-* Left out: channel 48 (n,3n) (MT17, no final-state treatment), fission (none), the channels
-  50-52, 54, 55, 59-63, 69-76 (no reaction in the evaluation), the evaluation's photon data
-  (MF6, MF12, MF14: the cascades come from the level blocks), (n,nd), (n,nt), (n,n 3He) and
-  (n,3n) secondary-energy blocks (no such reactions but MT17), and the light-particle spectra of
-  the emission channels.  The evaluation ends at 20 MeV, as does the set: no extension.
+* Cross sections: the library's own point-wise sections (process.cross_sections: MF3 with the
+  resolved resonances reconstructed at 0 K to 0.1 %, the library's rules for lumped and
+  resonance-only channels and for an elastic given as the total), on its integration points (two
+  Gauss points in ln E of every interval between all tabulated points); those of an ENDF-6 file
+  Doppler-broadened to 293 K by the exact free-gas kernel (data/generators/doppler.py, as the
+  self-shielding factors are made: above 4 eV, where the data have structure within a few Doppler
+  widths; below 4 eV the program's free-gas treatment applies), those of a processed file as they
+  are (294 K).  Energies in GeV (single precision, each once), cross sections in barn, from the
+  lowest integration point above 1e-5 eV to 20 MeV.  Each channel is thinned to 0.1 % (a point is
+  dropped where the straight line between its kept neighbours reproduces every dropped point
+  within 0.1 % of its value or 1e-9 b); a threshold channel starts at its last zero; a level
+  channel is 0 below its level's kinematic threshold E_level (A+1)/A.
+* Channels: 2 elastic (MT2), 4 (n,2n) (MT16), 6 capture (MT102), 7..46 inelastic to the levels
+  of MT51..90 in order (at most 40; an evaluation with more would have the ones above the 40th
+  joined to the continuum, whose spectrum they then take: none of these nuclides has more than
+  39), 47 continuum (MT91, or MT4 where no level is given), 49 (n,n alpha) (MT22), 53 (n,np)
+  (MT28), 56 (n,nd) (MT32), 57 (n,nt) (MT33), 58 (n,n 3He) (MT34), 64..68 (n,p), (n,d), (n,t),
+  (n,3He), (n,alpha) (MT103..107, or the sum of their partial levels MT600.. where the lumped
+  one is not given); 3 the sum of channels 7..47 and 1 the sum of every channel written (2, 3,
+  4, 6 and 48..76) on the union of their points.  Every other reaction of the evaluation has no
+  final state in the program's point-wise event and is left out; the header names each with
+  its largest share of the evaluation's total (the sum of all its partial reactions).
+* Elastic angular block: density coefficients c_l = (2l+1)/2 a_l of the centre-of-mass cosine
+  (third header word 2, centre of mass): MF4 Legendre coefficients as they are; tabulated laws
+  (MF4 LTT 2 and 3 above the Legendre range, the processed angular tables) projected onto the
+  Legendre polynomials P_1..P_48 from the law's cell probabilities on the library's cosine cells
+  (exact cell integrals of P_l), coefficients below 1e-7 at the end of a row dropped; at most 48
+  (the reader's limit).  The header states the largest deviation of a projected series'
+  cumulative distribution from the law's and the lowest value of any row's density (the
+  program's sampling rejects where the series is negative).
+* Discrete-inelastic block (target): level 1 the ground state, level j+1 the level of the j-th
+  inelastic channel at the evaluation's energy (-QI); branchings from RIPL-3 (probabilities Pe,
+  normalised), the RIPL level matched in order within 5 keV; a transition to a RIPL level that
+  is not among them goes to the ground state; a level without RIPL transitions or without a
+  RIPL level within 5 keV is marked to decay to the ground state (the header counts them).
+  The program's continuum leaves the nucleus at least at the block's last row: where the
+  evaluation's continuum (MT91) starts below its highest level (C-12, O-16, Na-23), the block
+  gets one row more after the levels, at the continuum's start (MT91's -QI), marked to decay to
+  the ground state, so that the continuum can be sampled from its threshold on.
+* Capture-gamma block (compound nucleus A+1): its RIPL-3 levels below 4.5 MeV (and below the
+  capture Q), then the capture state at the evaluation's capture Q value (MT102 QI).  Its
+  branchings (the primary transitions) are, by what the evaluation gives: (a) MF12 MT102 with
+  transition probabilities (LO=2): the evaluation's primary transitions, each to the RIPL level
+  within 5 keV of its final energy (the ground state for 0); (b) otherwise the net flows of its
+  thermal capture lines (MF6 or MF12 LO=1 MT102 discrete lines, or the processed file's capture
+  photons, at the lowest incident energy, 0.0253 eV for yields): for each level the intensity
+  of its RIPL transitions found among the lines (within 1.5 keV) less that of the lines feeding
+  it from the levels above, negative nets set to 0, and for the ground state a line at Q less
+  the recoil (within 1.5 keV); (d) where the evaluation gives only a continuous capture photon
+  spectrum (K-39), each level is fed in proportion to that spectrum's density at Q less the
+  level's energy; (c) where none of these gives any branching (O-18: no capture photons at all)
+  the capture state is marked to decay to the ground state in one photon (the header says which
+  rule each file takes).
+* Continuum (MT91), (n,np), (n,n alpha), (n,nd), (n,nt), (n,n 3He), (n,2n) blocks: per incident
+  energy of the neutron's spectrum (MF6, MF5, or the processed laws, as the library reads them)
+  its limits E'min, E'max and the mean, variance and cumulants of orders 3 to 6 of t =
+  ln((1+e)/(1-e)), e the secondary energy mapped onto [-1, 1] (descriptor 30000133: law 2, 13
+  words of moments, from parameter 3).  Centre-of-mass energies are taken as laboratory
+  energies (the centre of mass moves with 1/(A+1) of the neutron's velocity).  No (n,3n) block
+  (channel 48 has no final state).
+* Left out besides the reactions above: fission (none of these nuclides), the evaluations'
+  photon data (the cascades come from the level blocks), the light-particle spectra of the
+  emission channels.  The evaluations end at 20 MeV, as do the files: no extension.
 """
 import math
 import os
 import struct
 import sys
-import tarfile
 import tempfile
+from concurrent.futures import ProcessPoolExecutor
 
 import numpy as np
 
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.join(REPO, "data", "generators", "neutron_library"))
 sys.path.insert(0, os.path.join(REPO, "data", "generators"))
+import generate  # noqa: E402  (the library's choice of evaluations and its numpy set-up)
 import distributions  # noqa: E402
-import endf  # noqa: E402
-import resonance  # noqa: E402
+import doppler  # noqa: E402
+import gen_self_shielding  # noqa: E402  (the media table of the library's manifest)
+import groups  # noqa: E402
+import process  # noqa: E402
 import ripl_levels  # noqa: E402
 
-ARCHIVE = os.path.join(REPO, "data", "sources", "endfb81", "neutrons-subset.tar.xz")
-CHANNELS = [(1, 1), (2, 2), (3, 4), (4, 16), (6, 102)] + [(6 + j, 50 + j) for j in range(1, 41)] + \
-    [(47, 91), (49, 22), (53, 28), (64, 103), (65, 104), (66, 105), (67, 106), (68, 107)]
-EMISSION = [91, 28, 22, None, None, None, 16, None]  # file order of the eight blocks
+ELEMENTS = (6, 8, 11, 12, 13, 14, 19, 20, 24, 25, 26, 28)
+EXTRA = [(18, 40)]  # argon-40 (the argon media of the deck)
+TEMPERATURE = 293
+KT = groups.KT296 * TEMPERATURE / 296.0  # eV
+THIN = 1e-3
+THIN_FLOOR = 1e-9  # barn
+NLEG_MAX = 48
+MATCH_MEV = 0.005  # a RIPL level matched to an evaluation's level
+LINE_MEV = 0.0015  # a capture line matched to a RIPL transition
+CAPTURE_LEVELS_MEV = 4.5
 DESCRIPTOR = 30000133
+# channel -> the reactions (MT) that make it; levels 7..46 and the continuum 47 are set apart
+SIMPLE = {2: (2,), 4: (16,), 6: (102,), 49: (22,), 53: (28,), 56: (32,), 57: (33,), 58: (34,),
+          64: (103,) + tuple(range(600, 650)), 65: (104,) + tuple(range(650, 700)),
+          66: (105,) + tuple(range(700, 750)), 67: (106,) + tuple(range(750, 800)),
+          68: (107,) + tuple(range(800, 850))}
+# file order of the eight secondary-energy blocks and the channel each belongs to
+EMISSION = [47, 53, 49, 56, 57, 58, 4, 48]
 
 
 class Writer:
@@ -80,71 +139,238 @@ class Writer:
         self.rec("f", [float(x) for x in v])
 
 
-def cross_sections(ev):
-    ranges, _ = resonance.read_mf2(ev)
-    pts = []
-    tabs = {mt: ev.mf3(mt) for mt in ev.mts(3)}
-    for t in tabs.values():
-        pts.append(t.x)
-    rec = []
-    for r in ranges:
-        er, _ = resonance.reconstruct(r, [])
-        rec.append(r)
-        pts.append(er)
-    e_all = np.unique(np.concatenate(pts))
-    e_all = e_all[(e_all >= 1e-5) & (e_all <= 2e7)]
-    # the energies the file can hold (single precision, GeV), each once
-    e_all = np.unique(np.float32(e_all * 1e-9)).astype(np.float64) * 1e9
-    out = {}
-    for ch, mt in CHANNELS:
-        if mt not in tabs:
+def thin(e, v, tol=THIN, floor=THIN_FLOOR):
+    """Indices of the points of (e, v) kept when the rest is dropped wherever the straight line
+    between the kept neighbours reproduces every dropped point within tol of its value (or
+    floor).  Rounds over every other kept point, alternately the odd and the even ones, so that
+    the segments tested in one round do not overlap; ends when two rounds drop nothing."""
+    n = len(e)
+    keep = np.ones(n, dtype=bool)
+    allow = tol * np.abs(v) + floor
+    idle = 0
+    for rnd in range(400):
+        idx = np.nonzero(keep)[0]
+        if len(idx) < 3 or idle >= 2:
+            break
+        pos = np.arange(1 + rnd % 2, len(idx) - 1, 2)
+        if len(pos) == 0:
+            idle += 1
             continue
-        t = tabs[mt]
-        e = e_all if mt in (1, 2, 102) else np.unique(t.x[(t.x >= 1e-5) & (t.x <= 2e7)])
-        e = np.clip(e, 1e-5, 2e7)
-        v = t(e)
-        if mt in (1, 2, 102):
-            taken = np.zeros(len(e), dtype=bool)
-            for r in rec:
-                m = (e >= r.el) & (e <= r.eh) & ~taken
-                taken |= m
-                tot, parts = r.partials(e[m])
-                if mt == 1:
-                    v[m] += tot
-                elif mt in parts:
-                    v[m] += parts[mt]
-        v = np.maximum(v, 0.0)
-        # a threshold reaction starts at its last zero
-        nz = np.nonzero(v > 0)[0]
-        if len(nz) == 0:
-            continue
-        lo = max(nz[0] - 1, 0)
-        out[ch] = (e[lo:] * 1e-9, v[lo:])
-    # the total as the sum of the channels written
-    e = out[1][0]
-    tot = np.zeros_like(e)
-    for ch, (ec, vc) in out.items():
-        if ch == 2 or ch >= 4:
-            tot += np.interp(e, ec, vc, left=0.0, right=0.0)
-    out[1] = (e, tot)
-    return out
+        trial = keep.copy()
+        trial[idx[pos]] = False
+        kt = np.nonzero(trial)[0]
+        err = np.abs(np.interp(e, e[kt], v[kt]) - v) - allow
+        lo, hi = idx[pos - 1], idx[pos + 1]
+        bounds = np.empty(2 * len(pos), dtype=np.int64)
+        bounds[0::2], bounds[1::2] = lo, hi
+        worst = np.maximum.reduceat(err, bounds)[0::2]
+        ok = worst <= 0
+        if ok.any():
+            keep[idx[pos[ok]]] = False
+            idle = 0
+        else:
+            idle += 1
+    return np.nonzero(keep)[0]
 
 
-def elastic_block(ev):
-    s = ev.section(4, 2)
-    s.cont()
-    _, _, li, lct, _, _ = s.cont()
-    (_, _, _, _, ne), _ = s.tab2()
-    rows = []
-    for _ in range(ne):
-        (_, e, _, _, nl, _), c = s.list_record()
-        rows.append((e, c))
-    nl = max(len(c) for _, c in rows)
+def channel_table(e, v):
+    """(energies, values) of one channel, thinned, from its last zero before its first non-zero
+    value; None if it is zero everywhere."""
+    v = np.maximum(v, 0.0)
+    nz = np.nonzero(v > 0)[0]
+    if len(nz) == 0:
+        return None
+    lo = max(nz[0] - 1, 0)
+    e, v = e[lo:], v[lo:]
+    k = thin(e, v)
+    return e[k], v[k]
+
+
+def summed(tables):
+    """The sum of tables on the union of their energies (each 0 outside its own range)."""
+    e = np.unique(np.concatenate([t[0] for t in tables]))
+    return e, sum(np.interp(e, t[0], t[1], left=0.0, right=0.0) for t in tables)
+
+
+def cross_sections(ev, path, info):
+    """{channel: (energies GeV, barn)}, the level energies (MeV) of channels 7.., and the
+    reactions left out with their largest shares."""
+    nuc = process.new_nuclide(ev, path)
+    g = process.cross_sections(ev, None, nuc)
+    sig = dict(g.sig)
+    if ev.form == "ENDF-6":
+        # the sections with values where the data have structure are broadened, the others
+        # (thresholds above it) are left as they are
+        x = np.sqrt(ev.awr / KT * g.e)
+        st = doppler.structured(x, math.sqrt(ev.awr / KT * process.FREE_GAS_LIMIT))
+        top = g.e[st].max() if st.any() else 0.0
+        todo = [mt for mt in g.rx if np.any(sig[mt][g.e <= top] > 0)]
+        hot, nb, _ = doppler.broaden(g.e, [sig[mt] for mt in todo], ev.awr, KT, process.FREE_GAS_LIMIT)
+        sig.update(zip(todo, hot))
+        info.append("Doppler broadening to %d K: %d of %d points (up to %.4g eV), reactions %s"
+                    % (TEMPERATURE, nb, len(g.e), top, " ".join("MT%d" % m for m in todo)))
+    else:
+        info.append("cross sections of the processed file at its temperature %s, as they are"
+                    % getattr(ev, "temperature", "294K"))
+    # the energies the file can hold (single precision, GeV), each once, up to 20 MeV
+    e32 = np.float32(g.e * 1e-9)
+    _, first = np.unique(e32, return_index=True)
+    first = first[(e32[first] > 0) & (e32[first] <= np.float32(0.02))]
+    e = e32[first].astype(np.float64)
+    sig = {mt: s[first] for mt, s in sig.items()}
+    total_all = sum(sig.values())
+    used, out = set(), {}
+    for ch, mts in SIMPLE.items():
+        have = [mt for mt in mts if mt in sig]
+        if have:
+            t = channel_table(e, sum(sig[mt] for mt in have))
+            used.update(have)
+            if t is not None:
+                out[ch] = t
+    levels_mt = sorted(mt for mt in sig if 51 <= mt <= 90)
+    cont = [mt for mt in ((91,) if levels_mt else (4, 91)) if mt in sig]
+    qs = []
+    extra = []
+    awr = ev.awr
+    for j, mt in enumerate(levels_mt):
+        q = -ev.mf3(mt).c2 * 1e-6
+        if j >= 40:
+            extra.append(mt)
+            continue
+        s = sig[mt].copy()
+        below = e * 1e9 < q * 1e6 * (awr + 1.0) / awr
+        if np.any(s[below] > 0):
+            info.append("MT%d: %.3g b below its kinematic threshold set to 0" % (mt, s[below].max()))
+        s[below] = 0.0
+        t = channel_table(e, s)
+        used.add(mt)
+        qs.append(q)
+        if t is not None:
+            out[7 + j] = t
+    if extra:
+        info.append("levels above the 40th joined to the continuum: %s"
+                    % " ".join("MT%d" % m for m in extra))
+    if cont or extra:
+        t = channel_table(e, sum(sig[mt] for mt in cont + extra))
+        used.update(cont + extra)
+        if t is not None:
+            out[47] = t
+    inel = [out[ch] for ch in range(7, 48) if ch in out]
+    if inel:
+        out[3] = summed(inel)
+    out[1] = summed([out[ch] for ch in out if ch == 2 or ch >= 4 and not 7 <= ch <= 47] +
+                    inel)
+    left = []
+    for mt in sorted(set(sig) - used):
+        share = np.max(sig[mt] / np.maximum(total_all, 1e-300))
+        left.append((mt, share, e[np.argmax(sig[mt] / np.maximum(total_all, 1e-300))]))
+    # the excitation where the continuum starts (its -QI)
+    ex_cont = -ev.mf3(91).c2 * 1e-6 if 91 in cont and 47 in out else None
+    return out, qs, cont, left, ex_cont
+
+
+def projection_matrix(nl):
+    """(nl+1, cells): the mean of P_l over each cosine cell of the library's laws."""
+    lo = np.polynomial.legendre.legvander(distributions.MU_LO, nl + 1).T
+    hi = np.polynomial.legendre.legvander(distributions.MU_HI, nl + 1).T
+    m = np.zeros((nl + 1, len(distributions.MU)))
+    m[0] = 1.0
+    for l in range(1, nl + 1):
+        m[l] = ((hi[l + 1] - hi[l - 1]) - (lo[l + 1] - lo[l - 1])) / ((2 * l + 1) * distributions.MU_W)
+    return m
+
+
+PMAT = projection_matrix(NLEG_MAX)
+
+
+def project(pdf):
+    """Density coefficients c_1..c_48 of the cell probabilities pdf."""
+    c = [(2 * l + 1) / 2.0 * float(np.dot(pdf, PMAT[l])) for l in range(1, NLEG_MAX + 1)]
+    while c and abs(c[-1]) < 1e-7:
+        c.pop()
+    return c
+
+
+def series_cdf(c, mu):
+    """The cumulative distribution of 1/2 + sum c_l P_l at mu."""
+    p = np.polynomial.legendre.legvander(mu, len(c) + 1).T
+    f = 0.5 * (mu + 1.0)
+    for l, cl in enumerate(c, start=1):
+        f = f + cl * (p[l + 1] - p[l - 1]) / (2 * l + 1)
+    return f
+
+
+def elastic_block(ev, info):
+    """(nl, rows of energy GeV and nl coefficients), or (0, []) without an angular law."""
+    rows = []  # (energy eV, coefficients, projected)
+    legendre_top = -1.0
+    if ev.form == "ENDF-6":
+        if not ev.has(4, 2):
+            return 0, []
+        s = ev.section(4, 2)
+        _, _, _, ltt, _, _ = s.cont()
+        _, _, li, lct, _, _ = s.cont()
+        if lct != 2:
+            raise SystemExit("MF4 MT2 of %s not in the centre of mass" % ev.path)
+        if li == 1 or ltt == 0:
+            return 0, []
+        if ltt in (1, 3):
+            (_, _, _, _, ne), _ = s.tab2()
+            for _ in range(ne):
+                (_, en, _, _, nl, _), c = s.list_record()
+                rows.append((en, [(2 * l + 1) / 2.0 * c[l - 1] for l in range(1, len(c) + 1)], None))
+                legendre_top = en
+    if ev.form != "ENDF-6" or ltt in (2, 3):
+        if not ev.has(4, 2):
+            return 0, []
+        ang = ev.angular(2)
+        if ang.frame != "cm":
+            raise SystemExit("the elastic law of %s not in the centre of mass" % ev.path)
+        for en, pdf in zip(ang.e, ang.pdf):
+            # (a law given twice at one energy, a step: the first, from below, is kept)
+            if en > legendre_top and not (rows and en <= rows[-1][0]):
+                rows.append((en, project(pdf), pdf))
+    trunc = max(len(c) for _, c, _ in rows) > NLEG_MAX
+    nl = min(max(len(c) for _, c, _ in rows), NLEG_MAX)
+    mu = np.linspace(-1.0, 1.0, 2001)
+    pl = np.polynomial.legendre.legvander(mu, nl).T
+    worst_f, worst_cdf, at_f, at_cdf = 1.0, 0.0, 0.0, 0.0
+    edges = distributions.MU_EDGES
     out = []
-    for e, c in rows:
-        cc = [(2 * l + 1) / 2.0 * (c[l - 1] if l <= len(c) else 0.0) for l in range(1, nl + 1)]
-        out.append([e * 1e-9] + cc)
+    rows = clip_elastic(rows, nl)
+    for en, c, projected in rows:
+        f = 0.5 + sum(c[l - 1] * pl[l] for l in range(1, nl + 1))
+        if f.min() / 0.5 < worst_f:
+            worst_f, at_f = f.min() / 0.5, en
+        if projected is not None:
+            cdf_law = np.concatenate([[0.0], np.cumsum(projected)])
+            d = np.max(np.abs(series_cdf(c, edges) - cdf_law))
+            if d > worst_cdf:
+                worst_cdf, at_cdf = d, en
+        out.append([en * 1e-9] + c)
+    info.append("elastic angular block: %d energies, %d coefficients%s; lowest density %.3g of "
+                "the isotropic one (at %.4g eV)" % (len(out), nl, " (truncated at 48)" if trunc else "",
+                                                   worst_f, at_f))
+    if any(p is not None for _, _, p in rows):
+        info.append("projected tabulated laws: %d energies from %.4g eV; largest deviation of "
+                    "the series' cumulative distribution from the law's %.3g (at %.4g eV)"
+                    % (sum(1 for r in rows if r[2] is not None),
+                       min(r[0] for r in rows if r[2] is not None), worst_cdf,
+                       at_cdf))
     return nl, out
+
+
+def clip_elastic(rows, nl):
+    """The elastic rows (energy eV, coefficients padded to nl, the law's cell probabilities or
+    None) up to 20 MeV (a row at 20 MeV interpolated where the law goes on above)."""
+    full = [[en * 1e-9] + (c + [0.0] * nl)[:nl] for en, c, _ in rows]
+    kept = clip_rows(full)
+    laws = [p for en, _, p in rows if en * 1e-9 <= 0.02]
+    if len(kept) > len(laws):
+        a, b = rows[len(laws) - 1], rows[len(laws)]
+        t = (2e7 - a[0]) / (b[0] - a[0])
+        laws.append((1 - t) * a[2] + t * b[2] if a[2] is not None and b[2] is not None else None)
+    return [(r[0] * 1e9, list(r[1:]), p) for r, p in zip(kept, laws)]
 
 
 def level_table(energies, branches):
@@ -165,12 +391,13 @@ def level_table(energies, branches):
 
 
 def ripl_branches(levels, chosen):
-    """Branchings among the chosen RIPL levels (indices, 1-based): a list per chosen level."""
-    pos = {k: i for i, k in enumerate(chosen)}
+    """Branchings among the chosen RIPL levels (indices, 1-based, or None for a level without
+    a RIPL match): a list per chosen level."""
+    pos = {k: i for i, k in enumerate(chosen) if k is not None}
     out = []
     for i, k in enumerate(chosen):
         br = [0.0] * len(chosen)
-        for (f, eg, pg, pe, icc) in levels[k - 1]["gammas"]:
+        for (f, eg, pg, pe, icc) in (levels[k - 1]["gammas"] if k is not None else []):
             j = pos.get(f, 0)
             if j < i:
                 br[j] += pe
@@ -178,51 +405,142 @@ def ripl_branches(levels, chosen):
     return out
 
 
-def inelastic_block(ev, ripl40):
-    qs = [-ev.mf3(50 + j).c2 * 1e-6 for j in range(1, 41) if ev.has(3, 50 + j)]
-    lv = ripl40["levels"]
+def inelastic_block(qs, ripl, ex_cont, info):
+    lv = ripl["levels"] if ripl else []
     chosen = [1]
     k = 1
+    miss = []
     for q in qs:
-        while k < len(lv) and lv[k]["energy"] < q - 0.005:
+        while k < len(lv) and lv[k]["energy"] < q - MATCH_MEV:
             k += 1
-        if k >= len(lv) or abs(lv[k]["energy"] - q) > 0.005:
-            raise SystemExit("no RIPL level of 40Ar at %.4f MeV" % q)
+        if k >= len(lv) or abs(lv[k]["energy"] - q) > MATCH_MEV:
+            chosen.append(None)
+            miss.append(q)
+            continue
         chosen.append(k + 1)
         k += 1
     br = ripl_branches(lv, chosen)
-    return len(chosen), level_table([0.0] + qs, br)
+    nobr = sum(1 for b in br[1:] if sum(b) <= 0)
+    info.append("discrete-inelastic block: %d levels; %d without a RIPL level within 5 keV%s; "
+                "%d marked to decay to the ground state" % (
+                    len(qs), len(miss), (" (%s MeV)" % " ".join("%.4f" % q for q in miss)) if miss else "",
+                    nobr))
+    energies = [0.0] + qs
+    if ex_cont is not None and qs and ex_cont < max(qs):
+        # the program's continuum leaves the nucleus at least at the block's last row: a row at
+        # the continuum's start, marked to decay to the ground state, after the levels above it
+        energies.append(ex_cont)
+        br.append([0.0] * len(energies))
+        info.append("the continuum starts at %.4f MeV, below %d of the levels: a last row at that "
+                    "excitation for it, marked to decay to the ground state"
+                    % (ex_cont, sum(1 for q in qs if q > ex_cont)))
+    return len(energies), level_table(energies, br)
 
 
-def capture_block(ev, ripl41):
-    lv = ripl41["levels"]
-    chosen = [k + 1 for k in range(len(lv)) if lv[k]["energy"] < 4.5]
-    br = ripl_branches(lv, chosen)
+def capture_photons(ev):
+    """('primary', [(final level MeV, probability)]) from MF12 LO=2, or ('lines', [(E_gamma
+    MeV, intensity)]) of the thermal capture lines, or (None, [])."""
+    e0 = 0.0253
+    if ev.form == "ENDF-6" and ev.has(12, 102):
+        s = ev.section(12, 102)
+        _, _, lo, _, _, _ = s.cont()
+        if lo == 2:
+            _, tr = distributions._level_record(s)
+            return "primary", [(ef * 1e-6, tp * gp) for ef, tp, gp in tr]
+        got = ev.photon_lines(102, {})
+        if got:
+            _, lines, _ = got
+            return "lines", [(eg * 1e-6, float(t(np.array([max(e0, t.x[0])]))[0]))
+                             for eg, t in lines if eg > 0]
+    spectra = []
+    if ev.has(6, 102):
+        lines = []
+        for p in ev.products(102):
+            if p.zap != 0 or p.spectrum is None:
+                continue
+            y = float(np.atleast_1d(p.yld(np.array([e0])))[0])
+            lines += [(eg * 1e-6, prob * y) for eg, prob in p.spectrum.discrete[0]]
+            x, f = p.spectrum.tables[0]
+            if len(x) >= 2 and np.any(np.asarray(f) > 0):
+                spectra.append((np.asarray(x) * 1e-6, np.asarray(f) * y))
+        if lines:
+            return "lines", lines
+    if spectra:
+        return "spectrum", spectra
+    return None, []
+
+
+def capture_block(ev, ripl, info):
+    lv = ripl["levels"] if ripl else [{"energy": 0.0, "gammas": []}]
     q = ev.mf3(102).c2 * 1e-6
-    # thermal capture lines of the evaluation
-    s = ev.section(6, 102)
-    s.cont()
-    s.tab1()
-    s.tab2()
-    (_, _, nd, na, _, nep), v = s.list_record()
-    arr = np.array(v).reshape(nep, na + 2)
-    lines = [[arr[j, 0] * 1e-6, arr[j, 1], False] for j in range(nd)]
+    chosen = [k + 1 for k in range(len(lv)) if lv[k]["energy"] < min(CAPTURE_LEVELS_MEV, q)]
+    br = ripl_branches(lv, chosen)
+    kind, data = capture_photons(ev)
+    primary = [0.0] * len(chosen)
     pos = {k: i for i, k in enumerate(chosen)}
-    outflow = np.zeros(len(chosen))
-    inflow = np.zeros(len(chosen))
-    for i, k in enumerate(chosen):
-        for (f, eg, pg, pe, icc) in lv[k - 1]["gammas"]:
-            for ln in lines:
-                if not ln[2] and abs(ln[0] - eg) < 0.0015:
-                    ln[2] = True
-                    outflow[i] += ln[1]
-                    if f in pos:
-                        inflow[pos[f]] += ln[1]
-                    break
-    primary = list(np.maximum(outflow - inflow, 0.0))
-    primary[0] = 0.0
+    if kind == "primary":
+        for ef, p in data:
+            d = [abs(lv[k - 1]["energy"] - ef) for k in chosen]
+            i = int(np.argmin(d))
+            if d[i] <= MATCH_MEV:
+                primary[i] += p
+        rule = "(a) the evaluation's primary transitions (MF12 LO=2)"
+    elif kind == "lines":
+        lines = [[eg, w, False] for eg, w in data]
+        outflow = np.zeros(len(chosen))
+        inflow = np.zeros(len(chosen))
+        for i, k in enumerate(chosen):
+            for (f, eg, pg, pe, icc) in lv[k - 1]["gammas"]:
+                for ln in lines:
+                    if not ln[2] and abs(ln[0] - eg) < LINE_MEV:
+                        ln[2] = True
+                        outflow[i] += ln[1]
+                        if f in pos:
+                            inflow[pos[f]] += ln[1]
+                        break
+        primary = list(np.maximum(outflow - inflow, 0.0))
+        primary[0] = 0.0
+        mc = (ev.awr + 1.0) * groups_mass_mev()
+        e_gs = q - q * q / (2.0 * mc)
+        for ln in lines:
+            if not ln[2] and abs(ln[0] - e_gs) < LINE_MEV:
+                primary[0] += ln[1]
+        rule = "(b) the net flows of the evaluation's %d thermal capture lines" % len(lines)
+    elif kind == "spectrum":
+        # a continuous capture spectrum only: the capture state feeds each level j with the
+        # spectrum's density at E_gamma = Q - E_j
+        for i, k in enumerate(chosen):
+            eg = q - lv[k - 1]["energy"]
+            primary[i] = sum(float(np.interp(eg, x, f, left=0.0, right=0.0)) for x, f in data)
+        rule = "(d) the evaluation's continuous thermal capture photon spectrum (no lines): " \
+               "each level fed in proportion to its density at Q less the level's energy"
+    else:
+        rule = "no capture photons in the evaluation"
+    if sum(primary) <= 0:
+        rule = "(c) the capture state decays to the ground state in one photon (%s: no " \
+               "branching found)" % rule
+    info.append("capture-gamma block: %d RIPL levels below %.4g MeV, capture state at Q = %.6g MeV; "
+                "primary branchings: %s" % (len(chosen), min(CAPTURE_LEVELS_MEV, q), q, rule))
     energies = [lv[k - 1]["energy"] for k in chosen] + [q]
     return len(energies), level_table(energies, br + [primary + [0.0]])
+
+
+def groups_mass_mev():
+    return process.MN_EV * 1e-6
+
+
+def clip_rows(rows):
+    """The rows [energy GeV, parameters...] up to 20 MeV; where the table goes on above, a row
+    at 20 MeV interpolated linearly in energy between its neighbours, as the program
+    interpolates the rows."""
+    top = 0.02
+    keep = [r for r in rows if r[0] <= top]
+    above = [r for r in rows if r[0] > top]
+    if keep and above and keep[-1][0] < top:
+        a, b = np.array(keep[-1]), np.array(above[0])
+        t = (top - a[0]) / (b[0] - a[0])
+        keep.append([top] + list((1 - t) * a[1:] + t * b[1:]))
+    return keep
 
 
 def t_moments(x, p):
@@ -248,37 +566,67 @@ def t_moments(x, p):
     return [lo * 1e-9, hi * 1e-9, m1, k2, k3, k4, k5, k6]
 
 
-def emission_block(ev, mt):
-    if mt is None or not ev.has(6, mt):
-        return None
-    for p in distributions.read_mf6(ev, mt):
-        if p.zap == 1 and p.spectrum is not None:
-            rows = []
-            for e, (x, pdf) in zip(p.spectrum.e, p.spectrum.tables):
-                if len(x) < 2:
-                    continue
-                m = t_moments(np.asarray(x), np.asarray(pdf))
-                if m is not None:
-                    rows.append([e * 1e-9] + m)
-            return rows or None
+def neutron_spectrum(ev, mt):
+    """The outgoing neutron's spectrum of reaction mt (distributions.Spectrum) or None."""
+    if ev.has(6, mt):
+        for p in ev.products(mt):
+            if p.zap == 1 and p.spectrum is not None:
+                return p.spectrum
+    if ev.has(5, mt):
+        return ev.spectrum(mt)
     return None
 
 
-def main():
-    path = sys.argv[1]
-    os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
-    with tempfile.TemporaryDirectory() as tmp:
-        with tarfile.open(ARCHIVE) as t:
-            t.extract("neutrons/n-018_Ar_040.endf", tmp)
-        ev = endf.Evaluation(os.path.join(tmp, "neutrons", "n-018_Ar_040.endf"))
-        xs = cross_sections(ev)
-    ripl = ripl_levels.read_levels([18])
-    nl, elastic = elastic_block(ev)
-    ninel, inel = inelastic_block(ev, ripl[(40, 18)])
-    ncap, cap = capture_block(ev, ripl[(41, 18)])
-    w = Writer(path)
+def emission_block(ev, mts):
+    for mt in mts:
+        sp = neutron_spectrum(ev, mt)
+        if sp is None:
+            continue
+        rows = []
+        for e, (x, pdf) in zip(sp.e, sp.tables):
+            if len(x) < 2:
+                continue
+            m = t_moments(np.asarray(x), np.asarray(pdf))
+            if m is not None:
+                rows.append([e * 1e-9] + m)
+        rows = clip_rows(rows)
+        if rows:
+            return mt, rows
+    return None, None
+
+
+def element_name(z):
+    return {6: "carbon", 8: "oxygen", 11: "sodium", 12: "magnesium", 13: "aluminium",
+            14: "silicon", 18: "argon", 19: "potassium", 20: "calcium", 24: "chromium",
+            25: "manganese", 26: "iron", 28: "nickel"}[z]
+
+
+def evaluation_note(origin):
+    arch, member, library, form = origin
+    text = "%s (%s, %s of %s)" % (library, form, member, os.path.relpath(arch, REPO))
+    if "model" in library:
+        return text + "; a MODEL CALCULATION, not an evaluation: no published library vouches for it"
+    if library != "ENDF/B-VIII.1":
+        return text + "; a STAND-IN: the %s evaluation in place of the ENDF/B-VIII.1 one the " \
+                      "sources lack" % library
+    return text
+
+
+def work(task):
+    (z, a), path, origin, outdir = task
+    ev = process.open_evaluation(path)
+    info = []
+    xs, qs, cont, left, ex_cont = cross_sections(ev, path, info)
+    ripl = ripl_levels.read_levels([z])
+    nl, elastic = elastic_block(ev, info)
+    ninel, inel = inelastic_block(qs, ripl.get((a, z)), ex_cont, info)
+    ncap, cap = capture_block(ev, ripl.get((a + 1, z)), info) if 6 in xs else (0, [])
+    za = z * 10000 + a * 10
+    name = "%d-%03d.pwx" % (za, TEMPERATURE)
+    out = os.path.join(outdir, name)
+    w = Writer(out)
     chans = sorted(xs)
-    w.ints([180400, 293, len(chans)])
+    w.ints([za, TEMPERATURE, len(chans)])
     w.reals([1e-14, 0.02])
     d, cum = [], 0
     for ch in chans:
@@ -287,26 +635,80 @@ def main():
     w.ints(d)
     for ch in chans:
         e, v = xs[ch]
-        w.reals([z for pair in zip(e, v) for z in pair])
-    w.ints([len(elastic), nl, 2])
+        w.reals([q for pair in zip(e, v) for q in pair])
+    w.ints([len(elastic), nl, 2 if elastic else 0])
     for row in elastic:
         w.reals(row)
     w.ints([ncap])
-    w.reals(cap)
+    if ncap:
+        w.reals(cap)
     w.ints([ninel])
-    w.reals(inel)
-    for mt in EMISSION:
-        rows = emission_block(ev, mt)
+    if ninel:
+        w.reals(inel)
+    blocks = []
+    for ch in EMISSION:
+        mts = cont if ch == 47 else [m for m in SIMPLE.get(ch, ()) if m < 600]
+        mt, rows = emission_block(ev, mts) if ch in xs and ch != 48 else (None, None)
         if rows:
             w.ints([len(rows), len(rows[0]), DESCRIPTOR])
-            w.reals([z for r in rows for z in r])
+            w.reals([q for r in rows for q in r])
+            blocks.append("channel %d from MT%d (%d energies)" % (ch, mt, len(rows)))
         else:
             w.ints([0, 0, 0])
+            if ch in xs and ch != 48:
+                blocks.append("channel %d: no neutron spectrum in the evaluation (the program "
+                              "then takes a tenth of the incident energy)" % ch)
     w.f.close()
-    with open(path + ".txt", "w") as f:
-        f.write("180400-293.pwx: point-wise neutron data of argon-40 at 293 K, written by "
-                "data/generators/gen_pointwise_library.py.\n\n" + __doc__.split("Sources:")[1].strip() +
-                "\n\nChannels written: %s\n" % " ".join(str(c) for c in chans))
+    npts = sum(len(xs[ch][0]) for ch in chans)
+    with open(out + ".txt", "w") as f:
+        f.write("%s: point-wise neutron data of %s-%d at %d K, written by "
+                "data/generators/gen_pointwise_library.py.\n\n" % (name, element_name(z), a, TEMPERATURE))
+        f.write("Evaluation: %s.\n\n" % evaluation_note(origin))
+        f.write(__doc__.split("Sources:")[1].strip() + "\n\n")
+        f.write("This file:\n")
+        f.write("* Channels written: %s (%d points)\n" % (" ".join(str(c) for c in chans), npts))
+        f.write("* Left out (largest share of the total, at): %s\n" % (
+            "; ".join(("MT%d %.3g %% (%.4g MeV)" % (mt, 100 * s, e * 1e3)) if s > 0 else
+                      "MT%d (no cross section below 20 MeV)" % mt for mt, s, e in left)
+            if left else "none"))
+        for line in info:
+            f.write("* %s\n" % line)
+        for b in blocks:
+            f.write("* secondary-energy block: %s\n" % b)
+    return name, npts, os.path.getsize(out)
+
+
+def nuclides():
+    """The nuclides of the natural media of ELEMENTS in the library's manifest, and EXTRA."""
+    keys = set(EXTRA)
+    for name, z, a, parts in gen_self_shielding.media_table():
+        if z in ELEMENTS and a == -2:
+            for nuc, _ in parts:
+                aa = int(nuc.split("-")[1])
+                keys.add((z, aa))
+    return sorted(keys)
+
+
+def main():
+    outdir = sys.argv[1]
+    jobs = int(sys.argv[sys.argv.index("--jobs") + 1]) if "--jobs" in sys.argv else 2
+    only = None
+    if "--only" in sys.argv:
+        only = [int(x) for x in sys.argv[sys.argv.index("--only") + 1].split(",")]
+    os.makedirs(outdir, exist_ok=True)
+    keys = nuclides()
+    if only:
+        keys = [k for k in keys if k[0] * 10000 + k[1] * 10 in only]
+    with tempfile.TemporaryDirectory() as tmp:
+        files, origin, _ = generate.unpack(tmp)
+        missing = [k for k in keys if k not in files]
+        if missing:
+            raise SystemExit("no evaluation for %s" % missing)
+        tasks = [(k, files[k], origin[files[k]], outdir) for k in keys]
+        tasks.sort(key=lambda t: -os.path.getsize(t[1]))
+        with ProcessPoolExecutor(jobs) as pool:
+            for name, npts, size in pool.map(work, tasks):
+                print("%s: %d points, %d bytes" % (name, npts, size))
 
 
 if __name__ == "__main__":

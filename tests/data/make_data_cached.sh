@@ -33,7 +33,7 @@ if [ "$mode" = --reproducible ]; then
   "$src/scripts/make_data" "$work/data" > "$work/first.txt"
   grep -q "make data: wrote" "$work/first.txt" || { echo "first run wrote nothing"; exit 1; }
   for f in nuclear.bin fluodt.dat gxsect.bin sigmapi.bin elasct.bin cohff.bin brems_fin.bin neuxsc.bin \
-    180400-293.pwx cosmic_spectra.lst 01ISOW000.spc 26ISOW200.spc sidan.dat sidap.dat sidae.dat \
+    180400-293.pwx 260560-293.pwx 280580-293.pwx 240520-293.pwx cosmic_spectra.lst 01ISOW000.spc 26ISOW200.spc sidan.dat sidap.dat sidae.dat \
     sidapi.dat 010000000.spc allnucok.dat; do
     cmp "$work/data/$f" "$build_data/$f" || { echo "$f not reproducible"; exit 1; }
   done
@@ -59,6 +59,12 @@ stand_in() { # <generator file>: writes its data file and notes its name in the 
     '    f.write(os.path.basename(sys.argv[0]) + "\n")' > "$1"
 }
 for g in "$tree"/data/generators/gen_*.py; do stand_in "$g"; done
+# The point-wise generator writes its files into the directory given and names them on its output.
+printf '%s\n' 'import os, sys' 'open(os.path.join(sys.argv[1], "180400-293.pwx"), "w").write("stand-in\n")' \
+  'open(os.path.join(sys.argv[1], "180400-293.pwx.txt"), "w").write("stand-in\n")' \
+  'print("180400-293.pwx: stand-in")' \
+  'with open(os.path.join(sys.argv[1], "..", "ran.txt"), "a") as f:' \
+  '    f.write(os.path.basename(sys.argv[0]) + "\n")' > "$tree/data/generators/gen_pointwise_library.py"
 # The neutron library's generator writes the library, its manifest and its forward shapes.
 printf '%s\n' 'import os, sys' 'open(sys.argv[1], "w").write("stand-in\n")' \
   'open(os.path.splitext(sys.argv[1])[0] + ".manifest", "w").write("stand-in\n")' \
@@ -95,6 +101,8 @@ echo '# changed' >> "$tree/data/generators/neutron_library/generate.py"
 run "changed neutron library generator" 2 # it also reads the point-wise file's evaluation
 rm "$tree/out/180400-293.pwx"
 run "missing point-wise file" 1
+rm "$tree/out/180400-293.pwx.txt"
+run "missing point-wise header" 1
 rm "$tree/out/neuxsc.manifest"
 run "missing neutron manifest" 1
 rm "$tree/out/cohff.bin"

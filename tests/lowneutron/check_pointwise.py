@@ -10,6 +10,18 @@ The argon-40 file (180400-293.pwx of the data directory): its records in the rea
 channel energies increasing, the partial cross sections adding up to the total, the level
 blocks' cumulative branchings, the inelastic levels at the evaluation's energies and the
 secondary-energy moments (positive variance).
+Every point-wise file of the generator (FILES: the nuclides of the natural media of C, O, Na, Mg,
+Al, Si, K, Ca, Cr, Mn, Fe, Ni and argon-40), read as the program's reader reads it: records and
+counts, energies increasing within 1e-5 eV..20 MeV, cross sections not negative, channel 1 the
+sum of the written channels and channel 3 that of channels 7..47 at each of their points, the
+level channels zero below their level's kinematic threshold, the level blocks (cumulative
+branchings in [0, 1], non-decreasing, ending at 1 for a level that decays; the inelastic levels
+at the evaluation's -QI, the capture state at its Q), the elastic Legendre series (centre of
+mass flag, a density not below -TOL_DENSITY on a cosine grid, integral 1, mean cosine against the
+evaluation's law), the secondary-energy rows (descriptor, limits inside [0, E], positive
+variance), the header's sources, and the total and capture averaged over GROUP_ENERGIES groups
+against the library's own dilute groups of the nuclide's medium (neuxsc.bin) within TOL_TOTAL and
+TOL_CAPTURE.
 usage: check_pointwise.py <source dir> <data dir>
 """
 
@@ -216,10 +228,254 @@ def check_argon(tmp):
     check(k == len(r), "every record read: %d of %d" % (k, len(r)))
 
 
+# The files the generator writes: (Z, A), the header's words on the evaluation taken
+FILES = [((6, 12), "ENDF/B-VIII.1"), ((6, 13), "ENDF/B-VIII.1"), ((8, 16), "STAND-IN"),
+         ((8, 17), "ENDF/B-VIII.1"), ((8, 18), "ENDF/B-VIII.1"), ((11, 23), "ENDF/B-VIII.1"),
+         ((12, 24), "ENDF/B-VIII.1"), ((12, 25), "ENDF/B-VIII.1"), ((12, 26), "ENDF/B-VIII.1"),
+         ((13, 27), "ENDF/B-VIII.1"), ((14, 28), "ENDF/B-VIII.1"), ((14, 29), "ENDF/B-VIII.1"),
+         ((14, 30), "ENDF/B-VIII.1"), ((18, 40), "ENDF/B-VIII.1"), ((19, 39), "processed HDF5"),
+         ((19, 40), "ENDF/B-VIII.1"), ((19, 41), "processed HDF5"), ((20, 40), "processed HDF5"),
+         ((20, 42), "ENDF/B-VIII.1"), ((20, 43), "ENDF/B-VIII.1"), ((20, 44), "ENDF/B-VIII.1"),
+         ((20, 46), "ENDF/B-VIII.1"), ((20, 48), "ENDF/B-VIII.1"), ((24, 50), "processed HDF5"),
+         ((24, 52), "processed HDF5"), ((24, 53), "processed HDF5"), ((24, 54), "processed HDF5"),
+         ((25, 55), "MODEL CALCULATION"), ((26, 54), "processed HDF5"), ((26, 56), "STAND-IN"),
+         ((26, 57), "processed HDF5"), ((26, 58), "processed HDF5"), ((28, 58), "MODEL CALCULATION"),
+         ((28, 60), "MODEL CALCULATION"), ((28, 61), "ENDF/B-VIII.1"), ((28, 62), "ENDF/B-VIII.1"),
+         ((28, 64), "ENDF/B-VIII.1")]
+# channels the point-wise event gives a final state (1 and 3 are sums)
+FINAL = {1, 2, 3, 4, 6} | set(range(7, 48)) | {49, 53, 56, 57, 58} | set(range(64, 69))
+LEVELS = range(7, 48)
+TOL_SUM = 1e-5  # channel sums, relative (single precision)
+TOL_DENSITY = 1e-4  # lowest elastic density allowed, of the isotropic 1/2
+TOL_MEAN_COSINE = 5e-3  # elastic mean cosine against the evaluation's law
+# incident energies (eV) of the groups compared with the library (above the thermal groups,
+# below the thresholds of the reactions the files leave out), and the tolerances: the files are
+# thinned to 0.1 % and Doppler-broadened to 293 K (the library's ENDF-6 groups are at 0 K: the
+# broadening moves part of a resonance near a group limit over it, 0.28 % of calcium-46's total in
+# the group of 1 keV)
+GROUP_ENERGIES = [1.0, 30.0, 1e3, 3e4, 5e5, 2e6]
+TOL_TOTAL = 5e-3
+TOL_CAPTURE = 1e-2
+
+
+def read_set(path):
+    """The set of a point-wise file as the reader takes it: a dict of its parts, or None where
+    the records do not frame (each failure recorded)."""
+    r = records(path)
+    ints = lambda k: np.frombuffer(r[k], dtype="<i4")  # noqa: E731
+    reals = lambda k: np.frombuffer(r[k], dtype="<f4").astype(np.float64)  # noqa: E731
+    s = {}
+    za, temp, nrc = ints(0)
+    s["za"], s["temp"] = int(za), int(temp)
+    s["limits"] = reals(1)
+    d = ints(2).reshape(-1, 3)
+    check(len(d) == nrc and np.all(d[:, 2] == np.cumsum(d[:, 1])), "%s: directory" % path)
+    check(np.all(np.diff(d[:, 0]) > 0), "%s: channels increasing" % path)
+    s["xs"] = {}
+    for i, (ch, n, _) in enumerate(d):
+        v = reals(3 + i)
+        check(len(v) == 2 * n, "%s: channel %d holds %d points" % (path, ch, n))
+        s["xs"][int(ch)] = v.reshape(-1, 2)
+    k = 3 + nrc
+    ne, nl, frame = ints(k)
+    s["frame"], s["elastic"] = int(frame), []
+    for j in range(ne):
+        v = reals(k + 1 + j)
+        check(len(v) == nl + 1, "%s: elastic row %d of %d words" % (path, j + 1, nl + 1))
+        s["elastic"].append(v)
+    k += 1 + ne
+    for blk in ("capture", "inelastic"):
+        n = int(ints(k)[0])
+        k += 1
+        rows = []
+        if n > 0:
+            w = reals(k)
+            k += 1
+            check(len(w) == n * (n + 1) // 2, "%s: %s block of %d levels" % (path, blk, n))
+            o = 0
+            for j in range(1, n + 1):
+                rows.append(w[o:o + j])
+                o += j
+        s[blk] = rows
+    s["emission"] = []
+    for _ in range(8):
+        ne, nd, desc = ints(k)
+        k += 1
+        rows = None
+        if ne > 0:
+            rows = reals(k)
+            k += 1
+            check(len(rows) == ne * nd, "%s: secondary block of %d x %d" % (path, ne, nd))
+            rows = rows.reshape(ne, nd)
+        s["emission"].append((int(desc), rows))
+    check(k == len(r), "%s: every record read: %d of %d" % (path, k, len(r)))
+    return s
+
+
+def check_levels(tag, rows, nlev=None):
+    """The rows of a level block; the energies increase over the first nlev rows (all if None:
+    a row after them, the inelastic continuum's start, may lie lower and decays to the ground
+    state)."""
+    nlev = len(rows) if nlev is None else nlev
+    for j, row in enumerate(rows[1:], start=2):
+        c = row[1:]
+        if c[0] < 0:
+            check(np.all(c[1:] == 0), "%s level %d: marked, no branchings" % (tag, j))
+            continue
+        check(np.all((c >= 0) & (c <= 1)) and np.all(np.diff(c) >= 0) and c[-1] == 1.0,
+              "%s level %d: cumulative branchings %s" % (tag, j, c))
+    check(rows[0][0] == 0 and np.all(np.diff([row[0] for row in rows[:nlev]]) > 0),
+          "%s: level energies from 0 increasing" % tag)
+    for j, row in enumerate(rows[nlev:], start=nlev + 1):
+        check(row[1] < 0, "%s row %d after the levels: marked to decay to the ground state" % (tag, j))
+
+
+def group_average(tab, lo, hi):
+    """The 1/E-weighted mean of a channel table (GeV, b) over [lo, hi] (GeV)."""
+    x = np.unique(np.concatenate([np.geomspace(lo, hi, 4001), tab[(tab[:, 0] > lo) & (tab[:, 0] < hi), 0]]))
+    y = np.interp(x, tab[:, 0], tab[:, 1], left=0.0, right=0.0)
+    u = np.log(x)
+    return np.trapz(y, u) / (u[-1] - u[0])
+
+
+def check_file(key, word, s, ev, text, lib):
+    z, a = key
+    tag = "%d-293" % (z * 10000 + a * 10)
+    check((s["za"], s["temp"]) == (z * 10000 + a * 10, 293), tag + ": set header")
+    check(np.allclose(s["limits"], [1e-14, 0.02], rtol=1e-6), tag + ": energy limits")
+    for w in (word, "RIPL-3", "Left out", "20 MeV", "Channels written"):
+        check(w in text, "%s: the header names '%s'" % (tag, w))
+    xs = s["xs"]
+    check(set(xs) <= FINAL, "%s: only channels with a final state: %s" % (tag, sorted(set(xs) - FINAL)))
+    for ch, v in xs.items():
+        check(np.all(np.diff(v[:, 0]) > 0), "%s channel %d: energies increasing" % (tag, ch))
+        check(v[0, 0] >= 1e-14 * (1 - 1e-6) and v[-1, 0] <= 0.02 * (1 + 1e-6),
+              "%s channel %d: energies %.4g..%.4g GeV" % (tag, ch, v[0, 0], v[-1, 0]))
+        check(np.all(v[:, 1] >= 0), "%s channel %d: cross sections not negative" % (tag, ch))
+    for ch, parts in ((1, [c for c in xs if c == 2 or c >= 4]), (3, [c for c in xs if c in LEVELS])):
+        if ch not in xs:
+            check(not parts, "%s: channel %d missing" % (tag, ch))
+            continue
+        e = xs[ch][:, 0]
+        tot = sum(np.interp(e, xs[c][:, 0], xs[c][:, 1], left=0, right=0) for c in parts)
+        dev = np.max(np.abs(tot - xs[ch][:, 1]) / np.maximum(xs[ch][:, 1], 1e-30))
+        check(dev < TOL_SUM, "%s: channel %d the sum of %s: %.3g" % (tag, ch, parts, dev))
+    inel = s["inelastic"]
+    lv = sorted(mt for mt in ev.mts(3) if 51 <= mt <= 90)[:40]
+    check_levels(tag + " inelastic", inel, len(lv) + 1) if inel else None
+    check_levels(tag + " capture", s["capture"]) if s["capture"] else None
+    nlev = [c for c in xs if 7 <= c <= 46]
+    check(len(inel) >= (max(nlev) - 5 if nlev else 0), "%s: a level row per level channel" % tag)
+    # the kinematic threshold of a level of the evaluation's QI (and mass ratio): no point above
+    # 0 below it (the Doppler broadening spreads a threshold over a few Doppler widths)
+    for c in nlev:
+        thr = -ev.mf3(lv[c - 7]).c2 * 1e-9 * (ev.awr + 1) / ev.awr
+        v = xs[c]
+        first = v[v[:, 1] > 0, 0][0]
+        check(first >= thr * (1 - 1e-9), "%s channel %d: first non-zero point %.9g GeV below the "
+              "level's threshold %.9g GeV" % (tag, c, first, thr))
+    # the continuum leaves the nucleus at least at the block's last row: it opens above that
+    # row's threshold
+    if 47 in xs:
+        v = xs[47]
+        first = v[v[:, 1] > 0, 0][0]
+        thr = inel[-1][0] * (a + 1) / a
+        check(first >= thr * (1 - 1e-3), "%s: continuum from %.6g GeV, below the threshold %.6g "
+              "GeV of the block's last row" % (tag, first, thr))
+    # the evaluation's own energies: levels at -QI (a last row at the continuum's), the capture
+    # state at Q
+    q = [-ev.mf3(mt).c2 * 1e-9 for mt in lv]
+    if len(inel) == len(q) + 2:
+        q.append(-ev.mf3(91).c2 * 1e-9)
+    check(len(inel) == len(q) + 1 and np.allclose([row[0] for row in inel[1:]], q, rtol=1e-6),
+          "%s: levels at the QI" % tag)
+    if 6 in xs:
+        check(s["capture"] and abs(s["capture"][-1][0] - ev.mf3(102).c2 * 1e-9) < 1e-6 * ev.mf3(102).c2 * 1e-9,
+              "%s: capture state at the evaluation's Q" % tag)
+    # elastic angular block: centre of mass, a density and the evaluation's mean cosine
+    check(s["frame"] == 2, "%s: elastic block in the centre of mass (flag %d)" % (tag, s["frame"]))
+    rows = np.array(s["elastic"])
+    # (an energy given twice is a step of the law, as the evaluation gives it)
+    check(len(rows) > 0 and np.all(np.diff(rows[:, 0]) >= 0) and rows[-1, 0] <= 0.02 * (1 + 1e-6),
+          "%s: elastic energies increasing to 20 MeV" % tag)
+    nl = rows.shape[1] - 1
+    check(1 <= nl <= 48, "%s: %d Legendre coefficients (at most 48)" % (tag, nl))
+    mu = np.linspace(-1, 1, 801)
+    pl = legendre_table(nl, mu)
+    f = 0.5 + rows[:, 1:] @ pl[1:]
+    worst = f.min() / 0.5
+    check(worst >= -TOL_DENSITY, "%s: elastic density down to %.3g of the isotropic one" % (tag, worst))
+    integ = np.trapz(f, mu, axis=1)
+    check(np.max(np.abs(integ - 1)) < 1e-3, "%s: elastic density integral %.6g" % (tag, integ[np.argmax(np.abs(integ - 1))]))
+    ang = ev.angular(2)
+    with np.errstate(divide="ignore", invalid="ignore"):  # (a step of the law: NaN fails below)
+        mean_law = ang.moments(rows[:, 0] * 1e9)[:, 0]
+    dmean = np.max(np.abs(2.0 / 3.0 * rows[:, 1] - mean_law))
+    WORST["mean cosine"] = max(WORST["mean cosine"], dmean)
+    WORST["density"] = min(WORST["density"], worst)
+    check(dmean < TOL_MEAN_COSINE, "%s: elastic mean cosine off the evaluation's by %.3g" % (tag, dmean))
+    # secondary-energy rows
+    for blk, (desc, v) in enumerate(s["emission"]):
+        if v is None:
+            continue
+        check(desc == 30000133 and v.shape[1] == 9, "%s block %d descriptor" % (tag, blk))
+        check(np.all(np.diff(v[:, 0]) >= 0) and v[-1, 0] <= 0.02 * (1 + 1e-6),
+              "%s block %d incident energies" % (tag, blk))
+        check(np.all(v[:, 1] >= 0) and np.all(v[:, 2] > v[:, 1]) and np.all(v[:, 2] <= v[:, 0] * (1 + 1e-5)),
+              "%s block %d limits inside [0, E]" % (tag, blk))
+        check(np.all(v[:, 4] > 0), "%s block %d positive variance" % (tag, blk))
+    # against the library's dilute groups of the nuclide's medium
+    m, sigt, cap, edges = lib
+    for e0 in GROUP_ENERGIES:
+        g = int(np.nonzero((edges[1:] <= e0 * 1e-9) & (edges[:-1] > e0 * 1e-9))[0][0])
+        lo, hi = edges[g + 1], edges[g]
+        t = group_average(xs[1], lo, hi)
+        WORST["total"] = max(WORST["total"], abs(t / sigt[g] - 1))
+        check(abs(t / sigt[g] - 1) < TOL_TOTAL, "%s group %d (%.4g eV): total %.5g b, library %.5g b"
+              % (tag, g + 1, e0, t, sigt[g]))
+        if 6 in xs and cap[g] > 1e-6 * sigt[g]:
+            c = group_average(xs[6], lo, hi)
+            WORST["capture"] = max(WORST["capture"], abs(c / cap[g] - 1))
+            check(abs(c / cap[g] - 1) < TOL_CAPTURE, "%s group %d (%.4g eV): capture %.5g b, "
+                  "library %.5g b" % (tag, g + 1, e0, c, cap[g]))
+
+
+WORST = {"total": 0.0, "capture": 0.0, "mean cosine": 0.0, "density": 1.0}
+
+
+def check_files():
+    import check_neuxsc as cn  # noqa: E402  (the library's reader; reads the same two arguments)
+    import generate  # noqa: E402
+    import process  # noqa: E402
+    edges, _, _, _, media, ints, reals = cn.load(os.path.join(DATA_DIR, "neuxsc.bin"))
+    by_name = {m.name: m for m in media}
+    FAILS.extend(cn.FAILS)
+    on_disk = sorted(f for f in os.listdir(DATA_DIR) if f.endswith("-293.pwx"))
+    want = sorted("%d-293.pwx" % (z * 10000 + a * 10) for (z, a), _ in FILES)
+    check(on_disk == want, "the point-wise files: %s" % sorted(set(on_disk) ^ set(want)))
+    with tempfile.TemporaryDirectory() as tmp:
+        files, _, _ = generate.unpack(tmp)
+        for key, word in FILES:
+            path = os.path.join(DATA_DIR, "%d-293.pwx" % (key[0] * 10000 + key[1] * 10))
+            if not os.path.exists(path):
+                continue
+            s = read_set(path)
+            ev = process.open_evaluation(files[key])
+            m = by_name[generate.nuclide_name(*key)]
+            sigt = cn.vec(m, reals, "xst")
+            lib = (m, sigt, m.partials[:, 3] * sigt, edges)
+            check_file(key, word, s, ev, open(path + ".txt").read(), lib)
+    print("point-wise files: %d; largest deviations from the library's groups: total %.3g, "
+          "capture %.3g; elastic mean cosine off the evaluations' by %.3g, lowest density %.3g of "
+          "the isotropic one" % (len(on_disk), WORST["total"], WORST["capture"],
+                                 WORST["mean cosine"], WORST["density"]))
+
+
 def main():
     with tempfile.TemporaryDirectory() as tmp:
         check_builtin(tmp)
         check_argon(tmp)
+    check_files()
     if FAILS:
         print("%d checks failed" % len(FAILS))
         sys.exit(1)
