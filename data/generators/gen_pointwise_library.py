@@ -82,7 +82,17 @@ Content and rules:
   (channel 48 has no final state).
 * Left out besides the reactions above: fission (none of these nuclides), the evaluations'
   photon data (the cascades come from the level blocks), the light-particle spectra of the
-  emission channels.  The evaluations end at 20 MeV, as do the files: no extension.
+  emission channels.  The evaluations end at 20 MeV, as do the files' tables: no extension.
+* The set's energy range (its second record) ends at TOP = 5 MeV although its tables go on to
+  20 MeV: above it the program takes the group data.  The point-wise event emits the neutrons of
+  the inelastic levels isotropically in the centre of mass and those of the continuum from the
+  moments of their spectrum with no angular law, for want of a block that holds one; above a few
+  MeV the direct, forward-peaked inelastic scattering and the pre-equilibrium emission that the
+  group transfers carry (from the evaluations' angular laws) matter: behind 20 cm of iron at
+  14.1 MeV the point-wise events put out 0.68 of the groups' 10-13 MeV neutrons, 1 m of concrete
+  lets out 0.90 of the groups' neutrons.  Below 5 MeV elastic scattering through the windows
+  between the resonances, which the point-wise sections follow exactly and no group constant
+  can, rules the transport of a thick shield.
 """
 import math
 import os
@@ -107,6 +117,7 @@ import ripl_levels  # noqa: E402
 ELEMENTS = (6, 8, 11, 12, 13, 14, 19, 20, 24, 25, 26, 28)
 EXTRA = [(18, 40)]  # argon-40 (the argon media of the deck)
 TEMPERATURE = 293
+TOP = 0.005  # GeV: the upper end of the sets' energy range (the group data apply above it)
 KT = groups.KT296 * TEMPERATURE / 296.0  # eV
 THIN = 1e-3
 THIN_FLOOR = 1e-9  # barn
@@ -627,7 +638,7 @@ def work(task):
     w = Writer(out)
     chans = sorted(xs)
     w.ints([za, TEMPERATURE, len(chans)])
-    w.reals([1e-14, 0.02])
+    w.reals([1e-14, TOP])
     d, cum = [], 0
     for ch in chans:
         cum += len(xs[ch][0])

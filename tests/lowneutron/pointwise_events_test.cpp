@@ -599,9 +599,9 @@ namespace voran {
 namespace {
 
 // Every installed point-wise file, read as a run reads it, through collisions from 0.01 eV to
-// 20 MeV: no event stops, every one conserves charge and baryon number, and the neutron that
-// goes on has a finite energy no higher than the incident energy plus the 20 MeV the data could
-// at most release (no channel of these nuclides gives more).
+// the top of its range: no event stops, every one conserves charge and baryon number, and the
+// neutron that goes on has a finite energy no higher than the incident energy plus the 20 MeV the
+// data could at most release (no channel of these nuclides gives more).
 TEST_F(PointwiseEvents, EveryInstalledFileMakesSoundEvents) {
   const std::filesystem::path dir(default_install_dir());
   std::vector<int> codes;
@@ -623,8 +623,9 @@ TEST_F(PointwiseEvents, EveryInstalledFileMakesSoundEvents) {
     medium(kpwxs / 1000, 0);
     const int z = za / 10000, a = (za % 10000) / 10;
     std::string fault;
+    const double top = lwnpwx.emxpwx(kpwxs / 1000);
     for (int i = 0; i <= 60 && fault.empty(); ++i) {
-      const double e = 1e-11 * std::pow(2e9, i / 60.0); // 0.01 eV .. 20 MeV
+      const double e = 1e-11 * std::pow(top / 1e-11, i / 60.0); // 0.01 eV .. the set's top
       for (int n = 0; n < 150 && fault.empty(); ++n) {
         Collision c(e, 0.6, 0, 0.8);
         try {

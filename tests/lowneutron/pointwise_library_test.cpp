@@ -155,7 +155,7 @@ TEST_F(PointWise, GeneratedArgonFile) {
   pwxsrd(180400, 296, 5, kpwxs);
   ASSERT_EQ(kpwxs, 1000);
   EXPECT_EQ(lwnpwx.emnpwx(1), 1e-14);
-  EXPECT_EQ(lwnpwx.emxpwx(1), 0.02);
+  EXPECT_EQ(lwnpwx.emxpwx(1), 0.005); // the range ends at 5 MeV: the group data above
   EXPECT_EQ(lwnpwx.ninlev(1), 19);
   EXPECT_GT(lwnpwx.nnglev(1), 1);
   EXPECT_EQ(lwnpwx.knnpdt(1), 30000133);
