@@ -67,10 +67,11 @@ Content and rules:
   thermal capture lines (MF6 or MF12 LO=1 MT102 discrete lines, or the processed file's capture
   photons, at the lowest incident energy, 0.0253 eV for yields): for each level the intensity
   of its RIPL transitions found among the lines (within 1.5 keV) less that of the lines feeding
-  it from the levels above, negative nets set to 0, and for the ground state a line at Q less
-  the recoil (within 1.5 keV); (d) where the evaluation gives only a continuous capture photon
-  spectrum (K-39), each level is fed in proportion to that spectrum's density at Q less the
-  level's energy; (c) where none of these gives any branching (O-18: no capture photons at all)
+  it from the levels above, negative nets set to 0, and for the ground state a line between Q
+  less the recoil and Q (within 1.5 keV); (d) where the evaluation gives only a continuous
+  capture photon spectrum (MF12 LO=1 with MF15: Mg-24, Mg-25, Mg-26, K-40; the processed K-39
+  and K-41), each level is fed in proportion to that spectrum's density at Q less the level's
+  energy; (c) where none of these gives any branching (O-17, O-18: no capture photons at all)
   the capture state is marked to decay to the ground state in one photon (the header says which
   rule each file takes).
 * Continuum (MT91), (n,np), (n,n alpha), (n,nd), (n,nt), (n,n 3He), (n,2n) blocks: per incident
@@ -449,9 +450,16 @@ def capture_photons(ev):
             return "primary", [(ef * 1e-6, tp * gp) for ef, tp, gp in tr]
         got = ev.photon_lines(102, {})
         if got:
-            _, lines, _ = got
-            return "lines", [(eg * 1e-6, float(t(np.array([max(e0, t.x[0])]))[0]))
-                             for eg, t in lines if eg > 0]
+            _, lines, mf15 = got
+            at = lambda t: float(t(np.array([max(e0, t.x[0])]))[0])  # noqa: E731
+            found = [(eg * 1e-6, at(t)) for eg, t in lines if eg > 0]
+            if found:
+                return "lines", found
+            # no line: the continuum (EG = 0) with its MF15 spectrum
+            cont = [at(t) for eg, t in lines if eg == 0]
+            if cont and mf15 is not None:
+                x, f = mf15.tables[0]
+                return "spectrum", [(np.asarray(x) * 1e-6, np.asarray(f) * cont[0])]
     spectra = []
     if ev.has(6, 102):
         lines = []
@@ -500,10 +508,11 @@ def capture_block(ev, ripl, info):
                         break
         primary = list(np.maximum(outflow - inflow, 0.0))
         primary[0] = 0.0
+        # (some evaluations give the line at Q, without the recoil)
         mc = (ev.awr + 1.0) * groups_mass_mev()
-        e_gs = q - q * q / (2.0 * mc)
+        recoil = q * q / (2.0 * mc)
         for ln in lines:
-            if not ln[2] and abs(ln[0] - e_gs) < LINE_MEV:
+            if not ln[2] and q - recoil - LINE_MEV < ln[0] < q + LINE_MEV:
                 primary[0] += ln[1]
         rule = "(b) the net flows of the evaluation's %d thermal capture lines" % len(lines)
     elif kind == "spectrum":
