@@ -194,8 +194,9 @@ def summed(tables):
 
 
 def cross_sections(ev, path, info):
-    """{channel: (energies GeV, barn)}, the level energies (MeV) of channels 7.., and the
-    reactions left out with their largest shares."""
+    """{channel: (energies GeV, barn)}, the level energies (MeV) of channels 7.. in order, the
+    reactions (MT) of the continuum, the reactions left out [(MT, largest share of the total,
+    its energy GeV)], and the excitation (MeV) where the continuum MT91 starts (None without)."""
     nuc = process.new_nuclide(ev, path)
     g = process.cross_sections(ev, None, nuc)
     sig = dict(g.sig)
@@ -424,7 +425,8 @@ def inelastic_block(qs, ripl, ex_cont, info):
     nobr = sum(1 for b in br[1:] if sum(b) <= 0)
     info.append("discrete-inelastic block: %d levels; %d without a RIPL level within 5 keV%s; "
                 "%d marked to decay to the ground state" % (
-                    len(qs), len(miss), (" (%s MeV)" % " ".join("%.4f" % q for q in miss)) if miss else "",
+                    len(qs), len(miss),
+                    (" (%s MeV)" % " ".join("%.4f" % q for q in miss)) if miss else "",
                     nobr))
     energies = [0.0] + qs
     if ex_cont is not None and qs and ex_cont < max(qs):
@@ -509,7 +511,7 @@ def capture_block(ev, ripl, info):
         primary = list(np.maximum(outflow - inflow, 0.0))
         primary[0] = 0.0
         # (some evaluations give the line at Q, without the recoil)
-        mc = (ev.awr + 1.0) * groups_mass_mev()
+        mc = (ev.awr + 1.0) * process.MN_EV * 1e-6  # the compound nucleus' mass, MeV
         recoil = q * q / (2.0 * mc)
         for ln in lines:
             if not ln[2] and q - recoil - LINE_MEV < ln[0] < q + LINE_MEV:
@@ -532,10 +534,6 @@ def capture_block(ev, ripl, info):
                 "primary branchings: %s" % (len(chosen), min(CAPTURE_LEVELS_MEV, q), q, rule))
     energies = [lv[k - 1]["energy"] for k in chosen] + [q]
     return len(energies), level_table(energies, br + [primary + [0.0]])
-
-
-def groups_mass_mev():
-    return process.MN_EV * 1e-6
 
 
 def clip_rows(rows):
@@ -671,7 +669,8 @@ def work(task):
     npts = sum(len(xs[ch][0]) for ch in chans)
     with open(out + ".txt", "w") as f:
         f.write("%s: point-wise neutron data of %s-%d at %d K, written by "
-                "data/generators/gen_pointwise_library.py.\n\n" % (name, element_name(z), a, TEMPERATURE))
+                "data/generators/gen_pointwise_library.py.\n\n"
+                % (name, element_name(z), a, TEMPERATURE))
         f.write("Evaluation: %s.\n\n" % evaluation_note(origin))
         f.write(__doc__.split("Sources:")[1].strip() + "\n\n")
         f.write("This file:\n")
