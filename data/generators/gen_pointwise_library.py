@@ -67,10 +67,11 @@ Content and rules:
   thermal capture lines (MF6 or MF12 LO=1 MT102 discrete lines, or the processed file's capture
   photons, at the lowest incident energy, 0.0253 eV for yields): for each level the intensity
   of its RIPL transitions found among the lines (within 1.5 keV) less that of the lines feeding
-  it from the levels above, negative nets set to 0, and for the ground state a line at Q less
-  the recoil (within 1.5 keV); (d) where the evaluation gives only a continuous capture photon
-  spectrum (K-39), each level is fed in proportion to that spectrum's density at Q less the
-  level's energy; (c) where none of these gives any branching (O-18: no capture photons at all)
+  it from the levels above, negative nets set to 0, and for the ground state a line between Q
+  less the recoil and Q (within 1.5 keV); (d) where the evaluation gives only a continuous
+  capture photon spectrum (MF12 LO=1 with MF15: Mg-24, Mg-25, Mg-26, K-40; the processed K-39
+  and K-41), each level is fed in proportion to that spectrum's density at Q less the level's
+  energy; (c) where none of these gives any branching (O-17, O-18: no capture photons at all)
   the capture state is marked to decay to the ground state in one photon (the header says which
   rule each file takes).
 * Continuum (MT91), (n,np), (n,n alpha), (n,nd), (n,nt), (n,n 3He), (n,2n) blocks: per incident
@@ -204,8 +205,9 @@ def summed(tables):
 
 
 def cross_sections(ev, path, info):
-    """{channel: (energies GeV, barn)}, the level energies (MeV) of channels 7.., and the
-    reactions left out with their largest shares."""
+    """{channel: (energies GeV, barn)}, the level energies (MeV) of channels 7.. in order, the
+    reactions (MT) of the continuum, the reactions left out [(MT, largest share of the total,
+    its energy GeV)], and the excitation (MeV) where the continuum MT91 starts (None without)."""
     nuc = process.new_nuclide(ev, path)
     g = process.cross_sections(ev, None, nuc)
     sig = dict(g.sig)
@@ -434,7 +436,8 @@ def inelastic_block(qs, ripl, ex_cont, info):
     nobr = sum(1 for b in br[1:] if sum(b) <= 0)
     info.append("discrete-inelastic block: %d levels; %d without a RIPL level within 5 keV%s; "
                 "%d marked to decay to the ground state" % (
-                    len(qs), len(miss), (" (%s MeV)" % " ".join("%.4f" % q for q in miss)) if miss else "",
+                    len(qs), len(miss),
+                    (" (%s MeV)" % " ".join("%.4f" % q for q in miss)) if miss else "",
                     nobr))
     energies = [0.0] + qs
     if ex_cont is not None and qs and ex_cont < max(qs):
@@ -460,9 +463,16 @@ def capture_photons(ev):
             return "primary", [(ef * 1e-6, tp * gp) for ef, tp, gp in tr]
         got = ev.photon_lines(102, {})
         if got:
-            _, lines, _ = got
-            return "lines", [(eg * 1e-6, float(t(np.array([max(e0, t.x[0])]))[0]))
-                             for eg, t in lines if eg > 0]
+            _, lines, mf15 = got
+            at = lambda t: float(t(np.array([max(e0, t.x[0])]))[0])  # noqa: E731
+            found = [(eg * 1e-6, at(t)) for eg, t in lines if eg > 0]
+            if found:
+                return "lines", found
+            # no line: the continuum (EG = 0) with its MF15 spectrum
+            cont = [at(t) for eg, t in lines if eg == 0]
+            if cont and mf15 is not None:
+                x, f = mf15.tables[0]
+                return "spectrum", [(np.asarray(x) * 1e-6, np.asarray(f) * cont[0])]
     spectra = []
     if ev.has(6, 102):
         lines = []
@@ -511,10 +521,11 @@ def capture_block(ev, ripl, info):
                         break
         primary = list(np.maximum(outflow - inflow, 0.0))
         primary[0] = 0.0
-        mc = (ev.awr + 1.0) * groups_mass_mev()
-        e_gs = q - q * q / (2.0 * mc)
+        # (some evaluations give the line at Q, without the recoil)
+        mc = (ev.awr + 1.0) * process.MN_EV * 1e-6  # the compound nucleus' mass, MeV
+        recoil = q * q / (2.0 * mc)
         for ln in lines:
-            if not ln[2] and abs(ln[0] - e_gs) < LINE_MEV:
+            if not ln[2] and q - recoil - LINE_MEV < ln[0] < q + LINE_MEV:
                 primary[0] += ln[1]
         rule = "(b) the net flows of the evaluation's %d thermal capture lines" % len(lines)
     elif kind == "spectrum":
@@ -534,10 +545,6 @@ def capture_block(ev, ripl, info):
                 "primary branchings: %s" % (len(chosen), min(CAPTURE_LEVELS_MEV, q), q, rule))
     energies = [lv[k - 1]["energy"] for k in chosen] + [q]
     return len(energies), level_table(energies, br + [primary + [0.0]])
-
-
-def groups_mass_mev():
-    return process.MN_EV * 1e-6
 
 
 def clip_rows(rows):
@@ -673,7 +680,8 @@ def work(task):
     npts = sum(len(xs[ch][0]) for ch in chans)
     with open(out + ".txt", "w") as f:
         f.write("%s: point-wise neutron data of %s-%d at %d K, written by "
-                "data/generators/gen_pointwise_library.py.\n\n" % (name, element_name(z), a, TEMPERATURE))
+                "data/generators/gen_pointwise_library.py.\n\n"
+                % (name, element_name(z), a, TEMPERATURE))
         f.write("Evaluation: %s.\n\n" % evaluation_note(origin))
         f.write(__doc__.split("Sources:")[1].strip() + "\n\n")
         f.write("This file:\n")

@@ -390,7 +390,8 @@ def check_file(key, word, s, ev, text, lib):
     check(len(inel) == len(q) + 1 and np.allclose([row[0] for row in inel[1:]], q, rtol=1e-6),
           "%s: levels at the QI" % tag)
     if 6 in xs:
-        check(s["capture"] and abs(s["capture"][-1][0] - ev.mf3(102).c2 * 1e-9) < 1e-6 * ev.mf3(102).c2 * 1e-9,
+        qc = ev.mf3(102).c2 * 1e-9
+        check(s["capture"] and abs(s["capture"][-1][0] - qc) < 1e-6 * qc,
               "%s: capture state at the evaluation's Q" % tag)
     # elastic angular block: centre of mass, a density and the evaluation's mean cosine
     check(s["frame"] == 2, "%s: elastic block in the centre of mass (flag %d)" % (tag, s["frame"]))
@@ -406,7 +407,8 @@ def check_file(key, word, s, ev, text, lib):
     worst = f.min() / 0.5
     check(worst >= -TOL_DENSITY, "%s: elastic density down to %.3g of the isotropic one" % (tag, worst))
     integ = np.trapz(f, mu, axis=1)
-    check(np.max(np.abs(integ - 1)) < 1e-3, "%s: elastic density integral %.6g" % (tag, integ[np.argmax(np.abs(integ - 1))]))
+    worst_integ = integ[np.argmax(np.abs(integ - 1))]
+    check(abs(worst_integ - 1) < 1e-3, "%s: elastic density integral %.6g" % (tag, worst_integ))
     ang = ev.angular(2)
     with np.errstate(divide="ignore", invalid="ignore"):  # (a step of the law: NaN fails below)
         mean_law = ang.moments(rows[:, 0] * 1e9)[:, 0]
@@ -421,7 +423,8 @@ def check_file(key, word, s, ev, text, lib):
         check(desc == 30000133 and v.shape[1] == 9, "%s block %d descriptor" % (tag, blk))
         check(np.all(np.diff(v[:, 0]) >= 0) and v[-1, 0] <= 0.02 * (1 + 1e-6),
               "%s block %d incident energies" % (tag, blk))
-        check(np.all(v[:, 1] >= 0) and np.all(v[:, 2] > v[:, 1]) and np.all(v[:, 2] <= v[:, 0] * (1 + 1e-5)),
+        check(np.all(v[:, 1] >= 0) and np.all(v[:, 2] > v[:, 1]) and
+              np.all(v[:, 2] <= v[:, 0] * (1 + 1e-5)),
               "%s block %d limits inside [0, E]" % (tag, blk))
         check(np.all(v[:, 4] > 0), "%s block %d positive variance" % (tag, blk))
     # against the library's dilute groups of the nuclide's medium
