@@ -29,6 +29,8 @@
 #include "records/iounit.hpp"
 #include "records/lowneu.hpp"
 #include "records/lownpt.hpp"
+#include "records/lwnpwx.hpp"
+#include "records/pwxelm.hpp"
 #include "records/qvzmat.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
@@ -373,13 +375,19 @@ void self_shield(const std::string& library, std::span<const bool> used) {
     std::vector<Nk> nks;
     for (std::size_t p = 0; p < parts.size(); ++p) {
       if (!parts[p].comp) continue;
-      if (lowneu.icnmed(parts[p].jmed) > 0)
-        // Point-wise data follow the resonances themselves; the shielded groups serve the
-        // neutrons that come into the medium at a group energy.
+      if (const int code = lowneu.icnmed(parts[p].jmed); code > 0) {
+        // Point-wise data follow the resonances themselves; the shielded groups serve above
+        // their range and the neutrons that come into the medium at a group energy.
+        const int k = code / 1000;
+        const double top = code % 1000 == Pwxelm::kElement
+                               ? (k >= 1 && k <= pwxelm.nelem ? pwxelm.emax[k - 1] : 0)
+                               : (k >= 1 && k <= lwnpwx.nmpwxs ? lwnpwx.emxpwx(k) : 0);
         said.push_back(" *** START: " + std::string(rt::trim_right(chqvzm.matnam(im).view())) +
                        ": medium " + parts[p].comp->name +
-                       " takes point-wise data, continuous in energy; its self-shielded groups "
-                       "serve only neutrons that come into it at a group energy");
+                       " takes point-wise data, continuous in energy, up to " + fmt_g(top * 1000) +
+                       " MeV; its self-shielded groups serve above it and the neutrons that come "
+                       "into it at a group energy");
+      }
       for (const auto& [n, f] : parts[p].comp->parts) {
         auto it = sf.nuclides.find(n);
         if (it == sf.nuclides.end())

@@ -19,6 +19,8 @@ grep -q ' \*\*\* Pointwise cross sections activated for Xsec element IRON \*\*\*
   { echo "the listing does not say that IRON takes point-wise data"; exit 1; }
 grep -q 'isotopes (atom %): FE-54 5.8450 %, FE-56 91.7540 %, FE-57 2.1190 %, FE-58 0.2820 %' "$work/fort.11" ||
   { echo "the listing does not give IRON's isotopes with their atom shares"; exit 1; }
+grep -q ' \*\*\* START: IRON: medium IRON takes point-wise data, continuous in energy, up to 5 MeV; its self-shielded groups serve above it' "$work/stdout.txt" ||
+  { echo "START does not say up to which energy IRON is point-wise"; exit 1; }
 # The self-shielded groups from the same seeds.
 mkdir "$work/groups"
 grep -v '^LOW-NEUT' "$folder/deck.inp" | sed 's/^FREE$/FREE\nLOW-NEUT 0. 0. 0. 0./' > "$work/groups/deck.inp"
