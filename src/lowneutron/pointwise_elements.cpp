@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "lowneutron/pointwise_library.hpp"
 #include "lowneutron/pointwise_xsec.hpp"
+#include "numerics/element_symbols.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/oauxfi.hpp"
 #include "records/iounit.hpp"
@@ -40,16 +42,12 @@ std::vector<std::string> g_group_only; // media that stay group-wise, with the r
 
 bool file_of(int za) { return auxfile_exists(pwx_file_name(za, 293).trimmed()); }
 
+// The nuclide's name as the library's media name them: "FE-56".
 std::string nuclide_name(int z, int a) {
-  static constexpr const char* symbols[] = {
-      "N",  "H",  "HE", "LI", "BE", "B",  "C",  "N",  "O",  "F",  "NE", "NA", "MG", "AL",
-      "SI", "P",  "S",  "CL", "AR", "K",  "CA", "SC", "TI", "V",  "CR", "MN", "FE", "CO",
-      "NI", "CU", "ZN", "GA", "GE", "AS", "SE", "BR", "KR", "RB", "SR", "Y",  "ZR", "NB",
-      "MO", "TC", "RU", "RH", "PD", "AG", "CD", "IN", "SN", "SB", "TE", "I",  "XE", "CS",
-      "BA", "LA", "CE", "PR", "ND", "PM", "SM", "EU", "GD", "TB", "DY", "HO", "ER", "TM",
-      "YB", "LU", "HF", "TA", "W",  "RE", "OS", "IR", "PT", "AU", "HG", "TL", "PB", "BI",
-      "PO", "AT", "RN", "FR", "RA", "AC", "TH", "PA", "U"};
-  const std::string s = z >= 1 && z <= 92 ? symbols[z] : "Z" + std::to_string(z);
+  rt::FixedString<2> sym;
+  std::string s = ichsyz(z, sym) > 0 ? std::string(sym.view()) : "Z" + std::to_string(z);
+  s.erase(0, s.find_first_not_of(' '));
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s + "-" + std::to_string(a);
 }
 
