@@ -40,6 +40,13 @@ struct Candidate {
 std::vector<Candidate> g_candidates;
 std::vector<std::string> g_group_only; // media that stay group-wise, with the reason
 
+// The library name of medium jmed, its trailing blanks dropped.
+std::string medium_name(int jmed) {
+  std::string title(chlwnt.titlow(jmed).view().substr(0, 8));
+  title.erase(title.find_last_not_of(' ') + 1);
+  return title;
+}
+
 bool file_of(int za) { return auxfile_exists(pwx_file_name(za, 293).trimmed()); }
 
 // The nuclide's name as the library's media name them: "FE-56".
@@ -55,20 +62,34 @@ std::string nuclide_name(int z, int a) {
 // "  IRON 26 -2 296 natural, 54:5.845% 56:91.754% ...", up to a ';' or a '('.  bound is set
 // when the line says the element is bound (its group data carry a thermal scattering law
 // that free-gas point-wise collisions would lose).  False when the line is not there.
-bool manifest_isotopes(const std::string& library, std::string_view name, int z, int temp,
-                       std::vector<Isotope>& iso, bool& bound) {
+// The lines of the media table of the manifest beside the library, read once per reading of the
+// library (pointwise_elements_clear forgets them).
+std::vector<std::string> g_media_lines;
+std::string g_media_library; // the library they were read for; empty: none read
+
+const std::vector<std::string>& media_table(const std::string& library) {
+  if (!library.empty() && g_media_library == library) return g_media_lines;
+  g_media_lines.clear();
+  g_media_library = library;
   const std::size_t dot = library.rfind(".bin");
-  if (dot == std::string::npos) return false;
+  if (dot == std::string::npos) return g_media_lines;
   std::ifstream in(library.substr(0, dot) + ".manifest");
   std::string line;
   bool table = false;
   for (int n = 1; n <= 100000 && std::getline(in, line); ++n) {
     if (line.starts_with("media (")) {
       table = true;
-      continue;
+    } else if (table) {
+      if (!line.starts_with("  ")) break;
+      g_media_lines.push_back(line);
     }
-    if (!table) continue;
-    if (!line.starts_with("  ")) break;
+  }
+  return g_media_lines;
+}
+
+bool manifest_isotopes(const std::string& library, std::string_view name, int z, int temp,
+                       std::vector<Isotope>& iso, bool& bound) {
+  for (const std::string& line : media_table(library)) {
     std::istringstream words(line);
     std::string title, kind;
     int lz = 0, la = 0, lt = 0;
@@ -100,8 +121,7 @@ bool manifest_isotopes(const std::string& library, std::string_view name, int z,
 int pointwise_candidate(int jmed, int id1, int id2, int id3, const std::string& library) {
   if (id1 <= 1 || id1 > 100) return 0; // hydrogen: its own rule
   if ((id1 == 3 && id2 == 6) || (id1 == 18 && (id2 == 40 || id2 == -2))) return 0; // the same
-  const std::string title(chlwnt.titlow(jmed).view().substr(0, 8));
-  const std::string name = title.substr(0, title.find_last_not_of(' ') + 1);
+  const std::string name = medium_name(jmed);
   if (id3 != 293 && id3 != 296) {
     g_group_only.push_back(name + " (no point-wise files at " + std::to_string(id3) + " K)");
     return 0;
@@ -143,14 +163,15 @@ void pointwise_elements_clear() {
   g_candidates.clear();
   g_group_only.clear();
   pwxelm = Pwxelm{};
+  g_media_lines.clear();
+  g_media_library.clear();
 }
 
 void pointwise_elements_load() {
   using iounit::lunout;
   for (const Candidate& c : g_candidates) {
     if (pwxelm.nelem >= Pwxelm::kMaxElem) flabrt("XSREAD", "POINT-WISE ELEMENT TABLE FULL");
-    std::string title(chlwnt.titlow(c.jmed).view().substr(0, 8));
-    title.erase(title.find_last_not_of(' ') + 1);
+    const std::string title = medium_name(c.jmed);
     std::vector<int> sets;
     double sum = 0;
     for (const Isotope& i : c.iso) {
@@ -197,32 +218,38 @@ void pointwise_elements_load() {
   g_group_only.clear();
 }
 
-double pointwise_element_total(int e, double ekneu) {
-  if (e < 1 || e > pwxelm.nelem) flabrt("XTLWNT", "POINT-WISE ELEMENT OUT OF RANGE");
+namespace {
+
+// The isotopes' shares of element e's total at ekneu (fraction times the set's total) into part;
+// their sum is returned.
+double isotope_shares(int e, double ekneu, std::array<double, Pwxelm::kMaxIso>& part,
+                      const char* routine) {
+  if (e < 1 || e > pwxelm.nelem) flabrt(routine, "POINT-WISE ELEMENT OUT OF RANGE");
   const auto k = static_cast<std::size_t>(e - 1);
   static PwxSigma sig{};
   double total = 0;
   for (int i = 0; i < pwxelm.niso[k]; ++i) {
-    sgpwxs(ekneu, pwxelm.kset[k][static_cast<std::size_t>(i)], sig, kpwxtt, kpwxtt);
-    total += pwxelm.frac[k][static_cast<std::size_t>(i)] * sig(kpwxtt);
-  }
-  return total;
-}
-
-int pointwise_element_isotope(int e, double ekneu, double xi) {
-  if (e < 1 || e > pwxelm.nelem) flabrt("EVEPWN", "POINT-WISE ELEMENT OUT OF RANGE");
-  const auto k = static_cast<std::size_t>(e - 1);
-  const int n = pwxelm.niso[k];
-  static PwxSigma sig{};
-  std::array<double, Pwxelm::kMaxIso> part{};
-  double total = 0;
-  for (int i = 0; i < n; ++i) {
     const auto u = static_cast<std::size_t>(i);
     sgpwxs(ekneu, pwxelm.kset[k][u], sig, kpwxtt, kpwxtt);
     part[u] = pwxelm.frac[k][u] * sig(kpwxtt);
     total += part[u];
   }
+  return total;
+}
+
+} // namespace
+
+double pointwise_element_total(int e, double ekneu) {
+  std::array<double, Pwxelm::kMaxIso> part{};
+  return isotope_shares(e, ekneu, part, "XTLWNT");
+}
+
+int pointwise_element_isotope(int e, double ekneu, double xi) {
+  std::array<double, Pwxelm::kMaxIso> part{};
+  const double total = isotope_shares(e, ekneu, part, "EVEPWN");
   if (!(total > 0)) flabrt("EVEPWN", "NO ISOTOPE OF THE ELEMENT SELECTED");
+  const auto k = static_cast<std::size_t>(e - 1);
+  const int n = pwxelm.niso[k];
   double r = xi * total;
   for (int i = 0; i < n; ++i) {
     r -= part[static_cast<std::size_t>(i)];

@@ -1,5 +1,6 @@
 #include "numerics/oauxfi.hpp"
 
+#include <array>
 #include <filesystem>
 #include <string>
 
@@ -26,6 +27,14 @@ int try_open(int unit, const rt::OpenSpec& how) {
     ios = rt::open_unit(unit, ro);
   }
   return ios;
+}
+
+// The directories an existing file is looked for in after its own name: the working, the
+// installation (before the environment is read, the build's default) and the home directory.
+std::array<std::string_view, 3> search_prefixes() {
+  const std::string_view inst =
+      comput.kfldir >= 1 ? chcmpt.hfldir.sub(1, comput.kfldir) : default_install_dir();
+  return {chcmpt.pwddir.sub(1, comput.kpwdir), inst, chcmpt.homdir.sub(1, comput.khmdir)};
 }
 } // namespace
 
@@ -62,13 +71,8 @@ void oauxfi(std::string_view file, int ionumb, std::string_view chstts, int& ier
     // Only an existing file is looked for elsewhere: a new file is created where its name
     // says, never under the installation or home directory.
     if (how.status == rt::Status::Old) {
-      // Before the environment is read the installation directory is the build's default.
-      const std::string_view inst =
-          comput.kfldir >= 1 ? chcmpt.hfldir.sub(1, comput.kfldir) : default_install_dir();
-      const std::string_view prefixes[] = {chcmpt.pwddir.sub(1, comput.kpwdir), inst,
-                                           chcmpt.homdir.sub(1, comput.khmdir)};
       std::string full;
-      for (auto prefix : prefixes) {
+      for (auto prefix : search_prefixes()) {
         if (prefix.empty()) continue;
         full.assign(prefix);
         full.append(name);
@@ -87,11 +91,7 @@ bool auxfile_exists(std::string_view file) {
   const std::string_view name = file.substr(0, static_cast<std::size_t>(lnnbln(file)));
   if (name.empty()) return false;
   if (rt::file_exists(name)) return true;
-  const std::string_view inst =
-      comput.kfldir >= 1 ? chcmpt.hfldir.sub(1, comput.kfldir) : default_install_dir();
-  const std::string_view prefixes[] = {chcmpt.pwddir.sub(1, comput.kpwdir), inst,
-                                       chcmpt.homdir.sub(1, comput.khmdir)};
-  for (auto prefix : prefixes)
+  for (auto prefix : search_prefixes())
     if (!prefix.empty() && rt::file_exists(std::string(prefix) + std::string(name))) return true;
   return false;
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hadronic/interaction_driver.hpp"
@@ -166,7 +167,7 @@ protected:
            c.lrsncs, c.lexplc, c.lcnene, c.lcnint);
   }
   // Charge and baryon number of the products, the residual and a continuing neutron.
-  void balance(const Collision& c, int z, int a) {
+  static std::pair<int, int> charge_and_baryons(const Collision& c) {
     int q = resnuc.icres, b = resnuc.ibres;
     for (int k = 1; k <= genstk.np; ++k) {
       q += paprop.ichrge(genstk.kpart(k));
@@ -177,6 +178,11 @@ protected:
       b += fheavy.ibheav(fheavy.kheavy(k));
     }
     if (c.wate > 0) b += 1;
+    return {q, b};
+  }
+  // ... equal to those of target z, a and the neutron.
+  void balance(const Collision& c, int z, int a) {
+    const auto [q, b] = charge_and_baryons(c);
     EXPECT_EQ(q, z);
     EXPECT_EQ(b, a + 1);
   }
@@ -638,18 +644,10 @@ TEST_F(PointwiseEvents, EveryInstalledFileMakesSoundEvents) {
         }
         if (fault.empty() && !c.lcnint) fault = "the data do not cover the energy";
         if (fault.empty()) {
-          int q = resnuc.icres, bn = resnuc.ibres;
-          for (int k = 1; k <= genstk.np; ++k) {
-            q += paprop.ichrge(genstk.kpart(k));
-            bn += paprop.ibarch(genstk.kpart(k));
+          for (int k = 1; k <= genstk.np; ++k)
             if (!(std::isfinite(genstk.tki(k)) && genstk.tki(k) >= 0))
               fault = "a secondary's energy";
-          }
-          for (int k = 1; k <= fheavy.npheav; ++k) {
-            q += fheavy.icheav(fheavy.kheavy(k));
-            bn += fheavy.ibheav(fheavy.kheavy(k));
-          }
-          if (c.wate > 0) bn += 1;
+          const auto [q, bn] = charge_and_baryons(c);
           if (q != z || bn != a + 1) fault = "charge or baryon number";
           if (!(std::isfinite(c.ekneu) && c.ekneu >= 0 && c.ekneu <= e + 0.02))
             fault = "the neutron's energy " + std::to_string(c.ekneu);
