@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Writes the point-wise neutron data files "ZA-293.pwx" (ZA = Z*10000 + A*10) of the nuclides of
+"""Writes the point-wise neutron data files "ZA-293.pwx" (ZA = Z*10000 + A*10), and their angular
+laws "ZA-293.pwa", of the nuclides of
 the natural media of carbon, oxygen, sodium, magnesium, aluminium, silicon, potassium, calcium,
 chromium, manganese, iron and nickel of the group library, and of argon-40, in the record layout
 of the program's reader, each with its header "ZA-293.pwx.txt" that names its sources and rules.
@@ -84,16 +85,30 @@ Content and rules:
 * Left out besides the reactions above: fission (none of these nuclides), the evaluations'
   photon data (the cascades come from the level blocks), the light-particle spectra of the
   emission channels.  The evaluations end at 20 MeV, as do the files' tables: no extension.
-* The set's energy range (its second record) ends at TOP = 5 MeV although its tables go on to
-  20 MeV: above it the program takes the group data.  The point-wise event emits the neutrons of
-  the inelastic levels isotropically in the centre of mass and those of the continuum from the
-  moments of their spectrum with no angular law, for want of a block that holds one; above a few
-  MeV the direct, forward-peaked inelastic scattering and the pre-equilibrium emission that the
-  group transfers carry (from the evaluations' angular laws) matter: behind 20 cm of iron at
-  14.1 MeV the point-wise events put out 0.68 of the groups' 10-13 MeV neutrons, 1 m of concrete
-  lets out 0.90 of the groups' neutrons.  Below 5 MeV elastic scattering through the windows
-  between the resonances, which the point-wise sections follow exactly and no group constant
-  can, rules the transport of a thick shield.
+* Angular laws of the emitted neutrons (the file "ZA-293.pwa" beside the ".pwx", which the
+  program reads after the set): for each level channel 7..46 whose neutron the evaluation emits
+  anisotropically (MF4, else the two-body law of MF6, or the processed angular tables: the law
+  the library's transfers take), per incident energy the density coefficients c_1..c_nl of the
+  centre-of-mass cosine, projected as the elastic laws are (at most 48); and for each continuum
+  channel (47, 53, 49, 56, 57, 58, 4) whose neutron law has angles (MF6 LAW 1, Kalbach-Mann or
+  tabulated, or the processed correlated laws), per incident energy the upper edges of NBAND = 8
+  bands of equal probability of the secondary energy and for each band the coefficients (at
+  most 24) of the density-weighted mean of the laws of the cosine at its energies.  A law given
+  in the laboratory is taken as one of the centre of mass, as the continuum's energies are.  A
+  law given twice at one energy (a step): the first, from below, is kept.  Layout: 3 integers
+  (ZA, temperature, number of level laws); per level law 3 integers (channel, energies,
+  coefficients nl) and one record per energy of nl+1 reals (energy GeV, c_1..c_nl); then 2
+  integers (number of continuum laws, bands); per continuum law 3 integers (channel, energies,
+  nl) and one record per energy of 1 + NBAND + NBAND*nl reals (energy GeV, the band edges GeV,
+  the bands' coefficients).  Without the file the program emits these neutrons isotropically
+  (levels) or uniformly in the cosines their energy allows (continuum).
+* The set's energy range (its second record) is 1e-14 GeV to TOP = 20 MeV, the whole range of
+  the evaluations and of the low-energy neutron transport.  Above a few MeV the direct,
+  forward-peaked inelastic scattering and the pre-equilibrium emission rule the penetration of
+  a thick shield: without the angular laws, 1 m of concrete at 14.1 MeV let out 0.90 of the
+  self-shielded groups' neutrons and 20 cm of iron 0.68 of their 10-13 MeV neutrons; with them
+  concrete lets out 1.04 of the groups' (0.976 of the continuous-energy reference) and iron's
+  10-14 MeV neutrons are the groups' within 1 %.
 """
 import math
 import os
@@ -118,11 +133,13 @@ import ripl_levels  # noqa: E402
 ELEMENTS = (6, 8, 11, 12, 13, 14, 19, 20, 24, 25, 26, 28)
 EXTRA = [(18, 40)]  # argon-40 (the argon media of the deck)
 TEMPERATURE = 293
-TOP = 0.005  # GeV: the upper end of the sets' energy range (the group data apply above it)
+TOP = 0.02  # GeV: the upper end of the sets' energy range
 KT = groups.KT296 * TEMPERATURE / 296.0  # eV
 THIN = 1e-3
 THIN_FLOOR = 1e-9  # barn
 NLEG_MAX = 48
+NBAND = 8  # bands of the secondary energy of a continuum's angular law
+NLEG_CONT = 24  # coefficients of a band's law
 MATCH_MEV = 0.005  # a RIPL level matched to an evaluation's level
 LINE_MEV = 0.0015  # a capture line matched to a RIPL transition
 CAPTURE_LEVELS_MEV = 4.5
@@ -279,7 +296,7 @@ def cross_sections(ev, path, info):
         left.append((mt, share, e[np.argmax(sig[mt] / np.maximum(total_all, 1e-300))]))
     # the excitation where the continuum starts (its -QI)
     ex_cont = -ev.mf3(91).c2 * 1e-6 if 91 in cont and 47 in out else None
-    return out, qs, cont, left, ex_cont
+    return out, qs, cont, left, ex_cont, levels_mt[:40]
 
 
 def projection_matrix(nl):
@@ -384,6 +401,148 @@ def clip_elastic(rows, nl):
         t = (2e7 - a[0]) / (b[0] - a[0])
         laws.append((1 - t) * a[2] + t * b[2] if a[2] is not None and b[2] is not None else None)
     return [(r[0] * 1e9, list(r[1:]), p) for r, p in zip(kept, laws)]
+
+
+def level_law(ev, mt):
+    """The centre-of-mass angular law (distributions.Angular) of the neutron of level reaction mt,
+    as the library's transfers take it (MF4, else the two-body law of MF6), or None when the
+    evaluation gives it isotropic."""
+    ang = None
+    if ev.has(4, mt):
+        ang = ev.angular(mt)
+    elif ev.has(6, mt):
+        for p in ev.products(mt):
+            if p.zap == 1 and p.angular is not None:
+                ang = p.angular
+                break
+    return None if ang is None or ang.isotropic else ang
+
+
+def level_angular_blocks(ev, levels_mt, xs, info):
+    """[(channel, nl, rows of energy GeV and nl density coefficients)] of the level channels whose
+    neutron the evaluation emits anisotropically, up to 20 MeV."""
+    blocks, iso, lab = [], [], []
+    for j, mt in enumerate(levels_mt):
+        ch = 7 + j
+        if ch not in xs:
+            continue
+        ang = level_law(ev, mt)
+        if ang is None:
+            iso.append(mt)
+            continue
+        if ang.frame != "cm":
+            lab.append(mt)
+            continue
+        rows = []
+        for en, pdf in zip(ang.e, ang.pdf):
+            # (a law given twice at one energy, as the file's single precision holds it: the
+            # first, from below, is kept)
+            if not (rows and np.float32(en * 1e-9) <= np.float32(rows[-1][0])):
+                rows.append([en * 1e-9] + project(pdf))
+        nl = min(max(len(r) - 1 for r in rows), NLEG_MAX)
+        rows = clip_rows([(r + [0.0] * nl)[:nl + 1] for r in rows])
+        if nl >= 1 and rows:
+            blocks.append((ch, nl, rows))
+    info.append("level angular laws (file .pwa): %d channels%s%s" % (
+        len(blocks), "; isotropic in the evaluation: %s" % " ".join("MT%d" % m for m in iso)
+        if iso else "", "; given in the laboratory, left isotropic: %s"
+        % " ".join("MT%d" % m for m in lab) if lab else ""))
+    return blocks
+
+
+def legendre_from_moments(m):
+    """Density coefficients c_1..c_n of the law whose cosine moments <mu^k> (k = 1..n) are m."""
+    n = len(m)
+    c = []
+    for l in range(1, n + 1):
+        # P_l as a power series: <P_l> = sum_k p_k <mu^k> (<mu^0> = 1)
+        p = np.polynomial.legendre.leg2poly([0.0] * l + [1.0])
+        c.append((2 * l + 1) / 2.0 * (p[0] + sum(p[k] * m[k - 1] for k in range(1, l + 1))))
+    return c
+
+
+def continuum_law_rows(sp):
+    """(nl, rows [E GeV, the NBAND upper edges of the bands of equal probability of the secondary
+    energy (GeV), then per band nl density coefficients of its cosine]) of a spectrum with an
+    angular law, or None.  A law in the centre of mass is given on the cosine cells (projected
+    onto at most NLEG_CONT Legendre polynomials); one in the laboratory by its angular quantities,
+    whose cosine moments <mu^1..mu^5> give its coefficients to order 5 exactly, and it is taken
+    as one of the centre of mass (as the energies are: the centre of mass moves with 1/(A+1) of
+    the neutron's velocity)."""
+    if sp is None:
+        return None
+    cm = sp.cm is not None
+    laws = sp.cm_pdf if cm else sp.angles
+    if all(q is None for q in laws):
+        return None
+    uniform = (distributions.MU_W / 2.0) if cm else distributions.ISO_Q
+    rows = []
+    for e, (x, p), q in zip(sp.e, sp.tables, laws):
+        x, p = np.asarray(x, dtype=float), np.asarray(p, dtype=float)
+        if len(x) < 2 or e * 1e-9 > 0.0200001 or (
+                rows and np.float32(e * 1e-9) <= np.float32(rows[-1][0])):
+            continue
+        # the law at each point x of the table: (len(x), cells) or (len(x), quantities)
+        law = np.repeat(uniform[None, :], len(x), axis=0) if q is None else (
+            np.asarray(q, dtype=float) if cm else np.asarray(q, dtype=float).T)
+        # the cumulative probability, the density being linear between the table's points
+        seg = 0.5 * (p[1:] + p[:-1]) * np.diff(x)
+        tot = seg.sum()
+        if tot <= 0:
+            continue
+        cdf = np.concatenate([[0.0], np.cumsum(seg)]) / tot
+        edges, coef = [], []
+        lo = x[0]
+        for k in range(1, NBAND + 1):
+            hi = x[-1] if k == NBAND else float(np.interp(k / NBAND, cdf, x))
+            # the band's law: the density-weighted mean of the laws at its energies
+            xx = np.unique(np.concatenate([[lo, hi], x[(x > lo) & (x < hi)]]))
+            pp = np.interp(xx, x, p)
+            ll = np.array([np.interp(xx, x, law[:, m]) for m in range(law.shape[1])]).T
+            w = 0.5 * (pp[1:] + pp[:-1]) * np.diff(xx)
+            if w.sum() > 0:
+                band = (w[:, None] * 0.5 * (ll[1:] + ll[:-1])).sum(axis=0) / w.sum()
+            else:
+                band = law[min(np.searchsorted(x, lo), len(x) - 1)]
+            if cm:
+                c = project(band / max(band.sum(), 1e-300))[:NLEG_CONT]
+            else:
+                c = legendre_from_moments(band[:distributions.NMOM])
+            edges.append(hi * 1e-9)
+            coef.append(c)
+            lo = hi
+        rows.append((e * 1e-9, edges, coef))
+    if not rows:
+        return None
+    nl = max(len(c) for _, _, cs in rows for c in cs)
+    if nl < 1:
+        return None
+    out = [[e] + edges + [q for c in cs for q in (c + [0.0] * nl)[:nl]] for e, edges, cs in rows]
+    return nl, clip_rows(out)
+
+
+def continuum_angular_blocks(ev, xs, cont, info):
+    """[(channel, nl, rows)] of the continuum channels whose neutron the evaluation emits with an
+    angular law."""
+    blocks, none = [], []
+    for ch in EMISSION:
+        if ch not in xs or ch == 48:
+            continue
+        mts = cont if ch == 47 else [m for m in SIMPLE.get(ch, ()) if m < 600]
+        got = None
+        for mt in mts:
+            got = continuum_law_rows(neutron_spectrum(ev, mt))
+            if got is not None:
+                break
+        if got is None:
+            none.append(ch)
+            continue
+        blocks.append((ch, got[0], got[1]))
+    info.append("continuum angular laws (file .pwa): channels %s, %d bands of the secondary "
+                "energy%s" % (" ".join(str(b[0]) for b in blocks) or "none", NBAND,
+                              "; isotropic (no angular law): channels %s"
+                              % " ".join(str(c) for c in none) if none else ""))
+    return sorted(blocks)
 
 
 def level_table(energies, branches):
@@ -634,7 +793,7 @@ def work(task):
     (z, a), path, origin, outdir = task
     ev = process.open_evaluation(path)
     info = []
-    xs, qs, cont, left, ex_cont = cross_sections(ev, path, info)
+    xs, qs, cont, left, ex_cont, levels_mt = cross_sections(ev, path, info)
     ripl = ripl_levels.read_levels([z])
     nl, elastic = elastic_block(ev, info)
     ninel, inel = inelastic_block(qs, ripl.get((a, z)), ex_cont, info)
@@ -677,6 +836,20 @@ def work(task):
                 blocks.append("channel %d: no neutron spectrum in the evaluation (the program "
                               "then takes a tenth of the incident energy)" % ch)
     w.f.close()
+    laws = level_angular_blocks(ev, levels_mt, xs, info)
+    wa = Writer(os.path.join(outdir, "%d-%03d.pwa" % (za, TEMPERATURE)))
+    claws = continuum_angular_blocks(ev, xs, cont, info)
+    wa.ints([za, TEMPERATURE, len(laws)])
+    for ch, nl, rows in laws:
+        wa.ints([ch, len(rows), nl])
+        for r in rows:
+            wa.reals(r)
+    wa.ints([len(claws), NBAND])
+    for ch, nl, rows in claws:
+        wa.ints([ch, len(rows), nl])
+        for r in rows:
+            wa.reals(r)
+    wa.f.close()
     npts = sum(len(xs[ch][0]) for ch in chans)
     with open(out + ".txt", "w") as f:
         f.write("%s: point-wise neutron data of %s-%d at %d K, written by "

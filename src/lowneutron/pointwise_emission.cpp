@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 
 #include "lowneutron/data_helpers.hpp"
 #include "lowneutron/pointwise_events.hpp"
 #include "lowneutron/pointwise_kinematics.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/legendre_sampling.hpp"
 #include "numerics/random.hpp"
 #include "numerics/variates.hpp"
 #include "records/blnkcm.hpp"
@@ -21,6 +23,7 @@
 #include "records/lchpwx.hpp"
 #include "records/lwnpwx.hpp"
 #include "records/paprop.hpp"
+#include "records/pwxang.hpp"
 #include "records/resnuc.hpp"
 
 namespace voran {
@@ -35,17 +38,17 @@ double siggtt(long k) { return blnkcm.fget(k); }
 // Energy of level n of the table after pool word kstart.
 double level_energy(long kstart, int n) { return siggtt(kstart + isotop.nsum1n(n - 1) + 1); }
 
-// Two-body emission of mass am from the system in resnuc leaving mass amr, isotropic in the
-// system's rest frame: the particle's lab momentum (qx, qy, qz), the rest in resnuc.
-void two_body(double am, double amr, double& qx, double& qy, double& qz) {
+// Two-body emission of mass am from the system in resnuc leaving mass amr, in the direction
+// (nx, ny, nz) of the system's rest frame: the particle's lab momentum (qx, qy, qz), the rest in
+// resnuc.
+void two_body_along(double am, double amr, double nx, double ny, double nz, double& qx, double& qy,
+                    double& qz) {
   Resnuc& r = resnuc;
   const double umo = std::sqrt(std::max(0.0, (r.eres - r.ptres) * (r.eres + r.ptres)));
   const double es = (umo * umo + am * am - amr * amr) / (2 * umo);
   // Below the two-body threshold (not expected from the data) the particle is left at rest in
   // the system's frame.
   const double ps = std::sqrt(std::max(0.0, (es - am) * (es + am)));
-  double nx, ny, nz;
-  raco(nx, ny, nz);
   pwk::Boost bst;
   bst.set(r.eres, r.pxres, r.pyres, r.pzres, umo);
   bst.lab(es, ps * nx, ps * ny, ps * nz, qx, qy, qz);
@@ -59,6 +62,51 @@ void two_body(double am, double amr, double& qx, double& qy, double& qz) {
   r.ptres2 = r.pxres * r.pxres + r.pyres * r.pyres + r.pzres * r.pzres;
   r.ptres = std::sqrt(r.ptres2);
   r.ekres = r.eres - std::sqrt(std::max(0.0, (r.eres - r.ptres) * (r.eres + r.ptres)));
+}
+
+// The same, isotropic in the system's rest frame.
+void two_body(double am, double amr, double& qx, double& qy, double& qz) {
+  double nx, ny, nz;
+  raco(nx, ny, nz);
+  two_body_along(am, amr, nx, ny, nz, qx, qy, qz);
+}
+
+// The centre-of-mass direction of the neutron of level icurlv (2..41) of set kpwxs at incident
+// energy ekneu from the level's angular law, about the system's motion; false when the set has
+// no law for the level (the neutron then goes isotropically).
+bool level_direction(int kpwxs, int icurlv, double ekneu, double& nx, double& ny, double& nz) {
+  const auto s = static_cast<std::size_t>(kpwxs);
+  const int j = icurlv - 2;
+  if (s >= pwxang.nang.size() || j < 0 || j >= Pwxang::kLevels) return false;
+  const auto uj = static_cast<std::size_t>(j);
+  const int ne = pwxang.nang[s][uj], nl = pwxang.nlang[s][uj];
+  if (ne < 1) return false;
+  double coef[Pwxang::kMaxLeg + 1] = {0.5};
+  intpwx(ekneu, pwxang.data.data() + pwxang.first[s][uj], nl + 1, ne, 0, coef + 1);
+  const double cost = cslgnd(nl, std::span<double>(coef, static_cast<std::size_t>(nl) + 1));
+  const Cmblnc& c = cmblnc;
+  pwk::about_axis(cost, c.pxttot, c.pyttot, c.pzttot, c.pttot, nx, ny, nz);
+  return true;
+}
+
+// The law of the centre-of-mass cosine of a neutron of secondary energy t emitted by continuum
+// channel ch of set kpwxs at incident energy ekproj: coef[0] = 1/2 and coef[1..n] its density
+// coefficients, from the band of t in the law's row interpolated at ekproj.  Returns n, 0 when
+// the set has no law for the channel (the emission is then uniform in the cosine).
+int continuum_law(int kpwxs, int ch, double ekproj, double t, double* coef) {
+  const auto s = static_cast<std::size_t>(kpwxs);
+  const int k = Pwxang::slot(ch);
+  if (s >= pwxang.ncang.size() || k < 0) return 0;
+  const auto uk = static_cast<std::size_t>(k);
+  const int ne = pwxang.ncang[s][uk], nl = pwxang.ncleg[s][uk], nb = pwxang.nband[s];
+  if (ne < 1 || nb < 1) return 0;
+  double row[1 + Pwxang::kMaxBand * (Pwxang::kMaxLegCont + 1)];
+  intpwx(ekproj, pwxang.data.data() + pwxang.cfirst[s][uk], 1 + nb + nb * nl, ne, 0, row);
+  int b = 0;
+  while (b < nb - 1 && t > row[b]) ++b;
+  coef[0] = 0.5;
+  for (int l = 1; l <= nl; ++l) coef[l] = row[nb + b * nl + l - 1];
+  return nl;
 }
 
 // Stores a product in genstk entry k with kinetic energy t, its momentum recomputed, and the
@@ -138,8 +186,19 @@ double espwxs(double ekproj, int nyzenr, int nyzden, int knyzdt, int kyzpwx, int
   return ((p[2] - p[1]) * eps + p[1] + p[2]) / 2;
 }
 
+// A cosine from the series law[0..nlaw] within [clo, chi]; uniform there when the series gives
+// none in a thousand draws (a window far out in its tail).
+double cosine_within(int nlaw, double* law, double clo, double chi) {
+  for (int tries = 0; tries < kMaxDraws; ++tries) {
+    const double c = cslgnd(nlaw, std::span<double>(law, static_cast<std::size_t>(nlaw) + 1));
+    if (c >= clo && c <= chi) return c;
+  }
+  return clo + (chi - clo) * flrndm();
+}
+
 void el2cms(double& elab1, double amprt1, double& pxlab1, double& pylab1, double& pzlab1,
-            double& pcms, double& pcmsx, double& pcmsy, double& pcmsz, double& amprt2, int& ierr) {
+            double& pcms, double& pcmsx, double& pcmsy, double& pcmsz, double& amprt2, int& ierr,
+            int nlaw, double* law) {
   const Cmblnc& c = cmblnc;
   Resnuc& r = resnuc;
   ierr = 0;
@@ -176,7 +235,7 @@ void el2cms(double& elab1, double amprt1, double& pxlab1, double& pylab1, double
   double ps = 0, es = 0, m2 = 0, cost = 1;
   bool found = false;
   for (int tries = 0; tries < kMaxDraws; ++tries) {
-    cost = clo + (chi - clo) * flrndm();
+    cost = nlaw >= 1 ? cosine_within(nlaw, law, clo, chi) : clo + (chi - clo) * flrndm();
     const double a = eta * cost;
     const double g2 = gam * gam - a * a;
     const double h = std::sqrt(std::max(0.0, elab1 * elab1 - g2 * m1 * m1));
@@ -281,7 +340,9 @@ void nipwxs(double& ekneu, double& planeu, double& u, double& v, double& w, doub
       double amr = minmas;
       t = espwxs(ekneu, dist.ne, dist.nd, dist.desc, dist.start, kpwxco);
       double elab = t + amn, pc, pcx, pcy, pcz;
-      el2cms(elab, amn, qx, qy, qz, pc, pcx, pcy, pcz, amr, ierr);
+      double law[Pwxang::kMaxLegCont + 1];
+      const int nlaw = continuum_law(kpwxs, kpwxco, ekneu, t, law);
+      el2cms(elab, amn, qx, qy, qz, pc, pcx, pcy, pcz, amr, ierr, nlaw, law);
     }
     if (ierr != 0) flabrt("NIPWXS", "NO CONTINUUM ENERGY ALLOWED IN 1000 DRAWS");
   } else {
@@ -294,7 +355,9 @@ void nipwxs(double& ekneu, double& planeu, double& u, double& v, double& w, doub
       lrejec = true;
       return;
     }
-    two_body(amn, amr, qx, qy, qz);
+    double nx, ny, nz;
+    if (!level_direction(kpwxs, icurlv, ekneu, nx, ny, nz)) raco(nx, ny, nz);
+    two_body_along(amn, amr, nx, ny, nz, qx, qy, qz);
     t = pwk::kinetic(std::sqrt(qx * qx + qy * qy + qz * qz), amn);
   }
   store(k, 8, t, qx, qy, qz, wnout, igsec);
@@ -362,7 +425,9 @@ void yzpwxs(double& ekproj, double& pproj, double& u, double& v, double& w, int 
     double amr = paprop.am(idout2) + resnuc.amnres;
     t = espwxs(ekproj, dist.ne, dist.nd, dist.desc, dist.start, irslct);
     double elab = t + am1, pc, pcx, pcy, pcz;
-    el2cms(elab, am1, qx, qy, qz, pc, pcx, pcy, pcz, amr, ierr);
+    double law[Pwxang::kMaxLegCont + 1];
+    const int nlaw = idout == 8 ? continuum_law(kpwxs, irslct, ekproj, t, law) : 0;
+    el2cms(elab, am1, qx, qy, qz, pc, pcx, pcy, pcz, amr, ierr, nlaw, law);
   }
   if (ierr != 0) flabrt("YZPWXS", "NO SECONDARY ENERGY ALLOWED IN 1000 DRAWS");
   if (g.np + 1 > pwk::mxp)

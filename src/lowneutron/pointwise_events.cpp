@@ -187,21 +187,7 @@ void elastic(double& ekneu, double& planeu, double& u, double& v, double& w, dou
       raco(nx, ny, nz);
     } else {
       const double cost = cslgnd(nl, std::span<double>(coeflg, nl + 1));
-      double sphi, cphi;
-      sfecfe(sphi, cphi);
-      const double sint = std::sqrt(std::max(0.0, (1 - cost) * (1 + cost)));
-      const double up = sint * cphi, vp = sint * sphi, wp = cost;
-      const double pt = c.pttot;
-      const double s2 = pt > 0 ? (c.pxttot * c.pxttot + c.pyttot * c.pyttot) / (pt * pt) : 0;
-      const double ct0 = pt > 0 ? c.pzttot / pt : 1;
-      if (s2 < 2.5e-31) {
-        nx = up;
-        ny = vp;
-        nz = wp * ct0;
-      } else {
-        const double st0 = std::sqrt(s2);
-        pwk::turn(up, vp, wp, ct0, st0, c.pxttot / (pt * st0), c.pyttot / (pt * st0), nx, ny, nz);
-      }
+      pwk::about_axis(cost, c.pxttot, c.pyttot, c.pzttot, c.pttot, nx, ny, nz);
     }
     // Two-body kinematics in the centre-of-mass system.
     const double a = amn * ekthrm + ekneu * am + ekneu * ekthrm - planeu * ptarg * costhr;

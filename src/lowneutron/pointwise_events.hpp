@@ -58,9 +58,12 @@ void yzpwxs(double& ekproj, double& pproj, double& u, double& v, double& w, int 
 double espwxs(double ekproj, int nyzenr, int nyzden, int knyzdt, int kyzpwx, int irslct);
 // Emission of particle 1 (mass amprt1) with lab total energy elab1 from the system of cmblnc,
 // the rest at least amprt2 heavy: the lab and centre-of-mass momenta of particle 1, the rest in
-// resnuc with its mass in amprt2; ierr 1 when no emission angle allows it.
+// resnuc with its mass in amprt2; ierr 1 when no emission angle allows it.  The centre-of-mass
+// cosine is uniform over the angles the energy allows, or, with nlaw >= 1, drawn there from the
+// density law[0] + sum law[l] P_l (l = 1..nlaw).
 void el2cms(double& elab1, double amprt1, double& pxlab1, double& pylab1, double& pzlab1,
-            double& pcms, double& pcmsx, double& pcmsy, double& pcmsz, double& amprt2, int& ierr);
+            double& pcms, double& pcmsx, double& pcmsy, double& pcmsz, double& amprt2, int& ierr,
+            int nlaw = 0, double* law = nullptr);
 
 // ---- Events of the special nuclides and the general event ----------------------------------
 

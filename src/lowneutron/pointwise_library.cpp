@@ -7,6 +7,7 @@
 // pool as it is laid out in the file; every count read is checked before it sizes anything.
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "records/dimpar.hpp"
 #include "records/iounit.hpp"
 #include "records/lwnpwx.hpp"
+#include "records/pwxang.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 
@@ -101,6 +103,120 @@ void check_emission(const Reader& rd, const int (&h)[3]) {
   if (h[0] >= 1 && (h[1] < 3 || h[1] > kMaxWords))
     rd.fault("WORDS PER ENERGY OF A SECONDARY-ENERGY BLOCK OUTSIDE 3..41");
   if (h[0] >= 1 && h[2] < 0) rd.fault("NEGATIVE DESCRIPTOR OF A SECONDARY-ENERGY BLOCK");
+}
+
+// The angular laws of the level neutrons of set s from "<ZA>-<T>.pwa" in the directory its
+// ".pwx" file pwxpath came from (never from another one of the search), when the file is there:
+// a header (ZA, temperature, number of laws), then per law a header (channel 7..46, energies,
+// coefficients) and one record per energy (its energy, then the coefficients).  The set's laws
+// are cleared first, so that a set without the file emits its level neutrons isotropically.
+void read_level_laws(int iaziso, int itemp, int s, const std::string& pwxpath) {
+  Pwxang& a = pwxang;
+  if (s == 1) a.data.clear();
+  const auto us = static_cast<std::size_t>(s);
+  a.nlaws[us] = 0;
+  a.nang[us].fill(0);
+  a.nlang[us].fill(0);
+  a.first[us].fill(0);
+  a.nband[us] = 0;
+  a.ncang[us].fill(0);
+  a.ncleg[us].fill(0);
+  a.cfirst[us].fill(0);
+  if (pwxpath.size() < 4 || pwxpath.compare(pwxpath.size() - 4, 4, ".pwx") != 0) return;
+  std::string file = pwxpath;
+  file.replace(file.size() - 4, 4, ".pwa");
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return;
+  int ierr = 0;
+  oauxfi(file, lunrdb, "OLD UNFORMATTED READONLY", ierr);
+  if (ierr != 0) return;
+  list_data_file("Point-wise angular", lunrdb);
+  Reader rd{file, 0};
+  int head[3] = {};
+  rd.ints(head, 3);
+  if (head[0] != iaziso || head[1] != itemp)
+    rd.fault("NUCLIDE OR TEMPERATURE NOT THOSE OF ITS .pwx FILE");
+  if (head[2] < 0 || head[2] > Pwxang::kLevels) rd.fault("NUMBER OF LEVEL LAWS OUTSIDE 0..40");
+  int chlast = 0;
+  float row[Pwxang::kMaxLeg + 1];
+  for (int law = 1; law <= head[2]; ++law) {
+    int h[3] = {};
+    rd.ints(h, 3);
+    const int ch = h[0], ne = h[1], nl = h[2];
+    if (ch <= chlast || ch < kpwx1s || ch > kpwx1s + Pwxang::kLevels - 1)
+      rd.fault("LEVEL CHANNELS NOT INCREASING IN 7..46");
+    if (ne < 1 || ne > 100000) rd.fault("ENERGIES OF A LEVEL LAW OUTSIDE 1..100000");
+    if (nl < 1 || nl > Pwxang::kMaxLeg) rd.fault("COEFFICIENTS OF A LEVEL LAW OUTSIDE 1..48");
+    chlast = ch;
+    const auto j = static_cast<std::size_t>(ch - kpwx1s);
+    a.first[us][j] = static_cast<int>(a.data.size());
+    a.nang[us][j] = ne;
+    a.nlang[us][j] = nl;
+    float elast = 0;
+    for (int i = 1; i <= ne; ++i) {
+      ++rd.record;
+      const rt::IoItem item = rt::io_run(row, static_cast<std::size_t>(nl + 1));
+      const int ios = rt::read_binary_exact(lunrdb, std::span<const rt::IoItem>(&item, 1));
+      if (ios != rt::kIoOk) rd.fail(ios);
+      check_data_values("PWXSRD", file, rd.record, std::span<const float>(row, 1), 0.0, 1.0,
+                        "energies");
+      check_data_values("PWXSRD", file, rd.record,
+                        std::span<const float>(row + 1, static_cast<std::size_t>(nl)), -1e4, 1e4,
+                        "coefficients");
+      if (row[0] <= elast) rd.fault("ENERGIES OF A LEVEL LAW NOT INCREASING");
+      elast = row[0];
+      a.data.insert(a.data.end(), row, row + nl + 1);
+    }
+  }
+  a.nlaws[us] = head[2];
+  // The continuum laws: a header (laws, bands), then per law a header (channel, energies,
+  // coefficients) and one record per energy (its energy, the bands' upper edges, their laws).
+  int ch2[2] = {};
+  rd.ints(ch2, 2);
+  if (ch2[0] < 0 || ch2[0] > static_cast<int>(Pwxang::kContinuum.size()))
+    rd.fault("NUMBER OF CONTINUUM LAWS OUTSIDE 0..7");
+  if (ch2[0] >= 1 && (ch2[1] < 1 || ch2[1] > Pwxang::kMaxBand))
+    rd.fault("BANDS OF A CONTINUUM LAW OUTSIDE 1..16");
+  const int nb = ch2[1];
+  a.nband[us] = ch2[0] >= 1 ? nb : 0;
+  std::vector<float> crow;
+  for (int law = 1; law <= ch2[0]; ++law) {
+    int h[3] = {};
+    rd.ints(h, 3);
+    const int ch = h[0], ne = h[1], nl = h[2], k = Pwxang::slot(ch);
+    if (k < 0) rd.fault("CONTINUUM LAW OF A CHANNEL WITHOUT CONTINUUM");
+    const auto uk = static_cast<std::size_t>(k);
+    if (a.ncang[us][uk] != 0) rd.fault("TWO CONTINUUM LAWS OF ONE CHANNEL");
+    if (ne < 1 || ne > 100000) rd.fault("ENERGIES OF A CONTINUUM LAW OUTSIDE 1..100000");
+    if (nl < 1 || nl > Pwxang::kMaxLegCont)
+      rd.fault("COEFFICIENTS OF A CONTINUUM LAW OUTSIDE 1..24");
+    const int words = 1 + nb + nb * nl;
+    crow.resize(static_cast<std::size_t>(words));
+    a.cfirst[us][uk] = static_cast<int>(a.data.size());
+    a.ncang[us][uk] = ne;
+    a.ncleg[us][uk] = nl;
+    float elast = 0;
+    for (int i = 1; i <= ne; ++i) {
+      ++rd.record;
+      const rt::IoItem item = rt::io_run(crow.data(), crow.size());
+      const int ios = rt::read_binary_exact(lunrdb, std::span<const rt::IoItem>(&item, 1));
+      if (ios != rt::kIoOk) rd.fail(ios);
+      check_data_values("PWXSRD", file, rd.record,
+                        std::span<const float>(crow.data(), 1 + static_cast<std::size_t>(nb)), 0.0,
+                        1.0, "energies");
+      check_data_values(
+          "PWXSRD", file, rd.record,
+          std::span<const float>(crow.data() + 1 + nb, static_cast<std::size_t>(nb * nl)), -1e4,
+          1e4, "coefficients");
+      if (crow[0] <= elast) rd.fault("ENERGIES OF A CONTINUUM LAW NOT INCREASING");
+      for (int b = 2; b <= nb; ++b)
+        if (crow[static_cast<std::size_t>(b)] < crow[static_cast<std::size_t>(b - 1)])
+          rd.fault("BAND EDGES OF A CONTINUUM LAW NOT INCREASING");
+      elast = crow[0];
+      a.data.insert(a.data.end(), crow.begin(), crow.end());
+    }
+  }
+  rt::close_unit(lunrdb);
 }
 
 } // namespace
@@ -312,7 +428,9 @@ void pwxsrd(int iaziso, int itemp, int medpwx, int& kpwxs) {
     addrcm.kpwlst = klast;
     kpwxs = 1000 * s;
     if (x.lpwxsp) pwxspr(s);
+    const std::string pwxpath = rt::unit_name(lunrdb);
     rt::close_unit(lunrdb);
+    read_level_laws(iaziso, itemp == 296 ? 293 : itemp, s, pwxpath);
     return;
   }
   // 7. No matching set.

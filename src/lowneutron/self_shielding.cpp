@@ -32,6 +32,7 @@
 #include "records/lwnpwx.hpp"
 #include "records/pwxelm.hpp"
 #include "records/qvzmat.hpp"
+#include "records/thrscm.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 
@@ -382,11 +383,14 @@ void self_shield(const std::string& library, std::span<const bool> used) {
         const double top = code % 1000 == Pwxelm::kElement
                                ? (k >= 1 && k <= pwxelm.nelem ? pwxelm.emax[k - 1] : 0)
                                : (k >= 1 && k <= lwnpwx.nmpwxs ? lwnpwx.emxpwx(k) : 0);
+        const bool whole = top >= thrscm.ennmax * (1 - 1e-6);
         said.push_back(" *** START: " + std::string(rt::trim_right(chqvzm.matnam(im).view())) +
                        ": medium " + parts[p].comp->name +
                        " takes point-wise data, continuous in energy, up to " + fmt_g(top * 1000) +
-                       " MeV; its self-shielded groups serve above it and the neutrons that come "
-                       "into it at a group energy");
+                       (whole ? " MeV; its self-shielded groups serve the neutrons that come "
+                                "into it at a group energy"
+                              : " MeV; its self-shielded groups serve above it and the neutrons "
+                                "that come into it at a group energy"));
       }
       for (const auto& [n, f] : parts[p].comp->parts) {
         auto it = sf.nuclides.find(n);

@@ -59,9 +59,11 @@ stand_in() { # <generator file>: writes its data file and notes its name in the 
     '    f.write(os.path.basename(sys.argv[0]) + "\n")' > "$1"
 }
 for g in "$tree"/data/generators/gen_*.py; do stand_in "$g"; done
-# The point-wise generator writes its files into the directory given and names them on its output.
+# The point-wise generator writes its files (data, header, angular laws) into the directory given
+# and names them on its output.
 printf '%s\n' 'import os, sys' 'open(os.path.join(sys.argv[1], "180400-293.pwx"), "w").write("stand-in\n")' \
   'open(os.path.join(sys.argv[1], "180400-293.pwx.txt"), "w").write("stand-in\n")' \
+  'open(os.path.join(sys.argv[1], "180400-293.pwa"), "w").write("stand-in\n")' \
   'print("180400-293.pwx: stand-in")' \
   'with open(os.path.join(sys.argv[1], "..", "ran.txt"), "a") as f:' \
   '    f.write(os.path.basename(sys.argv[0]) + "\n")' > "$tree/data/generators/gen_pointwise_library.py"
@@ -103,6 +105,8 @@ rm "$tree/out/180400-293.pwx"
 run "missing point-wise file" 1
 rm "$tree/out/180400-293.pwx.txt"
 run "missing point-wise header" 1
+rm "$tree/out/180400-293.pwa"
+run "missing point-wise angular laws" 1
 rm "$tree/out/neuxsc.manifest"
 run "missing neutron manifest" 1
 rm "$tree/out/cohff.bin"

@@ -342,7 +342,7 @@ def check_file(key, word, s, ev, text, lib):
     z, a = key
     tag = "%d-293" % (z * 10000 + a * 10)
     check((s["za"], s["temp"]) == (z * 10000 + a * 10, 293), tag + ": set header")
-    check(np.allclose(s["limits"], [1e-14, 0.005], rtol=1e-6), tag + ": energy limits (to 5 MeV)")
+    check(np.allclose(s["limits"], [1e-14, 0.02], rtol=1e-6), tag + ": energy limits (to 20 MeV)")
     for w in (word, "RIPL-3", "Left out", "20 MeV", "Channels written"):
         check(w in text, "%s: the header names '%s'" % (tag, w))
     xs = s["xs"]

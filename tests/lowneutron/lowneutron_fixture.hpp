@@ -12,6 +12,7 @@
 #include "records/lownpt.hpp"
 #include "records/lwnpwx.hpp"
 #include "records/paprop.hpp"
+#include "records/pwxang.hpp"
 #include "records/qvzmat.hpp"
 #include "records/thrscm.hpp"
 #include "records/usrsnc.hpp"
@@ -37,6 +38,7 @@ protected:
     lownpt = Lownpt{};
     chlwnt = Chlwnt{};
     lwnpwx = Lwnpwx{};
+    pwxang = Pwxang{};
     addrcm.kblnkl = kFirstWord;
     paprop.am(8) = 0.93956563;
     thrscm.llownt = true;
@@ -98,6 +100,7 @@ protected:
   Saved<Qvzcmp> s10_{qvzcmp};
   Saved<Chqvzm> s11_{chqvzm};
   Saved<Global> s12_{global};
+  Saved<Pwxang> s13_{pwxang};
 };
 
 // A library of nmgp neutron groups with the named media (identifiers Z, A, 296).

@@ -29,6 +29,7 @@
 #include "records/lowneu.hpp"
 #include "records/lwnpwx.hpp"
 #include "records/paprop.hpp"
+#include "records/pwxang.hpp"
 #include "records/pwxelm.hpp"
 #include "records/resnuc.hpp"
 #include "records/thrscm.hpp"
@@ -69,6 +70,7 @@ protected:
     reset_particle_tables();
     derive_particle_properties();
     lwnpwx = Lwnpwx{};
+    pwxang = Pwxang{};
     genstk.np = genstk.np0 = 0;
     fheavy.npheav = 0;
     thrscm.ethrij(1) = 1e-4;
@@ -197,6 +199,7 @@ protected:
   test::Saved<Paprop> s_p_{paprop};
   test::Saved<Thrscm> s_t_{thrscm};
   test::Saved<Pwxelm> s_e_{pwxelm};
+  test::Saved<Pwxang> s_a_{pwxang};
 };
 
 // ---- Hydrogen-1 -------------------------------------------------------------------------------
@@ -522,6 +525,82 @@ TEST_F(PointwiseEvents, InelasticScattering) {
   nipwxs(ek, p, u, v, w, wn, 1, igsec.data(), true, 3, k2, lrejec);
   EXPECT_TRUE(lrejec);
   EXPECT_EQ(genstk.np, 0);
+}
+
+// The cosine of an emitted neutron in the centre of mass of the neutron (lab energy ek, direction
+// +z) on a target of mass mt at rest: its lab kinetic energy t and direction cosine w.
+double cm_cosine(double ek, double mt, double t, double w) {
+  const double e0 = ek + kMn + mt, p0 = std::sqrt(ek * (ek + 2 * kMn));
+  const double b = p0 / e0, g = 1 / std::sqrt(1 - b * b);
+  const double e = t + kMn, p = std::sqrt(t * (t + 2 * kMn));
+  const double pz = g * (p * w - b * e), pt2 = p * p * (1 - w * w);
+  return pz / std::sqrt(pz * pz + pt2);
+}
+
+// Level and continuum neutrons follow the angular laws of the set (the file "<ZA>-<T>.pwa"): the
+// level's law (1 + mu) / 2 has mean cosine 1/3 in the centre of mass and puts 1/16 of the
+// neutrons below mu = -1/2 (the isotropic law 1/4); the continuum's upper band of secondary
+// energies (2.5-5 MeV) has 1/2 + 0.45 mu (mean 0.3), its lower band no law.  Without laws both
+// are isotropic.
+TEST_F(PointwiseEvents, LevelAndContinuumNeutronsFollowTheirAngularLaws) {
+  const double m40 = nuclear_mass(40, 18), ek = 0.01;
+  struct Case {
+    int channel;    // 7: level 1 (1 MeV), 47: the continuum
+    bool law;       // the set has laws
+    double mean_hi; // expected mean cosine (level; continuum upper band)
+    double mean_lo; // continuum lower band
+  };
+  const Case cases[] = {
+      {7, true, 1.0 / 3, 0}, {7, false, 0, 0}, {47, true, 0.3, 0}, {47, false, 0, 0}};
+  for (const Case& cs : cases) {
+    lwnpwx = Lwnpwx{};
+    pwxang = Pwxang{};
+    const int k = file_set(180400, {{3, 1.0f}, {cs.channel, 1.0f}}, true);
+    continuum(k);
+    medium(k, 0);
+    if (cs.law) {
+      const auto s = static_cast<std::size_t>(k);
+      // level 1: two energies, one coefficient
+      pwxang.first[s][0] = 0;
+      pwxang.nang[s][0] = 2;
+      pwxang.nlang[s][0] = 1;
+      pwxang.data = {1e-3f, 0.5f, 0.02f, 0.5f};
+      // the continuum: two bands, one coefficient each
+      pwxang.nband[s] = 2;
+      pwxang.cfirst[s][0] = 4;
+      pwxang.ncang[s][0] = 2;
+      pwxang.ncleg[s][0] = 1;
+      for (float e : {1e-3f, 0.02f})
+        pwxang.data.insert(pwxang.data.end(), {e, 2.5e-3f, 5e-3f, 0.0f, 0.45f});
+    }
+    const int n = 20000;
+    double sum_hi = 0, sum_lo = 0;
+    int n_hi = 0, n_lo = 0, back = 0;
+    for (int i = 0; i < n; ++i) {
+      Collision c(ek, 0, 0, 1);
+      collide(c);
+      ASSERT_TRUE(c.lcnene);
+      const double mu = cm_cosine(ek, m40, c.ekneu, c.w);
+      const bool hi = cs.channel == 7 || c.ekneu > 2.5e-3;
+      (hi ? sum_hi : sum_lo) += mu;
+      ++(hi ? n_hi : n_lo);
+      if (cs.channel == 7 && mu < -0.5) ++back;
+      balance(c, 18, 40);
+      genstk.np = 0;
+      fheavy.npheav = 0;
+    }
+    const std::string tag =
+        "channel " + std::to_string(cs.channel) + (cs.law ? " with" : " without");
+    // standard error of a mean cosine: at most sqrt(1/3 / n)
+    EXPECT_NEAR(sum_hi / n_hi, cs.mean_hi, 4 * std::sqrt(1.0 / 3 / n_hi)) << tag;
+    if (cs.channel == 7) {
+      const double p = cs.law ? 1.0 / 16 : 0.25;
+      EXPECT_NEAR(back / double(n), p, 4 * std::sqrt(p * (1 - p) / n)) << tag;
+    } else {
+      ASSERT_GT(n_lo, 1000) << tag;
+      EXPECT_NEAR(sum_lo / n_lo, cs.mean_lo, 4 * std::sqrt(1.0 / 3 / n_lo)) << tag;
+    }
+  }
 }
 
 TEST_F(PointwiseEvents, ElasticOnDeuteriumRecoilFragmentOrResidual) {

@@ -19,6 +19,7 @@
 #include "records/h1pwxs.hpp"
 #include "records/li6pwx.hpp"
 #include "records/lowneu.hpp"
+#include "records/pwxang.hpp"
 #include "records/pwxelm.hpp"
 #include "support/pointwise_file.hpp"
 
@@ -155,8 +156,14 @@ TEST_F(PointWise, GeneratedArgonFile) {
   pwxsrd(180400, 296, 5, kpwxs);
   ASSERT_EQ(kpwxs, 1000);
   EXPECT_EQ(lwnpwx.emnpwx(1), 1e-14);
-  EXPECT_EQ(lwnpwx.emxpwx(1), 0.005); // the range ends at 5 MeV: the group data above
+  EXPECT_EQ(lwnpwx.emxpwx(1), 0.02); // the whole range of the low-energy transport
   EXPECT_EQ(lwnpwx.ninlev(1), 19);
+  // its angular laws beside it: the levels' and the continuum's
+  EXPECT_TRUE(has(listing(), "180400-293.pwa"));
+  EXPECT_GT(pwxang.nlaws[1], 10);
+  EXPECT_GT(pwxang.nang[1][0], 1);
+  EXPECT_EQ(pwxang.nband[1], 8);
+  EXPECT_GT(pwxang.ncang[1][Pwxang::slot(kpwxco)], 1);
   EXPECT_GT(lwnpwx.nnglev(1), 1);
   EXPECT_EQ(lwnpwx.knnpdt(1), 30000133);
   EXPECT_EQ(lwnpwx.kn3pwx(1), -1);
@@ -212,6 +219,92 @@ TEST_F(PointWise, DamagedDirectoryStopsNamingTheFile) {
   int kpwxs = 0;
   EXPECT_NE(stop_of([&] { pwxsrd(180400, 293, 1, kpwxs); }), "");
   EXPECT_TRUE(has(listing(), "180400-293.pwx"));
+}
+
+// The angular laws of a set, from the file "<ZA>-<T>.pwa" beside its ".pwx": a law of level 1
+// and one of the continuum in two bands are read; a damaged file stops naming itself and what is
+// wrong; without the file the set has no laws.
+TEST_F(PointWise, AngularLawsBesideTheSet) {
+  struct Case {
+    const char* what;
+    std::vector<std::vector<int>> ints; // the integer records in order
+    bool band_edges_fall;               // the continuum row's band edges decrease
+    const char* stop;                   // "" : read
+  };
+  const std::vector<Case> cases = {
+      {"good", {{180400, 293, 1}, {7, 2, 1}, {1, 2}, {47, 2, 1}}, false, ""},
+      {"another nuclide",
+       {{180360, 293, 1}, {7, 2, 1}, {1, 2}, {47, 2, 1}},
+       false,
+       "NUCLIDE OR TEMPERATURE NOT THOSE OF ITS .pwx FILE"},
+      {"level channel out of range",
+       {{180400, 293, 1}, {47, 2, 1}, {1, 2}, {47, 2, 1}},
+       false,
+       "LEVEL CHANNELS NOT INCREASING IN 7..46"},
+      {"too many coefficients",
+       {{180400, 293, 1}, {7, 2, 49}, {1, 2}, {47, 2, 1}},
+       false,
+       "COEFFICIENTS OF A LEVEL LAW OUTSIDE 1..48"},
+      {"a channel without continuum",
+       {{180400, 293, 1}, {7, 2, 1}, {1, 2}, {2, 2, 1}},
+       false,
+       "CONTINUUM LAW OF A CHANNEL WITHOUT CONTINUUM"},
+      {"band edges falling",
+       {{180400, 293, 1}, {7, 2, 1}, {1, 2}, {47, 2, 1}},
+       true,
+       "BAND EDGES OF A CONTINUUM LAW NOT INCREASING"},
+  };
+  for (const Case& c : cases) {
+    lwnpwx = Lwnpwx{};
+    pwxang = Pwxang{};
+    addrcm.kblnkl = test::LowNeutronTest::kFirstWord;
+    {
+      test::PwxWriter w("180400-293.pwx");
+      w.set(two_sets()[1]);
+    }
+    {
+      test::PwxWriter a("180400-293.pwa");
+      a.ints(c.ints[0]);
+      a.ints(c.ints[1]);
+      const int nl = c.ints[1][2];
+      for (float e : {1e-3f, 0.02f}) {
+        std::vector<float> row(static_cast<std::size_t>(nl) + 1, 0.1f);
+        row[0] = e;
+        a.reals(row);
+      }
+      a.ints(c.ints[2]);
+      a.ints(c.ints[3]);
+      for (float e : {1e-3f, 0.02f})
+        a.reals(c.band_edges_fall ? std::vector<float>{e, 4e-3f, 2e-3f, 0, 0.3f}
+                                  : std::vector<float>{e, 2e-3f, 4e-3f, 0, 0.3f});
+    }
+    int kpwxs = 0;
+    if (*c.stop) {
+      EXPECT_NE(stop_of([&] { pwxsrd(180400, 293, 1, kpwxs); }), "") << c.what;
+      const std::string text = listing();
+      EXPECT_TRUE(has(text, "180400-293.pwa")) << c.what;
+      EXPECT_TRUE(has(text, c.stop)) << c.what << ": " << text;
+      continue;
+    }
+    pwxsrd(180400, 293, 1, kpwxs);
+    ASSERT_EQ(kpwxs, 1000) << c.what;
+    EXPECT_EQ(pwxang.nang[1][0], 2);
+    EXPECT_EQ(pwxang.nlang[1][0], 1);
+    EXPECT_EQ(pwxang.nang[1][1], 0);
+    EXPECT_EQ(pwxang.nband[1], 2);
+    const auto k = static_cast<std::size_t>(Pwxang::slot(kpwxco));
+    EXPECT_EQ(pwxang.ncang[1][k], 2);
+    EXPECT_FLOAT_EQ(pwxang.data[static_cast<std::size_t>(pwxang.cfirst[1][k]) + 4], 0.3f);
+    // the same set without its laws (those of the installation's argon-40 file are not taken:
+    // they belong to another file)
+    lwnpwx = Lwnpwx{};
+    std::filesystem::remove("180400-293.pwa");
+    pwxsrd(180400, 293, 1, kpwxs);
+    ASSERT_EQ(kpwxs, 1000);
+    EXPECT_EQ(pwxang.nlaws[1], 0);
+    EXPECT_EQ(pwxang.nang[1][0], 0);
+    EXPECT_EQ(pwxang.ncang[1][k], 0);
+  }
 }
 
 TEST_F(PointWise, PrintoutOfASetRead) {

@@ -71,6 +71,10 @@ public:
     }
   }
 
+  // One record of integers or of reals (the angular-law files ".pwa" are written with these).
+  void ints(const std::vector<int>& v) { record(v.data(), 4 * v.size()); }
+  void reals(const std::vector<float>& v) { record(v.data(), 4 * v.size()); }
+
 private:
   void record(const void* p, std::size_t bytes) {
     const auto n = static_cast<std::uint32_t>(bytes);
@@ -78,9 +82,6 @@ private:
     f_.write(static_cast<const char*>(p), static_cast<std::streamsize>(bytes));
     f_.write(reinterpret_cast<const char*>(&n), 4);
   }
-  void ints(const std::vector<int>& v) { record(v.data(), 4 * v.size()); }
-  void reals(const std::vector<float>& v) { record(v.data(), 4 * v.size()); }
-
   std::ofstream f_;
 };
 

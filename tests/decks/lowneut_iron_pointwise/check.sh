@@ -3,7 +3,7 @@
 # data of the four iron isotopes: the neutrons transmitted per source neutron.
 #
 # Reference: the continuous-energy figure of lowneut_iron_self_shielding, 0.31408 / 0.8385 =
-# 0.3746.  Point-wise iron transmits 0.3599 +- 0.0007 (400000 histories), 0.961 of it; an
+# 0.3746.  Point-wise iron transmits 0.3584 +- 0.0007 (400000 histories), 0.957 of it; an
 # independent continuous-energy calculation on the same point-wise sections and angular laws gave
 # 0.3600, so the reference is probably some 4 % high.  The test holds the transmission between
 # 0.955 and 1.04 of the reference.  The physics it checks beside: the keV neutrons that stream
@@ -19,7 +19,7 @@ grep -q ' \*\*\* Pointwise cross sections activated for Xsec element IRON \*\*\*
   { echo "the listing does not say that IRON takes point-wise data"; exit 1; }
 grep -q 'isotopes (atom %): FE-54 5.8450 %, FE-56 91.7540 %, FE-57 2.1190 %, FE-58 0.2820 %' "$work/fort.11" ||
   { echo "the listing does not give IRON's isotopes with their atom shares"; exit 1; }
-grep -q ' \*\*\* START: IRON: medium IRON takes point-wise data, continuous in energy, up to 5 MeV; its self-shielded groups serve above it' "$work/stdout.txt" ||
+grep -q ' \*\*\* START: IRON: medium IRON takes point-wise data, continuous in energy, up to 20 MeV; its self-shielded groups serve the neutrons that come into it at a group energy' "$work/stdout.txt" ||
   { echo "START does not say up to which energy IRON is point-wise"; exit 1; }
 # The self-shielded groups from the same seeds.
 mkdir "$work/groups"

@@ -1,0 +1,40 @@
+// Angular laws of the neutrons of the discrete inelastic levels of point-wise sets (pwxang), read
+// from the file "<ZA>-<T>.pwa" beside the set's ".pwx" file.  Level channel j (0..39, channel
+// 7 + j, level j + 2 of the set's inelastic block) of set s has nang[s][j] energies of nlang[s][j]
+// Legendre density coefficients c_1..c_nl of the centre-of-mass cosine (the density is
+// 1/2 + sum c_l P_l), each row its energy (GeV) and the coefficients, from word first[s][j] of
+// data on; nang 0: the level's neutron is emitted isotropically in the centre of mass.
+// A continuum channel (slot k of kContinuum) has ncang[s][k] energies, each row its energy (GeV),
+// the upper edges of nband[s] bands of the secondary energy (GeV) and, per band, ncleg[s][k]
+// coefficients of the law of the cosine of a neutron emitted within the band.
+#pragma once
+#include <array>
+#include <vector>
+
+namespace voran {
+
+struct Pwxang {
+  static constexpr int kSets = 711;  // point-wise sets, 1..710
+  static constexpr int kLevels = 40; // level channels of a set
+  static constexpr int kMaxLeg = 48; // coefficients per energy
+
+  std::array<std::array<int, kLevels>, kSets> first{}, nang{}, nlang{};
+  std::array<int, kSets> nlaws{}; // laws of set s
+  // the continuum channels with laws: inelastic continuum, (n,np), (n,n alpha), (n,nd), (n,nt),
+  // (n,n 3He), (n,2n)
+  static constexpr std::array<int, 7> kContinuum = {47, 53, 49, 56, 57, 58, 4};
+  static constexpr int kMaxBand = 16;    // bands of the secondary energy
+  static constexpr int kMaxLegCont = 24; // coefficients of a band's law
+  std::array<std::array<int, kContinuum.size()>, kSets> cfirst{}, ncang{}, ncleg{};
+  std::array<int, kSets> nband{};
+  // The slot of continuum channel ch in kContinuum, or -1.
+  static constexpr int slot(int ch) {
+    for (std::size_t k = 0; k < kContinuum.size(); ++k)
+      if (kContinuum[k] == ch) return static_cast<int>(k);
+    return -1;
+  }
+  std::vector<float> data;
+};
+inline Pwxang pwxang;
+
+} // namespace voran

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# 14.1 MeV neutrons at the centre of a 1 m sphere of ordinary concrete (the deck of
+# lowneut_concrete_self_shielding) with point-wise data for all its elements: the neutrons leaving
+# per source neutron.
+#
+# Reference: that of lowneut_concrete_self_shielding, 0.0010590 / 0.917 = 0.0011549 (the
+# continuous-energy calculation's ratio to the infinitely dilute groups).  The point-wise sets
+# reach 20 MeV, and their level and continuum neutrons follow the evaluations' angular laws:
+# 0.976 +- 0.004 of the reference (eight runs of 150000 histories), against 0.94-0.955 for the
+# self-shielded groups; with the level and continuum neutrons emitted isotropically it was 0.926.
+# At 100000 histories (1 %) the test holds the leakage between 0.95 and 1.03 of the reference;
+# START must say that the elements are point-wise to 20 MeV and the angular laws must be read.
+set -euo pipefail
+work=$1
+for el in OXYGEN SILICON CALCIUM; do
+  grep -q " \*\*\* START: CONCRETE: medium $el takes point-wise data, continuous in energy, up to 20 MeV" "$work/stdout.txt" ||
+    { echo "START does not say that $el is point-wise to 20 MeV"; exit 1; }
+done
+grep -q ' \*\*\* Point-wise angular data file: .*80160-293.pwa' "$work/fort.11" ||
+  { echo "the angular laws of O-16 were not read"; exit 1; }
+tot=$("$(dirname "$0")/../boundary_total.sh" "$work/fort.21")
+/usr/bin/python3 - "$tot" <<'PY'
+import sys
+tot = float(sys.argv[1])
+reference = 0.0010590 / 0.917
+print("leaving: %.6g per source neutron, %.3f of the continuous-energy reference %.6g"
+      % (tot, tot / reference, reference))
+if not 0.95 <= tot / reference <= 1.03:
+    sys.exit("the leakage is %.3f of the reference" % (tot / reference))
+PY
