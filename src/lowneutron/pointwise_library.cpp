@@ -126,7 +126,12 @@ void read_level_laws(int iaziso, int itemp, int s, const std::string& pwxpath) {
   std::string file = pwxpath;
   file.replace(file.size() - 4, 4, ".pwa");
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) return;
+  if (!std::filesystem::is_regular_file(file, ec)) {
+    rt::write(lunout, "(A,A,A)", " *** No angular laws beside it (", file,
+              "): its level neutrons go isotropically in the centre of mass, its continuum "
+              "neutrons uniformly in the cosines their energies allow");
+    return;
+  }
   int ierr = 0;
   oauxfi(file, lunrdb, "OLD UNFORMATTED READONLY", ierr);
   if (ierr != 0) return;

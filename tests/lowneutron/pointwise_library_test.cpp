@@ -304,6 +304,7 @@ TEST_F(PointWise, AngularLawsBesideTheSet) {
     EXPECT_EQ(pwxang.nlaws[1], 0);
     EXPECT_EQ(pwxang.nang[1][0], 0);
     EXPECT_EQ(pwxang.ncang[1][k], 0);
+    EXPECT_TRUE(has(listing(), "No angular laws beside it (")) << listing();
   }
 }
 
