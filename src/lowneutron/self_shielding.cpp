@@ -390,7 +390,10 @@ void self_shield(const std::string& library, std::span<const bool> used) {
                        (whole ? " MeV; its self-shielded groups serve the neutrons that come "
                                 "into it at a group energy"
                               : " MeV; its self-shielded groups serve above it and the neutrons "
-                                "that come into it at a group energy"));
+                                "that come into it at a group energy") +
+                       "; the photons of its point-wise reactions come from its level tables "
+                       "(after a continuum reaction the excitation above the highest level goes "
+                       "to one photon, not by the evaluation's continuum photon spectra)");
       }
       for (const auto& [n, f] : parts[p].comp->parts) {
         auto it = sf.nuclides.find(n);

@@ -22,6 +22,22 @@ evaluation's law), the secondary-energy rows (descriptor, limits inside [0, E], 
 variance), the header's sources, and the total and capture averaged over GROUP_ENERGIES groups
 against the library's own dilute groups of the nuclide's medium (neuxsc.bin) within TOL_TOTAL and
 TOL_CAPTURE.
+Every angular-law file beside a set ("ZA-293.pwa"), read whole as the program's reader takes it:
+the records and their counts (at most 40 level laws of 1..48 coefficients, at most 7 continuum
+laws of NBAND bands and 1..24 coefficients, every record read), ZA and temperature those of its
+set, every channel with a law one of the set's with a non-zero cross section, energies
+increasing within (0, 20 MeV].  Level laws: one for each level channel whose evaluated law is
+anisotropic and none for an isotropic one, the series' density not below -TOL_LAW_DENSITY on a
+cosine grid, the mean cosine 2 c_1 / 3 at every row against the evaluation's (MF4's a_1 where it
+is a Legendre series, else the mean of the law's cell probabilities; rows between the
+evaluation's energies within its neighbours') within TOL_LEVEL_MEAN and TOL_LEVEL_MEAN_CELLS.
+Continuum laws: one for each continuum channel whose neutron the evaluation emits with angles
+and none else, the band edges non-decreasing, within the E' limits of the channel's
+secondary-energy row of the set at that energy (or of the two about it) and the last at its
+E'max, every band's density not below -TOL_LAW_DENSITY, and the emission's mean cosine (the
+bands' 2 c_1 / 3, each 1/NBAND of the neutrons) against the evaluation's energy-integrated mean
+cosine computed here from its MF6 LAW 1 records (Legendre or Kalbach-Mann; the processed files'
+laws through the library's reader) within TOL_CONT_MEAN, at least for MEANS_REQUIRED.
 usage: check_pointwise.py <source dir> <data dir>
 """
 
@@ -37,6 +53,7 @@ import numpy as np
 
 from generator_checks import DATA_DIR, FAILS, SRC_DIR, check  # and the generator's path
 from endf import Evaluation, legendre_table  # noqa: E402
+import distributions  # noqa: E402  (the library's cosine cells and Kalbach systematics)
 
 
 def tables():
@@ -443,7 +460,351 @@ def check_file(key, word, s, ev, text, lib):
                   "library %.5g b" % (tag, g + 1, e0, c, cap[g]))
 
 
-WORST = {"total": 0.0, "capture": 0.0, "mean cosine": 0.0, "density": 1.0}
+WORST = {"total": 0.0, "capture": 0.0, "mean cosine": 0.0, "density": 1.0, "level density": 1.0,
+         "band density": 1.0, "level mean (Legendre)": 0.0, "level mean (cells)": 0.0,
+         "continuum mean": 0.0}
+
+
+# The angular-law files "ZA-293.pwa" beside the sets
+LAW_CHANNELS = (47, 53, 49, 56, 57, 58, 4)  # continuum channels a law may be given for
+NBAND = 8  # bands of the secondary energy of a continuum law
+# lowest density of a level law's series or a band's, of the isotropic 1/2 (the program's
+# sampling rejects where a series is negative; the files' lowest is +5.9e-4 for a level, +0.22
+# for a band)
+TOL_LAW_DENSITY = 1e-4
+# a level law's mean cosine 2 c_1 / 3 against the evaluation's: against MF4's a_1 where the law
+# is a Legendre series, which the library takes onto its cosine cells by the series' value at
+# each cell's middle (negative parts set to 0): a midpoint-rule error, 7.6e-5 at worst; against
+# the mean of the law's cell probabilities (tabulated and processed laws, the rows between the
+# evaluation's energies lying within its neighbours' means) only single precision, 2e-8 at worst
+TOL_LEVEL_MEAN = 5e-4
+TOL_LEVEL_MEAN_CELLS = 1e-5
+# a continuum law's mean cosine (the bands' 2 c_1 / 3, each band 1/NB of the neutrons) against
+# the evaluation's energy-integrated one (LAW 1 records: the integral of b_1 over E' by that of
+# b_0, or of b_0 r L(a) for Kalbach-Mann).  A histogram bin holds its lower point's parameters, a
+# systematics' slope a among them, as the library reads it (taken at every E' instead, the
+# means differ by up to 4e-3 more, Ni-58 MT91); with E' linear (LEP 2: Ar-40, Ni-61, Ni-62,
+# Ni-64) the bands weight each interval's mean law by its trapezoid probability instead of
+# integrating b_1 linearly, a second-order difference up to 1.6e-3 (Ar-40 MT22); otherwise the
+# cell discretisation, below 1e-5
+TOL_CONT_MEAN = 3e-3
+TOL_EDGE = 1e-5  # band edges against the set's E' limits, relative (single precision)
+
+
+def read_laws(path):
+    """The angular laws of a .pwa file as the reader takes them: (ZA, temperature, level laws
+    [(channel, nl, rows (ne, nl+1))], bands, continuum laws [(channel, nl, rows (ne,
+    1+NB+NB*nl))]), or None where its records and counts do not agree (each failure recorded)."""
+    r = records(path)
+    ints = lambda k: np.frombuffer(r[k], dtype="<i4")  # noqa: E731
+    reals = lambda k: np.frombuffer(r[k], dtype="<f4").astype(np.float64)  # noqa: E731
+    nfail = len(FAILS)
+
+    def laws(k, n, limits, width):
+        out = []
+        for _ in range(n):
+            h = ints(k)
+            check(len(h) == 3, "%s: law header of 3 integers" % path)
+            ch, ne, nl = (int(x) for x in h)
+            check(limits[0] <= nl <= limits[1] and ne >= 1,
+                  "%s channel %d: %d energies, %d coefficients" % (path, ch, ne, nl))
+            rows = [reals(k + 1 + j) for j in range(ne)]
+            check(all(len(v) == width(nl) for v in rows), "%s channel %d: rows of %d words"
+                  % (path, ch, width(nl)))
+            out.append((ch, nl, np.array(rows)))
+            k += 1 + ne
+        return k, out
+
+    try:
+        head = ints(0)
+        check(len(head) == 3, "%s: header of 3 integers" % path)
+        za, temp, nlaw = (int(x) for x in head)
+        check(0 <= nlaw <= 40, "%s: %d level laws (0..40)" % (path, nlaw))
+        k, levels = laws(1, nlaw, (1, 48), lambda nl: nl + 1)
+        h = ints(k)
+        check(len(h) == 2, "%s: continuum header of 2 integers" % path)
+        ncont, nb = (int(x) for x in h)
+        check(0 <= ncont <= len(LAW_CHANNELS) and nb == NBAND,
+              "%s: %d continuum laws of %d bands" % (path, ncont, nb))
+        k, conts = laws(k + 1, ncont, (1, 24), lambda nl: 1 + nb + nb * nl)
+        check(k == len(r), "%s: every record read: %d of %d" % (path, k, len(r)))
+    except (IndexError, ValueError):
+        check(False, "%s: the records end before their counts" % path)
+    return (za, temp, levels, nb, conts) if len(FAILS) == nfail else None
+
+
+def langevin(a):
+    """coth(a) - 1/a (a >= 0): the mean cosine of the Kalbach-Mann density cosh(a mu) +
+    r sinh(a mu) on [-1, 1] is r times it."""
+    a = np.asarray(a, dtype=float)
+    small = a < 1e-3
+    s = np.where(small, 1.0, a)
+    return np.where(small, a / 3.0, 1.0 / np.tanh(s) - 1.0 / s)
+
+
+def mf6_neutron_means(ev, mt):
+    """The energy-integrated mean cosine of the neutron of MF6 LAW 1 of reaction mt, read from
+    the evaluation's records: (incident energies eV, mean cosines), or None without a neutron law
+    with angles.  LANG 1: the integral of b_1 over E' by that of b_0; LANG 2: of b_0 r L(a), a
+    the law's or the library's Kalbach systematics' at the interval's lower point (16 points per
+    interval of E'); E' histograms (LEP 1) or linear (LEP 2)."""
+    s = ev.section(6, mt)
+    _, _, _, _, nk, _ = s.cont()
+    for _ in range(nk):
+        yt = s.tab1()
+        zap, law = int(round(yt.c1)), yt.l2
+        if law in (1, 2, 5):
+            (_, _, lang, lep, ne), _ = s.tab2()
+            rec = [s.list_record() for _ in range(ne)]
+        elif law == 6:
+            s.cont()
+            continue
+        elif law == 7:
+            return None
+        else:
+            continue
+        if zap != 1 or law != 1 or lang not in (1, 2):
+            continue
+        es, means, angles = [], [], False
+        for (_, e, nd, na, nw, nep), vals in rec:
+            arr = np.array(vals).reshape(nep, na + 2)[nd:]
+            x, b = arr[:, 0], arr[:, 1:]
+            angles = angles or na > 0
+            u = (np.arange(16) + 0.5) / 16
+            xs = (x[:-1, None] + u[None, :] * np.diff(x)[:, None]).ravel()
+            i = np.repeat(np.arange(len(x) - 1), 16)
+            dx = np.repeat(np.diff(x), 16) / 16
+            if lep == 1:
+                v = b[i]
+            else:
+                v = b[i] + (b[i + 1] - b[i]) * np.tile(u, len(x) - 1)[:, None]
+            if na == 0:
+                mu = np.zeros(len(xs))
+            elif lang == 1:
+                mu = np.where(v[:, 0] > 0, v[:, 1] / np.where(v[:, 0] > 0, v[:, 0], 1.0), 0.0)
+            else:
+                if na >= 2:
+                    a = v[:, 2]
+                else:
+                    atgt = ev.a if ev.a > 0 else int(round(ev.awr * 1.00866491595))
+                    a = distributions.kalbach_slope(e, x[i], ev.z, atgt)
+                mu = v[:, 1] * langevin(np.maximum(a, 0.0))
+            w = v[:, 0] * dx
+            es.append(e)
+            means.append(np.sum(w * mu) / np.sum(w) if np.sum(w) > 0 else 0.0)
+        return (np.array(es), np.array(means)) if angles else None
+    return None
+
+
+def spectrum_means(sp):
+    """The energy-integrated mean cosine of a library spectrum's angular law (processed files):
+    (incident energies eV, mean cosines), or None without angles."""
+    laws = sp.cm_pdf if sp.cm is not None else sp.angles
+    if all(q is None for q in laws):
+        return None
+    es, means = [], []
+    for e, (x, p), q in zip(sp.e, sp.tables, laws):
+        x, p = np.asarray(x, dtype=float), np.asarray(p, dtype=float)
+        if len(x) < 2:
+            continue
+        if q is None:
+            m = np.zeros(len(x))
+        else:
+            m = np.asarray(q) @ distributions.MU if sp.cm is not None else np.asarray(q)[0]
+        w = np.trapz(p, x)
+        es.append(e)
+        means.append(np.trapz(p * m, x) / w if w > 0 else 0.0)
+    return np.array(es), np.array(means)
+
+
+def against(e_gev, es, ms):
+    """The evaluation's value at e (GeV) where it gives one at that energy (single precision),
+    else the interval [lo, hi] its two neighbours span (the rows between are mixtures of them);
+    None outside its energies."""
+    e = e_gev * 1e9
+    same = np.nonzero(np.float32(es * 1e-9) == np.float32(e_gev))[0]
+    if len(same):
+        return ms[same[0]], ms[same[0]]
+    j = np.searchsorted(es, e)
+    if j == 0 or j >= len(es):
+        return None
+    return min(ms[j - 1], ms[j]), max(ms[j - 1], ms[j])
+
+
+def level_means(ev, mt, ang):
+    """The evaluation's mean cosine of level reaction mt at its energies (eV), and the last
+    energy of its Legendre part (-1 without): the coefficient a_1 of MF4 (LTT 1, 3) as read from
+    the records, else (above it, MF6 two-body laws, processed files) the mean of the law's cell
+    probabilities."""
+    es, ms = [], []
+    if ev.form == "ENDF-6" and ev.has(4, mt):
+        s = ev.section(4, mt)
+        _, _, _, ltt, _, _ = s.cont()
+        s.cont()
+        if ltt in (1, 3):
+            (_, _, _, _, ne), _ = s.tab2()
+            for _ in range(ne):
+                (_, e, _, _, _, _), c = s.list_record()
+                es.append(e)
+                ms.append(c[0] if c else 0.0)
+    top = es[-1] if es else -1.0
+    for e, pdf in zip(ang.e, ang.pdf):
+        if e > top:
+            es.append(e)
+            ms.append(float(pdf @ distributions.MU))
+    return np.array(es), np.array(ms), top
+
+
+def level_law_of(ev, mt):
+    """The evaluation's angular law of the neutron of level reaction mt (MF4, else the two-body
+    law of MF6), None where it gives none."""
+    if ev.has(4, mt):
+        return ev.angular(mt)
+    if ev.has(6, mt):
+        for p in ev.products(mt):
+            if p.zap == 1 and p.angular is not None:
+                return p.angular
+    return None
+
+
+def check_laws(key, s, ev, path):
+    z, a = key
+    tag = "%d-293.pwa" % (z * 10000 + a * 10)
+    check(os.path.exists(path), tag + ": the angular-law file beside the set")
+    if not os.path.exists(path):
+        return
+    got = read_laws(path)
+    if got is None:
+        return
+    za, temp, levels, nb, conts = got
+    check((za, temp) == (s["za"], s["temp"]),
+          "%s: ZA %d and temperature %d of the set" % (tag, za, temp))
+    xs = s["xs"]
+    mu = np.linspace(-1, 1, 801)
+    pl = legendre_table(48, mu)
+    chans = [ch for ch, _, _ in levels]
+    check(np.all(np.diff(chans) > 0) and all(7 <= ch <= 46 for ch in chans),
+          "%s: level channels 7..46 increasing: %s" % (tag, chans))
+    cchans = [ch for ch, _, _ in conts]
+    check(len(set(cchans)) == len(cchans) and set(cchans) <= set(LAW_CHANNELS),
+          "%s: continuum channels %s" % (tag, cchans))
+    for ch in chans + cchans:
+        check(ch in xs and np.any(xs[ch][:, 1] > 0),
+              "%s: channel %d has a law and no cross section" % (tag, ch))
+    for ch, nl, rows in levels + conts:
+        check(rows[0, 0] > 0 and np.all(np.diff(rows[:, 0]) > 0) and rows[-1, 0] <= 0.02 * (1 + 1e-6),
+              "%s channel %d: energies increasing within (0, 20 MeV]" % (tag, ch))
+    # level laws: a density on the cosine grid, the evaluation's mean cosine, one for every
+    # anisotropic level
+    lv = sorted(mt for mt in ev.mts(3) if 51 <= mt <= 90)[:40]
+    have = {ch: (nl, rows) for ch, nl, rows in levels}
+    for ch in sorted(c for c in xs if 7 <= c <= 46):
+        mt = lv[ch - 7]
+        ang = level_law_of(ev, mt)
+        aniso = ang is not None and not ang.isotropic and \
+            np.max(np.abs(ang.pdf / distributions.MU_W - 0.5)) > 1e-6
+        check(aniso == (ch in have), "%s channel %d (MT%d): %s in the evaluation, %s in the file"
+              % (tag, ch, mt, "anisotropic" if aniso else "isotropic", "a law" if ch in have else "none"))
+        if ch not in have or ang is None:
+            continue
+        nl, rows = have[ch]
+        f = 0.5 + rows[:, 1:] @ pl[1:nl + 1]
+        worst = f.min() / 0.5
+        WORST["level density"] = min(WORST["level density"], worst)
+        check(worst >= -TOL_LAW_DENSITY, "%s channel %d: density down to %.3g of the isotropic one"
+              % (tag, ch, worst))
+        es, ms, top = level_means(ev, mt, ang)
+        for e, c1 in zip(rows[:, 0], rows[:, 1]):
+            ref = against(e, es, ms)
+            check(ref is not None, "%s channel %d: %.6g GeV outside the evaluation's energies" % (tag, ch, e))
+            if ref is None:
+                continue
+            dev = max(ref[0] - 2 * c1 / 3, 2 * c1 / 3 - ref[1], 0.0)
+            legendre = e * 1e9 <= top * (1 + 1e-6)
+            kind = "level mean (Legendre)" if legendre else "level mean (cells)"
+            WORST[kind] = max(WORST[kind], dev)
+            check(dev < (TOL_LEVEL_MEAN if legendre else TOL_LEVEL_MEAN_CELLS),
+                  "%s channel %d at %.6g GeV: mean cosine %.6f, the evaluation's %.6f..%.6f"
+                  % (tag, ch, e, 2 * c1 / 3, ref[0], ref[1]))
+    # continuum laws: one for every channel whose neutron the evaluation emits with angles, band
+    # edges inside the set's E' limits, densities, the evaluation's mean cosine
+    emission = dict(zip((47, 53, 49, 56, 57, 58, 4, 48), s["emission"]))
+    have = {ch: (nl, rows) for ch, nl, rows in conts}
+    for ch in [c for c in LAW_CHANNELS if c in xs]:
+        mt, ref = continuum_means(ev, ch)
+        check((ref is not None) == (ch in have), "%s channel %d: %s in the evaluation, %s in the "
+              "file" % (tag, ch, "angles" if ref is not None else "no angles",
+                        "a law" if ch in have else "none"))
+        if ch not in have:
+            continue
+        nl, rows = have[ch]
+        v = emission[ch][1]
+        check(v is not None, "%s channel %d: a law but no secondary-energy block" % (tag, ch))
+        if v is None:
+            continue
+        edges = rows[:, 1:1 + nb]
+        check(np.all(np.diff(edges, axis=1) >= 0) and np.all(edges[:, 0] > 0),
+              "%s channel %d: band edges increasing" % (tag, ch))
+        for e, ed in zip(rows[:, 0], edges):
+            # the set's row at this energy (the first of those its single precision makes
+            # equal), else the two about it
+            same = np.nonzero(v[:, 0] == e)[0]
+            if len(same):
+                lo, top_lo, top_hi = v[same[0], 1], v[same[0], 2], v[same[0], 2]
+            else:
+                j = np.searchsorted(v[:, 0], e)
+                if j == 0 or j >= len(v):
+                    check(False, "%s channel %d: %.6g GeV outside the set's block" % (tag, ch, e))
+                    continue
+                lo = min(v[j - 1, 1], v[j, 1])
+                top_lo, top_hi = min(v[j - 1, 2], v[j, 2]), max(v[j - 1, 2], v[j, 2])
+            check(ed[0] >= lo * (1 - TOL_EDGE) and
+                  top_lo * (1 - TOL_EDGE) <= ed[-1] <= top_hi * (1 + TOL_EDGE),
+                  "%s channel %d at %.6g GeV: edges %.6g..%.6g GeV, the set's E' from %.6g to "
+                  "%.6g..%.6g GeV" % (tag, ch, e, ed[0], ed[-1], lo, top_lo, top_hi))
+        c = rows[:, 1 + nb:].reshape(len(rows), nb, nl)
+        f = 0.5 + c @ pl[1:nl + 1]
+        worst = f.min() / 0.5
+        WORST["band density"] = min(WORST["band density"], worst)
+        check(worst >= -TOL_LAW_DENSITY, "%s channel %d: band density down to %.3g of the isotropic one"
+              % (tag, ch, worst))
+        if ref is None:
+            continue
+        mean = 2.0 / 3.0 * c[:, :, 0].mean(axis=1)
+        worst = 0.0
+        for e, m in zip(rows[:, 0], mean):
+            r = against(e, *ref)
+            check(r is not None, "%s channel %d: %.6g GeV outside the evaluation's energies" % (tag, ch, e))
+            if r is None:
+                continue
+            dev = max(r[0] - m, m - r[1], 0.0)
+            worst = max(worst, dev)
+            check(dev < TOL_CONT_MEAN, "%s channel %d at %.6g GeV: mean cosine %.5f, the "
+                  "evaluation's %.5f..%.5f" % (tag, ch, e, m, r[0], r[1]))
+        CONT_MEANS[(key, mt)] = worst
+
+
+def continuum_means(ev, ch):
+    """(MT, the evaluation's energy-integrated mean cosines) of the first reaction of continuum
+    channel ch whose neutron has an angular law, (None, None) without: from its MF6 records, or
+    the processed file's laws."""
+    mts = {47: (91, 4), 53: (28,), 49: (22,), 56: (32,), 57: (33,), 58: (34,), 4: (16,)}[ch]
+    for mt in mts:
+        ref = None
+        if ev.form == "ENDF-6" and ev.has(6, mt):
+            ref = mf6_neutron_means(ev, mt)
+        elif ev.form != "ENDF-6" and ev.has(6, mt):
+            sp = [p.spectrum for p in ev.products(mt) if p.zap == 1 and p.spectrum is not None]
+            ref = spectrum_means(sp[0]) if sp else None
+        if ref is not None:
+            return mt, ref
+    return None, None
+
+
+# the continuum laws whose mean cosine must be among those compared (O-16, Fe-56's laboratory
+# Legendre law, the model calculations of Mn-55 and Ni-58)
+MEANS_REQUIRED = [((8, 16), 91), ((26, 56), 91), ((25, 55), 91), ((28, 58), 91)]
+CONT_MEANS = {}
 
 
 def check_files():
@@ -468,10 +829,21 @@ def check_files():
             sigt = cn.vec(m, reals, "xst")
             lib = (m, sigt, m.partials[:, 3] * sigt, edges)
             check_file(key, word, s, ev, open(path + ".txt").read(), lib)
+            check_laws(key, s, ev, path[:-4] + ".pwa")
     print("point-wise files: %d; largest deviations from the library's groups: total %.3g, "
           "capture %.3g; elastic mean cosine off the evaluations' by %.3g, lowest density %.3g of "
           "the isotropic one" % (len(on_disk), WORST["total"], WORST["capture"],
                                  WORST["mean cosine"], WORST["density"]))
+    cm = max(CONT_MEANS.items(), key=lambda kv: kv[1]) if CONT_MEANS else (((0, 0), 0), 0.0)
+    print("angular laws: lowest density %.3g (levels) and %.3g (bands) of the isotropic one; mean "
+          "cosine off the evaluations' by %.3g (levels, Legendre), %.3g (levels, cells), %.3g "
+          "(continua, %d laws; worst %d-%d MT%d); %s" % (
+              WORST["level density"], WORST["band density"], WORST["level mean (Legendre)"],
+              WORST["level mean (cells)"], cm[1], len(CONT_MEANS), cm[0][0][0], cm[0][0][1],
+              cm[0][1], ", ".join("%d-%d MT%d %.3g" % (k + (mt, CONT_MEANS.get((k, mt), -1)))
+                                  for k, mt in MEANS_REQUIRED)))
+    for k, mt in MEANS_REQUIRED:
+        check((k, mt) in CONT_MEANS, "%d-%d MT%d: continuum mean cosine compared" % (k + (mt,)))
 
 
 def main():
