@@ -85,29 +85,33 @@ Content and rules:
 * Left out besides the reactions above: fission (none of these nuclides), the evaluations'
   photon data (the cascades come from the level blocks), the light-particle spectra of the
   emission channels.  The evaluations end at 20 MeV, as do the files' tables: no extension.
-* Angular laws of the emitted neutrons (the file "ZA-293.pwa" beside the ".pwx", which the
-  program reads after the set): for each level channel 7..46 whose neutron the evaluation emits
-  anisotropically (MF4, else the two-body law of MF6, or the processed angular tables: the law
-  the library's transfers take), per incident energy the density coefficients c_1..c_nl of the
-  centre-of-mass cosine, projected as the elastic laws are (at most 48); and for each continuum
-  channel (47, 53, 49, 56, 57, 58, 4) whose neutron law has angles (MF6 LAW 1, Kalbach-Mann or
-  tabulated, or the processed correlated laws), per incident energy the upper edges of NBAND = 8
-  bands of equal probability of the secondary energy and for each band the coefficients (at
-  most 24) of the density-weighted mean of the laws of the cosine at its energies.  A law given
-  in the laboratory is taken as one of the centre of mass, as the continuum's energies are.  A
-  law given twice at one energy (a step): the first, from below, is kept.  Layout: 3 integers
-  (ZA, temperature, number of level laws); per level law 3 integers (channel, energies,
-  coefficients nl) and one record per energy of nl+1 reals (energy GeV, c_1..c_nl); then 2
-  integers (number of continuum laws, bands); per continuum law 3 integers (channel, energies,
-  nl) and one record per energy of 1 + NBAND + NBAND*nl reals (energy GeV, the band edges GeV,
-  the bands' coefficients).  Without the file the program emits these neutrons isotropically
-  (levels) or uniformly in the cosines their energy allows (continuum).
+* Angular laws and continuum spectra of the emitted neutrons (the file "ZA-293.pwa" beside the
+  ".pwx", which the program reads after the set): for each level channel 7..46 whose neutron the
+  evaluation emits anisotropically (MF4, else the two-body law of MF6, or the processed angular
+  tables: the law the library's transfers take), per incident energy the density coefficients
+  c_1..c_nl of the centre-of-mass cosine, projected as the elastic laws are (at most 48); and
+  for each continuum channel (47, 53, 49, 56, 57, 58, 4) with a neutron spectrum (the one of its
+  secondary-energy block), per incident energy the secondary energies at the cumulative
+  probabilities k/NQUANT, k = 0..NQUANT = 32 (exact for the density linear between the table's
+  points), which the program samples in place of the block's moments (those give a spectrum's
+  bands to 10-40 %), and, where the law has angles (MF6 LAW 1, Kalbach-Mann or tabulated, or
+  the processed correlated laws), for each of NBAND = 8 bands of equal probability (the
+  quantiles 4k its edges) the coefficients (at most 24) of the density-weighted mean of the laws
+  of the cosine at its energies.  A law given in the laboratory is taken as one of the centre
+  of mass, as the continuum's energies are.  A law given twice at one energy (a step): the
+  first, from below, is kept.  Layout: 3 integers (ZA, temperature, number of level laws); per
+  level law 3 integers (channel, energies, coefficients nl) and one record per energy of nl+1
+  reals (energy GeV, c_1..c_nl); then 3 integers (number of continuum channels, NBAND,
+  NQUANT); per channel 3 integers (channel, energies, nl, 0 without angles) and one record per
+  energy of 1 + (NQUANT + 1) + NBAND*nl reals (energy GeV, the quantiles GeV, the bands'
+  coefficients).  Without the file the program emits the level neutrons isotropically and the
+  continuum neutrons from the block's moments, uniformly in the cosines their energy allows.
 * The set's energy range (its second record) is 1e-14 GeV to TOP = 20 MeV, the whole range of
   the evaluations and of the low-energy neutron transport.  Above a few MeV the direct,
   forward-peaked inelastic scattering and the pre-equilibrium emission rule the penetration of
   a thick shield: without the angular laws, 1 m of concrete at 14.1 MeV let out 0.90 of the
   self-shielded groups' neutrons and 20 cm of iron 0.68 of their 10-13 MeV neutrons; with them
-  concrete lets out 1.04 of the groups' (0.976 of the continuous-energy reference) and iron's
+  concrete lets out 1.04 of the groups' (0.974 of the continuous-energy reference) and iron's
   10-14 MeV neutrons are the groups' within 1 %.
 """
 import math
@@ -139,6 +143,7 @@ THIN = 1e-3
 THIN_FLOOR = 1e-9  # barn
 NLEG_MAX = 48
 NBAND = 8  # bands of the secondary energy of a continuum's angular law
+NQUANT = 32  # quantiles of a continuum's secondary energy (a multiple of NBAND)
 NLEG_CONT = 24  # coefficients of a band's law
 MATCH_MEV = 0.005  # a RIPL level matched to an evaluation's level
 LINE_MEV = 0.0015  # a capture line matched to a RIPL transition
@@ -461,20 +466,47 @@ def legendre_from_moments(m):
     return c
 
 
-def continuum_law_rows(sp):
-    """(nl, rows [E GeV, the NBAND upper edges of the bands of equal probability of the secondary
-    energy (GeV), then per band nl density coefficients of its cosine]) of a spectrum with an
-    angular law, or None.  A law in the centre of mass is given on the cosine cells (projected
-    onto at most NLEG_CONT Legendre polynomials); one in the laboratory by its angular quantities,
-    whose cosine moments <mu^1..mu^5> give its coefficients to order 5 exactly, and it is taken
-    as one of the centre of mass (as the energies are: the centre of mass moves with 1/(A+1) of
-    the neutron's velocity)."""
+def quantiles(x, p, probs):
+    """The energies at the cumulative probabilities probs of the density p, linear between the
+    table's points x (exact: the cumulative distribution is quadratic within an interval)."""
+    seg = 0.5 * (p[1:] + p[:-1]) * np.diff(x)
+    cdf = np.concatenate([[0.0], np.cumsum(seg)]) / seg.sum()
+    out = []
+    for c in probs:
+        if c <= 0:
+            # the start of the first interval with probability
+            out.append(x[int(np.nonzero(seg > 0)[0][0])])
+            continue
+        if c >= 1:
+            # the end of the last interval with probability
+            out.append(x[min(int(np.nonzero(seg > 0)[0][-1]) + 1, len(x) - 1)])
+            continue
+        i = min(int(np.searchsorted(cdf, c, side="right")) - 1, len(x) - 2)
+        h, w = x[i + 1] - x[i], (c - cdf[i]) * seg.sum()
+        slope = (p[i + 1] - p[i]) / h
+        if abs(slope) * h < 1e-9 * max(p[i], 1e-300):
+            d = w / p[i] if p[i] > 0 else 0.0
+        else:
+            # p_i d + slope d^2 / 2 = w, the root in [0, h]
+            d = (-p[i] + math.sqrt(max(p[i] * p[i] + 2.0 * slope * w, 0.0))) / slope
+        out.append(x[i] + min(max(d, 0.0), h))
+    return out
+
+
+def continuum_rows(sp):
+    """(nl, rows [E GeV, the NQUANT + 1 energies (GeV) at the cumulative probabilities
+    0, 1/NQUANT, .., 1 of the secondary energy, then for each of the NBAND bands of equal
+    probability (the quantiles k NQUANT / NBAND its edges) nl density coefficients of its
+    cosine]) of a spectrum; nl 0 where the spectrum has no angular law.  A law in the centre of
+    mass is given on the cosine cells (projected onto at most NLEG_CONT Legendre polynomials);
+    one in the laboratory by its angular quantities, whose cosine moments <mu^1..mu^5> give its
+    coefficients to order 5 exactly, and it is taken as one of the centre of mass (as the
+    energies are: the centre of mass moves with 1/(A+1) of the neutron's velocity)."""
     if sp is None:
         return None
     cm = sp.cm is not None
     laws = sp.cm_pdf if cm else sp.angles
-    if all(q is None for q in laws):
-        return None
+    angular = any(q is not None for q in laws)
     uniform = (distributions.MU_W / 2.0) if cm else distributions.ISO_Q
     rows = []
     for e, (x, p), q in zip(sp.e, sp.tables, laws):
@@ -482,48 +514,43 @@ def continuum_law_rows(sp):
         if len(x) < 2 or e * 1e-9 > 0.0200001 or (
                 rows and np.float32(e * 1e-9) <= np.float32(rows[-1][0])):
             continue
-        # the law at each point x of the table: (len(x), cells) or (len(x), quantities)
-        law = np.repeat(uniform[None, :], len(x), axis=0) if q is None else (
-            np.asarray(q, dtype=float) if cm else np.asarray(q, dtype=float).T)
-        # the cumulative probability, the density being linear between the table's points
         seg = 0.5 * (p[1:] + p[:-1]) * np.diff(x)
-        tot = seg.sum()
-        if tot <= 0:
+        if seg.sum() <= 0:
             continue
-        cdf = np.concatenate([[0.0], np.cumsum(seg)]) / tot
-        edges, coef = [], []
-        lo = x[0]
-        for k in range(1, NBAND + 1):
-            hi = x[-1] if k == NBAND else float(np.interp(k / NBAND, cdf, x))
-            # the band's law: the density-weighted mean of the laws at its energies
-            xx = np.unique(np.concatenate([[lo, hi], x[(x > lo) & (x < hi)]]))
-            pp = np.interp(xx, x, p)
-            ll = np.array([np.interp(xx, x, law[:, m]) for m in range(law.shape[1])]).T
-            w = 0.5 * (pp[1:] + pp[:-1]) * np.diff(xx)
-            if w.sum() > 0:
-                band = (w[:, None] * 0.5 * (ll[1:] + ll[:-1])).sum(axis=0) / w.sum()
-            else:
-                band = law[min(np.searchsorted(x, lo), len(x) - 1)]
-            if cm:
-                c = project(band / max(band.sum(), 1e-300))[:NLEG_CONT]
-            else:
-                c = legendre_from_moments(band[:distributions.NMOM])
-            edges.append(hi * 1e-9)
-            coef.append(c)
-            lo = hi
-        rows.append((e * 1e-9, edges, coef))
+        qs = quantiles(x, p, [k / NQUANT for k in range(NQUANT + 1)])
+        coef = []
+        if angular:
+            # the law at each point x of the table: (len(x), cells) or (len(x), quantities)
+            law = np.repeat(uniform[None, :], len(x), axis=0) if q is None else (
+                np.asarray(q, dtype=float) if cm else np.asarray(q, dtype=float).T)
+            step = NQUANT // NBAND
+            for k in range(NBAND):
+                lo, hi = qs[k * step], qs[(k + 1) * step]
+                # the band's law: the density-weighted mean of the laws at its energies
+                xx = np.unique(np.concatenate([[lo, hi], x[(x > lo) & (x < hi)]]))
+                pp = np.interp(xx, x, p)
+                ll = np.array([np.interp(xx, x, law[:, m]) for m in range(law.shape[1])]).T
+                w = 0.5 * (pp[1:] + pp[:-1]) * np.diff(xx)
+                if w.sum() > 0:
+                    band = (w[:, None] * 0.5 * (ll[1:] + ll[:-1])).sum(axis=0) / w.sum()
+                else:
+                    band = law[min(np.searchsorted(x, lo), len(x) - 1)]
+                if cm:
+                    c = project(band / max(band.sum(), 1e-300))[:NLEG_CONT]
+                else:
+                    c = legendre_from_moments(band[:distributions.NMOM])
+                coef.append(c)
+        rows.append((e * 1e-9, [v * 1e-9 for v in qs], coef))
     if not rows:
         return None
-    nl = max(len(c) for _, _, cs in rows for c in cs)
-    if nl < 1:
-        return None
-    out = [[e] + edges + [q for c in cs for q in (c + [0.0] * nl)[:nl]] for e, edges, cs in rows]
+    nl = max((len(c) for _, _, cs in rows for c in cs), default=0)
+    out = [[e] + qs + [v for c in cs for v in (c + [0.0] * nl)[:nl]] for e, qs, cs in rows]
     return nl, clip_rows(out)
 
 
-def continuum_angular_blocks(ev, xs, cont, info):
-    """[(channel, nl, rows)] of the continuum channels whose neutron the evaluation emits with an
-    angular law."""
+def continuum_blocks(ev, xs, cont, info):
+    """[(channel, nl, rows)] of the continuum channels with a neutron spectrum (nl 0: no
+    angular law)."""
     blocks, none = [], []
     for ch in EMISSION:
         if ch not in xs or ch == 48:
@@ -531,17 +558,21 @@ def continuum_angular_blocks(ev, xs, cont, info):
         mts = cont if ch == 47 else [m for m in SIMPLE.get(ch, ()) if m < 600]
         got = None
         for mt in mts:
-            got = continuum_law_rows(neutron_spectrum(ev, mt))
+            got = continuum_rows(neutron_spectrum(ev, mt))
             if got is not None:
                 break
         if got is None:
             none.append(ch)
             continue
         blocks.append((ch, got[0], got[1]))
-    info.append("continuum angular laws (file .pwa): channels %s, %d bands of the secondary "
-                "energy%s" % (" ".join(str(b[0]) for b in blocks) or "none", NBAND,
-                              "; isotropic (no angular law): channels %s"
-                              % " ".join(str(c) for c in none) if none else ""))
+    info.append("continuum spectra and angular laws (file .pwa): channels %s, %d quantiles of "
+                "the secondary energy, %d bands of angular laws%s%s" % (
+                    " ".join(str(b[0]) for b in blocks) or "none", NQUANT, NBAND,
+                    "; isotropic (no angular law): channels %s"
+                    % " ".join(str(b[0]) for b in blocks if b[1] == 0)
+                    if any(b[1] == 0 for b in blocks) else "",
+                    "; no spectrum: channels %s" % " ".join(str(c) for c in none)
+                    if none else ""))
     return sorted(blocks)
 
 
@@ -838,13 +869,13 @@ def work(task):
     w.f.close()
     laws = level_angular_blocks(ev, levels_mt, xs, info)
     wa = Writer(os.path.join(outdir, "%d-%03d.pwa" % (za, TEMPERATURE)))
-    claws = continuum_angular_blocks(ev, xs, cont, info)
+    claws = continuum_blocks(ev, xs, cont, info)
     wa.ints([za, TEMPERATURE, len(laws)])
     for ch, nl, rows in laws:
         wa.ints([ch, len(rows), nl])
         for r in rows:
             wa.reals(r)
-    wa.ints([len(claws), NBAND])
+    wa.ints([len(claws), NBAND, NQUANT])
     for ch, nl, rows in claws:
         wa.ints([ch, len(rows), nl])
         for r in rows:

@@ -89,24 +89,30 @@ bool level_direction(int kpwxs, int icurlv, double ekneu, double& nx, double& ny
   return true;
 }
 
-// The law of the centre-of-mass cosine of a neutron of secondary energy t emitted by continuum
-// channel ch of set kpwxs at incident energy ekproj: coef[0] = 1/2 and coef[1..n] its density
-// coefficients, from the band of t in the law's row interpolated at ekproj.  Returns n, 0 when
-// the set has no law for the channel (the emission is then uniform in the cosine).
-int continuum_law(int kpwxs, int ch, double ekproj, double t, double* coef) {
+// A neutron of continuum channel ch of set kpwxs at incident energy ekproj from the channel's
+// row of the angular-law file interpolated at ekproj: its secondary energy t drawn from the
+// quantiles of the spectrum (uniform between two neighbours), and the law of its centre-of-mass
+// cosine, that of the band it falls in: coef[0] = 1/2, coef[1..nlaw] the density coefficients
+// (nlaw 0: uniform in the cosine).  False, nothing drawn, when the set has no row for the
+// channel (the secondary-energy block's moments then give the energy).
+bool continuum_draw(int kpwxs, int ch, double ekproj, double& t, int& nlaw, double* coef) {
   const auto s = static_cast<std::size_t>(kpwxs);
   const int k = Pwxang::slot(ch);
-  if (s >= pwxang.ncang.size() || k < 0) return 0;
+  if (s >= pwxang.ncang.size() || k < 0) return false;
   const auto uk = static_cast<std::size_t>(k);
   const int ne = pwxang.ncang[s][uk], nl = pwxang.ncleg[s][uk], nb = pwxang.nband[s];
-  if (ne < 1 || nb < 1) return 0;
-  double row[1 + Pwxang::kMaxBand * (Pwxang::kMaxLegCont + 1)];
-  intpwx(ekproj, pwxang.data.data() + pwxang.cfirst[s][uk], 1 + nb + nb * nl, ne, 0, row);
-  int b = 0;
-  while (b < nb - 1 && t > row[b]) ++b;
+  const int nq = pwxang.nquant[s];
+  if (ne < 1 || nb < 1 || nq < nb) return false;
+  double row[1 + Pwxang::kMaxQuant + Pwxang::kMaxBand * Pwxang::kMaxLegCont];
+  intpwx(ekproj, pwxang.data.data() + pwxang.cfirst[s][uk], 2 + nq + nb * nl, ne, 0, row);
+  const double u = flrndm() * nq;
+  const int j = std::min(static_cast<int>(u), nq - 1);
+  t = row[j] + (u - j) * (row[j + 1] - row[j]);
+  const int b = j / (nq / nb);
+  nlaw = nl;
   coef[0] = 0.5;
-  for (int l = 1; l <= nl; ++l) coef[l] = row[nb + b * nl + l - 1];
-  return nl;
+  for (int l = 1; l <= nl; ++l) coef[l] = row[nq + 1 + b * nl + l - 1];
+  return true;
 }
 
 // Stores a product in genstk entry k with kinetic energy t, its momentum recomputed, and the
@@ -338,10 +344,11 @@ void nipwxs(double& ekneu, double& planeu, double& u, double& v, double& w, doub
     int ierr = 1;
     for (int tries = 0; tries < kMaxDraws && ierr != 0; ++tries) {
       double amr = minmas;
-      t = espwxs(ekneu, dist.ne, dist.nd, dist.desc, dist.start, kpwxco);
-      double elab = t + amn, pc, pcx, pcy, pcz;
       double law[Pwxang::kMaxLegCont + 1];
-      const int nlaw = continuum_law(kpwxs, kpwxco, ekneu, t, law);
+      int nlaw = 0;
+      if (!continuum_draw(kpwxs, kpwxco, ekneu, t, nlaw, law))
+        t = espwxs(ekneu, dist.ne, dist.nd, dist.desc, dist.start, kpwxco);
+      double elab = t + amn, pc, pcx, pcy, pcz;
       el2cms(elab, amn, qx, qy, qz, pc, pcx, pcy, pcz, amr, ierr, nlaw, law);
     }
     if (ierr != 0) flabrt("NIPWXS", "NO CONTINUUM ENERGY ALLOWED IN 1000 DRAWS");
@@ -423,10 +430,11 @@ void yzpwxs(double& ekproj, double& pproj, double& u, double& v, double& w, int 
   int ierr = 1;
   for (int tries = 0; tries < kMaxDraws && ierr != 0; ++tries) {
     double amr = paprop.am(idout2) + resnuc.amnres;
-    t = espwxs(ekproj, dist.ne, dist.nd, dist.desc, dist.start, irslct);
-    double elab = t + am1, pc, pcx, pcy, pcz;
     double law[Pwxang::kMaxLegCont + 1];
-    const int nlaw = idout == 8 ? continuum_law(kpwxs, irslct, ekproj, t, law) : 0;
+    int nlaw = 0;
+    if (idout != 8 || !continuum_draw(kpwxs, irslct, ekproj, t, nlaw, law))
+      t = espwxs(ekproj, dist.ne, dist.nd, dist.desc, dist.start, irslct);
+    double elab = t + am1, pc, pcx, pcy, pcz;
     el2cms(elab, am1, qx, qy, qz, pc, pcx, pcy, pcz, amr, ierr, nlaw, law);
   }
   if (ierr != 0) flabrt("YZPWXS", "NO SECONDARY ENERGY ALLOWED IN 1000 DRAWS");

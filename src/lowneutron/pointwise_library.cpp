@@ -118,7 +118,7 @@ void read_level_laws(int iaziso, int itemp, int s, const std::string& pwxpath) {
   a.nang[us].fill(0);
   a.nlang[us].fill(0);
   a.first[us].fill(0);
-  a.nband[us] = 0;
+  a.nband[us] = a.nquant[us] = 0;
   a.ncang[us].fill(0);
   a.ncleg[us].fill(0);
   a.cfirst[us].fill(0);
@@ -174,18 +174,22 @@ void read_level_laws(int iaziso, int itemp, int s, const std::string& pwxpath) {
     }
   }
   a.nlaws[us] = head[2];
-  // The continuum laws: a header (laws, bands), then per law a header (channel, energies,
-  // coefficients) and one record per energy (its energy, the bands' upper edges, their laws).
-  int ch2[2] = {};
-  rd.ints(ch2, 2);
-  if (ch2[0] < 0 || ch2[0] > static_cast<int>(Pwxang::kContinuum.size()))
-    rd.fault("NUMBER OF CONTINUUM LAWS OUTSIDE 0..7");
-  if (ch2[0] >= 1 && (ch2[1] < 1 || ch2[1] > Pwxang::kMaxBand))
+  // The continuum channels: a header (channels, bands, quantiles), then per channel a header
+  // (channel, energies, coefficients) and one record per energy (its energy, the quantiles of
+  // the secondary energy, the bands' laws).
+  int ch3[3] = {};
+  rd.ints(ch3, 3);
+  if (ch3[0] < 0 || ch3[0] > static_cast<int>(Pwxang::kContinuum.size()))
+    rd.fault("NUMBER OF CONTINUUM CHANNELS OUTSIDE 0..7");
+  const int nb = ch3[1], nq = ch3[2];
+  if (ch3[0] >= 1 && (nb < 1 || nb > Pwxang::kMaxBand))
     rd.fault("BANDS OF A CONTINUUM LAW OUTSIDE 1..16");
-  const int nb = ch2[1];
-  a.nband[us] = ch2[0] >= 1 ? nb : 0;
+  if (ch3[0] >= 1 && (nq < nb || nq > Pwxang::kMaxQuant || nq % nb != 0))
+    rd.fault("QUANTILES OF A CONTINUUM SPECTRUM NOT A MULTIPLE OF ITS BANDS UP TO 64");
+  a.nband[us] = ch3[0] >= 1 ? nb : 0;
+  a.nquant[us] = ch3[0] >= 1 ? nq : 0;
   std::vector<float> crow;
-  for (int law = 1; law <= ch2[0]; ++law) {
+  for (int law = 1; law <= ch3[0]; ++law) {
     int h[3] = {};
     rd.ints(h, 3);
     const int ch = h[0], ne = h[1], nl = h[2], k = Pwxang::slot(ch);
@@ -193,9 +197,9 @@ void read_level_laws(int iaziso, int itemp, int s, const std::string& pwxpath) {
     const auto uk = static_cast<std::size_t>(k);
     if (a.ncang[us][uk] != 0) rd.fault("TWO CONTINUUM LAWS OF ONE CHANNEL");
     if (ne < 1 || ne > 100000) rd.fault("ENERGIES OF A CONTINUUM LAW OUTSIDE 1..100000");
-    if (nl < 1 || nl > Pwxang::kMaxLegCont)
-      rd.fault("COEFFICIENTS OF A CONTINUUM LAW OUTSIDE 1..24");
-    const int words = 1 + nb + nb * nl;
+    if (nl < 0 || nl > Pwxang::kMaxLegCont)
+      rd.fault("COEFFICIENTS OF A CONTINUUM LAW OUTSIDE 0..24");
+    const int words = 2 + nq + nb * nl;
     crow.resize(static_cast<std::size_t>(words));
     a.cfirst[us][uk] = static_cast<int>(a.data.size());
     a.ncang[us][uk] = ne;
@@ -207,16 +211,16 @@ void read_level_laws(int iaziso, int itemp, int s, const std::string& pwxpath) {
       const int ios = rt::read_binary_exact(lunrdb, std::span<const rt::IoItem>(&item, 1));
       if (ios != rt::kIoOk) rd.fail(ios);
       check_data_values("PWXSRD", file, rd.record,
-                        std::span<const float>(crow.data(), 1 + static_cast<std::size_t>(nb)), 0.0,
+                        std::span<const float>(crow.data(), 2 + static_cast<std::size_t>(nq)), 0.0,
                         1.0, "energies");
       check_data_values(
           "PWXSRD", file, rd.record,
-          std::span<const float>(crow.data() + 1 + nb, static_cast<std::size_t>(nb * nl)), -1e4,
+          std::span<const float>(crow.data() + 2 + nq, static_cast<std::size_t>(nb * nl)), -1e4,
           1e4, "coefficients");
       if (crow[0] <= elast) rd.fault("ENERGIES OF A CONTINUUM LAW NOT INCREASING");
-      for (int b = 2; b <= nb; ++b)
-        if (crow[static_cast<std::size_t>(b)] < crow[static_cast<std::size_t>(b - 1)])
-          rd.fault("BAND EDGES OF A CONTINUUM LAW NOT INCREASING");
+      for (int j = 2; j <= nq + 1; ++j)
+        if (crow[static_cast<std::size_t>(j)] < crow[static_cast<std::size_t>(j - 1)])
+          rd.fault("QUANTILES OF A CONTINUUM SPECTRUM NOT INCREASING");
       elast = crow[0];
       a.data.insert(a.data.end(), crow.begin(), crow.end());
     }

@@ -5,8 +5,10 @@
 // 1/2 + sum c_l P_l), each row its energy (GeV) and the coefficients, from word first[s][j] of
 // data on; nang 0: the level's neutron is emitted isotropically in the centre of mass.
 // A continuum channel (slot k of kContinuum) has ncang[s][k] energies, each row its energy (GeV),
-// the upper edges of nband[s] bands of the secondary energy (GeV) and, per band, ncleg[s][k]
-// coefficients of the law of the cosine of a neutron emitted within the band.
+// the secondary energies (GeV) at the cumulative probabilities j / nquant[s], j = 0..nquant, and,
+// for each of nband[s] bands of equal probability (quantiles j = b nquant/nband .. (b+1)
+// nquant/nband), ncleg[s][k] coefficients of the law of the cosine of a neutron emitted within
+// the band (none: the emission is uniform in the cosines its energy allows).
 #pragma once
 #include <array>
 #include <vector>
@@ -24,9 +26,10 @@ struct Pwxang {
   // (n,n 3He), (n,2n)
   static constexpr std::array<int, 7> kContinuum = {47, 53, 49, 56, 57, 58, 4};
   static constexpr int kMaxBand = 16;    // bands of the secondary energy
+  static constexpr int kMaxQuant = 64;   // quantiles of the secondary energy
   static constexpr int kMaxLegCont = 24; // coefficients of a band's law
   std::array<std::array<int, kContinuum.size()>, kSets> cfirst{}, ncang{}, ncleg{};
-  std::array<int, kSets> nband{};
+  std::array<int, kSets> nband{}, nquant{};
   // The slot of continuum channel ch in kContinuum, or -1.
   static constexpr int slot(int ch) {
     for (std::size_t k = 0; k < kContinuum.size(); ++k)

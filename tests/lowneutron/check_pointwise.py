@@ -24,20 +24,22 @@ against the library's own dilute groups of the nuclide's medium (neuxsc.bin) wit
 TOL_CAPTURE.
 Every angular-law file beside a set ("ZA-293.pwa"), read whole as the program's reader takes it:
 the records and their counts (at most 40 level laws of 1..48 coefficients, at most 7 continuum
-laws of NBAND bands and 1..24 coefficients, every record read), ZA and temperature those of its
-set, every channel with a law one of the set's with a non-zero cross section, energies
-increasing within (0, 20 MeV].  Level laws: one for each level channel whose evaluated law is
-anisotropic and none for an isotropic one, the series' density not below -TOL_LAW_DENSITY on a
-cosine grid, the mean cosine 2 c_1 / 3 at every row against the evaluation's (MF4's a_1 where it
-is a Legendre series, else the mean of the law's cell probabilities; rows between the
-evaluation's energies within its neighbours') within TOL_LEVEL_MEAN and TOL_LEVEL_MEAN_CELLS.
-Continuum laws: one for each continuum channel whose neutron the evaluation emits with angles
-and none else, the band edges non-decreasing, within the E' limits of the channel's
-secondary-energy row of the set at that energy (or of the two about it) and the last at its
-E'max, every band's density not below -TOL_LAW_DENSITY, and the emission's mean cosine (the
-bands' 2 c_1 / 3, each 1/NBAND of the neutrons) against the evaluation's energy-integrated mean
-cosine computed here from its MF6 LAW 1 records (Legendre or Kalbach-Mann; the processed files'
-laws through the library's reader) within TOL_CONT_MEAN, at least for MEANS_REQUIRED.
+channels of NQUANT quantiles and NBAND bands of 0..24 coefficients, every record read), ZA and
+temperature those of its set, every channel with a law one of the set's with a non-zero cross
+section, energies increasing within (0, 20 MeV].  Level laws: one for each level channel whose
+evaluated law is anisotropic and none for an isotropic one, the series' density not below
+-TOL_LAW_DENSITY on a cosine grid, the mean cosine 2 c_1 / 3 at every row against the
+evaluation's (MF4's a_1 where it is a Legendre series, else the mean of the law's cell
+probabilities; rows between the evaluation's energies within its neighbours') within
+TOL_LEVEL_MEAN and TOL_LEVEL_MEAN_CELLS.  Continuum channels: one for each channel with a
+secondary-energy block; its quantiles non-decreasing, within the E' limits of the block's row
+at that energy (or of the two about it), and at each of the spectrum's own incident energies at
+the evaluation's cumulative probabilities k / NQUANT within TOL_QUANTILE; a law for each channel
+whose neutron the evaluation emits with angles and none else, every band's density not below
+-TOL_LAW_DENSITY, and the emission's mean cosine (the bands' 2 c_1 / 3, each 1/NBAND of the
+neutrons) against the evaluation's energy-integrated mean cosine computed here from its MF6
+LAW 1 records (Legendre or Kalbach-Mann; the processed files' laws through the library's
+reader) within TOL_CONT_MEAN, at least for MEANS_REQUIRED.
 usage: check_pointwise.py <source dir> <data dir>
 """
 
@@ -468,6 +470,11 @@ WORST = {"total": 0.0, "capture": 0.0, "mean cosine": 0.0, "density": 1.0, "leve
 # The angular-law files "ZA-293.pwa" beside the sets
 LAW_CHANNELS = (47, 53, 49, 56, 57, 58, 4)  # continuum channels a law may be given for
 NBAND = 8  # bands of the secondary energy of a continuum law
+NQUANT = 32  # quantiles of a continuum's secondary energy
+# a quantile q_k of a continuum's spectrum: the evaluation's cumulative probability at q_k (its
+# density linear between its table's points) against k / NQUANT, at the incident energies of
+# its tables (single precision of the stored energies; the files' worst is given at the end)
+TOL_QUANTILE = 2e-4
 # lowest density of a level law's series or a band's, of the isotropic 1/2 (the program's
 # sampling rejects where a series is negative; the files' lowest is +5.9e-4 for a level, +0.22
 # for a band)
@@ -493,8 +500,8 @@ TOL_EDGE = 1e-5  # band edges against the set's E' limits, relative (single prec
 
 def read_laws(path):
     """The angular laws of a .pwa file as the reader takes them: (ZA, temperature, level laws
-    [(channel, nl, rows (ne, nl+1))], bands, continuum laws [(channel, nl, rows (ne,
-    1+NB+NB*nl))]), or None where its records and counts do not agree (each failure recorded)."""
+    [(channel, nl, rows (ne, nl+1))], bands, continuum channels [(channel, nl, rows (ne,
+    2+NQ+NB*nl))]), or None where its records and counts do not agree (each failure recorded)."""
     r = records(path)
     ints = lambda k: np.frombuffer(r[k], dtype="<i4")  # noqa: E731
     reals = lambda k: np.frombuffer(r[k], dtype="<f4").astype(np.float64)  # noqa: E731
@@ -522,11 +529,11 @@ def read_laws(path):
         check(0 <= nlaw <= 40, "%s: %d level laws (0..40)" % (path, nlaw))
         k, levels = laws(1, nlaw, (1, 48), lambda nl: nl + 1)
         h = ints(k)
-        check(len(h) == 2, "%s: continuum header of 2 integers" % path)
-        ncont, nb = (int(x) for x in h)
-        check(0 <= ncont <= len(LAW_CHANNELS) and nb == NBAND,
-              "%s: %d continuum laws of %d bands" % (path, ncont, nb))
-        k, conts = laws(k + 1, ncont, (1, 24), lambda nl: 1 + nb + nb * nl)
+        check(len(h) == 3, "%s: continuum header of 3 integers" % path)
+        ncont, nb, nq = (int(x) for x in h)
+        check(0 <= ncont <= len(LAW_CHANNELS) and nb == NBAND and nq == NQUANT,
+              "%s: %d continuum channels, %d bands, %d quantiles" % (path, ncont, nb, nq))
+        k, conts = laws(k + 1, ncont, (0, 24), lambda nl: 2 + nq + nb * nl)
         check(k == len(r), "%s: every record read: %d of %d" % (path, k, len(r)))
     except (IndexError, ValueError):
         check(False, "%s: the records end before their counts" % path)
@@ -726,25 +733,30 @@ def check_laws(key, s, ev, path):
             check(dev < (TOL_LEVEL_MEAN if legendre else TOL_LEVEL_MEAN_CELLS),
                   "%s channel %d at %.6g GeV: mean cosine %.6f, the evaluation's %.6f..%.6f"
                   % (tag, ch, e, 2 * c1 / 3, ref[0], ref[1]))
-    # continuum laws: one for every channel whose neutron the evaluation emits with angles, band
-    # edges inside the set's E' limits, densities, the evaluation's mean cosine
+    # continuum channels: one for every channel with a secondary-energy block, its quantiles
+    # inside the set's E' limits and at the evaluation's cumulative probabilities k / NQUANT; a
+    # law for every channel whose neutron the evaluation emits with angles, its densities and
+    # the evaluation's mean cosine
     emission = dict(zip((47, 53, 49, 56, 57, 58, 4, 48), s["emission"]))
     have = {ch: (nl, rows) for ch, nl, rows in conts}
     for ch in [c for c in LAW_CHANNELS if c in xs]:
-        mt, ref = continuum_means(ev, ch)
-        check((ref is not None) == (ch in have), "%s channel %d: %s in the evaluation, %s in the "
-              "file" % (tag, ch, "angles" if ref is not None else "no angles",
-                        "a law" if ch in have else "none"))
-        if ch not in have:
-            continue
-        nl, rows = have[ch]
         v = emission[ch][1]
-        check(v is not None, "%s channel %d: a law but no secondary-energy block" % (tag, ch))
-        if v is None:
+        check((v is not None) == (ch in have), "%s channel %d: %s secondary-energy block, %s in "
+              "the file" % (tag, ch, "a" if v is not None else "no",
+                            "a spectrum" if ch in have else "none"))
+        mt, ref = continuum_means(ev, ch)
+        nl = have[ch][0] if ch in have else 0
+        check((ref is not None) == (nl >= 1), "%s channel %d: %s in the evaluation, %s in the "
+              "file" % (tag, ch, "angles" if ref is not None else "no angles",
+                        "a law" if nl >= 1 else "none"))
+        if ch not in have or v is None:
             continue
-        edges = rows[:, 1:1 + nb]
-        check(np.all(np.diff(edges, axis=1) >= 0) and np.all(edges[:, 0] > 0),
-              "%s channel %d: band edges increasing" % (tag, ch))
+        rows = have[ch][1]
+        quant = rows[:, 1:2 + NQUANT]
+        check(np.all(np.diff(quant, axis=1) >= 0) and np.all(quant[:, 0] >= 0),
+              "%s channel %d: quantiles increasing" % (tag, ch))
+        check_quantiles(tag, ch, ev, rows[:, 0], quant)
+        edges = quant[:, ::NQUANT // nb]
         for e, ed in zip(rows[:, 0], edges):
             # the set's row at this energy (the first of those its single precision makes
             # equal), else the two about it
@@ -758,11 +770,13 @@ def check_laws(key, s, ev, path):
                     continue
                 lo = min(v[j - 1, 1], v[j, 1])
                 top_lo, top_hi = min(v[j - 1, 2], v[j, 2]), max(v[j - 1, 2], v[j, 2])
-            check(ed[0] >= lo * (1 - TOL_EDGE) and
-                  top_lo * (1 - TOL_EDGE) <= ed[-1] <= top_hi * (1 + TOL_EDGE),
-                  "%s channel %d at %.6g GeV: edges %.6g..%.6g GeV, the set's E' from %.6g to "
+            # (the last quantile is where the density ends, at or below the block's limit)
+            check(ed[0] >= lo * (1 - TOL_EDGE) and ed[-1] <= top_hi * (1 + TOL_EDGE),
+                  "%s channel %d at %.6g GeV: quantiles %.6g..%.6g GeV, the set's E' from %.6g to "
                   "%.6g..%.6g GeV" % (tag, ch, e, ed[0], ed[-1], lo, top_lo, top_hi))
-        c = rows[:, 1 + nb:].reshape(len(rows), nb, nl)
+        if nl < 1:
+            continue
+        c = rows[:, 2 + NQUANT:].reshape(len(rows), nb, nl)
         f = 0.5 + c @ pl[1:nl + 1]
         worst = f.min() / 0.5
         WORST["band density"] = min(WORST["band density"], worst)
@@ -782,6 +796,52 @@ def check_laws(key, s, ev, path):
             check(dev < TOL_CONT_MEAN, "%s channel %d at %.6g GeV: mean cosine %.5f, the "
                   "evaluation's %.5f..%.5f" % (tag, ch, e, m, r[0], r[1]))
         CONT_MEANS[(key, mt)] = worst
+
+
+def continuum_spectrum(ev, ch):
+    """The library's neutron spectrum of the first reaction of continuum channel ch that has one
+    (distributions.Spectrum), or None."""
+    mts = {47: (91, 4), 53: (28,), 49: (22,), 56: (32,), 57: (33,), 58: (34,), 4: (16,)}[ch]
+    for mt in mts:
+        if ev.has(6, mt):
+            sp = [p.spectrum for p in ev.products(mt) if p.zap == 1 and p.spectrum is not None]
+            if sp:
+                return sp[0]
+        if ev.has(5, mt):
+            return ev.spectrum(mt)
+    return None
+
+
+def check_quantiles(tag, ch, ev, energies, quant):
+    """The quantiles stored at each of the spectrum's own incident energies against its
+    cumulative distribution there."""
+    sp = continuum_spectrum(ev, ch)
+    check(sp is not None, "%s channel %d: quantiles but no spectrum in the evaluation" % (tag, ch))
+    if sp is None:
+        return
+    probs = np.arange(NQUANT + 1) / NQUANT
+    seen = set()
+    for e, (x, p) in zip(sp.e, sp.tables):
+        # (tables whose energies single precision makes equal: the first is stored)
+        e32 = float(np.float32(e * 1e-9))
+        j = np.nonzero(energies == e32)[0]
+        if len(j) == 0 or len(x) < 2 or e32 in seen:
+            continue
+        seen.add(e32)
+        x, p = np.asarray(x, dtype=float), np.asarray(p, dtype=float)
+        seg = 0.5 * (p[1:] + p[:-1]) * np.diff(x)
+        cum = np.concatenate([[0.0], np.cumsum(seg)]) / seg.sum()
+        q = quant[j[0]] * 1e9
+        # the cumulative probability at q: the interval's start plus the density's integral
+        i = np.clip(np.searchsorted(x, q, side="right") - 1, 0, len(x) - 2)
+        h = np.clip(q - x[i], 0.0, np.diff(x)[i])
+        slope = (p[i + 1] - p[i]) / np.diff(x)[i]
+        f = cum[i] + (p[i] * h + 0.5 * slope * h * h) / seg.sum()
+        f = np.where(q >= x[-1], 1.0, np.where(q <= x[0], 0.0, f))
+        dev = np.max(np.abs(f - probs))
+        WORST["quantile"] = max(WORST.get("quantile", 0.0), dev)
+        check(dev < TOL_QUANTILE, "%s channel %d at %.6g eV: cumulative probability at the "
+              "quantiles off by %.3g" % (tag, ch, e, dev))
 
 
 def continuum_means(ev, ch):
@@ -842,6 +902,9 @@ def check_files():
               WORST["level mean (cells)"], cm[1], len(CONT_MEANS), cm[0][0][0], cm[0][0][1],
               cm[0][1], ", ".join("%d-%d MT%d %.3g" % (k + (mt, CONT_MEANS.get((k, mt), -1)))
                                   for k, mt in MEANS_REQUIRED)))
+    print("continuum spectra: the cumulative probability at the stored quantiles off the "
+          "evaluations' by %.3g at most" % WORST.get("quantile", -1))
+    check(WORST.get("quantile", -1) >= 0, "continuum quantiles compared with the evaluations'")
     for k, mt in MEANS_REQUIRED:
         check((k, mt) in CONT_MEANS, "%d-%d MT%d: continuum mean cosine compared" % (k + (mt,)))
 

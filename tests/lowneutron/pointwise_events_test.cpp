@@ -539,9 +539,10 @@ double cm_cosine(double ek, double mt, double t, double w) {
 
 // Level and continuum neutrons follow the angular laws of the set (the file "<ZA>-<T>.pwa"): the
 // level's law (1 + mu) / 2 has mean cosine 1/3 in the centre of mass and puts 1/16 of the
-// neutrons below mu = -1/2 (the isotropic law 1/4); the continuum's upper band of secondary
-// energies (2.5-5 MeV) has 1/2 + 0.45 mu (mean 0.3), its lower band no law.  Without laws both
-// are isotropic.
+// neutrons below mu = -1/2 (the isotropic law 1/4).  The continuum's spectrum has its quantiles
+// at 0.1, 1 and 5 MeV: half of its neutrons below 1 MeV (the secondary-energy block's uniform
+// 0.1-5 MeV, which a set without the file takes, 0.18); its upper band (1-5 MeV) has the law
+// 1/2 + 0.45 mu (mean 0.3), its lower band none.  Without laws both are isotropic.
 TEST_F(PointwiseEvents, LevelAndContinuumNeutronsFollowTheirAngularLaws) {
   const double m40 = nuclear_mass(40, 18), ek = 0.01;
   struct Case {
@@ -549,9 +550,12 @@ TEST_F(PointwiseEvents, LevelAndContinuumNeutronsFollowTheirAngularLaws) {
     bool law;       // the set has laws
     double mean_hi; // expected mean cosine (level; continuum upper band)
     double mean_lo; // continuum lower band
+    double below;   // share of the continuum's neutrons below 1 MeV
   };
-  const Case cases[] = {
-      {7, true, 1.0 / 3, 0}, {7, false, 0, 0}, {47, true, 0.3, 0}, {47, false, 0, 0}};
+  const Case cases[] = {{7, true, 1.0 / 3, 0, 0},
+                        {7, false, 0, 0, 0},
+                        {47, true, 0.3, 0, 0.5},
+                        {47, false, 0, 0, 0.9 / 4.9}};
   for (const Case& cs : cases) {
     lwnpwx = Lwnpwx{};
     pwxang = Pwxang{};
@@ -565,13 +569,14 @@ TEST_F(PointwiseEvents, LevelAndContinuumNeutronsFollowTheirAngularLaws) {
       pwxang.nang[s][0] = 2;
       pwxang.nlang[s][0] = 1;
       pwxang.data = {1e-3f, 0.5f, 0.02f, 0.5f};
-      // the continuum: two bands, one coefficient each
+      // the continuum: two quantiles, two bands of one coefficient each
       pwxang.nband[s] = 2;
+      pwxang.nquant[s] = 2;
       pwxang.cfirst[s][0] = 4;
       pwxang.ncang[s][0] = 2;
       pwxang.ncleg[s][0] = 1;
       for (float e : {1e-3f, 0.02f})
-        pwxang.data.insert(pwxang.data.end(), {e, 2.5e-3f, 5e-3f, 0.0f, 0.45f});
+        pwxang.data.insert(pwxang.data.end(), {e, 1e-4f, 1e-3f, 5e-3f, 0.0f, 0.45f});
     }
     const int n = 20000;
     double sum_hi = 0, sum_lo = 0;
@@ -581,7 +586,7 @@ TEST_F(PointwiseEvents, LevelAndContinuumNeutronsFollowTheirAngularLaws) {
       collide(c);
       ASSERT_TRUE(c.lcnene);
       const double mu = cm_cosine(ek, m40, c.ekneu, c.w);
-      const bool hi = cs.channel == 7 || c.ekneu > 2.5e-3;
+      const bool hi = cs.channel == 7 || c.ekneu > 1e-3;
       (hi ? sum_hi : sum_lo) += mu;
       ++(hi ? n_hi : n_lo);
       if (cs.channel == 7 && mu < -0.5) ++back;
@@ -599,6 +604,7 @@ TEST_F(PointwiseEvents, LevelAndContinuumNeutronsFollowTheirAngularLaws) {
     } else {
       ASSERT_GT(n_lo, 1000) << tag;
       EXPECT_NEAR(sum_lo / n_lo, cs.mean_lo, 4 * std::sqrt(1.0 / 3 / n_lo)) << tag;
+      EXPECT_NEAR(n_lo / double(n), cs.below, 4 * std::sqrt(0.25 / n)) << tag;
     }
   }
 }

@@ -222,38 +222,43 @@ TEST_F(PointWise, DamagedDirectoryStopsNamingTheFile) {
 }
 
 // The angular laws of a set, from the file "<ZA>-<T>.pwa" beside its ".pwx": a law of level 1
-// and one of the continuum in two bands are read; a damaged file stops naming itself and what is
-// wrong; without the file the set has no laws.
+// and the continuum's spectrum in two quantiles with a law for each of its two bands are read; a
+// damaged file stops naming itself and what is wrong; without the file the set has no laws.
 TEST_F(PointWise, AngularLawsBesideTheSet) {
   struct Case {
     const char* what;
     std::vector<std::vector<int>> ints; // the integer records in order
-    bool band_edges_fall;               // the continuum row's band edges decrease
+    bool band_edges_fall;               // the continuum row's quantiles decrease
     const char* stop;                   // "" : read
   };
   const std::vector<Case> cases = {
-      {"good", {{180400, 293, 1}, {7, 2, 1}, {1, 2}, {47, 2, 1}}, false, ""},
+      {"good", {{180400, 293, 1}, {7, 2, 1}, {1, 2, 2}, {47, 2, 1}}, false, ""},
       {"another nuclide",
-       {{180360, 293, 1}, {7, 2, 1}, {1, 2}, {47, 2, 1}},
+       {{180360, 293, 1}, {7, 2, 1}, {1, 2, 2}, {47, 2, 1}},
        false,
        "NUCLIDE OR TEMPERATURE NOT THOSE OF ITS .pwx FILE"},
       {"level channel out of range",
-       {{180400, 293, 1}, {47, 2, 1}, {1, 2}, {47, 2, 1}},
+       {{180400, 293, 1}, {47, 2, 1}, {1, 2, 2}, {47, 2, 1}},
        false,
        "LEVEL CHANNELS NOT INCREASING IN 7..46"},
       {"too many coefficients",
-       {{180400, 293, 1}, {7, 2, 49}, {1, 2}, {47, 2, 1}},
+       {{180400, 293, 1}, {7, 2, 49}, {1, 2, 2}, {47, 2, 1}},
        false,
        "COEFFICIENTS OF A LEVEL LAW OUTSIDE 1..48"},
       {"a channel without continuum",
-       {{180400, 293, 1}, {7, 2, 1}, {1, 2}, {2, 2, 1}},
+       {{180400, 293, 1}, {7, 2, 1}, {1, 2, 2}, {2, 2, 1}},
        false,
        "CONTINUUM LAW OF A CHANNEL WITHOUT CONTINUUM"},
-      {"band edges falling",
-       {{180400, 293, 1}, {7, 2, 1}, {1, 2}, {47, 2, 1}},
+      {"quantiles not a multiple of the bands",
+       {{180400, 293, 1}, {7, 2, 1}, {1, 2, 3}, {47, 2, 1}},
+       false,
+       "QUANTILES OF A CONTINUUM SPECTRUM NOT A MULTIPLE OF ITS BANDS UP TO 64"},
+      {"quantiles falling",
+       {{180400, 293, 1}, {7, 2, 1}, {1, 2, 2}, {47, 2, 1}},
        true,
-       "BAND EDGES OF A CONTINUUM LAW NOT INCREASING"},
+       "QUANTILES OF A CONTINUUM SPECTRUM NOT INCREASING"},
   };
+
   for (const Case& c : cases) {
     lwnpwx = Lwnpwx{};
     pwxang = Pwxang{};
@@ -275,8 +280,8 @@ TEST_F(PointWise, AngularLawsBesideTheSet) {
       a.ints(c.ints[2]);
       a.ints(c.ints[3]);
       for (float e : {1e-3f, 0.02f})
-        a.reals(c.band_edges_fall ? std::vector<float>{e, 4e-3f, 2e-3f, 0, 0.3f}
-                                  : std::vector<float>{e, 2e-3f, 4e-3f, 0, 0.3f});
+        a.reals(c.band_edges_fall ? std::vector<float>{e, 1e-4f, 4e-3f, 2e-3f, 0, 0.3f}
+                                  : std::vector<float>{e, 1e-4f, 2e-3f, 4e-3f, 0, 0.3f});
     }
     int kpwxs = 0;
     if (*c.stop) {
@@ -294,7 +299,8 @@ TEST_F(PointWise, AngularLawsBesideTheSet) {
     EXPECT_EQ(pwxang.nband[1], 2);
     const auto k = static_cast<std::size_t>(Pwxang::slot(kpwxco));
     EXPECT_EQ(pwxang.ncang[1][k], 2);
-    EXPECT_FLOAT_EQ(pwxang.data[static_cast<std::size_t>(pwxang.cfirst[1][k]) + 4], 0.3f);
+    EXPECT_EQ(pwxang.nquant[1], 2);
+    EXPECT_FLOAT_EQ(pwxang.data[static_cast<std::size_t>(pwxang.cfirst[1][k]) + 5], 0.3f);
     // the same set without its laws (those of the installation's argon-40 file are not taken:
     // they belong to another file)
     lwnpwx = Lwnpwx{};

@@ -6,8 +6,9 @@
 # Reference: that of lowneut_concrete_self_shielding, 0.0010590 / 0.917 = 0.0011549 (the
 # continuous-energy calculation's ratio to the infinitely dilute groups).  The point-wise sets
 # reach 20 MeV, and their level and continuum neutrons follow the evaluations' angular laws:
-# 0.976 +- 0.004 of the reference (eight runs of 150000 histories), against 0.94-0.955 for the
-# self-shielded groups; with the level and continuum neutrons emitted isotropically it was 0.926.
+# 0.974 +- 0.003 of the reference (eight runs of 150000 histories; this deck 0.970), against
+# 0.94-0.955 for the self-shielded groups; with the level and continuum neutrons emitted
+# isotropically it was 0.926.
 # At 100000 histories (1 %) the test holds the leakage between 0.95 and 1.03 of the reference;
 # START must say that the elements are point-wise to 20 MeV and the angular laws must be read.
 set -euo pipefail

@@ -3,7 +3,7 @@
 # data of the four iron isotopes: the neutrons transmitted per source neutron.
 #
 # Reference: the continuous-energy figure of lowneut_iron_self_shielding, 0.31408 / 0.8385 =
-# 0.3746.  Point-wise iron transmits 0.3584 +- 0.0007 (400000 histories), 0.957 of it; an
+# 0.3746.  Point-wise iron transmits 0.3587 +- 0.0007 (400000 histories), 0.958 of it; an
 # independent continuous-energy calculation on the same point-wise sections and angular laws gave
 # 0.3600, so the reference is probably some 4 % high.  The test holds the transmission between
 # 0.955 and 1.04 of the reference.  The physics it checks beside: the keV neutrons that stream

@@ -7,7 +7,7 @@
 # transmission of the library's infinitely dilute groups, 1/1.296 of their 56Mn and 1/1.246 of
 # their 51Cr; the dilute groups run here from the same seeds (LOW-MAT WHAT(5) = -1) and give the
 # reference.  Point-wise steel transmits 0.986 of it (400000 histories); the test holds it
-# between 0.96 and 1.04.  56Mn comes out 1.07 and 51Cr 0.98 of their references, with
+# between 0.96 and 1.04.  56Mn comes out 1.05 and 51Cr 0.96 of their references, with
 # statistical errors of 4 and 7 %: each must lie within 8 % of it, widened by three of its
 # statistical errors (counted from the nuclei scored, each of weight one).
 set -euo pipefail
