@@ -73,6 +73,19 @@ struct Reader {
                       std::span<const float>(v, static_cast<std::size_t>(n)), 0.0, 3.4e38,
                       "energies");
   }
+  // A row of an angular-law file: exactly n reals, the first nenergy of them energies in GeV
+  // (0..1), the others coefficients.
+  void law_row(float* v, int n, int nenergy) {
+    ++record;
+    const rt::IoItem item = rt::io_run(v, static_cast<std::size_t>(n));
+    const int ios = rt::read_binary_exact(lunrdb, std::span<const rt::IoItem>(&item, 1));
+    if (ios != rt::kIoOk) fail(ios);
+    const auto ne = static_cast<std::size_t>(nenergy);
+    check_data_values("PWXSRD", file, record, std::span<const float>(v, ne), 0.0, 1.0, "energies");
+    check_data_values("PWXSRD", file, record,
+                      std::span<const float>(v + ne, static_cast<std::size_t>(n) - ne), -1e4, 1e4,
+                      "coefficients");
+  }
   void skip() {
     ++record;
     const int ios = rt::read_binary(lunrdb, {});
@@ -159,15 +172,7 @@ void read_level_laws(int iaziso, int itemp, int s, const std::string& pwxpath) {
     a.nlang[us][j] = nl;
     float elast = 0;
     for (int i = 1; i <= ne; ++i) {
-      ++rd.record;
-      const rt::IoItem item = rt::io_run(row, static_cast<std::size_t>(nl + 1));
-      const int ios = rt::read_binary_exact(lunrdb, std::span<const rt::IoItem>(&item, 1));
-      if (ios != rt::kIoOk) rd.fail(ios);
-      check_data_values("PWXSRD", file, rd.record, std::span<const float>(row, 1), 0.0, 1.0,
-                        "energies");
-      check_data_values("PWXSRD", file, rd.record,
-                        std::span<const float>(row + 1, static_cast<std::size_t>(nl)), -1e4, 1e4,
-                        "coefficients");
+      rd.law_row(row, nl + 1, 1);
       if (row[0] <= elast) rd.fault("ENERGIES OF A LEVEL LAW NOT INCREASING");
       elast = row[0];
       a.data.insert(a.data.end(), row, row + nl + 1);
@@ -206,17 +211,7 @@ void read_level_laws(int iaziso, int itemp, int s, const std::string& pwxpath) {
     a.ncleg[us][uk] = nl;
     float elast = 0;
     for (int i = 1; i <= ne; ++i) {
-      ++rd.record;
-      const rt::IoItem item = rt::io_run(crow.data(), crow.size());
-      const int ios = rt::read_binary_exact(lunrdb, std::span<const rt::IoItem>(&item, 1));
-      if (ios != rt::kIoOk) rd.fail(ios);
-      check_data_values("PWXSRD", file, rd.record,
-                        std::span<const float>(crow.data(), 2 + static_cast<std::size_t>(nq)), 0.0,
-                        1.0, "energies");
-      check_data_values(
-          "PWXSRD", file, rd.record,
-          std::span<const float>(crow.data() + 2 + nq, static_cast<std::size_t>(nb * nl)), -1e4,
-          1e4, "coefficients");
+      rd.law_row(crow.data(), words, 2 + nq);
       if (crow[0] <= elast) rd.fault("ENERGIES OF A CONTINUUM LAW NOT INCREASING");
       for (int j = 2; j <= nq + 1; ++j)
         if (crow[static_cast<std::size_t>(j)] < crow[static_cast<std::size_t>(j - 1)])
