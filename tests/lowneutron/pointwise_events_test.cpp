@@ -182,6 +182,37 @@ protected:
     if (c.wate > 0) b += 1;
     return {q, b};
   }
+  // The energy and momentum of the system (cmblnc: the neutron and the target, with its thermal
+  // motion) less those of the products, the residual and a continuing neutron (nuclear masses).
+  static std::pair<double, double> energy_and_momentum_left(const Collision& c) {
+    double e = cmblnc.ettot, px = cmblnc.pxttot, py = cmblnc.pyttot, pz = cmblnc.pzttot;
+    if (c.wate > 0) {
+      e -= c.ekneu + kMn;
+      px -= c.planeu * c.u;
+      py -= c.planeu * c.v;
+      pz -= c.planeu * c.w;
+    }
+    for (int k = 1; k <= genstk.np; ++k) {
+      const int kp = genstk.kpart(k);
+      e -= genstk.tki(k) + (kp == 7 ? 0.0 : paprop.am(kp));
+      px -= genstk.plr(k) * genstk.cxr(k);
+      py -= genstk.plr(k) * genstk.cyr(k);
+      pz -= genstk.plr(k) * genstk.czr(k);
+    }
+    for (int k = 1; k <= fheavy.npheav; ++k) {
+      e -= fheavy.tkheav(k) + fheavy.amnhea(fheavy.kheavy(k));
+      px -= fheavy.pheavy(k) * fheavy.cxheav(k);
+      py -= fheavy.pheavy(k) * fheavy.cyheav(k);
+      pz -= fheavy.pheavy(k) * fheavy.czheav(k);
+    }
+    if (resnuc.ibres > 0) {
+      e -= resnuc.eres;
+      px -= resnuc.pxres;
+      py -= resnuc.pyres;
+      pz -= resnuc.pzres;
+    }
+    return {std::fabs(e), std::sqrt(px * px + py * py + pz * pz)};
+  }
   // ... equal to those of target z, a and the neutron.
   void balance(const Collision& c, int z, int a) {
     const auto [q, b] = charge_and_baryons(c);
@@ -690,9 +721,10 @@ namespace voran {
 namespace {
 
 // Every installed point-wise file, read as a run reads it, through collisions from 0.01 eV to
-// the top of its range: no event stops, every one conserves charge and baryon number, and the
-// neutron that goes on has a finite energy no higher than the incident energy plus the 20 MeV the
-// data could at most release (no channel of these nuclides gives more).
+// the top of its range (20 MeV, with its angular laws): no event stops, every one conserves
+// charge and baryon number, energy and momentum (within 10 eV), and the neutron that goes on has
+// a finite energy no higher than the incident energy plus the 20 MeV the data could at most
+// release (no channel of these nuclides gives more).
 TEST_F(PointwiseEvents, EveryInstalledFileMakesSoundEvents) {
   const std::filesystem::path dir(default_install_dir());
   std::vector<int> codes;
@@ -734,6 +766,10 @@ TEST_F(PointwiseEvents, EveryInstalledFileMakesSoundEvents) {
               fault = "a secondary's energy";
           const auto [q, bn] = charge_and_baryons(c);
           if (q != z || bn != a + 1) fault = "charge or baryon number";
+          const auto [de, dp] = energy_and_momentum_left(c);
+          if (!(de < 1e-8 && dp < 1e-8))
+            fault = "energy or momentum not closed: " + std::to_string(de) + " GeV, " +
+                    std::to_string(dp) + " GeV/c";
           if (!(std::isfinite(c.ekneu) && c.ekneu >= 0 && c.ekneu <= e + 0.02))
             fault = "the neutron's energy " + std::to_string(c.ekneu);
         }
