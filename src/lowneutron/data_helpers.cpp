@@ -1,6 +1,7 @@
 // Numerical helpers of the data-file readers.
 #include "lowneutron/data_helpers.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "numerics/flabrt.hpp"
@@ -24,6 +25,11 @@ double wrea8(float rea4) {
 }
 
 void intpwx(double ekeneu, const float* exmatr, int nxbin, int nebin, int intlaw, double* sigpwx) {
+  intpwx_within(ekeneu, exmatr, nxbin, nebin, intlaw, sigpwx, 1, nebin);
+}
+
+void intpwx_within(double ekeneu, const float* exmatr, int nxbin, int nebin, int intlaw,
+                   double* sigpwx, int ia0, int ib0) {
   auto v = [exmatr, nxbin](int ix, int j) { return exmatr[(j - 1) * nxbin + ix - 1]; };
   if (intlaw < 0 || intlaw > 5) flabrt("INTPWX", "Unimplemented interpolation law");
   if (ekeneu <= v(1, 1) || nebin == 1) {
@@ -34,7 +40,11 @@ void intpwx(double ekeneu, const float* exmatr, int nxbin, int nebin, int intlaw
     for (int ix = 2; ix <= nxbin; ++ix) sigpwx[ix - 2] = v(ix, nebin);
     return;
   }
-  int ia = 1, ib = nebin;
+  // The bracket: widened until it holds the energy (v(ia) <= E < v(ib)), so that a hint that
+  // misses gives the same interval as the whole table.
+  int ia = std::max(1, std::min(ia0, nebin - 1)), ib = std::min(nebin, std::max(ib0, ia + 1));
+  while (ia > 1 && v(1, ia) > ekeneu) --ia;
+  while (ib < nebin && v(1, ib) <= ekeneu) ++ib;
   while (ia + 1 < ib) {
     const int im = (ia + ib) / 2;
     if (ekeneu >= v(1, im))

@@ -12,5 +12,9 @@ double wrea8(float rea4);
 // interpolation law intlaw (1 histogram, 0 or 2 linear, 3 linear in ln E, 4 ln y linear in E,
 // 5 log-log); outside the table the end values are held.  Writes sigpwx(1..nxbin-1).
 void intpwx(double ekeneu, const float* exmatr, int nxbin, int nebin, int intlaw, double* sigpwx);
+// The same, the energies' interval looked for within entries ia0..ib0 (1-based; widened where
+// they do not hold the energy, so that the result is always intpwx's).
+void intpwx_within(double ekeneu, const float* exmatr, int nxbin, int nebin, int intlaw,
+                   double* sigpwx, int ia0, int ib0);
 
 } // namespace voran

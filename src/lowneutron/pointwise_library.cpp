@@ -22,6 +22,7 @@
 #include "records/iounit.hpp"
 #include "records/lwnpwx.hpp"
 #include "records/pwxang.hpp"
+#include "records/pwxhnt.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 
@@ -221,6 +222,29 @@ void read_level_laws(int iaziso, int itemp, int s, const std::string& pwxpath) {
     }
   }
   rt::close_unit(lunrdb);
+}
+
+// The search hints of set s, read into the pool from word k0 on with nrc directory entries.
+void build_hints(int s, long k0, int nrc) {
+  Pwxhnt& h = pwxhnt;
+  if (s == 1) h.hint.clear();
+  const auto us = static_cast<std::size_t>(s);
+  h.kbg[us] = k0;
+  h.first[us] = static_cast<int>(h.hint.size());
+  h.entry[us].fill(0);
+  const long kpts = k0 + 3L * nrc + 3;
+  for (int r = 1; r <= nrc; ++r) {
+    const long kdir = k0 + 3L * r;
+    const int ch = blnkcm.iget(kdir + 1), n = blnkcm.iget(kdir + 2), c = blnkcm.iget(kdir + 3);
+    h.entry[us][static_cast<std::size_t>(ch)] = static_cast<short>(r);
+    const auto* pts = static_cast<const float*>(blnkcm.words(kpts + 2L * (c - n) + 1, 2L * n));
+    int count = 0;
+    for (int b = 0; b <= Pwxhnt::kBins; ++b) {
+      const double e = std::exp(Pwxhnt::kLnLo + b / Pwxhnt::kPerBin);
+      while (count < n && pts[2 * count] <= e) ++count;
+      h.hint.push_back(count);
+    }
+  }
 }
 
 } // namespace
@@ -428,6 +452,7 @@ void pwxsrd(int iaziso, int itemp, int medpwx, int& kpwxs) {
       if (kcurr != klast) flabrt("PWXSRD", b.check);
     }
     // 6. The set is in.
+    build_hints(s, k0, nrc);
     addrcm.kblnkl = klast;
     addrcm.kpwlst = klast;
     kpwxs = 1000 * s;

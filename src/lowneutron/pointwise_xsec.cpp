@@ -1,6 +1,7 @@
 // Point-wise neutron cross sections at run time.
 #include "lowneutron/pointwise_xsec.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -13,6 +14,7 @@
 #include "records/h1pwxs.hpp"
 #include "records/li6pwx.hpp"
 #include "records/lwnpwx.hpp"
+#include "records/pwxhnt.hpp"
 
 namespace voran {
 
@@ -21,6 +23,32 @@ void sgpwxs(double ekeneu, int kpwxs, PwxSigma& sigpwx, int krcpwx, int lrcpwx) 
   const long k0 = lwnpwx.kbgpwx(kpwxs);
   const int nrc = lwnpwx.nrcpwx(kpwxs);
   const long kpts = k0 + 3L * nrc + 3; // word before the first energy-cross-section pair
+  const auto us = static_cast<std::size_t>(kpwxs);
+  if (us < pwxhnt.kbg.size() && pwxhnt.kbg[us] == k0 && k0 > 0) {
+    // The set's hints: its channels' entries, and the points about the energy's bin.
+    int b = 0;
+    if (ekeneu > 0) {
+      const double x = (std::log(ekeneu) - Pwxhnt::kLnLo) * Pwxhnt::kPerBin;
+      b = x <= 0 ? 0 : x >= Pwxhnt::kBins - 1 ? Pwxhnt::kBins - 1 : static_cast<int>(x);
+    }
+    for (int ir = std::max(krcpwx, 1); ir <= std::min(lrcpwx, mxrpwx); ++ir) {
+      const int r = pwxhnt.entry[us][static_cast<std::size_t>(ir)];
+      if (r < 1) {
+        sigpwx(ir) = 0;
+        continue;
+      }
+      const long kdir = k0 + 3L * r;
+      const int npoine = blnkcm.iget(kdir + 2);
+      const int ncumue = blnkcm.iget(kdir + 3);
+      const long first = kpts + 2L * (ncumue - npoine) + 1;
+      const auto* pts = static_cast<const float*>(blnkcm.words(first, 2L * npoine));
+      const int* h = pwxhnt.hint.data() + pwxhnt.first[us] + (r - 1) * (Pwxhnt::kBins + 1);
+      double s = 0;
+      intpwx_within(ekeneu, pts, 2, npoine, 0, &s, h[b], h[b + 1] + 1);
+      sigpwx(ir) = s;
+    }
+    return;
+  }
   int irlst = 1;
   for (int ir = krcpwx; ir <= lrcpwx; ++ir) {
     int jr = irlst;

@@ -13,6 +13,7 @@
 #include "records/lwnpwx.hpp"
 #include "records/paprop.hpp"
 #include "records/pwxang.hpp"
+#include "records/pwxhnt.hpp"
 #include "records/qvzmat.hpp"
 #include "records/thrscm.hpp"
 #include "records/usrsnc.hpp"
@@ -39,6 +40,7 @@ protected:
     chlwnt = Chlwnt{};
     lwnpwx = Lwnpwx{};
     pwxang = Pwxang{};
+    pwxhnt = Pwxhnt{};
     addrcm.kblnkl = kFirstWord;
     paprop.am(8) = 0.93956563;
     thrscm.llownt = true;
@@ -101,6 +103,7 @@ protected:
   Saved<Chqvzm> s11_{chqvzm};
   Saved<Global> s12_{global};
   Saved<Pwxang> s13_{pwxang};
+  Saved<Pwxhnt> s14_{pwxhnt};
 };
 
 // A library of nmgp neutron groups with the named media (identifiers Z, A, 296).

@@ -31,6 +31,7 @@
 #include "records/paprop.hpp"
 #include "records/pwxang.hpp"
 #include "records/pwxelm.hpp"
+#include "records/pwxhnt.hpp"
 #include "records/resnuc.hpp"
 #include "records/thrscm.hpp"
 #include "runtime/io.hpp"
@@ -71,6 +72,7 @@ protected:
     derive_particle_properties();
     lwnpwx = Lwnpwx{};
     pwxang = Pwxang{};
+    pwxhnt = Pwxhnt{};
     genstk.np = genstk.np0 = 0;
     fheavy.npheav = 0;
     thrscm.ethrij(1) = 1e-4;
@@ -231,6 +233,7 @@ protected:
   test::Saved<Thrscm> s_t_{thrscm};
   test::Saved<Pwxelm> s_e_{pwxelm};
   test::Saved<Pwxang> s_a_{pwxang};
+  test::Saved<Pwxhnt> s_h_{pwxhnt};
 };
 
 // ---- Hydrogen-1 -------------------------------------------------------------------------------

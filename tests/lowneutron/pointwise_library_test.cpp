@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include "records/lowneu.hpp"
 #include "records/pwxang.hpp"
 #include "records/pwxelm.hpp"
+#include "records/pwxhnt.hpp"
 #include "support/pointwise_file.hpp"
 
 namespace voran {
@@ -178,6 +180,52 @@ TEST_F(PointWise, GeneratedArgonFile) {
     EXPECT_EQ(sig(kpwx3n), 0);
     EXPECT_EQ(sig(kpwxfs), 0);
   }
+}
+
+// The search hints of the sets read give every cross section the whole tables give, to the last
+// bit: all installed files, every channel, at energies spread over the range and at and about
+// each of the total's own points.
+TEST_F(PointWise, SearchHintsGiveTheWholeTablesCrossSections) {
+  const std::filesystem::path dir(default_install_dir());
+  std::vector<int> codes;
+  for (const auto& f : std::filesystem::directory_iterator(dir)) {
+    const std::string n = f.path().filename().string();
+    if (n.ends_with("-293.pwx")) codes.push_back(std::stoi(n.substr(0, n.find('-'))));
+  }
+  if (codes.empty()) GTEST_SKIP() << "no installed point-wise files in " << dir;
+  std::sort(codes.begin(), codes.end());
+  long differ = 0, compared = 0;
+  for (const int za : codes) {
+    lwnpwx = Lwnpwx{};
+    pwxhnt = Pwxhnt{};
+    addrcm.kblnkl = kFirstWord;
+    int kpwxs = 0;
+    pwxsrd(za, 293, 1, kpwxs);
+    ASSERT_EQ(kpwxs, 1000) << za;
+    ASSERT_EQ(pwxhnt.kbg[1], lwnpwx.kbgpwx(1)) << za;
+    std::vector<double> es;
+    for (int i = 0; i <= 3000; ++i) es.push_back(1e-14 * std::pow(0.021 / 1e-14, i / 3000.0));
+    const long k0 = lwnpwx.kbgpwx(1), kpts = k0 + 3L * lwnpwx.nrcpwx(1) + 3;
+    const int n1 = blnkcm.iget(k0 + 5);
+    for (int j = 1; j <= n1; j += 7) {
+      const double e = blnkcm.fget(kpts + 2L * j - 1);
+      es.insert(es.end(), {e, std::nextafter(e, 0.0), std::nextafter(e, 1.0)});
+    }
+    for (const double e : es) {
+      PwxSigma hinted{}, whole{};
+      sgpwxs(e, 1, hinted, 1, mxrpwx);
+      const long kbg = pwxhnt.kbg[1];
+      pwxhnt.kbg[1] = -1; // no hints: the whole tables
+      sgpwxs(e, 1, whole, 1, mxrpwx);
+      pwxhnt.kbg[1] = kbg;
+      for (int ch = 1; ch <= mxrpwx; ++ch) {
+        ++compared;
+        if (hinted(ch) != whole(ch)) ++differ;
+      }
+    }
+    blnkcm.zero_words(kFirstWord, addrcm.kblnkl + 2);
+  }
+  EXPECT_EQ(differ, 0) << "of " << compared;
 }
 
 TEST_F(PointWise, EarlierSetsOfTheFileCostNoPool) {
