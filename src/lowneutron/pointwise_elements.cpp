@@ -39,6 +39,7 @@ struct Candidate {
 };
 std::vector<Candidate> g_candidates;
 std::vector<std::string> g_group_only; // media that stay group-wise, with the reason
+std::vector<std::string> g_offered;    // media with installed files that a group-wise run takes
 
 // The library name of medium jmed, its trailing blanks dropped.
 std::string medium_name(int jmed) {
@@ -118,50 +119,49 @@ bool manifest_isotopes(const std::string& library, std::string_view name, int z,
 
 } // namespace
 
-int pointwise_candidate(int jmed, int id1, int id2, int id3, const std::string& library) {
+int pointwise_candidate(int jmed, int id1, int id2, int id3, const std::string& library,
+                        bool offer_only) {
   if (id1 <= 1 || id1 > 100) return 0; // hydrogen: its own rule
   if ((id1 == 3 && id2 == 6) || (id1 == 18 && (id2 == 40 || id2 == -2))) return 0; // the same
   const std::string name = medium_name(jmed);
-  if (id3 != 293 && id3 != 296) {
-    g_group_only.push_back(name + " (no point-wise files at " + std::to_string(id3) + " K)");
+  // why the medium stays group-wise (not noted when only offering)
+  auto group_only = [&](const std::string& why) {
+    if (!offer_only) g_group_only.push_back(name + " (" + why + ")");
     return 0;
-  }
+  };
+  if (id3 != 293 && id3 != 296)
+    return group_only("no point-wise files at " + std::to_string(id3) + " K");
   if (id2 >= 1 && id2 <= 300) {
     const int za = id1 * 10000 + id2 * 10;
-    if (file_of(za)) return za;
-    g_group_only.push_back(name + " (no point-wise file)");
+    if (!file_of(za)) return group_only("no point-wise file");
+    if (!offer_only) return za;
+    g_offered.push_back(name);
     return 0;
   }
   if (id2 != -2) return 0;
   Candidate c{jmed, id1, id3, {}};
   bool bound = false;
-  if (!manifest_isotopes(library, name, id1, id3, c.iso, bound)) {
-    g_group_only.push_back(name + " (its isotopes are not in the library's manifest)");
-    return 0;
-  }
-  if (bound) {
-    g_group_only.push_back(name + " (bound: its group data carry the binding)");
-    return 0;
-  }
-  if (c.iso.size() > static_cast<std::size_t>(Pwxelm::kMaxIso)) {
-    g_group_only.push_back(name + " (more than " + std::to_string(Pwxelm::kMaxIso) + " isotopes)");
-    return 0;
-  }
+  if (!manifest_isotopes(library, name, id1, id3, c.iso, bound))
+    return group_only("its isotopes are not in the library's manifest");
+  if (bound) return group_only("bound: its group data carry the binding");
+  if (c.iso.size() > static_cast<std::size_t>(Pwxelm::kMaxIso))
+    return group_only("more than " + std::to_string(Pwxelm::kMaxIso) + " isotopes");
   std::string lacking;
   for (const Isotope& i : c.iso)
     if (!file_of(id1 * 10000 + i.a * 10))
       lacking += (lacking.empty() ? "" : ", ") + nuclide_name(id1, i.a);
-  if (!lacking.empty()) {
-    g_group_only.push_back(name + " (no point-wise file for " + lacking + ")");
-    return 0;
-  }
-  g_candidates.push_back(std::move(c));
+  if (!lacking.empty()) return group_only("no point-wise file for " + lacking);
+  if (offer_only)
+    g_offered.push_back(name);
+  else
+    g_candidates.push_back(std::move(c));
   return 0;
 }
 
 void pointwise_elements_clear() {
   g_candidates.clear();
   g_group_only.clear();
+  g_offered.clear();
   pwxelm = Pwxelm{};
   g_media_lines.clear();
   g_media_library.clear();
@@ -214,8 +214,21 @@ void pointwise_elements_load() {
     rt::write(lunout, "(A)", " *** Point-wise data asked for; these media stay group-wise:");
     for (const std::string& s : g_group_only) rt::write(lunout, "(A,A)", " ***   ", s);
   }
+  if (!g_offered.empty()) {
+    std::string list;
+    for (const std::string& m : g_offered) list += (list.empty() ? "" : ", ") + m;
+    const std::string line =
+        " *** START: point-wise data are installed for " + list +
+        ", which this run takes group-wise: LOW-NEUT WHAT(6) = 1 (the defaults of PRECISIO and "
+        "NEUTRONS) takes them continuous in energy. Behind thick shields the self-shielded "
+        "groups let through fewer neutrons than a continuous-energy calculation (1 m of "
+        "concrete at 14.1 MeV 0.94-0.955 of its neutrons, point-wise 0.97; 20 cm of iron at "
+        "2 MeV 0.91, point-wise 0.96)";
+    for (int unit : {iounit::lunstd, lunout}) rt::write(unit, "(A)", line);
+  }
   g_candidates.clear();
   g_group_only.clear();
+  g_offered.clear();
 }
 
 namespace {

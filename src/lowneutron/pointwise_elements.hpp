@@ -13,8 +13,10 @@ namespace voran {
 // natural element whose isotopes are all listed in the manifest beside the library (path of
 // the library file), not bound, and all have files is kept here for pointwise_elements_load;
 // any other medium is noted to be said at START as staying group-wise.  Hydrogen, lithium-6 and
-// argon have rules of their own and give 0.
-int pointwise_candidate(int jmed, int id1, int id2, int id3, const std::string& library);
+// argon have rules of their own and give 0.  With offer_only (a run without point-wise data)
+// nothing is made: a medium that could be point-wise is noted for START to name, and 0 returned.
+int pointwise_candidate(int jmed, int id1, int id2, int id3, const std::string& library,
+                        bool offer_only = false);
 // Forgets the candidates (the start of a new reading of the library).
 void pointwise_elements_clear();
 // Reads the isotopes' sets of every candidate, makes its element and points the medium at it.

@@ -286,6 +286,9 @@ void special_materials(int jmed, int n, int id1, int id2, int id3, Candidates& c
     const int za = pointwise_candidate(jmed, id1, id2, id3, neutron_library_path());
     if (za > 0) cand.add(za, id3, 0, jmed, n);
   }
+  // Without point-wise data START names the media that could have them.
+  if (!lowneu.lpwxsc && users(-1e30, 1e30) > 0)
+    pointwise_candidate(jmed, id1, id2, id3, neutron_library_path(), true);
   // Nitrogen-14.
   lowneu.ichcpt(n) = std::max(0, rt::index_of(title.view(), "NITR") * (lowneu.npxsec - 4));
   if (lowneu.ichcpt(n) == 0 || id1 != 7 || !(id2 == 14 || id2 < 0)) {

@@ -18,6 +18,9 @@ exe=$2
 folder=$3
 grep -q '\^\^\^ self-shielded, sigma0: .*O-16 (.* b at 1 MeV' "$work/fort.11" ||
   { echo "the material table does not name O-16 self-shielded"; exit 1; }
+# START names the elements whose point-wise data this group-wise run leaves aside.
+grep -q ' \*\*\* START: point-wise data are installed for .*OXYGEN.*SILICON.*, which this run takes group-wise' "$work/stdout.txt" ||
+  { echo "START does not name the point-wise data the run leaves aside"; exit 1; }
 tot=$("$(dirname "$0")/../boundary_total.sh" "$work/fort.21")
 # The same deck with LOW-MAT WHAT(5) = -1: from the same seeds a run that lost the shielding
 # would give the dilute result to the last digit.
