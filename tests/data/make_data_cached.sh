@@ -33,7 +33,8 @@ if [ "$mode" = --reproducible ]; then
   "$src/scripts/make_data" "$work/data" > "$work/first.txt"
   grep -q "make data: wrote" "$work/first.txt" || { echo "first run wrote nothing"; exit 1; }
   for f in nuclear.bin fluodt.dat gxsect.bin sigmapi.bin elasct.bin cohff.bin brems_fin.bin neuxsc.bin \
-    180400-293.pwx 260560-293.pwx 280580-293.pwx 240520-293.pwx cosmic_spectra.lst 01ISOW000.spc 26ISOW200.spc sidan.dat sidap.dat sidae.dat \
+    180400-293.pwx 260560-293.pwx 280580-293.pwx 240520-293.pwx 80160-293.pwa 260560-293.pwa \
+    cosmic_spectra.lst 01ISOW000.spc 26ISOW200.spc sidan.dat sidap.dat sidae.dat \
     sidapi.dat 010000000.spc allnucok.dat; do
     cmp "$work/data/$f" "$build_data/$f" || { echo "$f not reproducible"; exit 1; }
   done
