@@ -89,30 +89,41 @@ bool level_direction(int kpwxs, int icurlv, double ekneu, double& nx, double& ny
   return true;
 }
 
-// A neutron of continuum channel ch of set kpwxs at incident energy ekproj from the channel's
-// row of the angular-law file interpolated at ekproj: its secondary energy t drawn from the
-// quantiles of the spectrum (uniform between two neighbours), and the law of its centre-of-mass
-// cosine, that of the band it falls in: coef[0] = 1/2, coef[1..nlaw] the density coefficients
-// (nlaw 0: uniform in the cosine).  False, nothing drawn, when the set has no row for the
-// channel (the secondary-energy block's moments then give the energy).
-bool continuum_draw(int kpwxs, int ch, double ekproj, double& t, int& nlaw, double* coef) {
+// The row of continuum channel ch of set kpwxs in the angular-law file, interpolated at the
+// incident energy: the nq + 1 quantiles of the secondary energy, then nb bands of nl
+// coefficients.  n 0 when the set has none for the channel (the secondary-energy block's moments
+// then give the energy).
+struct ContinuumRow {
+  int nq = 0, nb = 0, nl = 0;
+  double v[1 + Pwxang::kMaxQuant + Pwxang::kMaxBand * Pwxang::kMaxLegCont];
+  bool found() const { return nq > 0; }
+};
+void continuum_row(int kpwxs, int ch, double ekproj, ContinuumRow& r) {
+  r.nq = 0;
   const auto s = static_cast<std::size_t>(kpwxs);
   const int k = Pwxang::slot(ch);
-  if (s >= pwxang.ncang.size() || k < 0) return false;
+  if (s >= pwxang.ncang.size() || k < 0) return;
   const auto uk = static_cast<std::size_t>(k);
   const int ne = pwxang.ncang[s][uk], nl = pwxang.ncleg[s][uk], nb = pwxang.nband[s];
   const int nq = pwxang.nquant[s];
-  if (ne < 1 || nb < 1 || nq < nb) return false;
-  double row[1 + Pwxang::kMaxQuant + Pwxang::kMaxBand * Pwxang::kMaxLegCont];
-  intpwx(ekproj, pwxang.data.data() + pwxang.cfirst[s][uk], 2 + nq + nb * nl, ne, 0, row);
-  const double u = flrndm() * nq;
-  const int j = std::min(static_cast<int>(u), nq - 1);
-  t = row[j] + (u - j) * (row[j + 1] - row[j]);
-  const int b = j / (nq / nb);
-  nlaw = nl;
+  if (ne < 1 || nb < 1 || nq < nb) return;
+  intpwx(ekproj, pwxang.data.data() + pwxang.cfirst[s][uk], 2 + nq + nb * nl, ne, 0, r.v);
+  r.nq = nq;
+  r.nb = nb;
+  r.nl = nl;
+}
+
+// A neutron from a continuum row: its secondary energy t drawn from the quantiles (uniform
+// between two neighbours), and the law of its centre-of-mass cosine, that of the band it falls
+// in: coef[0] = 1/2, coef[1..nlaw] the density coefficients (nlaw 0: uniform in the cosine).
+void continuum_draw(const ContinuumRow& r, double& t, int& nlaw, double* coef) {
+  const double u = flrndm() * r.nq;
+  const int j = std::min(static_cast<int>(u), r.nq - 1);
+  t = r.v[j] + (u - j) * (r.v[j + 1] - r.v[j]);
+  const int b = j / (r.nq / r.nb);
+  nlaw = r.nl;
   coef[0] = 0.5;
-  for (int l = 1; l <= nl; ++l) coef[l] = row[nq + 1 + b * nl + l - 1];
-  return true;
+  for (int l = 1; l <= r.nl; ++l) coef[l] = r.v[r.nq + 1 + b * r.nl + l - 1];
 }
 
 // Stores a product in genstk entry k with kinetic energy t, its momentum recomputed, and the
@@ -341,12 +352,16 @@ void nipwxs(double& ekneu, double& planeu, double& u, double& v, double& w, doub
     const Dist dist{lwnpwx.nincen(kpwxs), lwnpwx.ninden(kpwxs), lwnpwx.knincd(kpwxs),
                     lwnpwx.kicpwx(kpwxs)};
     const double minmas = r.amnres + (icurlv >= 1 ? level_energy(kstart, icurlv) : 0);
+    ContinuumRow row;
+    continuum_row(kpwxs, kpwxco, ekneu, row);
     int ierr = 1;
     for (int tries = 0; tries < kMaxDraws && ierr != 0; ++tries) {
       double amr = minmas;
       double law[Pwxang::kMaxLegCont + 1];
       int nlaw = 0;
-      if (!continuum_draw(kpwxs, kpwxco, ekneu, t, nlaw, law))
+      if (row.found())
+        continuum_draw(row, t, nlaw, law);
+      else
         t = espwxs(ekneu, dist.ne, dist.nd, dist.desc, dist.start, kpwxco);
       double elab = t + amn, pc, pcx, pcy, pcz;
       el2cms(elab, amn, qx, qy, qz, pc, pcx, pcy, pcz, amr, ierr, nlaw, law);
@@ -427,12 +442,16 @@ void yzpwxs(double& ekproj, double& pproj, double& u, double& v, double& w, int 
   const Dist dist = distribution(kpwxs, irslct);
   const double am1 = paprop.am(idout);
   double qx = 0, qy = 0, qz = 0, t = 0;
+  ContinuumRow row;
+  if (idout == 8) continuum_row(kpwxs, irslct, ekproj, row);
   int ierr = 1;
   for (int tries = 0; tries < kMaxDraws && ierr != 0; ++tries) {
     double amr = paprop.am(idout2) + resnuc.amnres;
     double law[Pwxang::kMaxLegCont + 1];
     int nlaw = 0;
-    if (idout != 8 || !continuum_draw(kpwxs, irslct, ekproj, t, nlaw, law))
+    if (row.found())
+      continuum_draw(row, t, nlaw, law);
+    else
       t = espwxs(ekproj, dist.ne, dist.nd, dist.desc, dist.start, irslct);
     double elab = t + am1, pc, pcx, pcy, pcz;
     el2cms(elab, am1, qx, qy, qz, pc, pcx, pcy, pcz, amr, ierr, nlaw, law);

@@ -23,7 +23,11 @@ void about_axis(double cost, double px, double py, double pz, double pt, double&
   double sphi, cphi;
   sfecfe(sphi, cphi);
   const double sint = std::sqrt(std::max(0.0, (1 - cost) * (1 + cost)));
-  const double up = sint * cphi, vp = sint * sphi, wp = cost;
+  turn_about(sint * cphi, sint * sphi, cost, px, py, pz, pt, nx, ny, nz);
+}
+
+void turn_about(double up, double vp, double wp, double px, double py, double pz, double pt,
+                double& nx, double& ny, double& nz) {
   const double s2 = pt > 0 ? (px * px + py * py) / (pt * pt) : 0;
   const double ct0 = pt > 0 ? pz / pt : 1;
   if (s2 < 2.5e-31) {

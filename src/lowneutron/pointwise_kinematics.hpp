@@ -56,6 +56,11 @@ inline void turn(double up, double vp, double wp, double cost0, double sint0, do
   z = wp * cost0 - up * sint0;
 }
 
+// (up, vp, wp), given about the z axis, turned about the direction of the momentum (px, py, pz)
+// of length pt (left about the z axis, its sign that of pz, when pt is 0 or the momentum along z).
+void turn_about(double up, double vp, double wp, double px, double py, double pz, double pt,
+                double& nx, double& ny, double& nz);
+
 // The direction (nx, ny, nz) at polar cosine cost, and a uniform azimuth, about the direction of
 // the momentum (px, py, pz) of length pt (about the z axis when pt is 0).
 void about_axis(double cost, double px, double py, double pz, double pt, double& nx, double& ny,

@@ -119,12 +119,13 @@ void check_emission(const Reader& rd, const int (&h)[3]) {
   if (h[0] >= 1 && h[2] < 0) rd.fault("NEGATIVE DESCRIPTOR OF A SECONDARY-ENERGY BLOCK");
 }
 
-// The angular laws of the level neutrons of set s from "<ZA>-<T>.pwa" in the directory its
-// ".pwx" file pwxpath came from (never from another one of the search), when the file is there:
-// a header (ZA, temperature, number of laws), then per law a header (channel 7..46, energies,
-// coefficients) and one record per energy (its energy, then the coefficients).  The set's laws
-// are cleared first, so that a set without the file emits its level neutrons isotropically.
-void read_level_laws(int iaziso, int itemp, int s, const std::string& pwxpath) {
+// The angular laws of the level neutrons and the continuum spectra and laws of set s from
+// "<ZA>-<T>.pwa" in the directory its ".pwx" file pwxpath came from (never from another one of
+// the search), when the file is there: the level laws (a header: ZA, temperature, number of laws;
+// per law a header: channel 7..46, energies, coefficients; one record per energy: its energy,
+// then the coefficients), then the continuum channels (below).  The set's laws are cleared
+// first, so that a set without the file emits its neutrons as the .pwx alone gives them.
+void read_angular_laws(int iaziso, int itemp, int s, const std::string& pwxpath) {
   Pwxang& a = pwxang;
   if (s == 1) a.data.clear();
   const auto us = static_cast<std::size_t>(s);
@@ -459,7 +460,7 @@ void pwxsrd(int iaziso, int itemp, int medpwx, int& kpwxs) {
     if (x.lpwxsp) pwxspr(s);
     const std::string pwxpath = rt::unit_name(lunrdb);
     rt::close_unit(lunrdb);
-    read_level_laws(iaziso, itemp == 296 ? 293 : itemp, s, pwxpath);
+    read_angular_laws(iaziso, itemp == 296 ? 293 : itemp, s, pwxpath);
     return;
   }
   // 7. No matching set.

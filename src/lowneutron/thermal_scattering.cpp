@@ -160,15 +160,7 @@ void nthrsc(double& ekneu, double& planeu, double& u, double& v, double& w, int 
   ekthrm = x * akt;
   const double pt = std::sqrt((2 * am + ekthrm) * ekthrm);
   double tx, ty, tz;
-  const double s2 = u * u + v * v;
-  if (s2 < 2.5e-31) {
-    tx = up;
-    ty = vp;
-    tz = w * wp;
-  } else {
-    const double st = std::sqrt(s2);
-    pwk::turn(up, vp, wp, w, st, u / st, v / st, tx, ty, tz);
-  }
+  pwk::turn_about(up, vp, wp, u, v, w, 1, tx, ty, tz);
   c.pxttot += pt * tx;
   c.pyttot += pt * ty;
   c.pzttot += pt * tz;

@@ -37,6 +37,7 @@
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 #include "support/nuclear_data.hpp"
+#include "support/pointwise_file.hpp"
 #include "support/saved.hpp"
 #include "support/tempdir.hpp"
 
@@ -730,13 +731,8 @@ namespace {
 // release (no channel of these nuclides gives more).
 TEST_F(PointwiseEvents, EveryInstalledFileMakesSoundEvents) {
   const std::filesystem::path dir(default_install_dir());
-  std::vector<int> codes;
-  for (const auto& f : std::filesystem::directory_iterator(dir)) {
-    const std::string n = f.path().filename().string();
-    if (n.ends_with("-293.pwx")) codes.push_back(std::stoi(n.substr(0, n.find('-'))));
-  }
+  const std::vector<int> codes = test::pointwise_codes_in(dir);
   if (codes.empty()) GTEST_SKIP() << "no installed point-wise files in " << dir;
-  std::sort(codes.begin(), codes.end());
   test::Saved<Addrcm> keep{addrcm};
   const long start = 20000;
   std::string faults; // per nuclide its first fault

@@ -187,13 +187,8 @@ TEST_F(PointWise, GeneratedArgonFile) {
 // each of the total's own points.
 TEST_F(PointWise, SearchHintsGiveTheWholeTablesCrossSections) {
   const std::filesystem::path dir(default_install_dir());
-  std::vector<int> codes;
-  for (const auto& f : std::filesystem::directory_iterator(dir)) {
-    const std::string n = f.path().filename().string();
-    if (n.ends_with("-293.pwx")) codes.push_back(std::stoi(n.substr(0, n.find('-'))));
-  }
+  const std::vector<int> codes = test::pointwise_codes_in(dir);
   if (codes.empty()) GTEST_SKIP() << "no installed point-wise files in " << dir;
-  std::sort(codes.begin(), codes.end());
   long differ = 0, compared = 0;
   for (const int za : codes) {
     lwnpwx = Lwnpwx{};

@@ -4,9 +4,11 @@
 // and discrete-inelastic level blocks and the eight secondary-energy blocks (inelastic continuum,
 // (n,np), (n,n alpha), (n,nd), (n,nt), (n,n 3He), (n,2n), (n,3n)).
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -38,6 +40,17 @@ struct PwxSet {
   // Directory entries written in place of the counted ones when not empty (damaged files).
   std::vector<int> directory_override;
 };
+
+// The ZA codes of the point-wise files "ZA-293.pwx" in directory dir, increasing.
+inline std::vector<int> pointwise_codes_in(const std::filesystem::path& dir) {
+  std::vector<int> codes;
+  for (const auto& f : std::filesystem::directory_iterator(dir)) {
+    const std::string n = f.path().filename().string();
+    if (n.ends_with("-293.pwx")) codes.push_back(std::stoi(n.substr(0, n.find('-'))));
+  }
+  std::sort(codes.begin(), codes.end());
+  return codes;
+}
 
 class PwxWriter {
 public:
