@@ -121,12 +121,18 @@ import sys
 import tempfile
 from concurrent.futures import ProcessPoolExecutor
 
-import numpy as np
-
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.join(REPO, "data", "generators", "neutron_library"))
 sys.path.insert(0, os.path.join(REPO, "data", "generators"))
+# The library's generator comes before numpy: it chooses numpy's kernels (those of processors
+# without AVX-512) through the environment, which numpy reads once, when it is first imported;
+# with numpy imported first, the files' bytes depended on the processor.
 import generate  # noqa: E402  (the library's choice of evaluations and its numpy set-up)
+import numpy as np  # noqa: E402
+
+# Any division by zero, overflow or invalid operation stops the generator where it happens
+# instead of writing a NaN or an infinity into a file.
+np.seterr(divide="raise", over="raise", invalid="raise")
 import distributions  # noqa: E402
 import doppler  # noqa: E402
 import gen_self_shielding  # noqa: E402  (the media table of the library's manifest)
@@ -752,18 +758,37 @@ def clip_rows(rows):
 
 
 def t_moments(x, p):
-    """Limits and the mean, variance and cumulants 3-6 of t = ln((1+e)/(1-e))."""
+    """Limits and the mean, variance and cumulants 3-6 of t = ln((1+e)/(1-e)), where
+    e = 2 (E - lo) / (hi - lo) - 1 maps the outgoing energy onto (-1, 1)."""
     lo, hi = x[0], x[-1]
-    # fine midpoint rule on each interval of the piecewise-linear density
-    xx = np.concatenate([np.linspace(x[i], x[i + 1], 41)[:-1] for i in range(len(x) - 1)] + [[hi]])
-    pp = np.interp(xx, x, p)
-    mid = 0.5 * (xx[:-1] + xx[1:])
-    w = 0.5 * (pp[:-1] + pp[1:]) * np.diff(xx)
-    if w.sum() <= 0 or hi <= lo:
+    if not hi > lo:
+        return None
+    # fine midpoint rule on each interval of the piecewise-linear density; an interval of no
+    # width carries no probability and is left out
+    a, b, pa, pb = [], [], [], []
+    for i in range(len(x) - 1):
+        if x[i + 1] > x[i]:
+            g = np.linspace(x[i], x[i + 1], 41)
+            q = np.linspace(p[i], p[i + 1], 41)
+            a.append(g[:-1])
+            b.append(g[1:])
+            pa.append(q[:-1])
+            pb.append(q[1:])
+    if not a:
+        return None
+    a, b, pa, pb = (np.concatenate(v) for v in (a, b, pa, pb))
+    mid = 0.5 * (a + b)
+    w = 0.5 * (pa + pb) * (b - a)
+    # 1 + e and 1 - e from the distances to the limits, without the cancellation of
+    # 1 +- (2 (E - lo) / (hi - lo) - 1): a midpoint a few eV above lo (or 1e-16 eV in a table's
+    # first interval) keeps its own t instead of rounding to e = -1 and t = -inf; a point of no
+    # weight or on a limit is left out
+    use = (w > 0) & (mid > lo) & (mid < hi)
+    w, mid = w[use], mid[use]
+    if not w.sum() > 0:
         return None
     w = w / w.sum()
-    eps = 2 * (mid - lo) / (hi - lo) - 1
-    t = np.log((1 + eps) / (1 - eps))
+    t = np.log(mid - lo) - np.log(hi - mid)
     m1 = np.sum(w * t)
     c = [np.sum(w * (t - m1) ** k) for k in range(2, 7)]
     k2, m3, m4, m5, m6 = c
