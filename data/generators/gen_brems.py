@@ -58,6 +58,7 @@ import lzma
 import math
 import os
 import struct
+import finite_pack  # noqa: E402  (every real of a record finite)
 
 NKTL = 17
 NEBIN = 140
@@ -218,15 +219,15 @@ def main():
     src = Tables(args.source)
     # The interpolation weights of each file energy within the tables (None above them).
     weights = [src.weights(t) if t <= JOIN_LO * (1 + 1e-9) else None for t in energies()]
-    out = [record(struct.pack("<7i", 1, 1, NKTL, NEBIN, IMRB0, IMRBE, IMRBR)),
-           record(struct.pack("<%df" % NKTL, *KAPPA))]
+    out = [record(finite_pack.pack("<7i", 1, 1, NKTL, NEBIN, IMRB0, IMRBE, IMRBR)),
+           record(finite_pack.pack("<%df" % NKTL, *KAPPA))]
     for z in range(1, 101):
         ele, pos = tables(z, src, weights)
         if any(not (v >= 0 and math.isfinite(v)) for v in ele + pos):
             raise SystemExit("Z=%d: negative or undefined chi" % z)
-        out.append(record(struct.pack("<2i", 1, z)))
-        out.append(record(struct.pack("<%df" % len(ele), *ele)))
-        out.append(record(struct.pack("<%df" % len(pos), *pos)))
+        out.append(record(finite_pack.pack("<2i", 1, z)))
+        out.append(record(finite_pack.pack("<%df" % len(ele), *ele)))
+        out.append(record(finite_pack.pack("<%df" % len(pos), *pos)))
     with open(args.output + ".tmp", "wb") as f:
         f.write(b"".join(out))
     os.replace(args.output + ".tmp", args.output)

@@ -32,6 +32,7 @@ import multiprocessing
 import os
 import struct
 import sys
+import finite_pack  # noqa: E402  (every real of a record finite)
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import form_factors as ff  # noqa: E402
@@ -42,9 +43,9 @@ SAMPLE_ENVELOPES = {1: (96324.2, 71112.7), 6: (48088.3, 6591.55), 26: (22505.5, 
 
 
 def table_records(mt, ranges, pts):
-    head = struct.pack("<3i", mt, len(pts), len(ranges)) + b"".join(
-        struct.pack("<2i", e, law) for e, law in ranges)
-    body = b"".join(struct.pack("<fd", x, v) for x, v in pts)
+    head = finite_pack.pack("<3i", mt, len(pts), len(ranges)) + b"".join(
+        finite_pack.pack("<2i", e, law) for e, law in ranges)
+    body = b"".join(finite_pack.pack("<fd", x, v) for x, v in pts)
     return [head, body]
 
 
@@ -55,7 +56,7 @@ def element_block(z, data):
         if bad is not None:
             raise SystemExit("Z=%d: the envelopes a0, a1 do not bound F^2 at q^2 = %g MeV^2 "
                              "(F^2 %g, envelopes %g, %g): Rayleigh sampling would stop" % ((z,) + bad))
-    recs = [struct.pack("<i", z)]
+    recs = [finite_pack.pack("<i", z)]
     recs += table_records(502, ranges, table)
     recs += table_records(504, *ff.scattering_function_table(z, data))
     recs += table_records(0, [(2, 2)], [(0.0, 0.0), (1e9, 0.0)])

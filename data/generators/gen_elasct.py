@@ -37,6 +37,7 @@ deterministic: the same file on every machine.
 import math
 import struct
 import sys
+import finite_pack  # noqa: E402  (every real of a record finite)
 
 NPRC, NAL, NBE, NDCD = 100, 25, 25, 6
 EPSEPI = 1e-9
@@ -46,11 +47,11 @@ BE_LO, BE_HI = 0.01, 100.0
 
 def rec(payload):
     n = len(payload)
-    return struct.pack("<i", n) + payload + struct.pack("<i", n)
+    return finite_pack.pack("<i", n) + payload + finite_pack.pack("<i", n)
 
 
 def zeros(n):
-    return struct.pack("<%dd" % n, *([0.0] * n))
+    return finite_pack.pack("<%dd" % n, *([0.0] * n))
 
 
 def gauss_legendre(n):
@@ -207,21 +208,21 @@ def breakpoint_records():
     # storage order: first index fastest (percentile, then alpha, then beta)
     flat_per = [v for node in per for v in node]
     flat_dcd = [v for node in dcd for v in node]
-    recs = [rec(struct.pack("<4i", NPRC, NAL, NBE, NDCD)),
-            rec(struct.pack("<3d", lal0, lal1, dal)),
-            rec(struct.pack("<3d", lbe0, lbe1, dbe)),
-            rec(struct.pack("<d", EPSEPI)),
-            rec(struct.pack("<%dd" % len(flat_per), *flat_per)),
-            rec(struct.pack("<%dd" % len(flat_dcd), *flat_dcd)),
-            rec(struct.pack("<%dd" % len(omn), *omn))]
+    recs = [rec(finite_pack.pack("<4i", NPRC, NAL, NBE, NDCD)),
+            rec(finite_pack.pack("<3d", lal0, lal1, dal)),
+            rec(finite_pack.pack("<3d", lbe0, lbe1, dbe)),
+            rec(finite_pack.pack("<d", EPSEPI)),
+            rec(finite_pack.pack("<%dd" % len(flat_per), *flat_per)),
+            rec(finite_pack.pack("<%dd" % len(flat_dcd), *flat_dcd)),
+            rec(finite_pack.pack("<%dd" % len(omn), *omn))]
     for p in pr:
-        recs.append(rec(struct.pack("<%dd" % len(p), *p)))
+        recs.append(rec(finite_pack.pack("<%dd" % len(p), *p)))
     return recs
 
 
 def main():
     out = sys.argv[1]
-    chunks = [rec(struct.pack("<i3di3di3d", 152, 0.005, 0.0, 0.75, 153, 0.0015, 0.7485, 0.975,
+    chunks = [rec(finite_pack.pack("<i3di3di3d", 152, 0.005, 0.0, 0.75, 153, 0.0015, 0.7485, 0.975,
                               152, 0.000166, 0.974834, 0.9999))]
     for n in (64, 152, 153, 152, 3, 152, 153, 152):
         chunks.append(rec(zeros(n)))

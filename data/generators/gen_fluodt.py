@@ -41,6 +41,7 @@ import argparse
 import os
 import struct
 import sys
+import finite_pack  # noqa: E402  (every real of a record finite)
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import shower_atomic as sa  # noqa: E402
@@ -109,8 +110,8 @@ def build(relax):
     assert len(ziedge) == 1612 and len(eiedge) <= 455
     eiedge += [0.0] * (455 - len(eiedge))
     recs = []
-    d = lambda v: struct.pack("<%dd" % len(v), *v)
-    i4 = lambda v: struct.pack("<%di" % len(v), *v)
+    d = lambda v: finite_pack.pack("<%dd" % len(v), *v)
+    i4 = lambda v: finite_pack.pack("<%di" % len(v), *v)
     recs.append(d([0.0] * 920))
     recs.append(d([0.0] * 455))
     recs.append(d([0.0] * 455))

@@ -41,6 +41,7 @@ import os
 import struct
 import sys
 import tarfile
+import finite_pack  # noqa: E402  (every real of a record finite)
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import shower_atomic as sa  # noqa: E402
@@ -79,7 +80,7 @@ def read_mf23(text):
 
 
 def f32(x):
-    return struct.unpack("<f", struct.pack("<f", x))[0]
+    return struct.unpack("<f", finite_pack.pack("<f", x))[0]
 
 
 def thin(points, law=5):
@@ -153,12 +154,12 @@ def element(args):
 
 def element_block(z, text, edges):
     data = read_mf23(text)
-    out = [struct.pack("<i", z)]
+    out = [finite_pack.pack("<i", z)]
     for mt in REACTIONS:
         ends, pts = reaction(mt, data)
-        out.append(struct.pack("<3i", mt, len(pts), len(ends)) +
-                   b"".join(struct.pack("<2i", e, law) for e, law in ends))
-        out.append(b"".join(struct.pack("<2f", e, s) for e, s in pts))
+        out.append(finite_pack.pack("<3i", mt, len(pts), len(ends)) +
+                   b"".join(finite_pack.pack("<2i", e, law) for e, law in ends))
+        out.append(b"".join(finite_pack.pack("<2f", e, s) for e, s in pts))
     subs = []
     for s, edge in edges:
         mt = 533 + sa.ENDF_SUBI[s - 1]
@@ -176,10 +177,11 @@ def element_block(z, text, edges):
             raise SystemExit("Z=%d %s: zero cross section at the edge" % (z, sa.SUBSHELLS[s - 1]))
         subs.append((mt, pts))
     out.append(struct.pack("<i", len(subs)))
-    out.append(b"".join(struct.pack("<if", len(p), edge) for (mt, p), (_, edge) in zip(subs, edges)))
+    out.append(b"".join(finite_pack.pack("<if", len(p), edge)
+                        for (mt, p), (_, edge) in zip(subs, edges)))
     for mt, pts in subs:
-        out.append(struct.pack("<2i", mt, 0))
-        out.append(b"".join(struct.pack("<2f", e, s) for e, s in pts))
+        out.append(finite_pack.pack("<2i", mt, 0))
+        out.append(b"".join(finite_pack.pack("<2f", e, s) for e, s in pts))
     return b"".join(struct.pack("<i", len(r)) + r + struct.pack("<i", len(r)) for r in out)
 
 

@@ -171,6 +171,7 @@ import os
 import re
 import struct
 import sys
+import finite_pack  # noqa: E402  (every real of a record finite)
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import mott_data  # noqa: E402
@@ -646,7 +647,8 @@ class Records:
         self.items = []
 
     def add(self, label, fmt, values):
-        self.items.append((label, struct.pack("<" + fmt, *values)))
+        self.items.append((label, finite_pack.pack(
+            "<" + fmt, *values, where="record %d (%s)" % (len(self.items) + 1, label))))
 
     def raw(self, label, payload):
         self.items.append((label, payload))
@@ -661,7 +663,7 @@ class Records:
     def text_payload(s, extra=()):
         b = s.encode("ascii")
         assert len(b) <= 80, s
-        return struct.pack("<i", len(b)) + b + struct.pack(f"<{len(extra)}i", *extra)
+        return struct.pack("<i", len(b)) + b + finite_pack.pack(f"<{len(extra)}i", *extra)
 
     def text(self, label, s, extra=()):
         self.raw(label, Records.text_payload(s, extra))

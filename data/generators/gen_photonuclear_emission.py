@@ -76,6 +76,7 @@ import os
 import struct
 import sys
 import tarfile
+import finite_pack  # noqa: E402  (every real of a record finite)
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from photonuclear_data import _float  # noqa: E402  (the ENDF-6 number of 11 columns)
@@ -720,26 +721,27 @@ def check_nuclide(nuc, excess):
 def pack(nuc):
     b = bytearray()
     grid = nuc["grid"]
-    b += struct.pack("<dd", grid[0], grid[-1])
-    b += struct.pack("<i", len(grid)) + struct.pack(f"<{len(grid)}d", *grid)
-    b += struct.pack(f"<{len(grid)}d", *nuc["sigma"])
+    b += finite_pack.pack("<dd", grid[0], grid[-1])
+    b += struct.pack("<i", len(grid)) + finite_pack.pack(f"<{len(grid)}d", *grid)
+    b += finite_pack.pack(f"<{len(grid)}d", *nuc["sigma"])
     b += struct.pack("<i", len(nuc["sets"]))
     for laws in nuc["sets"]:
         for t in range(1, 7):
             tabs = laws.get(t, [])
             b += struct.pack("<i", len(tabs))
             for e_in, lang, lep, ep, cdf, pdf, r in tabs:
-                b += struct.pack("<diii", e_in, lang, lep, len(ep))
+                b += finite_pack.pack("<diii", e_in, lang, lep, len(ep))
                 for v in (ep, cdf, pdf, r):
-                    b += struct.pack(f"<{len(v)}d", *v)
+                    b += finite_pack.pack(f"<{len(v)}d", *v)
     b += struct.pack("<i", len(nuc["channels"]))
     for ch in nuc["channels"]:
-        b += struct.pack("<iiiidi", ch["z"], ch["a"], ch["set"], ch["two"], ch["ex"],
+        b += finite_pack.pack("<iiiidi", ch["z"], ch["a"], ch["set"], ch["two"], ch["ex"],
                          ch.get("donor", 0))
         b += struct.pack("<i", len(ch["leg"]))
         for e_in, coef in ch["leg"]:
-            b += struct.pack("<di", e_in, len(coef)) + struct.pack(f"<{len(coef)}d", *coef)
-        b += struct.pack(f"<{len(grid)}d", *ch["share"])
+            b += finite_pack.pack("<di", e_in, len(coef))
+            b += finite_pack.pack(f"<{len(coef)}d", *coef)
+        b += finite_pack.pack(f"<{len(grid)}d", *ch["share"])
         # Decompositions that never reach PRUNE of the cross section are left out (the program
         # renormalises the weights of a channel).
         keep = [(c, w) for (c, _), w in zip(ch["decs"], ch["w"])
@@ -749,7 +751,7 @@ def pack(nuc):
                         key=lambda cw: max(x * y for x, y in zip(cw[1], ch["share"])))]
         b += struct.pack("<i", len(keep))
         for counts, w in keep:
-            b += struct.pack("<6i", *counts) + struct.pack(f"<{len(grid)}d", *w)
+            b += finite_pack.pack("<6i", *counts) + finite_pack.pack(f"<{len(grid)}d", *w)
     return bytes(b)
 
 
@@ -771,10 +773,10 @@ def main():
                 if ch.get("donor"):
                     print(f"{nuc['name']}: residue {ch['z']}-{ch['a']} takes the law of "
                           f"A = {ch['donor']}", flush=True)
-    out = bytearray(b"VRPHNEMI" + struct.pack("<ii", 2, len(nucs)))
+    out = bytearray(b"VRPHNEMI" + finite_pack.pack("<ii", 2, len(nucs)))
     for nuc in nucs:
         blk = pack(nuc)
-        out += struct.pack("<iiq", nuc["z"], nuc["a"], len(blk)) + blk
+        out += finite_pack.pack("<iiq", nuc["z"], nuc["a"], len(blk)) + blk
     tmp = args.output + ".tmp"
     with open(tmp, "wb") as f:
         f.write(out)

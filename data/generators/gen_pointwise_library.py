@@ -120,6 +120,7 @@ import struct
 import sys
 import tempfile
 from concurrent.futures import ProcessPoolExecutor
+import finite_pack  # noqa: E402  (every real of a record finite)
 
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.join(REPO, "data", "generators", "neutron_library"))
@@ -167,9 +168,13 @@ EMISSION = [47, 53, 49, 56, 57, 58, 4, 48]
 class Writer:
     def __init__(self, path):
         self.f = open(path, "wb")
+        self.path = path
+        self.n = 0
 
     def rec(self, fmt, values):
-        payload = struct.pack("<%d%s" % (len(values), fmt), *values)
+        self.n += 1
+        payload = finite_pack.pack("<%d%s" % (len(values), fmt), *values,
+                                   where="%s record %d" % (os.path.basename(self.path), self.n))
         self.f.write(struct.pack("<I", len(payload)) + payload + struct.pack("<I", len(payload)))
 
     def ints(self, v):

@@ -55,6 +55,7 @@ import math
 import os
 import struct
 import sys
+import finite_pack  # noqa: E402  (every real of a record finite)
 
 HBARC = 0.197327053
 GEV2MB = 0.389379338  # (hbar c)^2 in GeV^2 mb
@@ -81,15 +82,15 @@ def read_pdg(path):
 
 def rec(payload):
     n = len(payload)
-    return struct.pack("<i", n) + payload + struct.pack("<i", n)
+    return finite_pack.pack("<i", n) + payload + finite_pack.pack("<i", n)
 
 
 def dbl(vals):
-    return struct.pack("<%dd" % len(vals), *vals)
+    return finite_pack.pack("<%dd" % len(vals), *vals)
 
 
 def ints(vals):
-    return struct.pack("<%di" % len(vals), *vals)
+    return finite_pack.pack("<%di" % len(vals), *vals)
 
 
 # General hadron-nucleus parametrisation of the program (nizl, sigelh) for kaons below 1.5 GeV/c.

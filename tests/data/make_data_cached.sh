@@ -54,26 +54,50 @@ mkdir -p "$tree/data/sources"
 cp -r "$src/scripts" "$tree/"
 cp -r "$src/data/generators" "$tree/data/"
 for d in "$src"/data/sources/*/; do ln -s "$d" "$tree/data/sources/$(basename "$d")"; done
-stand_in() { # <generator file>: writes its data file and notes its name in the tree's ran.txt
-  printf '%s\n' 'import os, sys' 'open(sys.argv[1], "w").write("stand-in\n")' \
-    'with open(os.path.join(os.path.dirname(sys.argv[1]), "..", "ran.txt"), "a") as f:' \
-    '    f.write(os.path.basename(sys.argv[0]) + "\n")' > "$1"
+# The stand-ins write files that pass the check of every written file: one framed record, an
+# empty emission file, a point-wise set without channels; standin.py in the tree does it, and
+# notes in the tree's ran.txt which generator ran.
+cat > "$tree/standin.py" <<'PY'
+import os, struct, sys
+def framed(payload):
+    return struct.pack("<I", len(payload)) + payload + struct.pack("<I", len(payload))
+def note(name, out_dir):
+    with open(os.path.join(out_dir, "..", "ran.txt"), "a") as f:
+        f.write(name + "\n")
+def generator():
+    out = sys.argv[1]
+    if out.endswith("phnemi.bin"):
+        open(out, "wb").write(b"VRPHNEMI" + struct.pack("<ii", 2, 0))
+    else:
+        open(out, "wb").write(framed(b"stand-in"))
+    note(os.path.basename(sys.argv[0]), os.path.dirname(out))
+def pointwise(nan=False):
+    d = sys.argv[1]
+    ints = lambda *v: framed(struct.pack("<%di" % len(v), *v))
+    reals = lambda *v: framed(struct.pack("<%df" % len(v), *v))
+    pwx = ints(180400, 293, 0) + reals(1e-14, float("nan") if nan else 0.02) + framed(b"")
+    pwx += ints(0, 0, 0) + ints(0) + ints(0) + ints(0, 0, 0) * 8
+    open(os.path.join(d, "180400-293.pwx"), "wb").write(pwx)
+    open(os.path.join(d, "180400-293.pwx.txt"), "w").write("stand-in\n")
+    open(os.path.join(d, "180400-293.pwa"), "wb").write(ints(180400, 293, 0) + ints(0, 8, 32))
+    print("180400-293.pwx: stand-in")
+    note(os.path.basename(sys.argv[0]), d)
+def library():
+    out = sys.argv[1]
+    open(out, "wb").write(framed(b"stand-in"))
+    open(os.path.splitext(out)[0] + ".manifest", "w").write("stand-in\n")
+    open(os.path.splitext(out)[0] + "_forward.bin", "w").write("stand-in\n")
+    note("neutron_library", os.path.dirname(out))
+PY
+stand_in() { # <generator file> [function of standin.py]: the generator replaced by a stand-in
+  printf '%s\n' 'import sys' "sys.path.insert(0, '$tree')" 'import standin' "standin.${2:-generator()}" > "$1"
 }
 for g in "$tree"/data/generators/gen_*.py; do stand_in "$g"; done
 # The point-wise generator writes its files (data, header, angular laws) into the directory given
 # and names them on its output.
-printf '%s\n' 'import os, sys' 'open(os.path.join(sys.argv[1], "180400-293.pwx"), "w").write("stand-in\n")' \
-  'open(os.path.join(sys.argv[1], "180400-293.pwx.txt"), "w").write("stand-in\n")' \
-  'open(os.path.join(sys.argv[1], "180400-293.pwa"), "w").write("stand-in\n")' \
-  'print("180400-293.pwx: stand-in")' \
-  'with open(os.path.join(sys.argv[1], "..", "ran.txt"), "a") as f:' \
-  '    f.write(os.path.basename(sys.argv[0]) + "\n")' > "$tree/data/generators/gen_pointwise_library.py"
+stand_in "$tree/data/generators/gen_pointwise_library.py" "pointwise()"
 # The neutron library's generator writes the library, its manifest and its forward shapes.
-printf '%s\n' 'import os, sys' 'open(sys.argv[1], "w").write("stand-in\n")' \
-  'open(os.path.splitext(sys.argv[1])[0] + ".manifest", "w").write("stand-in\n")' \
-  'open(os.path.splitext(sys.argv[1])[0] + "_forward.bin", "w").write("stand-in\n")' \
-  'with open(os.path.join(os.path.dirname(sys.argv[1]), "..", "ran.txt"), "a") as f:' \
-  '    f.write("neutron_library\n")' > "$tree/data/generators/neutron_library/generate.py"
+stand_in "$tree/data/generators/neutron_library/generate.py" "library()"
 ngen=$(sed -n 's/^gens=(\(.*\))$/\1/p' "$src/scripts/make_data" | wc -w)
 [ "$ngen" -gt 0 ] || { echo "no generators found in scripts/make_data"; exit 1; }
 # run <case> <expected number of generators run>: one make_data in the tree, checked.
@@ -89,7 +113,8 @@ run() {
     grep -q "make data: wrote" "$work/out.txt" || { echo "$1: no report of the files written"; exit 1; }
   fi
 }
-run "empty data directory" "$((ngen + 2))"
+# (the photonuclear emission tables have no shipped copy in the tree: they are generated)
+run "empty data directory" "$((ngen + 3))"
 run "unchanged inputs" 0
 # A changed source: a copy of one real source with one byte more.
 rm "$tree/data/sources/pdg"
@@ -100,6 +125,8 @@ run "changed source" "$ngen"
 run "unchanged after the change" 0
 echo '# changed' >> "$tree/data/generators/shower_atomic.py"
 run "changed generator module" "$ngen"
+echo '# changed' >> "$tree/data/generators/photonuclear_data.py"
+run "changed photonuclear reader" "$((ngen + 1))" # it makes nuclear.bin and phnemi.bin
 echo '# changed' >> "$tree/data/generators/neutron_library/generate.py"
 run "changed neutron library generator" 2 # it also reads the point-wise file's evaluation
 rm "$tree/out/180400-293.pwx"
@@ -127,7 +154,7 @@ run "after a failure" "$ngen"
 # A shipped default neutron library is installed while the hash of its inputs matches them, and
 # generated again once it does not.
 mkdir -p "$tree/data/neutron_library"
-printf 'shipped\n' | xz > "$tree/data/neutron_library/neuxsc.bin.xz"
+printf '\010\0\0\0shipped\n\010\0\0\0' | xz > "$tree/data/neutron_library/neuxsc.bin.xz"
 printf 'shipped forward shapes\n' | xz > "$tree/data/neutron_library/neuxsc_forward.bin.xz"
 printf 'shipped manifest\n' > "$tree/data/neutron_library/neuxsc.manifest"
 "$tree/scripts/make_data" --neutron-key > "$tree/data/neutron_library/inputs.sha256"
@@ -141,4 +168,38 @@ echo other > "$tree/data/neutron_library/inputs.sha256"
 rm "$tree/out/neuxsc.bin"
 run "shipped neutron library of other inputs" 1
 
-echo "make_data: generated, cached, regenerated on change"
+# The shipped photonuclear emission tables likewise.
+mkdir -p "$tree/data/photonuclear"
+printf 'VRPHNEMI\002\0\0\0\0\0\0\0' | xz > "$tree/data/photonuclear/phnemi.bin.xz"
+"$tree/scripts/make_data" --phnemi-key > "$tree/data/photonuclear/inputs.sha256"
+rm "$tree/out/phnemi.bin"
+run "shipped emission tables" 0
+cmp -s <(xz -dc "$tree/data/photonuclear/phnemi.bin.xz") "$tree/out/phnemi.bin" ||
+  { echo "the shipped emission tables were not installed"; exit 1; }
+echo other > "$tree/data/photonuclear/inputs.sha256"
+rm "$tree/out/phnemi.bin"
+run "shipped emission tables of other inputs" 1
+
+# A generator that writes a NaN into a record: the step fails naming file, record, value and
+# generator, removes the file and writes no stamp; a damaged record framing likewise.
+stand_in "$tree/data/generators/gen_pointwise_library.py" "pointwise(nan=True)"
+rm "$tree/out/180400-293.pwx"
+if "$tree/scripts/make_data" "$tree/out" > "$work/nan.txt" 2>&1; then
+  echo "a file with a NaN was reported as written"; cat "$work/nan.txt"; exit 1
+fi
+grep -q "180400-293.pwx RECORD 2: VALUE 2 OF 2 IS NaN (written by data/generators/gen_pointwise_library.py)" \
+  "$work/nan.txt" || { echo "the NaN was not named:"; cat "$work/nan.txt"; exit 1; }
+! grep -q "make data: wrote" "$work/nan.txt" || { echo "'wrote' said of a damaged file"; exit 1; }
+[ ! -f "$tree/out/180400-293.pwx" ] || { echo "the damaged file was left in place"; exit 1; }
+[ ! -f "$tree/out/.pointwise.sha256" ] || { echo "stamp written for a damaged file"; exit 1; }
+stand_in "$tree/data/generators/gen_pointwise_library.py" "pointwise()"
+run "after the damaged file" 1
+printf 'import sys\nopen(sys.argv[1], "wb").write(b"\\x10\\0\\0\\0short")\n' > "$tree/data/generators/gen_cohff.py"
+if "$tree/scripts/make_data" "$tree/out" > "$work/cut.txt" 2>&1; then
+  echo "a file cut short was reported as written"; exit 1
+fi
+grep -q "cohff.bin RECORD 1: MARKERS DO NOT FRAME THE RECORD" "$work/cut.txt" ||
+  { echo "the cut record was not named:"; cat "$work/cut.txt"; exit 1; }
+[ ! -f "$tree/out/.inputs.sha256" ] || { echo "stamp written for a damaged file"; exit 1; }
+
+echo "make_data: generated, cached, regenerated on change, every file written checked"
