@@ -46,7 +46,9 @@ import sys
 import tarfile
 import tempfile
 
-import numpy as np
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import numpy_setup  # noqa: E402,F401  (numpy's kernels and faults, before numpy is imported)
+import numpy as np  # noqa: E402
 
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.join(REPO, "data", "generators", "neutron_library"))

@@ -42,8 +42,10 @@ import math
 import os
 import sys
 
-import numpy as np
-from scipy.optimize import brentq, least_squares
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import numpy_setup  # noqa: E402,F401  (numpy's kernels and faults, before numpy is imported)
+import numpy as np  # noqa: E402
+from scipy.optimize import brentq, least_squares  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(os.path.dirname(HERE))
