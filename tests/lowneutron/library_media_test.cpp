@@ -59,7 +59,7 @@ const std::vector<Case> kCases = {
     {"FE4", 26, 0, "NOSUCH", 0, 0, 0, "", 0, 0, kNothing, false}, // LOW-MAT is not overridden
     // Named as a medium of the library: one of the material's Z (and A, for one isotope) is
     // taken, one of another nucleus is not.
-    {"FE-54", 26, 0, "", 0, 0, 0, "FE-54", 26, 54, kNothing, false}, // natural: Z alone
+    {"FE-54", 26, 0, "", 0, 0, 0, "IRON", 26, -2, kOther, false},    // natural, not one isotope
     {"CARBON", 6, 12, "", 0, 0, 0, "C-12", 6, 12, kOther, false},    // natural for one isotope
     {"GRAPHITE", 26, 0, "", 0, 0, 0, "IRON", 26, -2, kOther, false}, // another element
     {"FE-56", 26, 54, "", 0, 0, 0, "FE-54", 26, 54, kOther, false},  // another isotope
@@ -176,9 +176,10 @@ TEST_F(LibraryMedia, MaterialsTakeTheMediumOfTheirCompositionWhereTheirNamesName
                        "at 296 K (nuclide)\n"));
   // A name of another nucleus's medium: the medium named, and the one taken or none.
   EXPECT_TRUE(has(out, " *** START: materials named as a medium of the low-energy neutron library "
-                       "neuxsc.bin of another element or isotope take the medium of their own "
-                       "composition instead (a LOW-MAT card of the material takes the named "
-                       "medium on purpose):\n"))
+                       "neuxsc.bin of another element or isotope (a natural element named as "
+                       "one of its nuclides included) take the medium of their own composition "
+                       "instead (a LOW-MAT card of the material takes the named medium on "
+                       "purpose):\n"))
       << out;
   for (const char* line : {
            "     CARBON (Z = 6, A = 12): the library medium CARBON is of Z = 6; takes C-12 at 296 "
@@ -187,6 +188,8 @@ TEST_F(LibraryMedia, MaterialsTakeTheMediumOfTheirCompositionWhereTheirNamesName
            "(natural, 54:5.845% 56:91.754% 57:2.119% 58:0.282%)\n",
            "     FE-56 (Z = 26, A = 54): the library medium FE-56 is of Z = 26, A = 56; takes "
            "FE-54 at 296 K (nuclide)\n",
+           "     FE-54 (Z = 26): the library medium FE-54 is of Z = 26, A = 54; takes IRON at 296 "
+           "K (natural, 54:5.845% 56:91.754% 57:2.119% 58:0.282%)\n",
            "     C-12 (Z = 28, A = 62): the library medium C-12 is of Z = 6, A = 12; the library "
            "has no medium of Z = 28, A = 62: none is taken\n",
        }) {
