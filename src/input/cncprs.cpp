@@ -314,17 +314,18 @@ void unknown_keyword(const rt::FixedString<8>& cntcrd, std::string_view card) {
   }
 }
 
-// Whether a number of a fixed-format card runs across the edge of two fields, so that its two
-// parts read as one number ("1.15374e+06" in columns 51-61, "10.0" in columns 19-22): fixed
+// Whether a number of a fixed-format card runs across the edge of two WHAT fields, so that its
+// two parts read as one number ("1.15374e+06" in columns 51-61, "10.0" in columns 19-22): fixed
 // format reads it as two other numbers (1.15374 and 6, 10 and 0), which the run would take
 // without a word.  A number that fills its field up to the edge, followed at once by another
 // or by a word ("      10.0Dose"), and a name that ends at the edge (a region name
-// right-justified before SDUM) keep to their fields.
+// right-justified before SDUM) keep to their fields; so does WHAT(6) before the word of SDUM,
+// even where the two would read as one number ("      20.0E1": the estimator E1).
 bool number_across_edge(std::string_view card) {
   std::string c(card.substr(0, std::min<std::size_t>(card.size(), 80)));
   c.resize(80, ' ');
   const auto text_at = [&](int column) { return c[static_cast<std::size_t>(column - 1)] != ' '; };
-  for (int k = 1; k <= 6; ++k) {
+  for (int k = 1; k <= 5; ++k) {
     const int edge = 10 * k + 10; // last column of field k
     if (!text_at(edge) || !text_at(edge + 1)) continue;
     int from = edge;

@@ -331,9 +331,10 @@ TEST_F(CardSplitter, ANumberAcrossTheEdgeOfTwoFieldsStops) {
       {"MAT-PROP          0.1000000000                      3.",
        " *** a word runs from column 20 into column 21, across the edge of WHAT(1) and WHAT(2): "
        "it is read as two fields ***"},
-      {fixed("BEAM", {"", "", "", "", "", R("1.0000E+0")}, "5"),
-       " *** a word runs from column 70 into column 71, across the edge of WHAT(6) and SDUM: it "
-       "is read as two fields ***"},
+      {fixed("BEAM", {R("-0.2"), "", "", R("1.0000E+0"), "5"}),
+       " *** a word runs from column 50 into column 51, across the edge of WHAT(4) and WHAT(5): "
+       "it is read as two fields ***"},
+      {fixed("USRBIN", {"", "", "", "", "", R("20.0")}, "E1"), nullptr},
       {fixed("BEAM", {R("-0.2"), "", "", "", "", R("1.0")}, "PROTON"), nullptr},
       {fixed("BEAM", {R("1.5"), "2.5"}), nullptr},
       {"BEAM      1.23456789-1.0000E+2", nullptr},
