@@ -75,10 +75,26 @@ std::vector<std::string>& layout_slip() {
   rt::stop_error("");
 }
 
+// A field that ends in "&" on a card whose SDUM is blank: the "&" of a continuation card stands
+// in SDUM (column 71 on in fixed format), so the card was read as a first card (an "&" in
+// column 70 lies in WHAT(6)).  Puts the line that says so first among the lines a stop of the
+// card adds to its message.
+void continuation_hint(std::string_view text, std::string_view sdum, bool lfree) {
+  const std::size_t last = text.find_last_not_of(' ');
+  if (last == std::string_view::npos || text[last] != '&' || lnnbln(sdum) != 0) return;
+  layout_slip().insert(
+      layout_slip().begin(),
+      lfree ? " *** SDUM, the 8th field, is blank, so this card is no continuation card and was "
+              "read as a first one: the \"&\" that marks a continuation is its 8th field ***"
+            : " *** SDUM (columns 71-80) is blank, so this card is no continuation card and was "
+              "read as a first one: the \"&\" that marks a continuation goes in column 71 ***");
+}
+
 [[noreturn]] void field_error(std::string_view fmt, int field, std::string_view text,
                               const rt::FixedString<kLineLength>& card) {
   const rt::FixedString<10> shown(text);
   const rt::FixedString<80> line(card.view());
+  if (!global.lfrfmt) continuation_hint(text, card.sub(71, 80), false);
   card_stop(fmt, ordinal(field), shown, line);
 }
 
@@ -298,6 +314,33 @@ void unknown_keyword(const rt::FixedString<8>& cntcrd, std::string_view card) {
   }
 }
 
+// Whether a number of a fixed-format card runs across the edge of two WHAT fields, so that its
+// two parts read as one number ("1.15374e+06" in columns 51-61, "10.0" in columns 19-22): fixed
+// format reads it as two other numbers (1.15374 and 6, 10 and 0), which the run would take
+// without a word.  A number that fills its field up to the edge, followed at once by another
+// or by a word ("      10.0Dose"), and a name that ends at the edge (a region name
+// right-justified before SDUM) keep to their fields; so does WHAT(6) before the word of SDUM,
+// even where the two would read as one number ("      20.0E1": the estimator E1).
+bool number_across_edge(std::string_view card) {
+  std::string c(card.substr(0, std::min<std::size_t>(card.size(), 80)));
+  c.resize(80, ' ');
+  const auto text_at = [&](int column) { return c[static_cast<std::size_t>(column - 1)] != ' '; };
+  for (int k = 1; k <= 5; ++k) {
+    const int edge = 10 * k + 10; // last column of field k
+    if (!text_at(edge) || !text_at(edge + 1)) continue;
+    int from = edge;
+    while (from > 10 * k + 1 && text_at(from - 1)) --from;
+    int to = edge + 1;
+    while (to < 80 && text_at(to + 1)) ++to;
+    double v = 0.0;
+    if (convert_real(std::string_view(c).substr(static_cast<std::size_t>(from - 1),
+                                                static_cast<std::size_t>(to - from + 1)),
+                     v))
+      return true;
+  }
+  return false;
+}
+
 } // namespace
 
 void cncprs(std::string_view acard, int ipass, rt::FixedString<8>& cntcrd, double* what,
@@ -472,6 +515,11 @@ void cncprs(std::string_view acard, int ipass, rt::FixedString<8>& cntcrd, doubl
         is_keyword(cntcrd, "DEFAULTS") || is_keyword(cntcrd, "STOP")) {
       for (auto& t : chwhat) t.blank();
     } else {
+      if (number_across_edge(card.view()))
+        card_stop("(/,' *** The following fixed-format input card does not keep to its fields: "
+                  "a number runs across the edge of two of them and would be read as two "
+                  "numbers ***',/,1X,A,/,' *** run stopped ***')",
+                  card.trimmed());
       // A number that does not fill its field up to column 10 is accepted only as a plain
       // decimal with a point: it reads the same whether trailing blanks count as zeros or not.
       for (int i = 1; i <= 6; ++i) {
@@ -586,6 +634,7 @@ void cncprs(std::string_view acard, int ipass, rt::FixedString<8>& cntcrd, doubl
       }
     }
     if (!ok) {
+      continuation_hint(name, sdum10.view(), lfree);
       // A known compound becomes a material of the run at the first card that names it where
       // only a material may stand (inmkwc, above); a field of region or material names does
       // not make one, so that a deck that uses no such material is told so.

@@ -221,13 +221,16 @@ void matcrd(const double* what, std::string_view sdum) {
   }
   const int m = sv.mmat;
 
-  // Atomic number: a whole number up to 100; 0 for a compound or a placeholder.
+  // Atomic number: a whole number from 0 (a compound or a placeholder) to 100.  A negative one
+  // would reach the logarithms and powers of Z at START.
   const int iz = rt::nint(what[0]);
-  if (std::fabs(what[0] - iz) > kGiven || iz > 100) {
+  if (std::fabs(what[0] - iz) > kGiven || iz < 0 || iz > 100) {
     both_units("(/,2X,'!!!! A fractional or nonsense atomic number ',F8.2,"
-               "' has been input for material # ',I6,' !!!!')",
-               what[0], m);
-    flabrt("MATCRD", "FRACTIONAL Z MATERIAL");
+               "' has been input for material # ',I6,' !!!!',/,"
+               "2X,'!!!! WHAT(1) of MATERIAL ',A8,' is the atomic number Z, a whole number "
+               "from 0 (a compound) to 100 !!!!')",
+               what[0], m, sv.mathlp);
+    flabrt("MATCRD", iz < 0 || iz > 100 ? "ATOMIC NUMBER OUTSIDE 0..100" : "FRACTIONAL Z MATERIAL");
   }
 
   // An atomic weight too small for Z is taken from the isotopic composition at START.

@@ -3,6 +3,7 @@
 // isotope.
 #include "lowneutron/library_media.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -78,15 +79,16 @@ void media_by_composition(int itape, std::span<const int> requested) {
     if (im == 0 || qvzmat.icomp(im) > 0) continue;
     const int z = static_cast<int>(std::lround(qvzmat.ztar(im)));
     const int a = qvzmat.mssnum(im);
-    // The media of the material's name: one of its atomic number (and, for a material of one
-    // isotope, of its mass number) is the material's; one of another is a slip (a card copied
-    // and its Z or A changed), which would give the material another nucleus's reactions.
+    // The media of the material's name: one of its atomic number and mass number (0 for the
+    // natural element) is the material's; one of another is a slip (a card copied and its Z or
+    // A changed, a natural element named as one of its nuclides), which would give the material
+    // another nucleus's reactions at the material's atom density.
     const LibraryMedium* named = nullptr;
     bool fits = false;
     for (const LibraryMedium& m : lib) {
       if (m.name != name) continue;
       if (named == nullptr) named = &m;
-      fits = fits || (m.z == z && (a <= 0 || mass_number(m) == a));
+      fits = fits || (m.z == z && mass_number(m) == std::max(a, 0));
     }
     if (fits) continue;
     // The medium of that composition at the reference temperature; of several (free carbon and
@@ -125,8 +127,9 @@ void media_by_composition(int itape, std::span<const int> requested) {
       " *** START: materials whose names name no medium of the low-energy neutron library " +
           library + " take the medium of their composition (a LOW-MAT card chooses another):",
       " *** START: materials named as a medium of the low-energy neutron library " + library +
-          " of another element or isotope take the medium of their own composition instead (a "
-          "LOW-MAT card of the material takes the named medium on purpose):"};
+          " of another element or isotope (a natural element named as one of its nuclides "
+          "included) take the medium of their own composition instead (a LOW-MAT card of the "
+          "material takes the named medium on purpose):"};
   const std::vector<std::string>* groups[2] = {&unnamed, &misnamed};
   for (int g = 0; g < 2; ++g) {
     if (groups[g]->empty()) continue;

@@ -182,8 +182,8 @@ void pointwise_elements_load() {
       sum += i.share;
     }
     if (sets.size() != c.iso.size() || !(sum > 0)) {
-      g_group_only.push_back(title + " (an isotope's file holds no set at " +
-                             std::to_string(c.temp) + " K)");
+      g_group_only.push_back(title + " (an isotope's file at " + std::to_string(c.temp) +
+                             " K cannot be opened)");
       continue;
     }
     const int e = ++pwxelm.nelem;

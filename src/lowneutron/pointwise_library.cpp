@@ -282,6 +282,9 @@ void pwxsrd(int iaziso, int itemp, int medpwx, int& kpwxs) {
   }
   list_data_file("Point-wise neutron", lunrdb);
   Reader rd{std::string(chfile.trimmed()), 0};
+  // The sets passed over, for the stop of a file that holds none of its nuclide.
+  std::string others;
+  int nothers = 0;
   // 3. The sets of the file, up to the matching one.
   for (int iset = 1; iset <= kMaxSets; ++iset) {
     int head[3] = {};
@@ -296,8 +299,14 @@ void pwxsrd(int iaziso, int itemp, int medpwx, int& kpwxs) {
     if (nrc < 0 || nrc > mxrpwx) rd.fault("NUMBER OF CHANNELS OUTSIDE 0..76");
     int ktset = head[1];
     if (ktset == 293 && itemp == 296) ktset = 296;
-    const bool match = head[0] == iaziso && ktset == itemp && x.nmpwxs <= dimpar::mxxmdf - 1;
+    const bool match = head[0] == iaziso && ktset == itemp;
+    if (match && x.nmpwxs >= dimpar::mxxmdf)
+      rd.fault("MORE POINT-WISE SETS THAN THE " + std::to_string(dimpar::mxxmdf) +
+               " OF THE SET TABLE");
     if (!match) {
+      if (++nothers <= 5)
+        others += (others.empty() ? "" : ", ") + std::to_string(head[0]) + " AT " +
+                  std::to_string(head[1]) + " K";
       // 4. Passed over record by record.
       rd.skip();
       rd.skip();
@@ -463,9 +472,15 @@ void pwxsrd(int iaziso, int itemp, int medpwx, int& kpwxs) {
     read_angular_laws(iaziso, itemp == 296 ? 293 : itemp, s, pwxpath);
     return;
   }
-  // 7. No matching set.
+  // 7. No set of its nuclide at its temperature: the file named after them is empty, cut before
+  // its first set, or another nuclide's; taking the medium group-wise instead would change the
+  // run's results without a word.
   rt::close_unit(lunrdb);
-  kpwxs = 0;
+  const std::string wanted = "NO SET OF " + std::to_string(iaziso) + " AT " +
+                             std::to_string(itemp == 296 ? 293 : itemp) + " K";
+  if (nothers == 0) rd.fault("EMPTY FILE: " + wanted);
+  rd.fault("HOLDS " + wanted + ", ONLY " + others +
+           (nothers > 5 ? ", ... (" + std::to_string(nothers) + " SETS)" : ""));
 }
 
 } // namespace voran

@@ -10,7 +10,9 @@ namespace voran {
 // The file name of nuclide iaziso (ZA code) at temperature itemp (K): "<ZA>-<TTT>.pwx".
 rt::FixedString<50> pwx_file_name(int iaziso, int itemp);
 // Reads the set of nuclide iaziso (ZA code) at temperature itemp (K) for low-energy material
-// medpwx; kpwxs = 1000 * (set index) on return, 0 when no data could be had.
+// medpwx; kpwxs = 1000 * (set index) on return, 0 when its file cannot be opened (said in the
+// listing).  A file that is there but holds no set of the nuclide at that temperature (empty, or
+// another nuclide's) stops the run naming the file and the sets it holds.
 void pwxsrd(int iaziso, int itemp, int medpwx, int& kpwxs);
 // Sets up a built-in set: kpwxs carries the special index in (1 hydrogen-1, 6 lithium-6) and
 // 1000 * (set index) out.  ibound non-zero: hydrogen bound in a compound.  nrepwx: the number

@@ -710,6 +710,53 @@ void announce_model_isotopes(int itape) {
   fflush();
 }
 
+// Said at START on standard output and in the listing, one line per hydrogen medium of the run:
+// how its thermal neutrons scatter, from the manifest's description of the medium (bound in
+// water, or a free gas), the materials that hold it and the LOW-MAT card that takes the other
+// form from the library.  The library's natural hydrogen is the one bound in water, so the
+// hydrogen of every material (a plastic, a gas) scatters as in water unless a card says
+// otherwise.
+void announce_hydrogen_binding(int itape) {
+  const std::string library = rt::unit_name(itape);
+  std::vector<LibraryMedium> lib;
+  if (!library_media(library, lib)) return;
+  const int nmat = qvzmat.nmat;
+  std::vector<int> seen;
+  bool said = false;
+  for (int im = 3; im <= nmat; ++im) {
+    const int jmed = lowneu.neumed(im);
+    if (jmed <= 0 || lowneu.imd2nr(jmed) <= 0 || lowneu.id1med(jmed) != 1) continue;
+    if (std::find(seen.begin(), seen.end(), jmed) != seen.end()) continue;
+    seen.push_back(jmed);
+    const std::string name(rt::trim_right(chlwnt.titlow(jmed).view().substr(0, 8)));
+    const LibraryMedium* m = nullptr;
+    for (const LibraryMedium& l : lib)
+      if (l.name == name && l.z == 1 && l.a == lowneu.id2med(jmed) && l.t == lowneu.id3med(jmed))
+        m = &l;
+    if (m == nullptr) continue;
+    const bool bound = m->text.find("bound in water") != std::string::npos;
+    if (!bound && m->text.find("free gas") == std::string::npos) continue; // deuterium
+    // The library's hydrogen-1 of the other form, for the card.
+    const LibraryMedium* other = nullptr;
+    for (const LibraryMedium& l : lib)
+      if (other == nullptr && l.z == 1 && (l.a == 1 || l.a == 31) &&
+          l.text.find(bound ? "free gas" : "bound in water") != std::string::npos)
+        other = &l;
+    std::string line = " *** START: the hydrogen of " + medium_users(jmed, nmat) +
+                       " takes the library medium " + name + " (" + m->text +
+                       "): its thermal neutrons scatter " +
+                       (bound ? "on hydrogen bound in water, in a plastic or a gas too"
+                              : "on free hydrogen, as in a gas, not as in water");
+    if (other != nullptr)
+      line += "; a LOW-MAT card of " + std::string(chqvzm.matnam(im).trimmed()) + " with " +
+              std::to_string(other->z) + ", " + std::to_string(other->a) + ", " +
+              std::to_string(other->t) + " and SDUM " + other->name + " takes " + other->text;
+    for (int unit : {lunstd, lunout}) rt::write(unit, "(A)", line);
+    said = true;
+  }
+  if (said) fflush();
+}
+
 std::string model_isotope_note(int jmed) {
   std::string note;
   for (const ModelIsotope& m : g_models) {
@@ -1238,6 +1285,7 @@ void xsread(int itape) {
   // nuclides of its media whose data are a model calculation.
   announce_element_gaps(itape);
   announce_model_isotopes(itape);
+  announce_hydrogen_binding(itape);
 
   // 14. Closing.
   addrcm.kblnkl = nlast;

@@ -26,6 +26,11 @@ std::string element_gap_note(int jmed);
 // the manifest beside the library.
 void announce_model_isotopes(int itape);
 
+// Names at START (standard output and listing), for each hydrogen medium of the run, whether its
+// thermal neutrons scatter on hydrogen bound in water or on free hydrogen, which materials hold
+// it and the LOW-MAT card that takes the other form, from the manifest beside the library.
+void announce_hydrogen_binding(int itape);
+
 // The nuclides of the library's medium jmed of the run that come from a model calculation, one
 // line for the material table ("model calculation, not an evaluation: PB-206 24.1 %
 // (TALYS-2.2)"); empty when every one is an evaluation.

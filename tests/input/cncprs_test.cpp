@@ -312,6 +312,82 @@ TEST(FixedLayoutSlip, TellsCardsThatCrossTheirFields) {
                       "(21-30) \"   PHANTOM\", WHAT(3) (31-40) \"M         \"");
 }
 
+// A number that runs across the edge of two fields, so that its two parts read as one number,
+// would be read as two other numbers: the card stops with its fields as read.  A number that
+// fills its field followed at once by another or by a word, and a name that ends at the edge,
+// keep to their fields and are read.
+TEST_F(CardSplitter, ANumberAcrossTheEdgeOfTwoFieldsStops) {
+  struct Case {
+    std::string card;
+    const char* crossing; // the explanation's line of the crossing; nullptr: the card is read
+  };
+  const Case cases[] = {
+      {"USRTRACK         -1.   NEUTRON      -22.        3.1.15374e+06       10.FBACKPL",
+       " *** a word runs from column 60 into column 61, across the edge of WHAT(5) and WHAT(6): "
+       "it is read as two fields ***"},
+      {"START             10.0",
+       " *** a word runs from column 20 into column 21, across the edge of WHAT(1) and WHAT(2): "
+       "it is read as two fields ***"},
+      {"MAT-PROP          0.1000000000                      3.",
+       " *** a word runs from column 20 into column 21, across the edge of WHAT(1) and WHAT(2): "
+       "it is read as two fields ***"},
+      {fixed("BEAM", {R("-0.2"), "", "", R("1.0000E+0"), "5"}),
+       " *** a word runs from column 50 into column 51, across the edge of WHAT(4) and WHAT(5): "
+       "it is read as two fields ***"},
+      {fixed("USRBIN", {"", "", "", "", "", R("20.0")}, "E1"), nullptr},
+      {fixed("BEAM", {R("-0.2"), "", "", "", "", R("1.0")}, "PROTON"), nullptr},
+      {fixed("BEAM", {R("1.5"), "2.5"}), nullptr},
+      {"BEAM      1.23456789-1.0000E+2", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.card);
+    if (c.crossing == nullptr) {
+      const Result r = split(c.card);
+      EXPECT_GT(r.isw, 0);
+      continue;
+    }
+    const std::string out = split_stops(c.card);
+    EXPECT_TRUE(has(out, "\n *** The following fixed-format input card does not keep to its "
+                         "fields: a number runs across the edge of two of them and would be read "
+                         "as two numbers ***\n " +
+                             c.card.substr(0, c.card.find_last_not_of(' ') + 1) +
+                             "\n *** run stopped ***\n"))
+        << out;
+    EXPECT_TRUE(has(out, c.crossing)) << out;
+    EXPECT_EQ(stdout_, out);
+  }
+  const Result r = split(fixed("BEAM", {R("1.5"), "2.5"}));
+  EXPECT_EQ(r.what[0], 1.5);
+  EXPECT_EQ(r.what[1], 2.5);
+}
+
+// A continuation card whose "&" stands in column 70, inside WHAT(6), with SDUM blank is read as
+// a first card: the stop at its field says that SDUM is blank and where the "&" goes.  With a
+// word in SDUM the line is not given.
+TEST_F(CardSplitter, AnAmpersandOutsideSdumIsNamedWhereTheCardStops) {
+  const std::string hint =
+      " *** SDUM (columns 71-80) is blank, so this card is no continuation card and was read as a "
+      "first one: the \"&\" that marks a continuation goes in column 71 ***\n";
+  struct Case {
+    std::string card;
+    bool names;
+    bool said;
+  };
+  const Case cases[] = {
+      {fixed("ASSIGNMA", {R("WATER"), R("TARGET&")}), true, true},    // a name field
+      {fixed("BEAM", {"", "", "", "", "", R("30.0&")}), false, true}, // a number field
+      {fixed("BEAM", {"", "", "", "", "", R("30.0&")}, "PROTON"), false, false},
+      {fixed("ASSIGNMA", {R("WATER"), R("NOREGION")}), true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.card);
+    global.lnminp = c.names;
+    const std::string out = split_stops(c.card, c.names ? 4 : 0);
+    EXPECT_EQ(has(out, hint), c.said) << out;
+    EXPECT_EQ(stdout_, out);
+  }
+}
+
 // ---- Free layout ----------------------------------------------------------------------------
 
 TEST_F(CardSplitter, FreeLayoutFields) {

@@ -121,7 +121,7 @@ TEST_F(Materials, SharedNamesAreReportedWithTheNumberThatAnswers) {
   EXPECT_EQ(errors(), m7);
 }
 
-TEST_F(Materials, AtomicNumberMustBeWholeAndAtMost100) {
+TEST_F(Materials, AtomicNumberMustBeWholeFrom0To100) {
   struct Case {
     double z, a;
     int status;  // 0: accepted
@@ -135,6 +135,8 @@ TEST_F(Materials, AtomicNumberMustBeWholeAndAtMost100) {
       {100, 257.1, 0, 257.1}, //
       {26.5, 55.8, 1, -1},    // fractional
       {101, 258.0, 1, -1},    // beyond the element tables
+      {-1, 1.008, 1, -1},     // a sign slip
+      {-15, 31.0, 1, -1},     //
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.z);
@@ -146,6 +148,13 @@ TEST_F(Materials, AtomicNumberMustBeWholeAndAtMost100) {
                           "for material #     11 !!!!\n"),
             std::string::npos);
   EXPECT_NE(errors().find("Abort called from MATCRD reason FRACTIONAL Z MATERIAL"),
+            std::string::npos);
+  EXPECT_NE(errors().find("\n  !!!! A fractional or nonsense atomic number    -1.00 has been input "
+                          "for material #     11 !!!!\n  !!!! WHAT(1) of MATERIAL IRON     is the "
+                          "atomic number Z, a whole number from 0 (a compound) to 100 !!!!\n"),
+            std::string::npos)
+      << errors();
+  EXPECT_NE(errors().find("Abort called from MATCRD reason ATOMIC NUMBER OUTSIDE 0..100"),
             std::string::npos);
 }
 

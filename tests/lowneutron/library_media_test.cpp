@@ -59,7 +59,7 @@ const std::vector<Case> kCases = {
     {"FE4", 26, 0, "NOSUCH", 0, 0, 0, "", 0, 0, kNothing, false}, // LOW-MAT is not overridden
     // Named as a medium of the library: one of the material's Z (and A, for one isotope) is
     // taken, one of another nucleus is not.
-    {"FE-54", 26, 0, "", 0, 0, 0, "FE-54", 26, 54, kNothing, false}, // natural: Z alone
+    {"FE-54", 26, 0, "", 0, 0, 0, "IRON", 26, -2, kOther, false},    // natural, not one isotope
     {"CARBON", 6, 12, "", 0, 0, 0, "C-12", 6, 12, kOther, false},    // natural for one isotope
     {"GRAPHITE", 26, 0, "", 0, 0, 0, "IRON", 26, -2, kOther, false}, // another element
     {"FE-56", 26, 54, "", 0, 0, 0, "FE-54", 26, 54, kOther, false},  // another isotope
@@ -176,9 +176,10 @@ TEST_F(LibraryMedia, MaterialsTakeTheMediumOfTheirCompositionWhereTheirNamesName
                        "at 296 K (nuclide)\n"));
   // A name of another nucleus's medium: the medium named, and the one taken or none.
   EXPECT_TRUE(has(out, " *** START: materials named as a medium of the low-energy neutron library "
-                       "neuxsc.bin of another element or isotope take the medium of their own "
-                       "composition instead (a LOW-MAT card of the material takes the named "
-                       "medium on purpose):\n"))
+                       "neuxsc.bin of another element or isotope (a natural element named as "
+                       "one of its nuclides included) take the medium of their own composition "
+                       "instead (a LOW-MAT card of the material takes the named medium on "
+                       "purpose):\n"))
       << out;
   for (const char* line : {
            "     CARBON (Z = 6, A = 12): the library medium CARBON is of Z = 6; takes C-12 at 296 "
@@ -187,6 +188,8 @@ TEST_F(LibraryMedia, MaterialsTakeTheMediumOfTheirCompositionWhereTheirNamesName
            "(natural, 54:5.845% 56:91.754% 57:2.119% 58:0.282%)\n",
            "     FE-56 (Z = 26, A = 54): the library medium FE-56 is of Z = 26, A = 56; takes "
            "FE-54 at 296 K (nuclide)\n",
+           "     FE-54 (Z = 26): the library medium FE-54 is of Z = 26, A = 54; takes IRON at 296 "
+           "K (natural, 54:5.845% 56:91.754% 57:2.119% 58:0.282%)\n",
            "     C-12 (Z = 28, A = 62): the library medium C-12 is of Z = 6, A = 12; the library "
            "has no medium of Z = 28, A = 62: none is taken\n",
        }) {
@@ -240,6 +243,92 @@ TEST_F(LibraryMedia, WithoutTheManifestsTableNamesAloneMatch) {
   EXPECT_EQ(lowneu.neumed(4), 0);  // FE
   EXPECT_GT(lowneu.neumed(9), 0);  // IRON
   EXPECT_GT(lowneu.neumed(17), 0); // FE3, by LOW-MAT
+}
+
+// START names how the thermal neutrons of each hydrogen medium of the run scatter, bound in
+// water or free, with the materials that hold it (a compound through its constituent) and the
+// LOW-MAT card of the other form; deuterium and the other media get no such line.
+class HydrogenBinding : public test::LowNeutronTest {};
+
+TEST_F(HydrogenBinding, StartNamesTheBindingOfEveryHydrogenMedium) {
+  struct Material {
+    const char* name;
+    int z, a;
+    const char* lowmat; // the LOW-MAT medium, "" for none
+    int la;
+  };
+  const Material mats[] = {{"H", 1, 0, "", 0},
+                           {"HFREE", 1, 0, "HYDROG-1", 31},
+                           {"DEUTERIU", 1, 2, "", 0},
+                           {"IRON", 26, 0, "", 0},
+                           {"H1", 1, 1, "HYDROG-1", 1}};
+  const int n = static_cast<int>(std::size(mats));
+  qvzmat.nmat = 2 + n + 1; // and a compound of H and IRON, in no region of its own
+  qvzmat.nregs = 2 + n + 1;
+  for (int ir = 1; ir <= 2; ++ir) qvzmat.medqvz(ir, 1) = qvzmat.medqvz(ir, 2) = ir;
+  for (int k = 0; k < n; ++k) {
+    const Material& m = mats[k];
+    const int im = 3 + k;
+    qvzmat.medqvz(im, 1) = qvzmat.medqvz(im, 2) = im;
+    chqvzm.matnam(im) = m.name;
+    qvzmat.ztar(im) = m.z;
+    qvzmat.amss(im) = m.z == 1 ? 1.008 : 55.8;
+    qvzmat.mssnum(im) = m.a;
+    qvzmat.icomp(im) = 0;
+    qvzmat.aocmbm(im) = 0.08;
+    if (*m.lowmat) {
+      request(im, m.lowmat, 1, m.la, 296);
+      lowneu.atolow(lowneu.neumed(im)) = 0;
+    }
+  }
+  const int ic = 3 + n; // STEELWAT: H and IRON
+  qvzmat.medqvz(ic, 1) = qvzmat.medqvz(ic, 2) = ic;
+  chqvzm.matnam(ic) = "STEELWAT";
+  qvzmat.icomp(ic) = 1;
+  qvzcmp.icompl(ic) = 2;
+  qvzcmp.matnum(1) = 3;
+  qvzcmp.matnum(2) = 6;
+  qvzcmp.aocmbc(1) = qvzcmp.aocmbc(2) = 0.5;
+  test::FixtureLibrary lib = test::library_with(260, 42,
+                                                {{"HYDROGEN", 1, -2, 296, 20.0},
+                                                 {"HYDROG-1", 1, 1, 296, 20.0},
+                                                 {"HYDROG-1", 1, 31, 296, 20.0},
+                                                 {"DEUTERIU", 1, 2, 296, 4.0},
+                                                 {"IRON", 26, -2, 296, 10.0}});
+  lib.write("neuxsc.bin");
+  std::ofstream("neuxsc.manifest")
+      << "media (name, Z, A or -2, T):\n"
+         "  HYDROGEN    1    -2  296  natural, 1:99.9855% 2:0.0145% (bound in water)\n"
+         "  HYDROG-1    1     1  296  H-1 bound in water\n"
+         "  HYDROG-1    1    31  296  H-1 free gas\n"
+         "  DEUTERIU    1     2  296  nuclide\n"
+         "  IRON       26    -2  296  natural, 54:5.845% 56:91.754% 57:2.119% 58:0.282%\n"
+         "isotopes without data (...): 0\n";
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(stop_of([] { lowset(); }), "");
+  rt::close_all_units();
+  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string list = listing();
+  const std::string lines[] = {
+      " *** START: the hydrogen of H, STEELWAT takes the library medium HYDROGEN (natural, "
+      "1:99.9855% 2:0.0145% (bound in water)): its thermal neutrons scatter on hydrogen bound in "
+      "water, in a plastic or a gas too; a LOW-MAT card of H with 1, 31, 296 and SDUM HYDROG-1 "
+      "takes H-1 free gas\n",
+      " *** START: the hydrogen of HFREE takes the library medium HYDROG-1 (H-1 free gas): its "
+      "thermal neutrons scatter on free hydrogen, as in a gas, not as in water; a LOW-MAT card of "
+      "HFREE with 1, 1, 296 and SDUM HYDROG-1 takes H-1 bound in water\n",
+      " *** START: the hydrogen of H1 takes the library medium HYDROG-1 (H-1 bound in water): its "
+      "thermal neutrons scatter on hydrogen bound in water, in a plastic or a gas too; a LOW-MAT "
+      "card of H1 with 1, 31, 296 and SDUM HYDROG-1 takes H-1 free gas\n"};
+  for (const std::string& line : lines) {
+    EXPECT_TRUE(has(out, line)) << line << out;
+    EXPECT_TRUE(has(list, line)) << line;
+  }
+  std::size_t count = 0;
+  for (std::size_t p = out.find("the hydrogen of"); p != std::string::npos;
+       p = out.find("the hydrogen of", p + 1))
+    ++count;
+  EXPECT_EQ(count, 3u) << out; // none for DEUTERIU and IRON
 }
 
 } // namespace

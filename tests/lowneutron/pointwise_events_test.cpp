@@ -33,6 +33,7 @@
 #include "records/pwxelm.hpp"
 #include "records/pwxhnt.hpp"
 #include "records/resnuc.hpp"
+#include "records/rm64cm.hpp"
 #include "records/thrscm.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
@@ -232,6 +233,7 @@ protected:
   test::Saved<Fheavy> s_f_{fheavy};
   test::Saved<Paprop> s_p_{paprop};
   test::Saved<Thrscm> s_t_{thrscm};
+  test::Saved<Rm64cm> s_rng_{rm64cm};
   test::Saved<Pwxelm> s_e_{pwxelm};
   test::Saved<Pwxang> s_a_{pwxang};
   test::Saved<Pwxhnt> s_h_{pwxhnt};
@@ -577,27 +579,41 @@ double cm_cosine(double ek, double mt, double t, double w) {
 // neutrons below mu = -1/2 (the isotropic law 1/4).  The continuum's spectrum has its quantiles
 // at 0.1, 1 and 5 MeV: half of its neutrons below 1 MeV (the secondary-energy block's uniform
 // 0.1-5 MeV, which a set without the file takes, 0.18); its upper band (1-5 MeV) has the law
-// 1/2 + 0.45 mu (mean 0.3), its lower band none.  Without laws both are isotropic.
+// 1/2 + 0.45 mu (mean 0.3), its lower band none.  Without laws both are isotropic.  Elastic
+// scattering with the set's Legendre law (1 + mu) / 2 is the level's.  A neutron along -z, whose
+// system moves exactly along the axis's pole, gets the same cosines to its own direction.
 TEST_F(PointwiseEvents, LevelAndContinuumNeutronsFollowTheirAngularLaws) {
   const double m40 = nuclear_mass(40, 18), ek = 0.01;
   struct Case {
-    int channel;    // 7: level 1 (1 MeV), 47: the continuum
+    int channel;    // 2: elastic, 7: level 1 (1 MeV), 47: the continuum
     bool law;       // the set has laws
     double mean_hi; // expected mean cosine (level; continuum upper band)
     double mean_lo; // continuum lower band
     double below;   // share of the continuum's neutrons below 1 MeV
+    double w = 1;   // the incident neutron's direction cosine along z
   };
-  const Case cases[] = {{7, true, 1.0 / 3, 0, 0},
-                        {7, false, 0, 0, 0},
-                        {47, true, 0.3, 0, 0.5},
-                        {47, false, 0, 0, 0.9 / 4.9}};
+  const Case cases[] = {{7, true, 1.0 / 3, 0, 0},     {7, false, 0, 0, 0},
+                        {47, true, 0.3, 0, 0.5},      {47, false, 0, 0, 0.9 / 4.9},
+                        {7, true, 1.0 / 3, 0, 0, -1}, {47, true, 0.3, 0, 0.5, -1},
+                        {2, true, 1.0 / 3, 0, 0},     {2, true, 1.0 / 3, 0, 0, -1}};
   for (const Case& cs : cases) {
     lwnpwx = Lwnpwx{};
     pwxang = Pwxang{};
-    const int k = file_set(180400, {{3, 1.0f}, {cs.channel, 1.0f}}, true);
+    const bool elastic = cs.channel == 2;
+    const int k = elastic ? file_set(180400, {{1, 1.0f}, {2, 1.0f}}, false)
+                          : file_set(180400, {{3, 1.0f}, {cs.channel, 1.0f}}, true);
     continuum(k);
     medium(k, 0);
-    if (cs.law) {
+    if (elastic) {
+      // the elastic block: two energies, one Legendre coefficient
+      const long e = lwnpwx.kelpwx(k);
+      blnkcm.iset(e - 2, 2);
+      blnkcm.iset(e - 1, 1);
+      lwnpwx.nelsen(k) = 2;
+      lwnpwx.nellcf(k) = 1;
+      const float rows[] = {1e-3f, 0.5f, 0.02f, 0.5f};
+      for (int i = 0; i < 4; ++i) blnkcm.fset(e + 1 + i, rows[i]);
+    } else if (cs.law) {
       const auto s = static_cast<std::size_t>(k);
       // level 1: two energies, one coefficient
       pwxang.first[s][0] = 0;
@@ -617,23 +633,23 @@ TEST_F(PointwiseEvents, LevelAndContinuumNeutronsFollowTheirAngularLaws) {
     double sum_hi = 0, sum_lo = 0;
     int n_hi = 0, n_lo = 0, back = 0;
     for (int i = 0; i < n; ++i) {
-      Collision c(ek, 0, 0, 1);
+      Collision c(ek, 0, 0, cs.w);
       collide(c);
       ASSERT_TRUE(c.lcnene);
-      const double mu = cm_cosine(ek, m40, c.ekneu, c.w);
-      const bool hi = cs.channel == 7 || c.ekneu > 1e-3;
+      const double mu = cm_cosine(ek, m40, c.ekneu, c.w * cs.w);
+      const bool hi = cs.channel != 47 || c.ekneu > 1e-3;
       (hi ? sum_hi : sum_lo) += mu;
       ++(hi ? n_hi : n_lo);
-      if (cs.channel == 7 && mu < -0.5) ++back;
+      if (cs.channel != 47 && mu < -0.5) ++back;
       balance(c, 18, 40);
       genstk.np = 0;
       fheavy.npheav = 0;
     }
-    const std::string tag =
-        "channel " + std::to_string(cs.channel) + (cs.law ? " with" : " without");
+    const std::string tag = "channel " + std::to_string(cs.channel) +
+                            (cs.law ? " with" : " without") + (cs.w < 0 ? " along -z" : "");
     // standard error of a mean cosine: at most sqrt(1/3 / n)
     EXPECT_NEAR(sum_hi / n_hi, cs.mean_hi, 4 * std::sqrt(1.0 / 3 / n_hi)) << tag;
-    if (cs.channel == 7) {
+    if (cs.channel != 47) {
       const double p = cs.law ? 1.0 / 16 : 0.25;
       EXPECT_NEAR(back / double(n), p, 4 * std::sqrt(p * (1 - p) / n)) << tag;
     } else {

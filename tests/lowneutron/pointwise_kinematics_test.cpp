@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lowneutron/pointwise_events.hpp"
+#include "lowneutron/pointwise_kinematics.hpp"
 #include "numerics/random.hpp"
 #include "records/blnkcm.hpp"
 #include "records/cmblnc.hpp"
@@ -18,6 +19,7 @@
 #include "records/lwnpwx.hpp"
 #include "records/paprop.hpp"
 #include "records/resnuc.hpp"
+#include "records/rm64cm.hpp"
 #include "runtime/stop.hpp"
 #include "support/chi2.hpp"
 #include "support/saved.hpp"
@@ -60,6 +62,7 @@ protected:
   test::Saved<Genstk> s_g_{genstk};
   test::Saved<Fheavy> s_f_{fheavy};
   test::Saved<Paprop> s_p_{paprop};
+  test::Saved<Rm64cm> s_rng_{rm64cm};
 };
 
 // Free-gas density of the target energy x (units of kT) for alpha, up to a constant.
@@ -152,6 +155,37 @@ TEST_F(PointwiseKinematics, ThermalScatteringConservesEnergyAndMomentum) {
       EXPECT_EQ(resnuc.ibres, 1);
       EXPECT_DOUBLE_EQ(resnuc.eres, cs.m + resnuc.ekres);
     }
+  }
+}
+
+// A direction given about the z axis and turned about the motion of a system keeps its cosine to
+// that motion, and its length, along every axis: oblique, along +z and exactly along -z (the
+// pole, where the axis's azimuth is undefined and the turn is made without it), or at rest
+// (about the z axis).
+TEST_F(PointwiseKinematics, DirectionsTurnedAboutAnAxisKeepTheirCosineToIt) {
+  struct Axis {
+    double px, py, pz;
+  };
+  const Axis axes[] = {{0.3, -0.4, 1.2}, {0, 0, 0.7},        {0, 0, -0.7},
+                       {1e-17, 0, -0.2}, {-0.5, 0.2, -1e-3}, {0, 0, 0}};
+  for (const Axis& ax : axes) {
+    const double pt = std::sqrt(ax.px * ax.px + ax.py * ax.py + ax.pz * ax.pz);
+    const double dx = pt > 0 ? ax.px / pt : 0, dy = pt > 0 ? ax.py / pt : 0,
+                 dz = pt > 0 ? ax.pz / pt : 1;
+    SCOPED_TRACE(testing::Message() << "axis " << dx << " " << dy << " " << dz);
+    for (const double cost : {-0.95, -0.3, 0.0, 0.6, 1.0}) {
+      for (int i = 0; i < 50; ++i) {
+        double nx, ny, nz;
+        pwk::about_axis(cost, ax.px, ax.py, ax.pz, pt, nx, ny, nz);
+        EXPECT_NEAR(nx * dx + ny * dy + nz * dz, cost, 1e-12) << cost;
+        EXPECT_NEAR(nx * nx + ny * ny + nz * nz, 1, 1e-12);
+      }
+    }
+    // A given vector: its z component becomes its component along the axis.
+    double nx, ny, nz;
+    pwk::turn_about(0.48, -0.6, 0.64, ax.px, ax.py, ax.pz, pt, nx, ny, nz);
+    EXPECT_NEAR(nx * dx + ny * dy + nz * dz, 0.64, 1e-12);
+    EXPECT_NEAR(nx * nx + ny * ny + nz * nz, 1, 1e-12);
   }
 }
 

@@ -242,14 +242,66 @@ TEST_F(PointWise, EarlierSetsOfTheFileCostNoPool) {
   EXPECT_EQ(lwnpwx.nincen(1), 2);
   // 3 + 6 + 8 + (3 + 6) + 2 x (1 + 3) + 8 x (1 + 8) words
   EXPECT_EQ(addrcm.kblnkl, k0 + 3 + 6 + 8 + 9 + 8 + 72);
-  // no set of another nuclide in the file: nothing is stored
-  {
-    test::PwxWriter w("180360-600.pwx");
-    w.set(two_sets()[0]);
+}
+
+// A file named after a nuclide and temperature that holds no set of them (empty, another
+// nuclide's, the nuclide at another temperature) stops the run naming the file and what it holds,
+// and stores nothing; a missing file is only said (MissingFilesNameTheirTemperatureEnding).
+TEST_F(PointWise, AFileWithoutASetOfItsNuclideStopsNamingIt) {
+  struct Case {
+    const char* what;
+    int za, temp;          // asked for
+    std::vector<int> sets; // the sets of the file: 0 the 600 K set, 1 the 293 K one
+    int set_za;            // their nuclide
+    const char* file;      // the file read
+    const char* fault;     // its fault
+  };
+  const Case cases[] = {
+      {"empty", 180400, 293, {}, 0, "180400-293.pwx", "EMPTY FILE: NO SET OF 180400 AT 293 K"},
+      {"another nuclide's",
+       180400,
+       296,
+       {1},
+       180360,
+       "180400-293.pwx",
+       "HOLDS NO SET OF 180400 AT 293 K, ONLY 180360 AT 293 K"},
+      {"another temperature's",
+       180400,
+       293,
+       {0},
+       180400,
+       "180400-293.pwx",
+       "HOLDS NO SET OF 180400 AT 293 K, ONLY 180400 AT 600 K"},
+      {"two others",
+       180360,
+       600,
+       {1, 0},
+       180400,
+       "180360-600.pwx",
+       "HOLDS NO SET OF 180360 AT 600 K, ONLY 180400 AT 293 K, 180400 AT 600 K"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    lwnpwx = Lwnpwx{};
+    addrcm.kblnkl = kFirstWord;
+    {
+      test::PwxWriter w(c.file);
+      for (const int k : c.sets) {
+        test::PwxSet set = two_sets()[static_cast<std::size_t>(k)];
+        set.za = c.set_za;
+        w.set(set);
+      }
+    }
+    int kpwxs = -1;
+    EXPECT_NE(stop_of([&] { pwxsrd(c.za, c.temp, 1, kpwxs); }), "");
+    const std::string text = listing();
+    EXPECT_TRUE(has(text, std::string("DATA FILE ") + c.file + " RECORD ")) << text;
+    EXPECT_TRUE(has(text, c.fault)) << text;
+    EXPECT_EQ(lwnpwx.nmpwxs, 0);
+    EXPECT_EQ(addrcm.kblnkl, kFirstWord);
+    std::filesystem::remove(c.file);
+    std::filesystem::remove("fort.11");
   }
-  pwxsrd(180360, 600, 1, kpwxs);
-  EXPECT_EQ(kpwxs, 0);
-  EXPECT_EQ(lwnpwx.nmpwxs, 1);
 }
 
 TEST_F(PointWise, DamagedDirectoryStopsNamingTheFile) {
@@ -268,37 +320,62 @@ TEST_F(PointWise, DamagedDirectoryStopsNamingTheFile) {
 // and the continuum's spectrum in two quantiles with a law for each of its two bands are read; a
 // damaged file stops naming itself and what is wrong; without the file the set has no laws.
 TEST_F(PointWise, AngularLawsBesideTheSet) {
+  const std::vector<int> head = {180400, 293, 1}, level = {7, 2, 1}, bands = {1, 2, 2},
+                         cont = {47, 2, 1};
+  const std::vector<float> rising = {1e-4f, 2e-3f, 4e-3f}, energies = {1e-3f, 0.02f};
   struct Case {
     const char* what;
     std::vector<std::vector<int>> ints; // the integer records in order
-    bool band_edges_fall;               // the continuum row's quantiles decrease
+    std::vector<float> level_energies;  // the energies of the level law's two rows
+    std::vector<float> quantiles;       // the continuum rows' three quantiles
     const char* stop;                   // "" : read
   };
   const std::vector<Case> cases = {
-      {"good", {{180400, 293, 1}, {7, 2, 1}, {1, 2, 2}, {47, 2, 1}}, false, ""},
+      {"good", {head, level, bands, cont}, energies, rising, ""},
       {"another nuclide",
-       {{180360, 293, 1}, {7, 2, 1}, {1, 2, 2}, {47, 2, 1}},
-       false,
+       {{180360, 293, 1}, level, bands, cont},
+       energies,
+       rising,
+       "NUCLIDE OR TEMPERATURE NOT THOSE OF ITS .pwx FILE"},
+      {"another temperature",
+       {{180400, 600, 1}, level, bands, cont},
+       energies,
+       rising,
        "NUCLIDE OR TEMPERATURE NOT THOSE OF ITS .pwx FILE"},
       {"level channel out of range",
-       {{180400, 293, 1}, {47, 2, 1}, {1, 2, 2}, {47, 2, 1}},
-       false,
+       {head, {47, 2, 1}, bands, cont},
+       energies,
+       rising,
        "LEVEL CHANNELS NOT INCREASING IN 7..46"},
       {"too many coefficients",
-       {{180400, 293, 1}, {7, 2, 49}, {1, 2, 2}, {47, 2, 1}},
-       false,
+       {head, {7, 2, 49}, bands, cont},
+       energies,
+       rising,
        "COEFFICIENTS OF A LEVEL LAW OUTSIDE 1..48"},
+      {"a level energy repeated",
+       {head, level, bands, cont},
+       {1e-3f, 1e-3f},
+       rising,
+       "ENERGIES OF A LEVEL LAW NOT INCREASING"},
       {"a channel without continuum",
-       {{180400, 293, 1}, {7, 2, 1}, {1, 2, 2}, {2, 2, 1}},
-       false,
+       {head, level, bands, {2, 2, 1}},
+       energies,
+       rising,
        "CONTINUUM LAW OF A CHANNEL WITHOUT CONTINUUM"},
       {"quantiles not a multiple of the bands",
-       {{180400, 293, 1}, {7, 2, 1}, {1, 2, 3}, {47, 2, 1}},
-       false,
+       {head, level, {1, 2, 3}, cont},
+       energies,
+       rising,
        "QUANTILES OF A CONTINUUM SPECTRUM NOT A MULTIPLE OF ITS BANDS UP TO 64"},
-      {"quantiles falling",
-       {{180400, 293, 1}, {7, 2, 1}, {1, 2, 2}, {47, 2, 1}},
-       true,
+      {"the first quantile pair falling",
+       {head, level, bands, cont},
+       energies,
+       {2e-3f, 1e-4f, 4e-3f},
+       "QUANTILES OF A CONTINUUM SPECTRUM NOT INCREASING"},
+      {"the last quantile pair falling",
+       {head, level, bands, cont},
+       energies,
+       {1e-4f, 4e-3f, 2e-3f},
        "QUANTILES OF A CONTINUUM SPECTRUM NOT INCREASING"},
   };
 
@@ -315,22 +392,21 @@ TEST_F(PointWise, AngularLawsBesideTheSet) {
       a.ints(c.ints[0]);
       a.ints(c.ints[1]);
       const int nl = c.ints[1][2];
-      for (float e : {1e-3f, 0.02f}) {
+      for (float e : c.level_energies) {
         std::vector<float> row(static_cast<std::size_t>(nl) + 1, 0.1f);
         row[0] = e;
         a.reals(row);
       }
       a.ints(c.ints[2]);
       a.ints(c.ints[3]);
-      for (float e : {1e-3f, 0.02f})
-        a.reals(c.band_edges_fall ? std::vector<float>{e, 1e-4f, 4e-3f, 2e-3f, 0, 0.3f}
-                                  : std::vector<float>{e, 1e-4f, 2e-3f, 4e-3f, 0, 0.3f});
+      for (float e : energies)
+        a.reals({e, c.quantiles[0], c.quantiles[1], c.quantiles[2], 0, 0.3f});
     }
     int kpwxs = 0;
     if (*c.stop) {
       EXPECT_NE(stop_of([&] { pwxsrd(180400, 293, 1, kpwxs); }), "") << c.what;
       const std::string text = listing();
-      EXPECT_TRUE(has(text, "180400-293.pwa")) << c.what;
+      EXPECT_TRUE(has(text, "180400-293.pwa RECORD ")) << c.what;
       EXPECT_TRUE(has(text, c.stop)) << c.what << ": " << text;
       continue;
     }
@@ -583,7 +659,6 @@ TEST_F(PointWise, NuclidesAndElementsTakeTheirIsotopesFiles) {
       {"FE-56", 26, 56, 296, 260560, ""},
       {"GRAPHITE", 6, -2, 296, 0, "GRAPHITE (bound: its group data carry the binding)"},
       {"COPPER", 29, -2, 296, 0, "COPPER (no point-wise file for CU-63, CU-65)"},
-      {"NICKEL", 28, -2, 296, 0, "NICKEL (an isotope's file holds no set at 296 K)"},
       {"IRON", 26, -2, 87, 0, "IRON (no point-wise files at 87 K)"},
       {"CU-63", 29, 63, 296, 0, "CU-63 (no point-wise file)"},
       {"TIN", 50, -2, 296, 0, "TIN (its isotopes are not in the library's manifest)"},
@@ -609,6 +684,16 @@ TEST_F(PointWise, NuclidesAndElementsTakeTheirIsotopesFiles) {
   EXPECT_NEAR(pwxelm.frac[0][0] + pwxelm.frac[0][1], 1, 1e-12);
   EXPECT_NEAR(pwxelm.emax[0], 0.015, 1e-9);                 // the energies both sets cover
   EXPECT_NEAR(pointwise_element_total(1, 0.01), 2.5, 1e-5); // both 2.5 b there
+  // An element whose isotope's file is there but holds no set of it stops the run naming the
+  // file, as a nuclide's does: its medium would otherwise stay group-wise without a word.
+  pointwise_elements_clear();
+  chlwnt.titlow(++jmed) = "NICKEL";
+  lowneu.icnmed(jmed) = 0;
+  EXPECT_EQ(pointwise_candidate(jmed, 28, -2, 296, "lib.bin"), 0);
+  EXPECT_NE(stop_of([] { pointwise_elements_load(); }), "");
+  EXPECT_TRUE(has(listing(), "DATA FILE 280580-293.pwx RECORD 1: EMPTY FILE: NO SET OF 280580 AT "
+                             "293 K"))
+      << listing();
 }
 
 } // namespace
