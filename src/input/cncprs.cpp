@@ -321,17 +321,26 @@ void unknown_keyword(const rt::FixedString<8>& cntcrd, std::string_view card) {
 // or by a word ("      10.0Dose"), and a name that ends at the edge (a region name
 // right-justified before SDUM) keep to their fields; so does WHAT(6) before the word of SDUM,
 // even where the two would read as one number ("      20.0E1": the estimator E1).
+// The run of text about the edge between the fixed-format fields k and k + 1 of a card of at
+// least 80 columns (from, to: its first and last column, from 1), or {0, 0} where a side of the
+// edge is blank.
+std::pair<int, int> run_across_edge(const std::string& c, int k) {
+  const auto text_at = [&](int column) { return c[static_cast<std::size_t>(column - 1)] != ' '; };
+  const int edge = 10 * k + 10; // last column of field k
+  if (!text_at(edge) || !text_at(edge + 1)) return {0, 0};
+  int from = edge;
+  while (from > 10 * k + 1 && text_at(from - 1)) --from;
+  int to = edge + 1;
+  while (to < 80 && text_at(to + 1)) ++to;
+  return {from, to};
+}
+
 bool number_across_edge(std::string_view card) {
   std::string c(card.substr(0, std::min<std::size_t>(card.size(), 80)));
   c.resize(80, ' ');
-  const auto text_at = [&](int column) { return c[static_cast<std::size_t>(column - 1)] != ' '; };
   for (int k = 1; k <= 5; ++k) {
-    const int edge = 10 * k + 10; // last column of field k
-    if (!text_at(edge) || !text_at(edge + 1)) continue;
-    int from = edge;
-    while (from > 10 * k + 1 && text_at(from - 1)) --from;
-    int to = edge + 1;
-    while (to < 80 && text_at(to + 1)) ++to;
+    const auto [from, to] = run_across_edge(c, k);
+    if (from == 0) continue;
     double v = 0.0;
     if (convert_real(std::string_view(c).substr(static_cast<std::size_t>(from - 1),
                                                 static_cast<std::size_t>(to - from + 1)),
@@ -708,11 +717,8 @@ std::vector<std::string> fixed_layout_slip(std::string_view card) {
   // parts together read as one number (a number cut in two).
   for (int k = 1; k <= 6; ++k) {
     const int edge = 10 * k + 10; // last column of field k
-    if (!text_at(edge) || !text_at(edge + 1)) continue;
-    int from = edge;
-    while (from > 10 * k + 1 && text_at(from - 1)) --from;
-    int to = edge + 1;
-    while (to < 80 && text_at(to + 1)) ++to;
+    const auto [from, to] = run_across_edge(c, k);
+    if (from == 0) continue;
     const std::string_view before = std::string_view(c).substr(
         static_cast<std::size_t>(from - 1), static_cast<std::size_t>(edge - from + 1));
     const std::string_view joined = std::string_view(c).substr(
