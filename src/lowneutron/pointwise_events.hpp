@@ -48,8 +48,10 @@ void nipwxs(double& ekneu, double& planeu, double& u, double& v, double& w, doub
 // state; ekproj, pproj and wnout are 0 on return.
 void xypwxs(double& ekproj, double& pproj, double& u, double& v, double& w, int idin, int idout,
             double& wnout, double wgout, int* igsec, bool levtin, int kpwxs);
-// Emission of idout (its lab energy from the distribution of channel irslct) and then of idout2;
-// the first replaces the projectile when levtin is false.
+// Emission of idout (its lab energy from the distribution of channel irslct) and then of idout2:
+// a second neutron from the same spectrum where the channel has one (the residual's excitation
+// then goes to one photon), otherwise two-body to the residual's ground state; the first
+// replaces the projectile when levtin is false.
 void yzpwxs(double& ekproj, double& pproj, double& u, double& v, double& w, int idin, int idout,
             int idout2, double& wnout, double wgout, int* igsec, bool levtin, int kpwxs,
             int irslct);
