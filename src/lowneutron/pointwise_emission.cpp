@@ -403,7 +403,7 @@ void nipwxs(double& ekneu, double& planeu, double& u, double& v, double& w, doub
 }
 
 void xypwxs(double& ekproj, double& pproj, double& u, double& v, double& w, int idin, int idout,
-            double& wnout, double wgout, int* igsec, bool levtin, int kpwxs) {
+            double& wnout, double wgout, int* igsec, bool levtin, int kpwxs, int irslct) {
   Resnuc& r = resnuc;
   Genstk& g = genstk;
   int iz = -1;
@@ -428,10 +428,47 @@ void xypwxs(double& ekproj, double& pproj, double& u, double& v, double& w, int 
   const int k = ++g.np;
   const double am = paprop.am(idout);
   double qx, qy, qz;
-  two_body(am, r.amnres + elev, qx, qy, qz);
-  store(k, idout, pwk::kinetic(std::sqrt(qx * qx + qy * qy + qz * qz), am), qx, qy, qz, wnout,
-        igsec);
-  xxgmma(wgout, igsec, 1, static_cast<int>(kstart), -1, -1);
+  ContinuumRow row;
+  if (irslct > 0) continuum_row(kpwxs, irslct, ekproj, row);
+  int ierr = 1;
+  if (row.found()) {
+    // The particle's energy from the evaluation's spectrum of the reaction: the residual keeps
+    // the excitation that is left, which goes to one photon.
+    Cmblnc& c = cmblnc;
+    const double ett = c.ettot, ptt = c.pttot, pxt = c.pxttot, pyt = c.pyttot, pzt = c.pzttot,
+                 umt = c.umoini;
+    c.ettot = r.eres;
+    c.pxttot = r.pxres;
+    c.pyttot = r.pyres;
+    c.pzttot = r.pzres;
+    c.pttot = std::sqrt(r.pxres * r.pxres + r.pyres * r.pyres + r.pzres * r.pzres);
+    c.umoini = std::sqrt(std::max(0.0, (c.ettot - c.pttot) * (c.ettot + c.pttot)));
+    double t = 0;
+    for (int tries = 0; tries < kMaxDraws && ierr != 0; ++tries) {
+      double amr = r.amnres + elev, law[Pwxang::kMaxLegCont + 1];
+      int nlaw = 0;
+      continuum_draw(row, t, nlaw, law);
+      double elab = t + am, pc, pcx, pcy, pcz;
+      el2cms(elab, am, qx, qy, qz, pc, pcx, pcy, pcz, amr, ierr, nlaw, law);
+    }
+    c.ettot = ett;
+    c.pttot = ptt;
+    c.pxttot = pxt;
+    c.pyttot = pyt;
+    c.pzttot = pzt;
+    c.umoini = umt;
+    if (ierr == 0) {
+      store(k, idout, t, qx, qy, qz, wnout, igsec);
+      xxgmma(wgout, igsec, 0, -1, -1, -1);
+    }
+  }
+  if (ierr != 0) {
+    // No spectrum, or none of its energies fits (just above the threshold): two-body.
+    two_body(am, r.amnres + elev, qx, qy, qz);
+    store(k, idout, pwk::kinetic(std::sqrt(qx * qx + qy * qy + qz * qz), am), qx, qy, qz, wnout,
+          igsec);
+    xxgmma(wgout, igsec, 1, static_cast<int>(kstart), -1, -1);
+  }
   ekproj = pproj = wnout = 0;
 }
 

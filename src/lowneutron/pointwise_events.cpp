@@ -415,7 +415,7 @@ void evpwxs(int& ig, double& ekneu, double& planeu, double& u, double& v, double
     whole_system(paprop.ibarch(8) + ia - paprop.ibarch(id1),
                  paprop.ichrge(8) + iz - paprop.ichrge(id1));
     double wnout = wate;
-    xypwxs(ekneu, planeu, u, v, w, 8, id1, wnout, wate, igsec, false, kpwxs);
+    xypwxs(ekneu, planeu, u, v, w, 8, id1, wnout, wate, igsec, false, kpwxs, ich);
     ig = -1;
     wate = wnout;
     wninou += wnout;

@@ -787,12 +787,13 @@ TEST_F(PointwiseEvents, EveryInstalledFileMakesSoundEvents) {
 namespace voran {
 namespace {
 
-// The neutrons of the continuum reactions of the installed iron-56 file: every (n,2n) event
-// emits two neutrons, the others one, and the mean energy of the emitted neutrons is that of the
-// evaluation's spectrum (the mean of the file's quantiles at a tabulated incident energy), for
-// the second (n,2n) neutron as for the first.  The per-event closure of energy is checked for
-// every channel in EveryInstalledFileMakesSoundEvents.
-TEST_F(PointwiseEvents, ContinuumReactionsEmitTheEvaluationsNeutrons) {
+// The particles of the continuum reactions of the installed iron-56 file: every (n,2n) event
+// emits two neutrons, the others one, (n,p) one proton and (n,alpha) one alpha, and the mean
+// energy of the emitted particles is that of the evaluation's spectrum (the mean of the file's
+// quantiles at a tabulated incident energy), for the second (n,2n) neutron as for the first.
+// The per-event closure of energy is checked for every channel in
+// EveryInstalledFileMakesSoundEvents.
+TEST_F(PointwiseEvents, ContinuumReactionsEmitTheEvaluationsParticles) {
   const std::filesystem::path dir(default_install_dir());
   if (!std::filesystem::exists(dir / "260560-293.pwa"))
     GTEST_SKIP() << "no installed iron-56 file in " << dir;
@@ -804,9 +805,11 @@ TEST_F(PointwiseEvents, ContinuumReactionsEmitTheEvaluationsNeutrons) {
   ASSERT_GT(k, 0);
   const auto s = static_cast<std::size_t>(k);
   struct Case {
-    int channel, second, neutrons; // the second particle of yzpwxs (0: inelastic continuum)
+    int channel, first, second; // the particles of yzpwxs (first only: one-particle channel)
+    int kind, count;            // the particle whose energy is compared, and its number
   };
-  const Case cases[] = {{4, 8, 2}, {47, 0, 1}, {53, 1, 1}, {49, -6, 1}};
+  const Case cases[] = {{4, 8, 8, 8, 2},   {47, 8, 0, 8, 1}, {53, 8, 1, 8, 1},
+                        {49, 8, -6, 8, 1}, {64, 1, 0, 1, 1}, {68, -6, 0, -6, 1}};
   for (const Case& cs : cases) {
     const int sl = Pwxang::slot(cs.channel);
     ASSERT_GE(sl, 0);
@@ -833,16 +836,18 @@ TEST_F(PointwiseEvents, ContinuumReactionsEmitTheEvaluationsNeutrons) {
         bool lrejec = false;
         if (cs.channel == kpwxco)
           nipwxs(ek, p, u, v, w, wn, 1, igsec.data(), true, kpwxco - 5, k, lrejec);
+        else if (cs.second == 0)
+          xypwxs(ek, p, u, v, w, 8, cs.first, wn, 1, igsec.data(), true, k, cs.channel);
         else
-          yzpwxs(ek, p, u, v, w, 8, 8, cs.second, wn, 1, igsec.data(), true, k, cs.channel);
+          yzpwxs(ek, p, u, v, w, 8, cs.first, cs.second, wn, 1, igsec.data(), true, k, cs.channel);
         int nn = 0;
         double en = 0;
         for (int j = 1; j <= genstk.np; ++j)
-          if (genstk.kpart(j) == 8) {
+          if (genstk.kpart(j) == cs.kind) {
             ++nn;
             en += genstk.tki(j);
           }
-        ASSERT_EQ(nn, cs.neutrons) << cs.channel;
+        ASSERT_EQ(nn, cs.count) << cs.channel;
         sum += en / nn;
         sum2 += (en / nn) * (en / nn);
       }
