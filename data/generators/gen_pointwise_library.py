@@ -84,7 +84,8 @@ Content and rules:
   (channel 48 has no final state).
 * Left out besides the reactions above: fission (none of these nuclides), the evaluations'
   photon data (the cascades come from the level blocks), the light-particle spectra of the
-  emission channels.  The evaluations end at 20 MeV, as do the files' tables: no extension.
+  two-particle channels ((n,np), (n,n alpha) ...) and of one-particle channels given level by
+  level (MT600-849).  The evaluations end at 20 MeV, as do the files' tables: no extension.
 * Angular laws and continuum spectra of the emitted neutrons (the file "ZA-293.pwa" beside the
   ".pwx", which the program reads after the set): for each level channel 7..46 whose neutron the
   evaluation emits anisotropically (MF4, else the two-body law of MF6, or the processed angular
@@ -97,7 +98,11 @@ Content and rules:
   bands to 10-40 %), and, where the law has angles (MF6 LAW 1, Kalbach-Mann or tabulated, or
   the processed correlated laws), for each of NBAND = 8 bands of equal probability (the
   quantiles 4k its edges) the coefficients (at most 24) of the density-weighted mean of the laws
-  of the cosine at its energies.  A law given in the laboratory is taken as one of the centre
+  of the cosine at its energies.  The one-particle channels 64-68 ((n,p), (n,d), (n,t),
+  (n,3He), (n,alpha)) whose evaluation gives the lumped reaction (MT103-107) with its particle's
+  MF6 spectrum get that particle's quantiles the same way (no angular law: the particle is
+  emitted uniformly in the cosines its energy allows, and the residual's excitation that is
+  left goes to photons).  A law given in the laboratory is taken as one of the centre
   of mass, as the continuum's energies are.  A law given twice at one energy (a step): the
   first, from below, is kept.  Layout: 3 integers (ZA, temperature, number of level laws); per
   level law 3 integers (channel, energies, coefficients nl) and one record per energy of nl+1
@@ -163,6 +168,9 @@ SIMPLE = {2: (2,), 4: (16,), 6: (102,), 49: (22,), 53: (28,), 56: (32,), 57: (33
           68: (107,) + tuple(range(800, 850))}
 # file order of the eight secondary-energy blocks and the channel each belongs to
 EMISSION = [47, 53, 49, 56, 57, 58, 4, 48]
+# one-particle channels -> the lumped reaction and the particle (ZA) whose spectrum the .pwa
+# gives: (n,p), (n,d), (n,t), (n,3He), (n,alpha)
+CHARGED = {64: (103, 1001), 65: (104, 1002), 66: (105, 1003), 67: (106, 2003), 68: (107, 2004)}
 
 
 class Writer:
@@ -559,10 +567,26 @@ def continuum_rows(sp):
     return nl, clip_rows(out)
 
 
+def charged_spectrum(ev, mt, zap):
+    """The spectrum of the light charged particle zap of reaction mt (MF6) or None."""
+    if ev.has(6, mt):
+        for p in ev.products(mt):
+            if p.zap == zap and p.spectrum is not None:
+                return p.spectrum
+    return None
+
+
 def continuum_blocks(ev, xs, cont, info):
     """[(channel, nl, rows)] of the continuum channels with a neutron spectrum (nl 0: no
-    angular law)."""
+    angular law), and of the one-particle channels whose evaluation gives the particle's
+    spectrum for the lumped reaction (MT103-107 with MF6; nl 0)."""
     blocks, none = [], []
+    for ch, (mt, zap) in CHARGED.items():
+        if ch not in xs:
+            continue
+        got = continuum_rows(charged_spectrum(ev, mt, zap))
+        if got is not None:
+            blocks.append((ch, 0, got[1]))
     for ch in EMISSION:
         if ch not in xs or ch == 48:
             continue

@@ -1,7 +1,8 @@
 // Emission of neutrons and charged particles in point-wise reactions: inelastic scattering to a
 // level or the continuum, reactions emitting one particle (two-body, residual in its ground
-// state) or two (the first with a tabulated lab energy, then two-body), the secondary-energy
-// distributions and the conversion of a lab energy into a full emission.
+// state) or two (the first with a tabulated lab energy; the second neutron of (n,2n) from the
+// same spectrum, a charged particle two-body), the secondary-energy distributions and the
+// conversion of a lab energy into a full emission.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -31,7 +32,8 @@ namespace voran {
 namespace {
 
 constexpr int kMaxDraws = 1000;
-constexpr int kMaxPar = 40; // parameters of a secondary-energy distribution
+constexpr int kPairDraws = 32; // draws of a pair of (n,2n) neutrons before the two-body rule
+constexpr int kMaxPar = 40;    // parameters of a secondary-energy distribution
 
 double siggtt(long k) { return blnkcm.fget(k); }
 
@@ -116,14 +118,18 @@ void continuum_row(int kpwxs, int ch, double ekproj, ContinuumRow& r) {
 // A neutron from a continuum row: its secondary energy t drawn from the quantiles (uniform
 // between two neighbours), and the law of its centre-of-mass cosine, that of the band it falls
 // in: coef[0] = 1/2, coef[1..nlaw] the density coefficients (nlaw 0: uniform in the cosine).
-void continuum_draw(const ContinuumRow& r, double& t, int& nlaw, double* coef) {
-  const double u = flrndm() * r.nq;
+// The draw at the cumulative probability p of the spectrum.
+void continuum_draw_at(const ContinuumRow& r, double p, double& t, int& nlaw, double* coef) {
+  const double u = p * r.nq;
   const int j = std::min(static_cast<int>(u), r.nq - 1);
   t = r.v[j] + (u - j) * (r.v[j + 1] - r.v[j]);
   const int b = j / (r.nq / r.nb);
   nlaw = r.nl;
   coef[0] = 0.5;
   for (int l = 1; l <= r.nl; ++l) coef[l] = r.v[r.nq + 1 + b * r.nl + l - 1];
+}
+void continuum_draw(const ContinuumRow& r, double& t, int& nlaw, double* coef) {
+  continuum_draw_at(r, flrndm(), t, nlaw, coef);
 }
 
 // Stores a product in genstk entry k with kinetic energy t, its momentum recomputed, and the
@@ -397,7 +403,7 @@ void nipwxs(double& ekneu, double& planeu, double& u, double& v, double& w, doub
 }
 
 void xypwxs(double& ekproj, double& pproj, double& u, double& v, double& w, int idin, int idout,
-            double& wnout, double wgout, int* igsec, bool levtin, int kpwxs) {
+            double& wnout, double wgout, int* igsec, bool levtin, int kpwxs, int irslct) {
   Resnuc& r = resnuc;
   Genstk& g = genstk;
   int iz = -1;
@@ -422,10 +428,47 @@ void xypwxs(double& ekproj, double& pproj, double& u, double& v, double& w, int 
   const int k = ++g.np;
   const double am = paprop.am(idout);
   double qx, qy, qz;
-  two_body(am, r.amnres + elev, qx, qy, qz);
-  store(k, idout, pwk::kinetic(std::sqrt(qx * qx + qy * qy + qz * qz), am), qx, qy, qz, wnout,
-        igsec);
-  xxgmma(wgout, igsec, 1, static_cast<int>(kstart), -1, -1);
+  ContinuumRow row;
+  if (irslct > 0) continuum_row(kpwxs, irslct, ekproj, row);
+  int ierr = 1;
+  if (row.found()) {
+    // The particle's energy from the evaluation's spectrum of the reaction: the residual keeps
+    // the excitation that is left, which goes to one photon.
+    Cmblnc& c = cmblnc;
+    const double ett = c.ettot, ptt = c.pttot, pxt = c.pxttot, pyt = c.pyttot, pzt = c.pzttot,
+                 umt = c.umoini;
+    c.ettot = r.eres;
+    c.pxttot = r.pxres;
+    c.pyttot = r.pyres;
+    c.pzttot = r.pzres;
+    c.pttot = std::sqrt(r.pxres * r.pxres + r.pyres * r.pyres + r.pzres * r.pzres);
+    c.umoini = std::sqrt(std::max(0.0, (c.ettot - c.pttot) * (c.ettot + c.pttot)));
+    double t = 0;
+    for (int tries = 0; tries < kMaxDraws && ierr != 0; ++tries) {
+      double amr = r.amnres + elev, law[Pwxang::kMaxLegCont + 1];
+      int nlaw = 0;
+      continuum_draw(row, t, nlaw, law);
+      double elab = t + am, pc, pcx, pcy, pcz;
+      el2cms(elab, am, qx, qy, qz, pc, pcx, pcy, pcz, amr, ierr, nlaw, law);
+    }
+    c.ettot = ett;
+    c.pttot = ptt;
+    c.pxttot = pxt;
+    c.pyttot = pyt;
+    c.pzttot = pzt;
+    c.umoini = umt;
+    if (ierr == 0) {
+      store(k, idout, t, qx, qy, qz, wnout, igsec);
+      xxgmma(wgout, igsec, 0, -1, -1, -1);
+    }
+  }
+  if (ierr != 0) {
+    // No spectrum, or none of its energies fits (just above the threshold): two-body.
+    two_body(am, r.amnres + elev, qx, qy, qz);
+    store(k, idout, pwk::kinetic(std::sqrt(qx * qx + qy * qy + qz * qz), am), qx, qy, qz, wnout,
+          igsec);
+    xxgmma(wgout, igsec, 1, static_cast<int>(kstart), -1, -1);
+  }
   ekproj = pproj = wnout = 0;
 }
 
@@ -439,42 +482,102 @@ void yzpwxs(double& ekproj, double& pproj, double& u, double& v, double& w, int 
                        paprop.ichrge(idin) - paprop.ichrge(idout) - paprop.ichrge(idout2));
   }
   Genstk& g = genstk;
+  Resnuc& r = resnuc;
+  Cmblnc& c = cmblnc;
   const Dist dist = distribution(kpwxs, irslct);
   const double am1 = paprop.am(idout);
   double qx = 0, qy = 0, qz = 0, t = 0;
   ContinuumRow row;
   if (idout == 8) continuum_row(kpwxs, irslct, ekproj, row);
+  // Two neutrons with a spectrum (n,2n): each is drawn from the evaluation's spectrum, the
+  // second from the system the first leaves, at the complementary cumulative probability (the
+  // pair p, 1 - p: each keeps the spectrum, and a high energy of one goes with a low one of the
+  // other, so that the pair fits the energy the reaction leaves).  A pair that does not fit is
+  // drawn again whole.  Without a spectrum, or where kPairDraws
+  // draws find no pair (just above the threshold, where the spectrum is interpolated from rows
+  // wider than the energy left), the second neutron is emitted two-body below.
+  bool both = idout2 == 8 && row.found();
+  const double ett = c.ettot, ptt = c.pttot, pxt = c.pxttot, pyt = c.pyttot, pzt = c.pzttot,
+               umt = c.umoini;
+  double q2x = 0, q2y = 0, q2z = 0, t2 = 0;
   int ierr = 1;
   for (int tries = 0; tries < kMaxDraws && ierr != 0; ++tries) {
-    double amr = paprop.am(idout2) + resnuc.amnres;
+    if (tries == kPairDraws) both = false;
+    double amr = paprop.am(idout2) + r.amnres;
     double law[Pwxang::kMaxLegCont + 1];
     int nlaw = 0;
+    const double p1 = flrndm();
     if (row.found())
-      continuum_draw(row, t, nlaw, law);
+      continuum_draw_at(row, p1, t, nlaw, law);
     else
       t = espwxs(ekproj, dist.ne, dist.nd, dist.desc, dist.start, irslct);
     double elab = t + am1, pc, pcx, pcy, pcz;
     el2cms(elab, am1, qx, qy, qz, pc, pcx, pcy, pcz, amr, ierr, nlaw, law);
+    if (ierr != 0 || !both) continue;
+    // The rest (mass amr) as the system of the second emission, then the whole system again.
+    c.ettot = r.eres;
+    c.pxttot = r.pxres;
+    c.pyttot = r.pyres;
+    c.pzttot = r.pzres;
+    c.pttot = r.ptres;
+    c.umoini = amr;
+    double amr2 = r.amnres;
+    continuum_draw_at(row, 1 - p1, t2, nlaw, law);
+    double elab2 = t2 + am1;
+    el2cms(elab2, am1, q2x, q2y, q2z, pc, pcx, pcy, pcz, amr2, ierr, nlaw, law);
+    c.ettot = ett;
+    c.pttot = ptt;
+    c.pxttot = pxt;
+    c.pyttot = pyt;
+    c.pzttot = pzt;
+    c.umoini = umt;
   }
-  if (ierr != 0) flabrt("YZPWXS", "NO SECONDARY ENERGY ALLOWED IN 1000 DRAWS");
-  if (g.np + 1 > pwk::mxp)
+  if (ierr != 0) {
+    // Just above the threshold no drawn energy fits the little energy there is: the first
+    // particle goes two-body, leaving the rest a uniform share of the energy above its lightest
+    // mass, and the second follows two-body.
+    r.eres = c.ettot;
+    r.pxres = c.pxttot;
+    r.pyres = c.pyttot;
+    r.pzres = c.pzttot;
+    r.ptres = c.pttot;
+    r.ptres2 = c.pttot * c.pttot;
+    const double amin = paprop.am(idout2) + r.amnres;
+    const double excess = c.umoini - am1 - amin;
+    if (!(excess >= 0)) flabrt("YZPWXS", "REACTION BELOW ITS THRESHOLD");
+    two_body(am1, amin + flrndm() * excess, qx, qy, qz);
+    t = pwk::kinetic(std::sqrt(qx * qx + qy * qy + qz * qz), am1);
+    both = false;
+  }
+  if (g.np + (both ? 2 : 1) > pwk::mxp)
     pwk::genstk_full(" **** Yzpwxs: overflow of Genstk common",
                      " during neutron generation !!! **** ");
   const int k = ++g.np;
   store(k, idout, t, qx, qy, qz, wnout, igsec);
+  if (both) store(++g.np, 8, t2, q2x, q2y, q2z, wnout, igsec);
   if (levtin) {
     ekproj = pproj = 0;
   } else {
+    // The first neutron goes on as the projectile: the second takes its place in genstk.
     ekproj = t;
     pproj = g.plr(k);
     u = g.cxr(k);
     v = g.cyr(k);
     w = g.czr(k);
+    if (both) {
+      pwk::genstk_set(igsec, k, 8, g.tki(k + 1), g.plr(k + 1), g.cxr(k + 1), g.cyr(k + 1),
+                      g.czr(k + 1), g.wei(k + 1));
+    }
     --g.np;
   }
-  double ek2 = 0, p2 = 0, u2 = 0, v2 = 0, w2 = 1;
-  double wn2 = wnout;
-  xypwxs(ek2, p2, u2, v2, w2, idin, idout2, wn2, wgout, igsec, false, kpwxs);
+  if (both) {
+    // The residual's excitation goes to one photon to its ground state.
+    xxgmma(wgout, igsec, 0, -1, -1, -1);
+  } else {
+    double ek2 = 0, p2 = 0, u2 = 0, v2 = 0, w2 = 1;
+    double wn2 = wnout;
+    xypwxs(ek2, p2, u2, v2, w2, idin, idout2, wn2, wgout, igsec, false, kpwxs);
+  }
   if (levtin) wnout = 0;
 }
 

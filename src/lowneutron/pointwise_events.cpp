@@ -415,7 +415,7 @@ void evpwxs(int& ig, double& ekneu, double& planeu, double& u, double& v, double
     whole_system(paprop.ibarch(8) + ia - paprop.ibarch(id1),
                  paprop.ichrge(8) + iz - paprop.ichrge(id1));
     double wnout = wate;
-    xypwxs(ekneu, planeu, u, v, w, 8, id1, wnout, wate, igsec, false, kpwxs);
+    xypwxs(ekneu, planeu, u, v, w, 8, id1, wnout, wate, igsec, false, kpwxs, ich);
     ig = -1;
     wate = wnout;
     wninou += wnout;
@@ -427,7 +427,8 @@ void evpwxs(int& ig, double& ekneu, double& planeu, double& u, double& v, double
     double wnout = wate;
     yzpwxs(ekneu, planeu, u, v, w, 8, id1, id2, wnout, wate, igsec, false, kpwxs, ich);
     wate = wnout;
-    wninou = 0;
+    // The neutron balance counts every neutron made: (n,2n) adds one.
+    wninou = id2 == 8 ? wnout : 0;
     ig = -1;
     lcnene = wnout > 1e-30;
   }

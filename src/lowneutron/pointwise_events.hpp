@@ -44,12 +44,16 @@ void xxgmma(double wgout, int* igsec, int jcurlv, int jstart, int jstflg, int js
 // cannot be reached (nothing emitted).
 void nipwxs(double& ekneu, double& planeu, double& u, double& v, double& w, double& wnout,
             double wgout, int* igsec, bool levtin, int icurlv, int kpwxs, bool& lrejec);
-// Two-body emission of particle idout from the system in resnuc, the residual left in its ground
-// state; ekproj, pproj and wnout are 0 on return.
+// Emission of particle idout from the system in resnuc: with irslct a channel whose set has a
+// spectrum of the particle, its lab energy from that spectrum and the residual's excitation left
+// to one photon; otherwise two-body, the residual left in its ground state.  ekproj, pproj and
+// wnout are 0 on return.
 void xypwxs(double& ekproj, double& pproj, double& u, double& v, double& w, int idin, int idout,
-            double& wnout, double wgout, int* igsec, bool levtin, int kpwxs);
-// Emission of idout (its lab energy from the distribution of channel irslct) and then of idout2;
-// the first replaces the projectile when levtin is false.
+            double& wnout, double wgout, int* igsec, bool levtin, int kpwxs, int irslct = 0);
+// Emission of idout (its lab energy from the distribution of channel irslct) and then of idout2:
+// a second neutron from the same spectrum where the channel has one (the residual's excitation
+// then goes to one photon), otherwise two-body to the residual's ground state; the first
+// replaces the projectile when levtin is false.
 void yzpwxs(double& ekproj, double& pproj, double& u, double& v, double& w, int idin, int idout,
             int idout2, double& wnout, double wgout, int* igsec, bool levtin, int kpwxs,
             int irslct);

@@ -23,8 +23,9 @@ struct Pwxang {
   std::array<std::array<int, kLevels>, kSets> first{}, nang{}, nlang{};
   std::array<int, kSets> nlaws{}; // laws of set s
   // the continuum channels with laws: inelastic continuum, (n,np), (n,n alpha), (n,nd), (n,nt),
-  // (n,n 3He), (n,2n)
-  static constexpr std::array<int, 7> kContinuum = {47, 53, 49, 56, 57, 58, 4};
+  // (n,n 3He), (n,2n); then the one-particle channels (n,p), (n,d), (n,t), (n,3He), (n,alpha),
+  // whose rows give the charged particle's spectrum
+  static constexpr std::array<int, 12> kContinuum = {47, 53, 49, 56, 57, 58, 4, 64, 65, 66, 67, 68};
   static constexpr int kMaxBand = 16;    // bands of the secondary energy
   static constexpr int kMaxQuant = 64;   // quantiles of the secondary energy
   static constexpr int kMaxLegCont = 24; // coefficients of a band's law

@@ -469,6 +469,8 @@ WORST = {"total": 0.0, "capture": 0.0, "mean cosine": 0.0, "density": 1.0, "leve
 
 # The angular-law files "ZA-293.pwa" beside the sets
 LAW_CHANNELS = (47, 53, 49, 56, 57, 58, 4)  # continuum channels a law may be given for
+# one-particle channels with the spectrum of their particle: the lumped reaction and the particle
+CHARGED = {64: (103, 1001), 65: (104, 1002), 66: (105, 1003), 67: (106, 2003), 68: (107, 2004)}
 NBAND = 8  # bands of the secondary energy of a continuum law
 NQUANT = 32  # quantiles of a continuum's secondary energy
 # a quantile q_k of a continuum's spectrum: the evaluation's cumulative probability at q_k (its
@@ -531,7 +533,7 @@ def read_laws(path):
         h = ints(k)
         check(len(h) == 3, "%s: continuum header of 3 integers" % path)
         ncont, nb, nq = (int(x) for x in h)
-        check(0 <= ncont <= len(LAW_CHANNELS) and nb == NBAND and nq == NQUANT,
+        check(0 <= ncont <= len(LAW_CHANNELS) + len(CHARGED) and nb == NBAND and nq == NQUANT,
               "%s: %d continuum channels, %d bands, %d quantiles" % (path, ncont, nb, nq))
         k, conts = laws(k + 1, ncont, (0, 24), lambda nl: 2 + nq + nb * nl)
         check(k == len(r), "%s: every record read: %d of %d" % (path, k, len(r)))
@@ -693,7 +695,7 @@ def check_laws(key, s, ev, path):
     check(np.all(np.diff(chans) > 0) and all(7 <= ch <= 46 for ch in chans),
           "%s: level channels 7..46 increasing: %s" % (tag, chans))
     cchans = [ch for ch, _, _ in conts]
-    check(len(set(cchans)) == len(cchans) and set(cchans) <= set(LAW_CHANNELS),
+    check(len(set(cchans)) == len(cchans) and set(cchans) <= set(LAW_CHANNELS) | set(CHARGED),
           "%s: continuum channels %s" % (tag, cchans))
     for ch in chans + cchans:
         check(ch in xs and np.any(xs[ch][:, 1] > 0),
@@ -737,6 +739,21 @@ def check_laws(key, s, ev, path):
     # inside the set's E' limits and at the evaluation's cumulative probabilities k / NQUANT; a
     # law for every channel whose neutron the evaluation emits with angles, its densities and
     # the evaluation's mean cosine
+    # one-particle channels: a spectrum of the particle exactly where the evaluation gives the
+    # lumped reaction's, no law, its quantiles at the evaluation's cumulative probabilities
+    for ch in [c for c in CHARGED if c in xs]:
+        sp = continuum_spectrum(ev, ch)
+        check((sp is not None) == (ch in [c for c, _, _ in conts]), "%s channel %d: %s particle "
+              "spectrum in the evaluation, %s in the file" % (
+                  tag, ch, "a" if sp is not None else "no",
+                  "one" if ch in [c for c, _, _ in conts] else "none"))
+        for c, nl, rows in conts:
+            if c == ch:
+                check(nl == 0, "%s channel %d: an angular law for a charged particle" % (tag, ch))
+                quant = rows[:, 1:2 + NQUANT]
+                check(np.all(np.diff(quant, axis=1) >= 0) and np.all(quant[:, 0] >= 0),
+                      "%s channel %d: quantiles increasing" % (tag, ch))
+                check_quantiles(tag, ch, ev, rows[:, 0], quant)
     emission = dict(zip((47, 53, 49, 56, 57, 58, 4, 48), s["emission"]))
     have = {ch: (nl, rows) for ch, nl, rows in conts}
     for ch in [c for c in LAW_CHANNELS if c in xs]:
@@ -800,7 +817,14 @@ def check_laws(key, s, ev, path):
 
 def continuum_spectrum(ev, ch):
     """The library's neutron spectrum of the first reaction of continuum channel ch that has one
-    (distributions.Spectrum), or None."""
+    (distributions.Spectrum), or None; for a one-particle channel its particle's MF6 spectrum."""
+    if ch in CHARGED:
+        mt, zap = CHARGED[ch]
+        if ev.has(6, mt):
+            sp = [p.spectrum for p in ev.products(mt) if p.zap == zap and p.spectrum is not None]
+            if sp:
+                return sp[0]
+        return None
     mts = {47: (91, 4), 53: (28,), 49: (22,), 56: (32,), 57: (33,), 58: (34,), 4: (16,)}[ch]
     for mt in mts:
         if ev.has(6, mt):

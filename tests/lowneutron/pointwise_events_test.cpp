@@ -800,3 +800,96 @@ TEST_F(PointwiseEvents, EveryInstalledFileMakesSoundEvents) {
 
 } // namespace
 } // namespace voran
+namespace voran {
+namespace {
+
+// The particles of the continuum reactions of the installed iron-56 file: every (n,2n) event
+// emits two neutrons, the others one, (n,p) one proton and (n,alpha) one alpha, and the mean
+// energy of the emitted particles is that of the evaluation's spectrum (the mean of the file's
+// quantiles at a tabulated incident energy), for the second (n,2n) neutron as for the first.
+// The per-event closure of energy is checked for every channel in
+// EveryInstalledFileMakesSoundEvents.
+TEST_F(PointwiseEvents, ContinuumReactionsEmitTheEvaluationsParticles) {
+  const std::filesystem::path dir(default_install_dir());
+  if (!std::filesystem::exists(dir / "260560-293.pwa"))
+    GTEST_SKIP() << "no installed iron-56 file in " << dir;
+  test::Saved<Addrcm> keep{addrcm};
+  addrcm.kblnkl = 20000;
+  int kpwxs = 0;
+  pwxsrd(260560, 296, 1, kpwxs);
+  const int k = kpwxs / 1000;
+  ASSERT_GT(k, 0);
+  const auto s = static_cast<std::size_t>(k);
+  struct Case {
+    int channel, first, second; // the particles of yzpwxs (first only: one-particle channel)
+    int kind, count;            // the particle whose energy is compared, and its number
+  };
+  const Case cases[] = {{4, 8, 8, 8, 2},   {47, 8, 0, 8, 1}, {53, 8, 1, 8, 1},
+                        {49, 8, -6, 8, 1}, {64, 1, 0, 1, 1}, {68, -6, 0, -6, 1}};
+  for (const Case& cs : cases) {
+    const int sl = Pwxang::slot(cs.channel);
+    ASSERT_GE(sl, 0);
+    const int nq = pwxang.nquant[s], nb = pwxang.nband[s], nl = pwxang.ncleg[s][sl];
+    const int ne = pwxang.ncang[s][sl];
+    ASSERT_GT(ne, 1) << cs.channel;
+    const int stride = 2 + nq + nb * nl;
+    for (const double want : {0.0141, 0.019}) {
+      // the tabulated incident energy nearest to want
+      const float* row = nullptr;
+      for (int i = 0; i < ne; ++i) {
+        const float* r = pwxang.data.data() + pwxang.cfirst[s][sl] + i * stride;
+        if (!row || std::fabs(r[0] - want) < std::fabs(row[0] - want)) row = r;
+      }
+      const double e = row[0];
+      double mean = 0;
+      for (int j = 0; j < nq; ++j) mean += 0.5 * (row[1 + j] + row[2 + j]) / nq;
+      const int n = 4000;
+      double sum = 0, sum2 = 0;
+      for (int m = 0; m < n; ++m) {
+        genstk.np = 0;
+        fheavy.npheav = 0;
+        double ek = e, p = std::sqrt(e * (e + 2 * kMn)), u = 0, v = 0, w = 1, wn = 1;
+        bool lrejec = false;
+        if (cs.channel == kpwxco)
+          nipwxs(ek, p, u, v, w, wn, 1, igsec.data(), true, kpwxco - 5, k, lrejec);
+        else if (cs.second == 0)
+          xypwxs(ek, p, u, v, w, 8, cs.first, wn, 1, igsec.data(), true, k, cs.channel);
+        else
+          yzpwxs(ek, p, u, v, w, 8, cs.first, cs.second, wn, 1, igsec.data(), true, k, cs.channel);
+        int nn = 0;
+        double en = 0;
+        for (int j = 1; j <= genstk.np; ++j)
+          if (genstk.kpart(j) == cs.kind) {
+            ++nn;
+            en += genstk.tki(j);
+          }
+        ASSERT_EQ(nn, cs.count) << cs.channel;
+        sum += en / nn;
+        sum2 += (en / nn) * (en / nn);
+      }
+      const double got = sum / n, se = std::sqrt(std::max(0.0, sum2 / n - got * got) / n);
+      EXPECT_NEAR(got, mean, 4 * se) << "channel " << cs.channel << " at " << e << " GeV";
+    }
+  }
+}
+
+// The neutron balance of a collision (neutrons out less the one in) for each kind of channel.
+TEST_F(PointwiseEvents, NeutronBalanceCountsEveryNeutronMade) {
+  struct Case {
+    int channel;
+    double balance;
+  };
+  const Case cases[] = {{2, 0}, {6, -1}, {4, 1}, {53, 0}, {49, 0}, {64, -1}, {68, -1}};
+  for (const Case& cs : cases) {
+    lwnpwx = Lwnpwx{};
+    medium(file_set(180400, {{cs.channel, 1.0f}}, false), 0);
+    Collision c(0.018, 0, 0, 1);
+    collide(c);
+    ASSERT_TRUE(c.lcnint) << cs.channel;
+    EXPECT_EQ(c.wninou, cs.balance) << "channel " << cs.channel;
+    balance(c, 18, 40);
+  }
+}
+
+} // namespace
+} // namespace voran
