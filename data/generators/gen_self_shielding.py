@@ -65,7 +65,6 @@ sys.path.insert(0, LIB)
 
 import generate  # noqa: E402  (sets the numpy kernels as the library's generation does)
 import numpy as np  # noqa: E402
-import doppler  # noqa: E402
 import groups  # noqa: E402
 import process  # noqa: E402
 from reactions import particles_out  # noqa: E402
@@ -156,8 +155,10 @@ def work(args):
     sig_cls = {c: np.zeros(len(g.e)) for c in CLASSES}
     for mt in g.rx:
         sig_cls[reaction_class(mt)] += g.sig[mt]
-    # shielded and dilute averages alike from the sections at the library's temperature
-    sig_cls, tot, _ = doppler.classes_at_temperature(ev, g, sig_cls, groups.KT296, process.FREE_GAS_LIMIT)
+    # Shielded and dilute averages alike from the very sections the library's groups are made
+    # of (its resonances, at its temperature): the factors are ratios to those groups, and a
+    # dilute average of other sections (broadened ones) would not be the group they multiply.
+    tot = sum(sig_cls[c] for c in CLASSES)
     f, dil = factors(g, sig_cls, tot)
     unres = unresolved_shielding.shield(ev, g, sig_cls, tot, f, dil, SIGMA0, key)
     edges = groups.neutron_edges()

@@ -1,12 +1,32 @@
 // The background cross sections of a mixture's resonant nuclides and the interpolation of the
-// Bondarenko factors in ln(sigma0).
+// Bondarenko factors in ln(sigma0); the self-shielded copies START makes of the installed
+// library's media (build data directory), each copy's groups against the dilute ones and the
+// installed factors.  A material of W-183 alone has no background cross section besides itself,
+// so the factors of the smallest sigma0 apply in each of its groups; natural tungsten, where a
+// single isotope has factors in a group, has the background of the rest of the element there;
+// Nb-93 diluted by hydrogen has the hydrogen's total as its background.
 #include "lowneutron/self_shielding.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <sstream>
 #include <vector>
+
+#include "lowneutron/group_services.hpp"
+#include "lowneutron/lowneutron_fixture.hpp"
+#include "lowneutron/xsread.hpp"
+#include "numerics/environment.hpp"
+#include "records/blnkcm.hpp"
+#include "records/lowneu.hpp"
+#include "records/lownpt.hpp"
+#include "records/qvzmat.hpp"
 
 namespace voran {
 namespace {
@@ -76,6 +96,338 @@ TEST(SelfShielding, Sigma0IterationThatDoesNotSettleSaysSo) {
   std::vector<double> s0(2, 0.0);
   EXPECT_EQ(sigma0_iteration(kGrid, dens, sig, ft, 0, s0, 1), -1);
   EXPECT_GT(sigma0_iteration(kGrid, dens, sig, ft, 0, s0), 1);
+}
+
+namespace fs = std::filesystem;
+
+// What the installed factor file gives of one nuclide in one group.
+struct FileGroup {
+  double dil[6] = {};
+  std::map<std::string, std::vector<double>> f;
+  int gam_first = 0;
+  std::vector<double> gam;
+  double k_el = 0, k_ab = 0; // the total of the partial kermas (the first of the 19)
+  std::map<std::pair<int, int>, double> res;
+};
+struct FileData {
+  std::vector<double> grid;
+  std::map<std::string, std::map<int, FileGroup>> nuclides;
+  std::map<std::string, std::vector<std::pair<std::string, double>>> media;
+};
+
+FileData read_factors(const std::string& path) {
+  FileData d;
+  std::ifstream in(path);
+  std::string line, nuc;
+  FileGroup* g = nullptr;
+  while (std::getline(in, line)) {
+    std::istringstream w(line);
+    std::string key;
+    if (!(w >> key) || key[0] == '#') continue;
+    if (key == "sigma0") {
+      int n = 0;
+      w >> n;
+      d.grid.resize(static_cast<std::size_t>(n));
+      for (double& v : d.grid) w >> v;
+    } else if (key == "medium") {
+      std::string name;
+      int z = 0, a = 0, n = 0;
+      w >> name >> z >> a >> n;
+      auto& parts = d.media[name + " " + std::to_string(z) + " " + std::to_string(a)];
+      for (int k = 0; k < n; ++k) {
+        std::string nn;
+        double s = 0;
+        w >> nn >> s;
+        parts.emplace_back(nn, s);
+      }
+    } else if (key == "nuclide") {
+      w >> nuc;
+      g = nullptr;
+    } else if (key == "g") {
+      int grp = 0;
+      w >> grp;
+      g = &d.nuclides[nuc][grp];
+      for (double& v : g->dil) w >> v;
+    } else if (g && key == "f") {
+      std::string c;
+      w >> c;
+      auto& v = g->f[c];
+      v.resize(d.grid.size());
+      for (double& x : v) w >> x;
+    } else if (g && key == "p") {
+      int n = 0;
+      w >> g->gam_first >> n;
+      g->gam.resize(static_cast<std::size_t>(n));
+      for (double& x : g->gam) w >> x;
+    } else if (g && key == "k") {
+      std::string c;
+      w >> c;
+      (c == "el" ? g->k_el : g->k_ab) = [&] {
+        double v = 0;
+        w >> v;
+        return v;
+      }();
+    } else if (g && key == "x") {
+      int n = 0;
+      w >> n;
+      for (int i = 0; i < n; ++i) {
+        int a = 0, z = 0;
+        double s = 0;
+        w >> a >> z >> s;
+        g->res[{a, z}] = s;
+      }
+    }
+  }
+  return d;
+}
+
+constexpr int kW183 = 3, kMix = 4, kNbInMix = 5, kHInMix = 6, kTungsten = 7;
+
+class ShieldedCopies : public test::LowNeutronTest {
+protected:
+  void SetUp() override {
+    LowNeutronTest::SetUp();
+    const fs::path data{std::string(default_install_dir())};
+    for (const char* f : {"neuxsc.bin", "selfshield.dat", "selfshield.sha256"})
+      fs::create_symlink(data / f, f);
+    file = read_factors("selfshield.dat");
+    // Regions 3-5: W-183 alone, Nb-93 with hydrogen (a compound whose first slot is the
+    // niobium), natural tungsten.
+    qvzmat.nregs = 5;
+    qvzmat.nmat = kTungsten;
+    for (int r = 1; r <= 5; ++r) {
+      const int m = r <= 2 ? r : r == 3 ? kW183 : r == 4 ? kMix : kTungsten;
+      qvzmat.medqvz(r, 1) = qvzmat.medqvz(r, 2) = m;
+    }
+    chqvzm.matnam(kW183) = "W183";
+    chqvzm.matnam(kMix) = "WHMIX";
+    chqvzm.matnam(kNbInMix) = "NB93";
+    chqvzm.matnam(kHInMix) = "HYDROG";
+    chqvzm.matnam(kTungsten) = "TUNGSTEN";
+    lowneu.iclmed = 0;
+    jw = request(kW183, "W-183", 74, 183, 296);
+    jnb = request(kNbInMix, "NB-93", 41, 93, 296);
+    jh = request(kHInMix, "HYDROG-1", 1, 31, 296);
+    jnat = request(kTungsten, "TUNGSTEN", 74, -2, 296);
+    outer_media();
+    lowneu.atolow(jw) = 0.0632;
+    lowneu.atolow(jnat) = 0.0632;
+    qvzmat.icomp(kMix) = 1;
+    qvzcmp.icompl(kMix) = 2;
+    lowneu.lcompn(kMix) = true;
+    qvzcmp.matnum(1) = kNbInMix;
+    qvzcmp.matnum(2) = kHInMix;
+    qvzcmp.aocmbc(1) = kNnb;
+    qvzcmp.aocmbc(2) = kNh;
+    xsread(9);
+    bool used[kTungsten + 1];
+    std::fill(std::begin(used), std::end(used), true);
+    self_shield(neutron_library_path(), used);
+  }
+
+  static double sigt(int j, int g) { return blnkcm.fget(lownpt.jxffst(j) + lownpt.jxstlc(j) + g); }
+  static double pnabs(int j, int g) { return blnkcm.fget(lownpt.jxffst(j) + lownpt.jnvctg(j) + g); }
+  static double gamgen(int j, int g) {
+    return blnkcm.fget(lownpt.jxffst(j) + lownpt.jgvctg(j) + g);
+  }
+  static double n2g(int j, int g, int gg) {
+    return blnkcm.fget(lownpt.jxffst(j) + lownpt.jtpn2g(j) +
+                       static_cast<long>(g - 1) * lownpt.ngrpg + gg);
+  }
+  static double partial(int j, int g, int k) {
+    const long n = lowneu.imd2nr(j);
+    return blnkcm.fget(lowneu.ipxbgn + ((n - 1) * lowneu.nmgp + g - 1) * lowneu.npxsec + k);
+  }
+  static double kerma(int j, int g) {
+    return blnkcm.fget(lowneu.ikrbgn + static_cast<long>(lowneu.imd2nr(j) - 1) * lowneu.nmgp + g);
+  }
+  // The in-group entry of the transfer row.
+  static double self_scatter(int j, int g) {
+    const int start = blnkcm.iget(lownpt.jsdwv(j) + g);
+    return blnkcm.fget(lownpt.jxffst(j) + lownpt.jpdwpm(j) + start + lownpt.nupsc + 1);
+  }
+  // Absorption (no neutron out, fission apart), barn.
+  static double absorption(int j, int g) {
+    return (partial(j, g, 1) - partial(j, g, 2) - partial(j, g, 3)) * sigt(j, g);
+  }
+  // The cross sections of the residual nuclei (A, Z) of group g, barn.
+  static std::map<std::pair<int, int>, double> residues(int j, int g) {
+    std::map<std::pair<int, int>, double> out;
+    const long kr = lowneu.klnrnc(j);
+    if (kr <= 0) return out;
+    auto word = [&](long w) { return blnkcm.iget(kr + w); };
+    const int ns = word(2);
+    const long g0 = 2 + 2L * ns, nmgp = lowneu.nmgp;
+    const long from = g0 + nmgp + (g > 1 ? word(g0 + g - 1) : 0) + 1, to = g0 + nmgp + word(g0 + g);
+    const double base = (partial(j, g, 1) - partial(j, g, 3)) * sigt(j, g);
+    double prev = 0;
+    for (long w = from; w + 1 <= to; w += 2) {
+      const int sp = word(w);
+      if (sp <= 0) continue;
+      const double v = blnkcm.fget(kr + w + 1);
+      out[{word(2 + 2 * sp - 1), word(2 + 2 * sp)}] += (v - prev) * base;
+      prev = v;
+    }
+    return out;
+  }
+
+  static constexpr double kNnb = 0.002, kNh = 0.06; // atoms/(barn cm) in the compound
+  FileData file;
+  int jw = 0, jnb = 0, jh = 0, jnat = 0;
+};
+
+// Every copy is tied to its material or compound slot, and each of its groups is a closed set
+// of probabilities: the transfer row sums to 1 (the scattering production, sigst = pnabs sigt,
+// is its cross section), the partials lie in [0, 1], and where the dilute group makes no extra
+// neutrons (non-absorption at most 1) the shielded one does not either.
+TEST_F(ShieldedCopies, EveryCopyIsTiedAndEachRowSumsToItsCrossSection) {
+  const struct {
+    const char* what;
+    int copy, orig;
+  } cases[] = {{"W-183 alone", lowneu.jshmat(kW183), jw},
+               {"Nb-93 in the compound's first slot", lowneu.jshcmp(1), jnb},
+               {"natural tungsten", lowneu.jshmat(kTungsten), jnat}};
+  EXPECT_EQ(lowneu.jshcmp(2), 0) << "hydrogen has no resonances to shield";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_GT(c.copy, 0);
+    ASSERT_NE(c.copy, c.orig);
+    int changed = 0;
+    for (int g = 1; g <= lowneu.nmgp; ++g) {
+      SCOPED_TRACE(g);
+      const double st = sigt(c.copy, g), pa = pnabs(c.copy, g);
+      changed += st != sigt(c.orig, g);
+      ASSERT_GT(st, 0);
+      if (pnabs(c.orig, g) <= 1) EXPECT_LE(pa, 1 + 1e-5);
+      EXPECT_NEAR(blnkcm.fget(lownpt.jxffst(c.copy) + lownpt.jxsslc(c.copy) + g), pa * st,
+                  1e-5 * st);
+      const int len = blnkcm.iget(lownpt.jndwg(c.copy) + g);
+      const int start = blnkcm.iget(lownpt.jsdwv(c.copy) + g);
+      double sum = 0;
+      for (int t = 1; t <= len; ++t) {
+        const double r = blnkcm.fget(lownpt.jxffst(c.copy) + lownpt.jpdwpm(c.copy) + start + t);
+        EXPECT_GE(r, 0);
+        sum += r;
+      }
+      EXPECT_NEAR(sum, 1, 1e-5);
+      for (int k = 1; k <= 6; ++k) {
+        EXPECT_GE(partial(c.copy, g, k), 0);
+        EXPECT_LE(partial(c.copy, g, k), 1 + 1e-6);
+      }
+    }
+    EXPECT_GT(changed, 10);
+  }
+}
+
+// W-183 alone takes, in every group with factors, those of the smallest sigma0: its total is
+// the current-weighted one, its absorption, photons, kerma and residues are the dilute ones with
+// each class's share times that class's factor (elastic and absorption as the file lists them,
+// the rest by the inelastic factor).
+TEST_F(ShieldedCopies, AloneTheGroupsAreTheDiluteOnesTimesTheFactors) {
+  const int j = lowneu.jshmat(kW183), o = jw;
+  ASSERT_GT(j, 0);
+  const auto& groups = file.nuclides.at("W-183");
+  ASSERT_GT(groups.size(), 20u);
+  int kerma_seen = 0, photons_seen = 0, residues_seen = 0, current = 0;
+  for (const auto& [g, fg] : groups) {
+    SCOPED_TRACE(g);
+    auto F = [&](const char* c) { return fg.f.count(c) ? fg.f.at(c).back() : 1.0; };
+    const double st = sigt(o, g), sj = sigt(j, g);
+    // The current-weighted total, unless the self-scattering entry that takes its difference to
+    // the flux-weighted one ran out (then the total stays above it).
+    const double self = self_scatter(j, g);
+    if (self > 1e-6)
+      EXPECT_NEAR(sj, st + (F("c") - 1) * fg.dil[5], 1e-4 * st);
+    else
+      EXPECT_GT(sj, st + (F("c") - 1) * fg.dil[5]);
+    current += self > 1e-6 && F("c") < F("t") - 0.01;
+    EXPECT_NEAR(absorption(j, g), F("ab") * absorption(o, g), 1e-4 * st);
+    // Kerma (barn GeV).
+    const double kd = kerma(o, g) * st, kj = kerma(j, g) * sj;
+    const double rest = kd - fg.k_el - fg.k_ab;
+    const double want = F("el") * fg.k_el + F("ab") * fg.k_ab + F("in") * rest;
+    EXPECT_NEAR(kj, want, 1e-4 * std::fabs(kd) + 1e-30);
+    kerma_seen += std::fabs((F("el") - F("ab")) * (fg.k_ab - fg.k_el)) > 1e-2 * kd;
+    // Photons (barn per gamma group).
+    double pd_sum = 0;
+    for (int gg = 1; gg <= lownpt.ngrpg; ++gg) pd_sum += gamgen(o, g) * st * n2g(o, g, gg);
+    for (int gg = 1; gg <= lownpt.ngrpg; ++gg) {
+      const double pd = gamgen(o, g) * st * n2g(o, g, gg);
+      const int k = gg - fg.gam_first;
+      const double ab = k >= 0 && k < static_cast<int>(fg.gam.size()) ? fg.gam[k] : 0;
+      const double want_p = F("ab") * ab + F("in") * std::max(pd - ab, 0.0);
+      EXPECT_NEAR(gamgen(j, g) * sj * n2g(j, g, gg), want_p, 1e-4 * pd_sum + 1e-30) << gg;
+      photons_seen += ab > 1e-3 * pd_sum && std::fabs(F("ab") - F("el")) > 0.05;
+    }
+    // Residual nuclei of the absorption class.
+    const auto rd = residues(o, g), rj = residues(j, g);
+    for (const auto& [an, s] : fg.res) {
+      const double d = rd.count(an) ? rd.at(an) : 0;
+      const double got = rj.count(an) ? rj.at(an) : 0;
+      EXPECT_NEAR(got, d + (F("ab") - 1) * s, 1e-4 * st) << an.first << " " << an.second;
+      residues_seen += s > 1e-3 * st && std::fabs(F("ab") - F("t")) > 0.05;
+    }
+  }
+  // The groups that tell the classes' factors apart are there.
+  EXPECT_GT(kerma_seen, 3);
+  EXPECT_GT(photons_seen, 3);
+  EXPECT_GT(residues_seen, 3);
+  EXPECT_GT(current, 3);
+}
+
+// Natural tungsten, in the groups where one isotope alone has factors: its background is the
+// rest of the element, sigma0 = (sigma_t - s sigma_k) / s with s its share, and the copy's total
+// moves by s (f_c(sigma0) - 1) sigma_k.
+TEST_F(ShieldedCopies, AnIsotopesBackgroundIsTheRestOfItsElement) {
+  const int j = lowneu.jshmat(kTungsten), o = jnat;
+  ASSERT_GT(j, 0);
+  const auto& shares = file.media.at("TUNGSTEN 74 -2");
+  int seen = 0;
+  for (int g = 1; g <= lowneu.nmgp; ++g) {
+    const FileGroup* only = nullptr;
+    double s = 0;
+    int n = 0;
+    for (const auto& [nuc, share] : shares) {
+      auto it = file.nuclides.find(nuc);
+      if (it == file.nuclides.end() || !it->second.count(g)) continue;
+      ++n;
+      only = &it->second.at(g);
+      s = share;
+    }
+    if (n != 1) continue;
+    SCOPED_TRACE(g);
+    const double st = sigt(o, g);
+    const double s0 = (st - s * only->dil[5]) / s;
+    const double fc = shield_factor(file.grid, only->f.at("c"), s0);
+    const double want = st + s * (fc - 1) * only->dil[5];
+    if (self_scatter(j, g) > 1e-6)
+      EXPECT_NEAR(sigt(j, g), want, 1e-4 * st);
+    else
+      EXPECT_GT(sigt(j, g), want);
+    seen += self_scatter(j, g) > 1e-6 &&
+            std::fabs(shield_factor(file.grid, only->f.at("c"), s0 * (1 - s)) - fc) > 1e-3;
+  }
+  EXPECT_GT(seen, 3);
+}
+
+// Nb-93 in hydrogen: its sigma0 is the hydrogen's macroscopic total per niobium atom, as the
+// listing's material line says at 1 MeV and at 1 keV.
+TEST_F(ShieldedCopies, TheListingNamesTheBackgroundAtItsEnergies) {
+  const std::string note = self_shield_note(kMix);
+  auto at = [&](double e) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%.3g", kNh * sigt(jh, igsttn_library(e)) / kNnb);
+    return std::string(b) + " b";
+  };
+  EXPECT_NE(note.find("NB-93 (" + at(1e-3) + " at 1 MeV, " + at(1e-6) + " at 1 keV)"),
+            std::string::npos)
+      << note;
+  // Alone it has no background: the listing says which factors apply.
+  EXPECT_NE(self_shield_note(kW183).find("W-183 (alone in the material, no background cross "
+                                         "section: the factors of the smallest sigma0, 0.01 b, "
+                                         "apply)"),
+            std::string::npos)
+      << self_shield_note(kW183);
 }
 
 } // namespace
