@@ -124,7 +124,11 @@ public:
     }
   }
   [[noreturn]] void fault(const std::string& what) const {
-    data_file_fault("SELF_SHIELD", path_, line_, where_ + what);
+    // the words of a file that is not text are said as '?'
+    std::string m = where_ + what;
+    for (char& ch : m)
+      if (static_cast<unsigned char>(ch) < 32 || static_cast<unsigned char>(ch) > 126) ch = '?';
+    data_file_fault("SELF_SHIELD", path_, line_, m.substr(0, 300));
   }
   // What the messages of the line name besides it (the nuclide and group).
   void at(const std::string& where) { where_ = where + ": "; }

@@ -23,6 +23,7 @@
 #include "lowneutron/lowneutron_fixture.hpp"
 #include "lowneutron/xsread.hpp"
 #include "numerics/environment.hpp"
+#include "numerics/sha256.hpp"
 #include "records/blnkcm.hpp"
 #include "records/lowneu.hpp"
 #include "records/lownpt.hpp"
@@ -220,10 +221,14 @@ protected:
     qvzcmp.aocmbc(1) = kNnb;
     qvzcmp.aocmbc(2) = kNh;
     xsread(9);
+    if (shield_at_setup) shield();
+  }
+  static void shield() {
     bool used[kTungsten + 1];
     std::fill(std::begin(used), std::end(used), true);
     self_shield(neutron_library_path(), used);
   }
+  bool shield_at_setup = true;
 
   static double sigt(int j, int g) { return blnkcm.fget(lownpt.jxffst(j) + lownpt.jxstlc(j) + g); }
   static double pnabs(int j, int g) { return blnkcm.fget(lownpt.jxffst(j) + lownpt.jnvctg(j) + g); }
@@ -428,6 +433,147 @@ TEST_F(ShieldedCopies, TheListingNamesTheBackgroundAtItsEnergies) {
                                          "apply)"),
             std::string::npos)
       << self_shield_note(kW183);
+}
+
+// A damaged factor file stops START naming file, line and fault: each value is checked (a
+// factor outside its range, not finite, a word, a value missing, a dilute total of 0, classes
+// that do not sum to the total, a group outside the library), the file must end in order, and
+// its hash must be the one installed beside it.
+class DamagedFactors : public ShieldedCopies {
+protected:
+  void SetUp() override {
+    shield_at_setup = false;
+    ShieldedCopies::SetUp();
+    std::ifstream in("selfshield.dat");
+    std::ostringstream all;
+    all << in.rdbuf();
+    text = all.str();
+  }
+  // The line number (1-based) and the line of nuclide W-183's first line beginning with key.
+  std::pair<int, std::string> first_line(const std::string& key) const {
+    std::istringstream in(text);
+    std::string line;
+    bool w183 = false;
+    for (int n = 1; std::getline(in, line); ++n) {
+      if (line.rfind("nuclide ", 0) == 0) w183 = line.rfind("nuclide W-183 ", 0) == 0;
+      if (w183 && line.rfind(key, 0) == 0) return {n, line};
+    }
+    return {0, ""};
+  }
+  void write(const std::string& t, bool hash) {
+    fs::remove("selfshield.dat");
+    std::ofstream("selfshield.dat", std::ios::binary) << t;
+    if (!hash) return;
+    fs::remove("selfshield.sha256");
+    std::ofstream("selfshield.sha256") << sha256_hex(t) << "  selfshield.dat\n";
+  }
+  // The reason of the stop START must end with, as the listing says it.
+  static std::string stop_reason() {
+    if (stop_of([] { shield(); }).empty()) return "";
+    const std::string lst = listing();
+    fs::remove("fort.11");
+    const std::string key = "Abort called from SELF_SHIELD reason ";
+    const std::size_t at = lst.rfind(key);
+    return at == std::string::npos ? "stopped" : lst.substr(at + key.size());
+  }
+  std::string text;
+};
+
+TEST_F(DamagedFactors, StopsNamingFileLineAndFault) {
+  // The word of the first line of W-183 beginning with key that a case replaces.
+  const struct {
+    const char* key;
+    int word; // 0-based
+    const char* value;
+    const char* fault;
+  } cases[] = {
+      {"f el ", 2, "-0.5", "factor -0.5 is outside [0, "},
+      {"f el ", 5, "1e30", "factor 1e30 is outside [0, "},
+      {"f t ", 4, "1.5", "factor 1.5 is outside [0, 1]"},
+      {"f ab ", 3, "nan", "factor nan is not a finite number"},
+      {"f ab ", 3, "1e999", "factor 1e999 is not a finite number"},
+      {"f c ", 6, "abc", "factor \"abc\" is no number"},
+      {"g ", 7, "0", "dilute total 0 is outside"},
+      {"g ", 1, "999", "group 999 is outside [1, 260]"},
+      {"g ", 2, "1e6", "the dilute classes sum to "},
+      {"f c ", 2, "0.5", "the factor of class c at the largest sigma0 is 0.5, not 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + c.value);
+    const auto [n, line] = first_line(c.key);
+    ASSERT_GT(n, 0);
+    std::istringstream w(line);
+    std::vector<std::string> words;
+    for (std::string x; w >> x;) words.push_back(x);
+    ASSERT_LT(static_cast<std::size_t>(c.word), words.size());
+    words[static_cast<std::size_t>(c.word)] = c.value;
+    std::string bad;
+    for (const std::string& x : words) bad += (bad.empty() ? "" : " ") + x;
+    std::string t = text;
+    t.replace(t.find(line), line.size(), bad);
+    write(t, true);
+    const std::string why = stop_reason();
+    EXPECT_NE(why.find("DATA FILE selfshield.dat RECORD "), std::string::npos) << why;
+    EXPECT_NE(why.find(c.fault), std::string::npos) << why;
+    // the line named is the damaged one, or (for the group as a whole) one of its group's
+    const int named = std::atoi(why.c_str() + why.find("RECORD ") + 7);
+    EXPECT_GE(named, n) << why;
+    EXPECT_LT(named, n + 30) << why;
+  }
+  // A value missing, a file cut short, and another file's bytes.
+  {
+    const auto [n, line] = first_line("f el ");
+    std::string t = text;
+    t.replace(t.find(line), line.size(), line.substr(0, line.rfind(' ')));
+    write(t, true);
+    const std::string why = stop_reason();
+    EXPECT_NE(why.find("RECORD " + std::to_string(n) + ": nuclide W-183 group "), std::string::npos)
+        << why;
+    EXPECT_NE(why.find("factor missing"), std::string::npos) << why;
+  }
+  write(text.substr(0, text.rfind("end")), true);
+  EXPECT_NE(stop_reason().find("the file ends without its \"end\" line"), std::string::npos);
+  {
+    std::ifstream in("neuxsc.bin", std::ios::binary);
+    std::string other(4096, '\0');
+    in.read(other.data(), 4096);
+    write(other, true);
+    EXPECT_NE(stop_reason().find("DATA FILE selfshield.dat RECORD 1: "), std::string::npos);
+  }
+}
+
+TEST_F(DamagedFactors, StopsAtAHashThatIsNotTheFilesOrIsMissing) {
+  std::string t = text;
+  const auto [n, line] = first_line("f el ");
+  t[t.find(line) + line.size() - 1] = t[t.find(line) + line.size() - 1] == '1' ? '2' : '1';
+  write(t, false); // the installed hash of the intact file
+  std::string why = stop_reason();
+  EXPECT_NE(why.find("DATA FILE selfshield.dat RECORD (whole file): its SHA-256 " + sha256_hex(t) +
+                     " is not the one of selfshield.sha256, " + sha256_hex(text)),
+            std::string::npos)
+      << why;
+  fs::remove("selfshield.sha256");
+  why = stop_reason();
+  EXPECT_NE(why.find("its hash file selfshield.sha256 is missing"), std::string::npos) << why;
+  // The intact file with its hash is taken.
+  write(text, true);
+  EXPECT_EQ(stop_reason(), "");
+  EXPECT_GT(lowneu.jshmat(kW183), 0);
+}
+
+TEST(Sha256, DigestsOfKnownTexts) {
+  // FIPS 180-4 examples, and lengths around the block's padding edge (55, 56, 64 bytes).
+  const struct {
+    std::string text, digest;
+  } cases[] = {
+      {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+      {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+       "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+      {std::string(55, 'a'), "9f4390f8d30c2dd92ec9f095b65e2b9ae9b0a925a5258e241c9f1e910f734318"},
+      {std::string(64, 'a'), "ffe054fe7ae0cb6dc65c3af9b61d5209f439851db43d0ba5997337df154668eb"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sha256_hex(c.text), c.digest) << c.text.size();
 }
 
 } // namespace
