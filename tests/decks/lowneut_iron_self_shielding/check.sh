@@ -43,6 +43,8 @@ for cut in medium nuclide; do
   else
     awk '/^nuclide /{skip = ($2 == "FE-56")} !skip' "$data/selfshield.dat" > "$work/no-$cut/selfshield.dat"
   fi
+  # the cut file with its own digest beside it, as START checks it
+  echo "$(sha256sum "$work/no-$cut/selfshield.dat" | cut -d' ' -f1)  selfshield.dat" > "$work/no-$cut/selfshield.sha256"
   cp "$folder/deck.inp" "$work/no-$cut/deck.inp"
   (cd "$work/no-$cut" && env -u VRUPRO "$exe" < deck.inp > stdout.txt 2>&1)
 done
