@@ -71,3 +71,17 @@ if not 0.895 <= shielded / reference <= 1.04:
 if bad:
     sys.exit("; ".join(bad))
 PY
+# Energy: each shielded group keeps its energy balance as the dilute one does, so the run's
+# missing energy (the summary's, per source neutron: -3.9 % of the 2 MeV with the shielded
+# groups, -8.1 % with the dilute ones) does not grow beyond the dilute run's by more than 1 % of
+# the source energy (a transfer row that lost the shielding's change of the total gives -35 %).
+python3 - "$work/fort.11" "$work/dilute/fort.11" <<'PY'
+import re, sys
+beam = 0.002
+miss = [float(re.search(r"^ +(\S+) +\( *-?[\d.]+%\) +GeV missing", open(p, errors="replace").read(),
+                        re.M).group(1)) for p in sys.argv[1:]]
+print("missing energy per source neutron: self-shielded %.4g GeV, dilute %.4g GeV" % tuple(miss))
+if abs(miss[0]) > abs(miss[1]) + 0.01 * beam:
+    sys.exit("the self-shielded groups lose %.3g of the source energy, the dilute ones %.3g"
+             % (-miss[0] / beam, -miss[1] / beam))
+PY
