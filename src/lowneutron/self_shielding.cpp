@@ -374,6 +374,9 @@ void read_file(const std::string& path, const std::string& text, ShieldFile& sf,
   if (sf.sigma0.empty()) data_file_fault("SELF_SHIELD", path, line_no, "no sigma0 grid");
   if (!ended && !header_only)
     data_file_fault("SELF_SHIELD", path, line_no, "the file ends without its \"end\" line");
+  // nothing but blanks may follow the end line
+  if (ended && text.find_first_not_of(" \t\r\n", pos) != std::string::npos)
+    data_file_fault("SELF_SHIELD", path, line_no + 1, "more lines after the \"end\" line");
 }
 
 // The file must be the one its hash file beside it names ("selfshield.sha256", a line of the

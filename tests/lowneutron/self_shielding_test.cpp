@@ -531,6 +531,8 @@ TEST_F(DamagedFactors, StopsNamingFileLineAndFault) {
         << why;
     EXPECT_NE(why.find("factor missing"), std::string::npos) << why;
   }
+  write(text + "g 1 1 0 0 0 0 1 0 0\n", true);
+  EXPECT_NE(stop_reason().find("more lines after the \"end\" line"), std::string::npos);
   write(text.substr(0, text.rfind("end")), true);
   EXPECT_NE(stop_reason().find("the file ends without its \"end\" line"), std::string::npos);
   {
