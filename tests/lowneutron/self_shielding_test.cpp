@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <vector>
 
@@ -577,6 +578,103 @@ TEST(Sha256, DigestsOfKnownTexts) {
   };
   for (const auto& c : cases) EXPECT_EQ(sha256_hex(c.text), c.digest) << c.text.size();
 }
+
+// Every medium of the factors' media table, shielded at a background swept over the factors'
+// grid (alone: none besides itself; then diluted by free hydrogen at N_H / N = sigma0 / 20 b):
+// each shielded copy is a closed set of probabilities in every group (non-absorption at most 1
+// where the dilute group makes no extra neutrons, every partial in [0, 1], each transfer row
+// summing to 1 with sigst = pnabs sigt).  START would stop at a medium whose factors are not
+// those of its groups.
+class AllMediaShielded : public test::LowNeutronTest, public ::testing::WithParamInterface<double> {
+protected:
+  void SetUp() override {
+    LowNeutronTest::SetUp();
+    const fs::path data{std::string(default_install_dir())};
+    for (const char* f : {"neuxsc.bin", "selfshield.dat", "selfshield.sha256"})
+      fs::create_symlink(data / f, f);
+  }
+};
+
+TEST_P(AllMediaShielded, EveryCopyIsAClosedSetOfProbabilities) {
+  const double s0 = GetParam();
+  const FileData file = read_factors("selfshield.dat");
+  lowneu.iclmed = 0;
+  const int hmat = 3;
+  chqvzm.matnam(hmat) = "HYDROG";
+  request(hmat, "HYDROG-1", 1, 31, 296);
+  std::vector<std::pair<int, int>> mats; // (material, medium)
+  int m = hmat, slot = 0;
+  for (const auto& [key, parts] : file.media) {
+    std::istringstream k(key);
+    std::string name;
+    int z = 0, a = 0;
+    k >> name >> z >> a;
+    if (name == "HYDROG-1" && a == 31) continue;
+    const int mat = ++m, con = ++m;
+    chqvzm.matnam(mat) = "M" + std::to_string(mat);
+    chqvzm.matnam(con) = "C" + std::to_string(con);
+    const int j = request(s0 > 0 ? con : mat, name, z, a, 296);
+    if (s0 > 0) {
+      qvzmat.icomp(mat) = slot + 1;
+      qvzcmp.icompl(mat) = 2;
+      lowneu.lcompn(mat) = true;
+      qvzcmp.matnum(slot + 1) = con;
+      qvzcmp.matnum(slot + 2) = hmat;
+      qvzcmp.aocmbc(slot + 1) = 0.001;
+      qvzcmp.aocmbc(slot + 2) = 0.001 * s0 / 20;
+      slot += 2;
+    } else {
+      lowneu.atolow(j) = 0.05;
+    }
+    mats.emplace_back(mat, j);
+  }
+  qvzmat.nmat = m;
+  qvzmat.nregs = 2 + static_cast<int>(mats.size());
+  for (int r = 1; r <= 2; ++r) qvzmat.medqvz(r, 1) = qvzmat.medqvz(r, 2) = r;
+  for (std::size_t i = 0; i < mats.size(); ++i)
+    qvzmat.medqvz(static_cast<int>(i) + 3, 1) = qvzmat.medqvz(static_cast<int>(i) + 3, 2) =
+        mats[i].first;
+  outer_media();
+  xsread(9);
+  const std::unique_ptr<bool[]> used(new bool[static_cast<std::size_t>(m + 1)]);
+  std::fill(used.get(), used.get() + m + 1, true);
+  self_shield(neutron_library_path(), std::span<const bool>(used.get(), m + 1));
+  int copies = 0;
+  for (std::size_t i = 0; i < mats.size(); ++i) {
+    const auto [mat, orig] = mats[i];
+    const int c = s0 > 0 ? lowneu.jshcmp(qvzmat.icomp(mat)) : lowneu.jshmat(mat);
+    if (c <= 0) continue;
+    ++copies;
+    SCOPED_TRACE(chlwnt.titlow(orig).view());
+    for (int g = 1; g <= lowneu.nmgp; ++g) {
+      const long jx = lownpt.jxffst(c);
+      const double st = blnkcm.fget(jx + lownpt.jxstlc(c) + g);
+      const double pa = blnkcm.fget(jx + lownpt.jnvctg(c) + g);
+      const double pd = blnkcm.fget(lownpt.jxffst(orig) + lownpt.jnvctg(orig) + g);
+      ASSERT_GT(st, 0) << g;
+      if (pd <= 1) ASSERT_LE(pa, 1 + 1e-5) << g;
+      ASSERT_NEAR(blnkcm.fget(jx + lownpt.jxsslc(c) + g), pa * st, 1e-5 * st) << g;
+      const int len = blnkcm.iget(lownpt.jndwg(c) + g);
+      const int start = blnkcm.iget(lownpt.jsdwv(c) + g);
+      double sum = 0;
+      for (int t = 1; t <= len; ++t) {
+        const double r = blnkcm.fget(jx + lownpt.jpdwpm(c) + start + t);
+        ASSERT_GE(r, 0) << g;
+        sum += r;
+      }
+      ASSERT_NEAR(sum, 1, 1e-5) << g;
+      const long n = lowneu.imd2nr(c);
+      for (int k = 1; k <= 6; ++k) {
+        const double p = blnkcm.fget(lowneu.ipxbgn + ((n - 1) * lowneu.nmgp + g - 1) * 6 + k);
+        ASSERT_GE(p, 0) << g;
+        ASSERT_LE(p, 1 + 1e-6) << g;
+      }
+    }
+  }
+  EXPECT_GT(copies, 80);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sigma0, AllMediaShielded, ::testing::Values(0.0, 1.0, 30.0, 1e3, 1e5));
 
 } // namespace
 } // namespace voran
