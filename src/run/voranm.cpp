@@ -196,7 +196,9 @@ void stack_overflow_report() {
             "' entries, ',I0,' of them neutrons): the products of a ',A,' in region ',A,"
             "' of material ',A,' found no room, and the run cannot follow the history ***')",
             history, o.entries, o.neutrons, particle, reg, material);
-  if (2 * o.neutrons > o.entries)
+  // A neutron's products in a medium without fission data: the groups multiply neutrons.
+  constexpr int kNeutron = 8;
+  if (o.particle == kNeutron)
     rt::write(iounit::lunout,
               "(1X,'*** Material ',A,' has no fission data, so its neutrons cannot multiply',"
               "' without end: its low-energy neutron groups return more neutrons than come in,',"
