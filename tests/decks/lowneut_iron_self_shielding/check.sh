@@ -20,6 +20,9 @@ folder=$3
 total() { "$(dirname "$0")/../boundary_total.sh" "$1"; }
 grep -q ' \*\*\* START: IRON: resonance self-shielding, background cross sections FE-54' "$work/stdout.txt" ||
   { echo "START does not say that IRON is self-shielded"; exit 1; }
+# The listing's material table names the shielded nuclides under IRON's row.
+grep -q '^ *\^\^\^ self-shielded, sigma0: FE-54 (.* b at 1 MeV' "$work/fort.11" ||
+  { echo "the material table does not name FE-54 self-shielded under IRON"; exit 1; }
 # The shielded copy of IRON's medium draws its forward bins in the cells of the original's.
 grep -q ' \*\*\* START: forward shapes of the neutron transfers loaded (neuxsc_forward.bin): [0-9]* forward bins of 1 library media (2 media of the run with their self-shielded copies)' "$work/stdout.txt" ||
   { echo "START does not say that IRON's shielded copy has the forward shapes of its medium"; exit 1; }
