@@ -10,13 +10,10 @@ reconstruction this script imports unchanged), the library's weighting spectrum
 (neutron_library/groups.weight) and its media table (data/neutron_library/neuxsc.manifest, for
 the nuclides and shares of each medium).
 
-For every nuclide, on the library's own integration grid (process.cross_sections: MF3 with the
-resolved resonances reconstructed, at 0 K for the ENDF-6 files and at 294 K for the processed
-ones, exactly as the library's group constants are made), with the sections of the ENDF-6 files
-then Doppler-broadened to the library's 296 K by the exact free-gas kernel (doppler.py, beside
-this script: above 4 eV, wherever the point-wise data have structure within a few Doppler widths;
-the processed files' 294 K stay as they are, 2 K below), and for every group above the free-gas
-limit (4 eV), the narrow-resonance flux w(E) / (sigma_t(E) + sigma_0) gives at each background
+For every nuclide, on the library's own integration grid and from its very sections
+(process.cross_sections: MF3 with the resolved resonances reconstructed, at 0 K for the ENDF-6
+files and at 294 K for the processed ones, exactly as the library's group constants are made),
+and for every group above the free-gas limit (4 eV), the narrow-resonance flux w(E) / (sigma_t(E) + sigma_0) gives at each background
 cross section sigma_0 of SIGMA0 the shielded group averages
 
     sigma_x(g, sigma_0) = int sigma_x w / (sigma_t + sigma_0) dE / int w / (sigma_t + sigma_0) dE
@@ -29,8 +26,8 @@ int sigma_t w / (sigma_t + sigma_0)^2 / int w / (sigma_t + sigma_0)^2, the total
 gives the factors f_x = sigma_x(g, sigma_0) / sigma_x(g, infinity) where any of them departs
 from 1 by more than DEPART, and there the nuclide's infinitely dilute data of the classes that
 the program needs to shield a medium consistently (the shielded and the dilute averages both of
-the broadened sections, so that the factors at infinite dilution stay 1; the program adds
-(f_x - 1) times these dilute sections to the library's own): the cross sections and neutron productions,
+the library's own sections, so that the dilute data are the library's groups, which START
+checks, and the factors apply as ratios to the medium's own classes): the cross sections and neutron productions,
 the elastic transfer row (barn per outgoing group), the photon production of the absorption
 class (per gamma group), the partial kermas of the elastic and absorption classes, the residual
 nuclei and light particles of the absorption class (process.py's own stages, run for these
@@ -48,9 +45,11 @@ which).
 
 Not shielded: groups below 4 eV (thermal treatment); the inelastic class inside an unresolved
 range (dilute); no evaluation's own probability tables are read (none of the library's files
-carries any).  The factors are those of 296 K only: a material at another temperature keeps them
-(START says so).  The library's dilute group constants themselves stay those of its generator
-(resonances at 0 K for the ENDF-6 files); the broadening is the factors' alone.
+carries any).  The factors are those of the library's sections (resonances unbroadened for the
+ENDF-6 files, as its groups have them): factors of sections broadened to another temperature
+would belong to other groups than the ones they multiply, and shielded groups of a strongly
+resonant nuclide (W-183 at 44 eV) would remove more absorption than the group has.  A material
+at another temperature keeps them (START says so).
 """
 
 import concurrent.futures
@@ -65,7 +64,6 @@ sys.path.insert(0, LIB)
 
 import generate  # noqa: E402  (sets the numpy kernels as the library's generation does)
 import numpy as np  # noqa: E402
-import doppler  # noqa: E402
 import groups  # noqa: E402
 import process  # noqa: E402
 from reactions import particles_out  # noqa: E402
@@ -156,8 +154,10 @@ def work(args):
     sig_cls = {c: np.zeros(len(g.e)) for c in CLASSES}
     for mt in g.rx:
         sig_cls[reaction_class(mt)] += g.sig[mt]
-    # shielded and dilute averages alike from the sections at the library's temperature
-    sig_cls, tot, _ = doppler.classes_at_temperature(ev, g, sig_cls, groups.KT296, process.FREE_GAS_LIMIT)
+    # Shielded and dilute averages alike from the very sections the library's groups are made
+    # of (its resonances, at its temperature): the factors are ratios to those groups, and a
+    # dilute average of other sections (broadened ones) would not be the group they multiply.
+    tot = sum(sig_cls[c] for c in CLASSES)
     f, dil = factors(g, sig_cls, tot)
     unres = unresolved_shielding.shield(ev, g, sig_cls, tot, f, dil, SIGMA0, key)
     edges = groups.neutron_edges()
@@ -235,8 +235,8 @@ def main():
                 "neuxsc.bin, written by data/generators/gen_self_shielding.py\n")
         f.write("# sources: the library's evaluations (data/sources/, as neuxsc.manifest names "
                 "them), its weighting spectrum, its media table\n")
-        f.write("# narrow-resonance flux w/(sigma_t + sigma_0); resonances Doppler-broadened to "
-                "296 K (ENDF-6, from 0 K) or at 294 K (processed); groups above 4 eV; unresolved "
+        f.write("# narrow-resonance flux w/(sigma_t + sigma_0); the library's own sections "
+                "(resonances at 0 K for ENDF-6, at 294 K processed); groups above 4 eV; unresolved "
                 "ranges from resonance ladders sampled from their average parameters at 296 K "
                 "(unresolved_shielding.py)\n")
         f.write("# unresolved EL EH METHOD ERROR LSSF: METHOD ladders (ERROR the largest statistical "

@@ -30,6 +30,7 @@
 #include "records/higfis.hpp"
 #include "records/iounit.hpp"
 #include "records/lowneu.hpp"
+#include "records/lownpt.hpp"
 #include "records/ltclcm.hpp"
 #include "records/mgddcm.hpp"
 #include "records/mulbou.hpp"
@@ -86,7 +87,14 @@ void note_overflow(bool fission) {
   o.seen = true;
   o.region = k.mreg;
   o.material = k.mmat;
-  o.fission = fission;
+  o.particle = kNeutron;
+  // A chain counts as a fission chain at a fission or in a medium with fission neutrons; a
+  // medium without them cannot multiply without end.
+  bool fissile = fission;
+  if (k.jmed >= 1 && k.jmed <= dimpar::mxxmdf && lownpt.jxffst(k.jmed) > 0)
+    for (int g = 1; g <= lowneu.nmgp && !fissile; ++g)
+      fissile = blnkcm.fget(lownpt.jxffst(k.jmed) + lownpt.jfsspg(k.jmed) + g) > 0;
+  o.fission = fissile;
   o.entries = qvzstk.npqvza;
   o.neutrons = 0;
   for (int t = 1; t <= qvzstk.npqvza; ++t)
@@ -548,6 +556,19 @@ bool collision(double& ekin, double& wate, double& txx, double& tyy, double& tzz
 } // namespace
 
 const NeutronStackOverflow& neutron_stack_overflow() { return overflow_site; }
+
+void note_stack_overflow(int region, int material, int particle) {
+  NeutronStackOverflow& o = overflow_site;
+  o.seen = true;
+  o.region = region;
+  o.material = material;
+  o.particle = particle;
+  o.fission = false;
+  o.entries = qvzstk.npqvza;
+  o.neutrons = 0;
+  for (int t = 1; t <= qvzstk.npqvza; ++t)
+    if (qvzstk.iloqvz(t) == kNeutron) ++o.neutrons;
+}
 
 bool kasneu_weight_floor(double& wate) {
   if (wate < 5e-16) {

@@ -13,15 +13,19 @@ namespace voran {
 void kasneu(double& ekin, double& pla, double& wate, double& txx, double& tyy, double& tzz,
             double& xx, double& yy, double& zz, int& llo, int& mmreg, bool& ldcynt, int& ierr);
 
-// Where the main stack overflowed in a collision of a low-energy neutron: the region and
-// material of the collision, whether it was a fission, and how many of the stack's entries were
-// neutrons.  Written once, when the overflow ends the history (the run stops then).
+// Where the main stack overflowed: the region and material of the interaction whose products
+// found no room, its particle, whether a fission chain filled it, and how many of the stack's
+// entries were neutrons.  Written once, when the overflow ends the history (the run stops then).
 struct NeutronStackOverflow {
   bool seen = false;
   int region = 0, material = 0;
-  bool fission = false;
+  int particle = 0;     // the particle whose products found no room
+  bool fission = false; // at a fission, or in a medium with fission data
   int neutrons = 0, entries = 0;
 };
+// Notes an overflow of the particle stack outside the neutron groups (the products of a
+// particle's interaction in a region and material).
+void note_stack_overflow(int region, int material, int particle);
 const NeutronStackOverflow& neutron_stack_overflow();
 
 // Energy left behind by a neutron of group ig: ekerma the group's mean energy when noutgo < 0

@@ -2,8 +2,9 @@
 //
 // The file "selfshield.dat" beside the library gives, per nuclide and per group where resonance
 // structure makes them depart from 1, the Bondarenko factors of the reaction classes at a grid
-// of background cross sections sigma0 (made from the resonances Doppler-broadened to the library's
-// 296 K), and the nuclide's infinitely dilute class data there.  For
+// of background cross sections sigma0 (made from the very point-wise sections the library's groups
+// are made of), and the nuclide's infinitely dilute class data there, which START checks against
+// the medium's own groups; the factors apply as ratios to the medium's classes.  For
 // each material the sigma0 of every nuclide and group follows from the material's composition by
 // the usual iteration; each of its media then gets a shielded copy in the pool: the total (the
 // current-weighted one, for the flights), the partial probabilities, the non-absorption
@@ -15,15 +16,19 @@
 #include "lowneutron/self_shielding.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 
 #include "lowneutron/group_services.hpp"
+#include "numerics/data_checks.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/sha256.hpp"
 #include "records/blnkcm.hpp"
 #include "records/forward_shapes.hpp"
 #include "records/iounit.hpp"
@@ -97,119 +102,306 @@ struct ShieldFile {
   std::string path;
 };
 
-// Reads the file, keeping the nuclides in wanted alone; with none wanted it stops at the first
-// nuclide (the header and the media come first).
-bool read_file(const std::string& path, ShieldFile& sf, const std::vector<std::string>& wanted) {
-  std::ifstream in(path);
-  if (!in) return false;
+std::string fmt_g(double v) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%.3g", v);
+  return b;
+}
+
+// A line of the file split into words, read one after another with their checks: a word that
+// is missing, no number, not finite or out of its range stops the run naming file, line and
+// fault (before any arithmetic on it, so a NaN is said rather than trapped).
+class Words {
+public:
+  Words(const std::string& path, int line, std::string_view text) : path_(path), line_(line) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+      while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r')) ++i;
+      std::size_t j = i;
+      while (j < text.size() && text[j] != ' ' && text[j] != '\t' && text[j] != '\r') ++j;
+      if (j > i) words_.push_back(text.substr(i, j - i));
+      i = j;
+    }
+  }
+  [[noreturn]] void fault(const std::string& what) const {
+    // the words of a file that is not text are said as '?'
+    std::string m = where_ + what;
+    for (char& ch : m)
+      if (static_cast<unsigned char>(ch) < 32 || static_cast<unsigned char>(ch) > 126) ch = '?';
+    data_file_fault("SELF_SHIELD", path_, line_, m.substr(0, 300));
+  }
+  // What the messages of the line name besides it (the nuclide and group).
+  void at(const std::string& where) { where_ = where + ": "; }
+  bool more() const { return next_ < words_.size(); }
+  std::string word(const char* what) {
+    if (!more()) fault(std::string(what) + " missing");
+    return std::string(words_[next_++]);
+  }
+  double real(const char* what, double lo, double hi) {
+    const std::string w = word(what);
+    double v = 0;
+    const auto r = std::from_chars(w.data(), w.data() + w.size(), v);
+    if (r.ec == std::errc::result_out_of_range || (r.ec == std::errc() && !std::isfinite(v)))
+      fault(std::string(what) + " " + w + " is not a finite number");
+    if (r.ec != std::errc() || r.ptr != w.data() + w.size())
+      fault(std::string(what) + " \"" + w + "\" is no number");
+    if (!(v >= lo && v <= hi))
+      fault(std::string(what) + " " + w + " is outside [" + fmt_g(lo) + ", " + fmt_g(hi) + "]");
+    return v;
+  }
+  int integer(const char* what, int lo, int hi) {
+    const std::string w = word(what);
+    int v = 0;
+    const auto r = std::from_chars(w.data(), w.data() + w.size(), v);
+    if (r.ec != std::errc() || r.ptr != w.data() + w.size())
+      fault(std::string(what) + " \"" + w + "\" is no integer");
+    if (v < lo || v > hi)
+      fault(std::string(what) + " " + w + " is outside [" + std::to_string(lo) + ", " +
+            std::to_string(hi) + "]");
+    return v;
+  }
+  void end() const {
+    if (more()) fault("more values than the line holds (\"" + std::string(words_[next_]) + "\")");
+  }
+
+private:
+  const std::string& path_;
+  int line_;
+  std::string where_;
+  std::vector<std::string_view> words_;
+  std::size_t next_ = 0;
+};
+
+constexpr double kBig = 1e10; // a bound of the dilute data (barn, barn GeV) that no nuclide nears
+const char* const kClassNames[7] = {"el", "in", "ab", "fi", "mu", "t", "c"};
+
+// The checks of one group's data as a whole, once its lines are read: the classes sum to the
+// total, dilute and at every sigma0 (the flux-weighted total is the sum of the classes' shielded
+// averages), the factors are 1 at the largest sigma0 (infinite dilution), the current-weighted
+// total lies below the flux-weighted one.
+void check_group(const Words& w, const ShieldGroup& g, std::size_t ns) {
+  const double t = g.dil[5];
+  double sum = 0;
+  for (int x = 0; x < 5; ++x) sum += g.dil[x];
+  if (!(std::fabs(sum - t) <= 1e-4 * t))
+    w.fault("the dilute classes sum to " + fmt_g(sum) + " b, not to the total " + fmt_g(t) + " b");
+  if (g.f[5].empty() || g.f[6].empty()) w.fault("no factors of the totals (f t, f c)");
+  for (int x = 0; x < 5; ++x)
+    if (g.dil[x] > 0 && g.f[x].empty())
+      w.fault(std::string("no factors of class ") + kClassNames[x] + " (dilute " + fmt_g(g.dil[x]) +
+              " b)");
+  for (std::size_t k = 0; k < ns; ++k) {
+    double s = 0;
+    for (int x = 0; x < 5; ++x) s += g.dil[x] * (g.f[x].empty() ? 1 : g.f[x][k]);
+    if (!(std::fabs(s - g.f[5][k] * t) <= 1e-3 * t))
+      w.fault("at sigma0 number " + std::to_string(k + 1) + " the shielded classes sum to " +
+              fmt_g(s) + " b, the shielded total is " + fmt_g(g.f[5][k] * t) + " b");
+    if (!(g.f[6][k] <= g.f[5][k] + 1e-5))
+      w.fault("at sigma0 number " + std::to_string(k + 1) +
+              " the current-weighted total's factor " + fmt_g(g.f[6][k]) +
+              " exceeds the flux-weighted one's " + fmt_g(g.f[5][k]));
+  }
+  for (int x = 0; x < 7; ++x)
+    if (!g.f[x].empty() && !(std::fabs(g.f[x][0] - 1) <= 1e-3))
+      w.fault(std::string("the factor of class ") + kClassNames[x] + " at the largest sigma0 is " +
+              fmt_g(g.f[x][0]) + ", not 1");
+}
+
+// Reads the file's text, keeping the nuclides in wanted alone; with header_only it stops at the
+// first nuclide (the header and the media come first).  Every value of the lines read is
+// checked; a fault stops the run.
+void read_file(const std::string& path, const std::string& text, ShieldFile& sf,
+               const std::vector<std::string>& wanted, bool header_only) {
   sf.path = path;
-  std::string line;
   ShieldNuclide* cur = nullptr;
   ShieldGroup* grp = nullptr;
-  bool take = false;
-  while (std::getline(in, line)) {
+  ShieldGroup scratch; // the groups of a nuclide not wanted, checked and let go
+  std::string nuc_name;
+  int last_group = 0;
+  bool ended = false;
+  std::size_t pos = 0;
+  int line_no = 0;
+  // The group read before is complete when the next group, nuclide or the end comes.
+  std::unique_ptr<Words> held;
+  auto close_group = [&]() {
+    if (grp && held) check_group(*held, *grp, sf.sigma0.size());
+    grp = nullptr;
+  };
+  while (pos < text.size() && !ended) {
+    const std::size_t nl = text.find('\n', pos);
+    const std::string_view line(text.data() + pos,
+                                (nl == std::string::npos ? text.size() : nl) - pos);
+    pos = nl == std::string::npos ? text.size() : nl + 1;
+    ++line_no;
     if (line.empty() || line[0] == '#') continue;
-    std::istringstream w(line);
-    std::string key;
-    w >> key;
+    auto w = std::make_unique<Words>(path, line_no, line);
+    if (!w->more()) continue;
+    const std::string key = w->word("key");
+    if (!nuc_name.empty())
+      w->at("nuclide " + nuc_name + (grp ? " group " + std::to_string(grp->group) : ""));
     if (key == "sigma0") {
-      int n = 0;
-      w >> n;
-      if (n < 1 || n > 100) return false;
+      if (!sf.sigma0.empty()) w->fault("a second sigma0 grid");
+      const int n = w->integer("number of sigma0", 2, 100);
       sf.sigma0.resize(static_cast<std::size_t>(n));
-      for (double& v : sf.sigma0) w >> v;
       // positive and falling: the factors are interpolated in their logarithm
-      for (std::size_t k = 0; k < sf.sigma0.size(); ++k)
-        if (!(sf.sigma0[k] > 0) || (k > 0 && !(sf.sigma0[k] < sf.sigma0[k - 1]))) return false;
+      for (std::size_t k = 0; k < sf.sigma0.size(); ++k) {
+        sf.sigma0[k] = w->real("sigma0", 1e-10, 1e30);
+        if (k > 0 && !(sf.sigma0[k] < sf.sigma0[k - 1])) w->fault("the sigma0 grid does not fall");
+      }
+      if (!(sf.sigma0[0] >= 1e6))
+        w->fault("the largest sigma0 " + fmt_g(sf.sigma0[0]) + " b is no infinite dilution");
+    } else if (key == "classes") {
+      for (const char* c : kClassNames)
+        if (w->word("class") != c) w->fault("the classes are not el in ab fi mu t c");
     } else if (key == "medium") {
       ShieldMedium m;
-      int n = 0;
-      w >> m.name >> m.z >> m.a >> n;
-      if (n < 0 || n > 50) return false;
+      m.name = w->word("medium name");
+      m.z = w->integer("Z", 0, 100);
+      m.a = w->integer("A", -2, 300);
+      const int n = w->integer("number of nuclides", 1, 50);
+      double sum = 0;
       for (int k = 0; k < n; ++k) {
-        std::string nn;
-        double f = 0;
-        if (w >> nn >> f) m.parts.emplace_back(nn, f);
+        std::string nn = w->word("nuclide name");
+        const double f = w->real("nuclide share", 1e-12, 1);
+        sum += f;
+        m.parts.emplace_back(nn, f);
       }
-      if (!m.parts.empty()) sf.media.push_back(m);
-    } else if (key == "nuclide") {
-      if (wanted.empty()) break;
-      std::string name;
-      int z = 0, a = 0;
-      w >> name >> z >> a;
-      take = std::find(wanted.begin(), wanted.end(), name) != wanted.end();
-      grp = nullptr;
-      cur = nullptr;
-      if (take) {
-        cur = &sf.nuclides[name];
-        cur->name = name;
-        cur->z = z;
-        cur->a = a;
+      if (!(sum <= 1 + 1e-6)) w->fault("the shares of medium " + m.name + " sum to " + fmt_g(sum));
+      sf.media.push_back(m);
+    } else if (key == "nuclide" || key == "end") {
+      close_group();
+      if (key == "end") {
+        ended = true;
+      } else {
+        if (sf.sigma0.empty()) w->fault("a nuclide before the sigma0 grid");
+        if (header_only) return;
+        nuc_name = w->word("nuclide name");
+        const int z = w->integer("Z", 0, 100), a = w->integer("A", 0, 300);
+        w->integer("number of groups", 0, lowneu.nmgp);
+        while (w->more()) w->word("source"); // the evaluation's file name
+        last_group = 0;
+        cur = nullptr;
+        if (std::find(wanted.begin(), wanted.end(), nuc_name) != wanted.end()) {
+          if (sf.nuclides.count(nuc_name)) w->fault("nuclide " + nuc_name + " a second time");
+          cur = &sf.nuclides[nuc_name];
+          cur->name = nuc_name;
+          cur->z = z;
+          cur->a = a;
+        }
       }
-    } else if (!take || cur == nullptr) {
-      continue;
+    } else if (nuc_name.empty()) {
+      w->fault("\"" + key + "\" before the first nuclide");
     } else if (key == "unresolved") {
       // "unresolved lo hi [ladders|dilute error LSSF]"
       ShieldUnresolved u;
-      std::string method;
-      w >> u.lo >> u.hi;
-      if (w >> method) {
-        if (method != "ladders" && method != "dilute") return false;
+      u.lo = w->real("unresolved range's lower end", 0, 1e8);
+      u.hi = w->real("unresolved range's upper end", 0, 1e8);
+      if (!(u.hi > u.lo)) w->fault("the unresolved range is empty");
+      if (w->more()) {
+        const std::string method = w->word("method");
+        if (method != "ladders" && method != "dilute")
+          w->fault("unresolved method \"" + method + "\" is neither ladders nor dilute");
         u.ladders = method == "ladders";
-        w >> u.error;
+        u.error = w->real("statistical error", 0, 0.999);
+        w->integer("LSSF", 0, 1);
       }
-      if (!(u.hi > u.lo) || !(u.error >= 0 && u.error < 1)) return false;
-      cur->unresolved.push_back(u);
+      if (cur) cur->unresolved.push_back(u);
     } else if (key == "g") {
-      cur->groups.emplace_back();
-      grp = &cur->groups.back();
-      w >> grp->group;
-      for (double& v : grp->dil) w >> v;
-      w >> grp->prod_in >> grp->prod_mu;
-      if (grp->group < 1 || grp->group > lowneu.nmgp) return false;
+      close_group();
+      if (cur) {
+        cur->groups.emplace_back();
+        grp = &cur->groups.back();
+      } else {
+        scratch = ShieldGroup{};
+        grp = &scratch;
+      }
+      grp->group = w->integer("group", 1, lowneu.nmgp);
+      w->at("nuclide " + nuc_name + " group " + std::to_string(grp->group));
+      if (grp->group <= last_group) w->fault("the groups do not rise");
+      last_group = grp->group;
+      for (int x = 0; x < 5; ++x) grp->dil[x] = w->real("dilute cross section", 0, kBig);
+      grp->dil[5] = w->real("dilute total", 1e-30, kBig);
+      grp->prod_in = w->real("neutron production", 0, kBig);
+      grp->prod_mu = w->real("neutron production", 0, kBig);
     } else if (grp == nullptr) {
-      return false;
+      w->fault("\"" + key + "\" before the first group of the nuclide");
     } else if (key == "f") {
-      std::string c;
-      w >> c;
-      static const char* names[7] = {"el", "in", "ab", "fi", "mu", "t", "c"};
-      for (int k = 0; k < 7; ++k)
-        if (c == names[k]) {
-          auto& v = grp->f[k];
-          v.resize(sf.sigma0.size());
-          for (double& x : v) w >> x;
-        }
+      const std::string c = w->word("class");
+      int x = 0;
+      while (x < 7 && c != kClassNames[x]) ++x;
+      if (x == 7) w->fault("no class \"" + c + "\"");
+      auto& v = grp->f[x];
+      if (!v.empty()) w->fault("the factors of class " + c + " a second time");
+      v.resize(sf.sigma0.size());
+      // a total's factor is a shielding (at most 1); a class's shielded value lies within the
+      // shielded total (the sum of the classes, checked with the group)
+      if (x < kTf && !(grp->dil[x] > 0))
+        w->fault("factors of class " + c + ", whose dilute cross section is 0");
+      const double hi = x >= kTf ? 1 + 1e-5
+                        : grp->dil[x] > 1e-20 * grp->dil[5]
+                            ? std::max(1.0, grp->dil[5] / grp->dil[x])
+                            : 1e20;
+      for (double& f : v) f = w->real("factor", 0, hi);
     } else if (key == "r" || key == "p") {
-      int first = 0, n = 0;
-      w >> first >> n;
-      if (n < 0 || n > 1000) return false;
-      auto& v = key == "r" ? grp->row : grp->gam;
-      (key == "r" ? grp->row_first : grp->gam_first) = first;
+      const bool r = key == "r";
+      const int top = r ? lowneu.nmgp : lownpt.ngrpg;
+      const int first = w->integer("first group", 1, std::max(top, 1));
+      const int n = w->integer("number of groups", 0, top - first + 1);
+      auto& v = r ? grp->row : grp->gam;
+      (r ? grp->row_first : grp->gam_first) = first;
       v.resize(static_cast<std::size_t>(n));
-      for (double& x : v) w >> x;
+      for (double& x : v) x = w->real(r ? "elastic transfer" : "photon production", 0, kBig);
     } else if (key == "k") {
-      std::string c;
-      w >> c;
+      const std::string c = w->word("kerma class");
+      if (c != "el" && c != "ab") w->fault("kerma class \"" + c + "\" is neither el nor ab");
       double* k = c == "el" ? grp->k_el : grp->k_ab;
-      for (int i = 0; i < 19; ++i) w >> k[i];
+      for (int i = 0; i < 19; ++i) k[i] = w->real("partial kerma", -kBig, kBig);
     } else if (key == "x") {
-      int n = 0;
-      w >> n;
-      if (n < 0 || n > 100) return false;
+      const int n = w->integer("number of residual nuclei", 0, 100);
       for (int i = 0; i < n; ++i) {
-        int a = 0, z = 0;
-        double s = 0;
-        w >> a >> z >> s;
-        grp->res_a.push_back(a);
-        grp->res_z.push_back(z);
-        grp->res_sig.push_back(s);
+        grp->res_a.push_back(w->integer("residue A", 0, 300));
+        grp->res_z.push_back(w->integer("residue Z", 0, 100));
+        grp->res_sig.push_back(w->real("residue cross section", 0, kBig));
       }
     } else if (key == "l") {
-      for (double& v : grp->light) w >> v;
+      for (double& v : grp->light) v = w->real("light-particle cross section", 0, kBig);
+    } else {
+      w->fault("no line \"" + key + "\"");
     }
-    if (w.fail() && key != "end") return false;
+    w->end();
+    held = std::move(w);
   }
-  return !sf.sigma0.empty();
+  if (sf.sigma0.empty()) data_file_fault("SELF_SHIELD", path, line_no, "no sigma0 grid");
+  if (!ended && !header_only)
+    data_file_fault("SELF_SHIELD", path, line_no, "the file ends without its \"end\" line");
+  // nothing but blanks may follow the end line
+  if (ended && text.find_first_not_of(" \t\r\n", pos) != std::string::npos)
+    data_file_fault("SELF_SHIELD", path, line_no + 1, "more lines after the \"end\" line");
+}
+
+// The file must be the one its hash file beside it names ("selfshield.sha256", a line of the
+// digest and the file's name as sha256sum writes it): a damaged, cut or foreign file stops.
+void check_hash(const std::string& path, const std::string& text) {
+  const std::string dir = path.substr(0, path.rfind('/') + 1);
+  const std::string name = path.substr(path.rfind('/') + 1);
+  const std::string hash_path = dir + "selfshield.sha256";
+  std::ifstream in(hash_path);
+  if (!in)
+    data_file_fault("SELF_SHIELD", path, "(whole file)",
+                    "its hash file " + hash_path + " is missing (make data installs it)");
+  std::string line, want;
+  while (std::getline(in, line)) {
+    const std::size_t sp = line.find(' ');
+    if (sp == 64 && line.size() > 66 && line.substr(66) == name) want = line.substr(0, 64);
+  }
+  if (want.empty())
+    data_file_fault("SELF_SHIELD", path, "(whole file)",
+                    hash_path + " holds no SHA-256 line of " + name);
+  const std::string got = sha256_hex(text);
+  if (got != want)
+    data_file_fault("SELF_SHIELD", path, "(whole file)",
+                    "its SHA-256 " + got + " is not the one of " + hash_path + ", " + want +
+                        ": the file is damaged or another one (make data installs it anew)");
 }
 
 // One constituent of a material: a library medium at an atom density.
@@ -253,12 +445,6 @@ float as_float(std::int32_t w) {
   return v;
 }
 
-std::string fmt_g(double v) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%.3g", v);
-  return b;
-}
-
 // What START says of the shielding: the materials' lines and what the treatment leaves out.
 void say(const std::vector<std::string>& said, const std::string& path) {
   for (int unit : {lunstd, lunout}) {
@@ -271,8 +457,8 @@ void say(const std::vector<std::string>& said, const std::string& path) {
     rt::write(unit, "(A)",
               " *** It takes each region's material as homogeneous: a lump of it smaller than a "
               "neutron's mean free path is shielded less (ask for infinite dilution there); the "
-              "factors are those of the library's temperature, 296 K (resonances Doppler-broadened "
-              "to it), for a material at any temperature.");
+              "factors are made from the library's own point-wise sections, the resonances of its "
+              "groups, for a material at any temperature.");
   }
   fflush();
 }
@@ -327,11 +513,20 @@ void self_shield(const std::string& library, std::span<const bool> used) {
                 " *** START: " + why + ": every material's group constants are infinitely dilute");
     fflush();
   };
-  ShieldFile sf;
-  if (!read_file(path, sf, {})) {
-    all_dilute("no resonance self-shielding factors (" + path + " missing or unreadable)");
-    return;
+  std::string text;
+  {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+      all_dilute("no resonance self-shielding factors (" + path + " missing)");
+      return;
+    }
+    std::ostringstream all;
+    all << in.rdbuf();
+    text = all.str();
   }
+  check_hash(path, text);
+  ShieldFile sf;
+  read_file(path, text, sf, {}, true);
   // The compositions of the run's media, and the nuclides to read.
   std::vector<std::string> wanted;
   for (auto& parts : mats)
@@ -347,10 +542,7 @@ void self_shield(const std::string& library, std::span<const bool> used) {
   {
     // A second reader of its own: sf.media, which the parts point into, stays as it is.
     ShieldFile full;
-    if (!read_file(path, full, wanted)) {
-      all_dilute("the resonance self-shielding factors of " + path + " could not be read");
-      return;
-    }
+    read_file(path, text, full, wanted, false);
     sf.nuclides = std::move(full.nuclides);
   }
   const std::vector<double>& grid = sf.sigma0;
@@ -496,6 +688,8 @@ void self_shield(const std::string& library, std::span<const bool> used) {
           for (int k = 0; k < lowneu.npkerm; ++k) pk[k] = pf(kpk + k + 1);
         // The factors of the part's nuclides in this group.
         double d[5] = {}, dtc = 0, dprod_in = 0, el_listed = 0, ab_listed = 0;
+        double listed_t = 0, listed_s = 0; // the nuclides' dilute total and scattering
+        std::string nuc_names;
         std::vector<double> drow(row.size(), 0.0), elrow(row.size(), 0.0);
         std::vector<double> dgam(n2g.size(), 0.0), abgam(n2g.size(), 0.0);
         double dk[19] = {}, klisted[19] = {};
@@ -517,13 +711,22 @@ void self_shield(const std::string& library, std::span<const bool> used) {
           dprod_in += a * ((f[kIn] - 1) * sg->prod_in + (f[kMu] - 1) * sg->prod_mu);
           el_listed += a * sg->dil[kEl];
           ab_listed += a * sg->dil[kAb];
-          for (std::size_t j = 0; j < sg->row.size(); ++j) {
+          // The elastic row gives the shape of the elastic transfer; it carries the nuclide's
+          // elastic cross section, so that the row's change is the elastic one.
+          double rs = 0;
+          for (double v : sg->row) rs += v;
+          for (std::size_t j = 0; j < sg->row.size() && rs > 0; ++j) {
             const int to = sg->row_first + static_cast<int>(j);
             const int t = to - g + nupsc; // entry index (0-based) of the outgoing group
             if (t < 0 || t >= len) continue;
-            drow[t] += a * (f[kEl] - 1) * sg->row[j];
-            elrow[t] += a * sg->row[j];
+            const double r = sg->row[j] / rs * sg->dil[kEl];
+            drow[t] += a * (f[kEl] - 1) * r;
+            elrow[t] += a * r;
           }
+          listed_t += a * sg->dil[5];
+          listed_s += a * (sg->dil[kEl] + sg->dil[kIn]);
+          if (!nuc_names.empty()) nuc_names += ", ";
+          nuc_names += nks[k].nuc->name;
           for (std::size_t j = 0; j < sg->gam.size(); ++j) {
             const int gg = sg->gam_first + static_cast<int>(j) - 1;
             if (gg < 0 || gg >= ngrpg) continue;
@@ -564,11 +767,41 @@ void self_shield(const std::string& library, std::span<const bool> used) {
         const double ab_med = std::max(nonel - pxn - pfis, 0.0);
         const double scat = std::max(sigt - nonel, 0.0);
         const double in_med = std::max(scat - el_listed, 0.0);
+        // The factors' dilute data must be those of the medium's own groups (the factors are
+        // ratios to them): the nuclides listed hold no more than the medium has, and a medium
+        // of one nuclide has just their data.
+        {
+          const double tol = 5e-3 * sigt;
+          const bool alone = q.comp && q.comp->parts.size() == 1;
+          const char* what = nullptr;
+          double file = 0, lib = 0;
+          if (alone ? !(std::fabs(listed_t - sigt) <= tol) : !(listed_t <= sigt + tol))
+            what = "total", file = listed_t, lib = sigt;
+          else if (!(ab_listed <= ab_med + tol))
+            what = "absorption", file = ab_listed, lib = ab_med;
+          else if (!(listed_s <= scat + tol))
+            what = "scattering", file = listed_s, lib = scat;
+          if (what)
+            flabrt("SELF_SHIELD",
+                   "MATERIAL " + std::string(rt::trim_right(chqvzm.matnam(im).view())) +
+                       ", MEDIUM " + std::string(rt::trim_right(chlwnt.titlow(jmed).view())) +
+                       ", NUCLIDE " + nuc_names + ", GROUP " + std::to_string(g) + ": " +
+                       (alone ? "the " : "the sum of the nuclides' ") + "dilute " + what + " in " +
+                       sf.path + " is " + fmt_g(file) + " b, the library's group has " +
+                       fmt_g(lib) +
+                       " b: the factors were made from other data than the "
+                       "library's groups (make them anew, data/neutron_library/README.md)");
+        }
         const double fab = ab_med > 0 ? std::max(1 + d[kAb] / ab_med, 0.0) : 1;
         const double fin = in_med > 1e-12 * sigt ? std::max(1 + d[kIn] / in_med, 0.0) : 1;
         const double ffi = pfis > 0 ? std::max(1 + d[kFi] / pfis, 0.0) : 1;
         const double fmu = pxn > 0 ? std::max(1 + d[kMu] / pxn, 0.0) : 1;
-        const double sigt_flux = sigt + d[kEl] + d[kIn] + d[kAb] + d[kFi] + d[kMu];
+        // The flux-weighted total of the shifts the classes take: a factor applies as a ratio
+        // to the medium's own class, which it never takes below 0.
+        double del = 0;
+        for (double v : drow) del += v;
+        const double sigt_flux = sigt + del + (fin - 1) * in_med + (fab - 1) * ab_med +
+                                 (ffi - 1) * pfis + (fmu - 1) * pxn;
         double sigt_new = sigt + dtc;
         // Transfer row in barn; the elastic part per nuclide, the remainder by its own factor.
         double rsum = 0, elsum = 0;
@@ -578,7 +811,7 @@ void self_shield(const std::string& library, std::span<const bool> used) {
           elsum += elrow[t];
         }
         const double rem = rsum - elsum;
-        const double frem = rem > 1e-9 * rsum ? 1 + dprod_in / rem : 1;
+        const double frem = rem > 1e-9 * rsum ? std::max(1 + dprod_in / rem, 0.0) : 1;
         double newsum = 0;
         for (std::size_t t = 0; t < row.size(); ++t) {
           const double r_el = std::min(elrow[t], row[t]);
@@ -629,7 +862,8 @@ void self_shield(const std::string& library, std::span<const bool> used) {
           }
         }
         // Partial probabilities.
-        const double nonel_new = std::max(nonel + d[kAb] + d[kFi] + d[kMu], 0.0);
+        const double nonel_new =
+            std::max(nonel + (fab - 1) * ab_med + (ffi - 1) * pfis + (fmu - 1) * pxn, 0.0);
         double pn[6] = {
             nonel_new,           pxn * fmu, pfis * ffi, part[3] * sigt * fab, part[4] * sigt * fab,
             part[5] * sigt * fab};
@@ -695,21 +929,43 @@ void self_shield(const std::string& library, std::span<const bool> used) {
           dev = std::max(dev, std::fabs(shield_factor(grid, sg->f[kTf], x) - 1));
       }
       if (dev <= 1e-3) continue;
+      const std::string least = fmt_g(grid.back()) + " b";
       auto at = [&](int g) {
         const double x = g >= 1 && g <= nmgp ? v[static_cast<std::size_t>(g)] : 1e30;
-        return x < 1e29 ? fmt_g(x) + " b" : std::string("none");
+        return !(x < 1e29)       ? std::string("none")
+               : x < grid.back() ? "below " + least
+                                 : fmt_g(x) + " b";
       };
-      for (double x : v) below = below || x < grid.back();
+      // A nuclide alone in its material has no background besides itself: sigma0 0 in each of
+      // its groups, where the factors of the grid's smallest sigma0 apply.
+      bool alone = true, some_below = false;
+      for (int g = 1; g <= nmgp; ++g) {
+        const double x = v[static_cast<std::size_t>(g)];
+        if (!(x < 1e29)) continue;
+        if (x < grid.back())
+          some_below = true;
+        else
+          alone = false;
+      }
       if (!text.empty()) text += ", ";
-      text += nks[k].nuc->name + " (" + at(g1mev) + " at 1 MeV, " + at(g1kev) + " at 1 keV)";
+      if (alone && some_below) {
+        text += nks[k].nuc->name +
+                " (alone in the material, no background cross section: the "
+                "factors of the smallest sigma0, " +
+                least + ", apply)";
+      } else {
+        below = below || some_below;
+        text += nks[k].nuc->name + " (" + at(g1mev) + " at 1 MeV, " + at(g1kev) + " at 1 keV)";
+      }
     }
     if (text.empty()) continue;
     g_notes[im] = "self-shielded, sigma0: " + text;
-    said.push_back(
-        " *** START: " + std::string(rt::trim_right(chqvzm.matnam(im).view())) +
-        ": resonance self-shielding, background cross sections " + text +
-        (below ? " (below " + fmt_g(grid.back()) + " b the factors of " + fmt_g(grid.back()) + " b)"
-               : std::string()));
+    said.push_back(" *** START: " + std::string(rt::trim_right(chqvzm.matnam(im).view())) +
+                   ": resonance self-shielding, background cross sections " + text +
+                   (below ? " (below " + fmt_g(grid.back()) +
+                                " b, the smallest sigma0 of the factors, those of " +
+                                fmt_g(grid.back()) + " b apply)"
+                          : std::string()));
     std::string unres, laddered;
     double err = 0;
     for (const Nk& k : nks)
@@ -726,8 +982,8 @@ void self_shield(const std::string& library, std::span<const bool> used) {
     if (!unres.empty())
       said.push_back("     unresolved resonance ranges kept infinitely dilute: " + unres);
     if (std::fabs(lowneu.tmrtln(im) - 1) > 1e-6)
-      said.push_back("     the factors are those of the library's temperature (296 K), not of the "
-                     "material's (MAT-PROP LOWNTEMP)");
+      said.push_back("     the factors are those of the library's own sections, not of the "
+                     "material's temperature (MAT-PROP LOWNTEMP)");
   }
   if (copies.empty()) {
     if (!said.empty()) say(said, sf.path);

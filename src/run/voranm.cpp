@@ -47,6 +47,7 @@
 #include "records/global.hpp"
 #include "records/iounit.hpp"
 #include "records/mulbou.hpp"
+#include "records/paprop.hpp"
 #include "records/qvzmat.hpp"
 #include "records/thrscm.hpp"
 #include "run/feeder.hpp"
@@ -153,13 +154,15 @@ Next do_stop() {
   return Next::Return;
 }
 
-// Why the main stack overflowed, said before the run stops.  A fixed-source run follows every
-// particle of a history to its end; in a multiplying medium above critical the fission chain of
-// one history does not end, and its neutrons fill the stack.
+// Why the main stack overflowed, said before the run stops: where (region, material), from
+// which particle's products, and what can fill it.  A fixed-source run follows every particle of
+// a history to its end; in a multiplying medium above critical the fission chain of one history
+// does not end, and its neutrons fill the stack.  A medium without fission data cannot do that:
+// neutrons filling the stack there mean its groups return more neutrons than come in.
 void stack_overflow_report() {
   const NeutronStackOverflow& o = neutron_stack_overflow();
   const long long history = caslim.ncase + 1000000000LL * caslim.mcase;
-  if (!o.seen || !(o.fission || 2 * o.neutrons > o.entries)) {
+  if (!o.seen) {
     rt::write(iounit::lunout,
               "(/,1X,'*** History ',I0,' made more particles than the particle stack holds (',"
               "I0,' entries): the run cannot follow it ***')",
@@ -169,18 +172,39 @@ void stack_overflow_report() {
   rt::FixedString<8> region;
   int ierr = 0;
   geor2n(o.region, region, ierr);
+  const std::string reg = ierr == 0 ? std::string(rt::trim_right(region.view())) : "?";
   const std::string material = o.material >= 1 && o.material <= dimpar::mxxmdf
                                    ? std::string(rt::trim_right(chqvzm.matnam(o.material).view()))
                                    : std::string("?");
+  if (o.fission) {
+    rt::write(iounit::lunout,
+              "(/,1X,'*** The fission chain of history ',I0,' filled the particle stack (',I0,"
+              "' entries, ',I0,' of them neutrons) in region ',A,' of material ',A,"
+              "': the medium multiplies neutrons faster than they are lost, and the chain does',"
+              "' not end ***',/,1X,'*** A fixed-source run follows every chain to its end and',"
+              "' cannot follow a system whose chains do not end (a supercritical one): make the',"
+              "' system subcritical (less fissile material, a smaller or thinner body, or more',"
+              "' absorber) ***')",
+              history, o.entries, o.neutrons, reg, material);
+    return;
+  }
+  const std::string particle = o.particle >= -6 && o.particle <= 64
+                                   ? std::string(rt::trim_right(chpprp.prname(o.particle).view()))
+                                   : std::to_string(o.particle);
   rt::write(iounit::lunout,
-            "(/,1X,'*** The fission chain of history ',I0,' filled the particle stack (',I0,"
-            "' entries, ',I0,' of them neutrons) in region ',A,' of material ',A,"
-            "': the medium multiplies neutrons faster than they are lost, and the chain does',"
-            "' not end ***',/,1X,'*** A fixed-source run follows every chain to its end and',"
-            "' cannot follow a system whose chains do not end (a supercritical one): make the',"
-            "' system subcritical (less fissile material, a smaller or thinner body, or more',"
-            "' absorber) ***')",
-            history, o.entries, o.neutrons, std::string(rt::trim_right(region.view())), material);
+            "(/,1X,'*** History ',I0,' made more particles than the particle stack holds (',I0,"
+            "' entries, ',I0,' of them neutrons): the products of a ',A,' in region ',A,"
+            "' of material ',A,' found no room, and the run cannot follow the history ***')",
+            history, o.entries, o.neutrons, particle, reg, material);
+  // A neutron's products in a medium without fission data: the groups multiply neutrons.
+  constexpr int kNeutron = 8;
+  if (o.particle == kNeutron)
+    rt::write(iounit::lunout,
+              "(1X,'*** Material ',A,' has no fission data, so its neutrons cannot multiply',"
+              "' without end: its low-energy neutron groups return more neutrons than come in,',"
+              "' a fault of their data (LOW-MAT with WHAT(5) = -1 takes the material',"
+              "' infinitely dilute) ***')",
+              material);
 }
 
 // START: histories, time budget, initialisation chain and the event loop.

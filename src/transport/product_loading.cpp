@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "geometry/geometry_services.hpp"
+#include "lowneutron/kasneu.hpp"
 #include "nuclear/heavy_ions.hpp"
 #include "records/blnkcm.hpp"
 #include "records/crytrn.hpp"
@@ -182,6 +183,7 @@ Kstep kaskad_load_products() {
       if (qvzstk.npqvza + 1 > dimpar::mfstck) {
         // No room for the product: the history ends here, the rest of the stack is abandoned.
         s.ierr = 4;
+        note_stack_overflow(s.mreg, s.mmat, s.ij);
         if (mgddcm.lddraw || mgddcm.ledraw || mgddcm.lsdraw || mgddcm.ludraw) eedraw(s.ierr);
         return Kstep::end_history;
       }

@@ -9,15 +9,17 @@ in the three groups where each nuclide's total departs most from infinite diluti
 the groups of the Mn-55 337 eV and the Au-197 4.9 eV resonances and of 1 keV, at sigma0 = 1000,
 10 and 1 b: the total cross section is made point-wise from the evaluation (the MF3 sections of
 its partial reactions plus the resolved resonances, reconstructed by the generator's formalism
-readers on their own refined grid), broadened to 296 K (doppler.py, on this grid) and integrated
-over the group by the trapezoidal rule on a grid of its own (every tabulated and resonance point,
+readers on their own refined grid), as the library's groups have it (the resolved resonances
+unbroadened), and integrated over the group by the trapezoidal rule on a grid of its own (every tabulated and resonance point,
 each interval cut in eight in ln E), with the library's weighting spectrum, to the flux-weighted
 and current-weighted totals and the capture (MT102) with the weight w / (sigma_t + sigma0);
 their ratios to the dilute averages must be the file's factors within 0.5 %.  For Au-197 the
-same integration of the unbroadened sections must miss the file by more than 3 % somewhere (the
-file's factors are those at 296 K, not at 0 K).  The factors must also fall from 1 as sigma0
-falls (a shielding, never a rise, for the total), and be 1 at the largest sigma0.  Every
-medium of the library's manifest must have its composition in the file.
+same integration of the sections broadened to 296 K (doppler.py, on this grid) must miss the
+file by more than 3 % somewhere: the file's factors belong to the library's groups, not to
+other sections.  The factors must also fall from 1 as sigma0 falls (a shielding, never a rise,
+for the total), and be 1 at the largest sigma0.  Every medium of the library's manifest must have
+its composition in the file, and every nuclide and group of the file must have the dilute data
+of the installed library's groups (every medium).
 usage: check_self_shielding.py <source dir> <data dir>
 """
 
@@ -150,9 +152,57 @@ def media_coverage(shield):
     print("%d media of the manifest, each with its composition in the factors' file" % len(media))
 
 
+def library_agreement(shield):
+    """Every nuclide and group of the factors' file against the installed library's dilute groups,
+    for every medium: a medium of one nuclide has the file's dilute total and absorption in each
+    group with factors (within 0.5 % of its total), a natural one at least the sum of its
+    nuclides' shares of them (the isotopes without factors in a group are not listed there).  The
+    program applies the factors as ratios to these very groups."""
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import check_neuxsc  # noqa: E402  (the library's reader of the library checks)
+    _, _, _, _, media, ints, reals = check_neuxsc.load(os.path.join(DATA_DIR, "neuxsc.bin"))
+    comp, groups_of, name = {}, {}, None
+    for line in open(shield):
+        w = line.split()
+        if w and w[0] == "medium":
+            comp[(w[1], int(w[2]), int(w[3]))] = [(w[5 + 2 * i], float(w[6 + 2 * i])) for i in range(int(w[4]))]
+        elif w and w[0] == "nuclide":
+            name = w[1]
+            groups_of[name] = {}
+        elif w and w[0] == "g":
+            groups_of[name][int(w[1])] = [float(x) for x in w[2:8]]
+    worst, media_seen = 0.0, 0
+    for m in media:
+        parts = comp.get((m.name, m.id1, m.id2))
+        if not parts:
+            continue
+        media_seen += 1
+        sigt = check_neuxsc.vec(m, reals, "xst")
+        ab = np.maximum(m.partials[:, 0] - m.partials[:, 1] - m.partials[:, 2], 0.0) * sigt
+        alone = len(parts) == 1
+        for g in range(1, 261):
+            lt = sum(f * groups_of[n][g][5] for n, f in parts if g in groups_of.get(n, {}))
+            la = sum(f * groups_of[n][g][2] for n, f in parts if g in groups_of.get(n, {}))
+            if lt == 0:
+                continue
+            st = sigt[g - 1]
+            miss = (lt - st) / st
+            worst = max(worst, abs(miss) if alone else miss)
+            check(abs(miss) <= 5e-3 if alone else miss <= 5e-3,
+                  "medium %s group %d: the factors' dilute total %.6g b, the library's %.6g b"
+                  % (m.name, g, lt, st))
+            check(la <= ab[g - 1] + 5e-3 * st,
+                  "medium %s group %d: the factors' dilute absorption %.6g b, the library's %.6g b"
+                  % (m.name, g, la, ab[g - 1]))
+    check(media_seen > 100, "%d media of the library compared with the factors" % media_seen)
+    print("%d media: the factors' dilute data are the library's groups (largest excess %.2g)"
+          % (media_seen, worst))
+
+
 def main():
     shield = os.path.join(DATA_DIR, "selfshield.dat")
     media_coverage(shield)
+    library_agreement(shield)
     work = tempfile.mkdtemp()
     try:
         fe = os.path.join(work, "fe56.endf")
@@ -179,9 +229,9 @@ def main():
                 continue
             i1 = grid.index(1.0)
             worst = sorted(fac, key=lambda g: -abs(fac[g]["f"]["t"][i1] - 1.0))[:3]
-            e, tot0, cap0, tot, cap = pointwise(path)
+            e, tot, cap, tot_h, cap_h = pointwise(path)
             w = groups.weight(e)
-            cold_miss = 0.0  # the largest departure of the 0 K factors from the file's
+            hot_miss = 0.0  # the largest departure of the broadened sections' factors from the file's
             for g in sorted(set(worst + extra)):
                 if g not in fac:
                     check(False, "%s: no factors in group %d" % (name, g))
@@ -204,10 +254,10 @@ def main():
                     got = {"t": st / dil_t, "c": sc / dil_t}
                     if dil_c > 1e-6 * dil_t and "ab" in fac[g]["f"]:
                         got["ab"] = trap(e, cap * phi, lo, hi) / trap(e, phi, lo, hi) / dil_c
-                    phi0 = w / (tot0 + s0)
-                    dil0 = trap(e, tot0 * w, lo, hi) / trap(e, w, lo, hi)
-                    st0 = trap(e, tot0 * phi0, lo, hi) / trap(e, phi0, lo, hi)
-                    cold_miss = max(cold_miss, abs(st0 / dil0 / fac[g]["f"]["t"][k] - 1.0))
+                    phi_h = w / (tot_h + s0)
+                    dil_h = trap(e, tot_h * w, lo, hi) / trap(e, w, lo, hi)
+                    st_h = trap(e, tot_h * phi_h, lo, hi) / trap(e, phi_h, lo, hi)
+                    hot_miss = max(hot_miss, abs(st_h / dil_h / fac[g]["f"]["t"][k] - 1.0))
                     for c, v in got.items():
                         want = fac[g]["f"][c][k]
                         ok = abs(v / want - 1) < 5e-3
@@ -216,8 +266,8 @@ def main():
                         check(ok, "%s group %d sigma0 %g: factor %s %.5f, direct %.5f"
                               % (name, g, s0, c, want, v))
             if name == "AU-197":
-                check(cold_miss > 0.03, "%s: the file's total factors are within %.3g of those at "
-                      "0 K: not broadened" % (name, cold_miss))
+                check(hot_miss > 0.03, "%s: the file's total factors are within %.3g of those of "
+                      "the sections broadened to 296 K, not of the library's own" % (name, hot_miss))
     finally:
         shutil.rmtree(work, True)
     if FAILS:

@@ -20,10 +20,12 @@ class WaterDeck : public test::TempDirTest {};
 TEST_F(WaterDeck, PrintsTheLowEnergyNeutronSetUp) {
   namespace fs = std::filesystem;
   const fs::path here = fs::path(VORAN_SOURCE_DIR) / "tests/lowneutron/water_deck";
-  // The installation directory: the build's data files and the fixture library.
+  // The installation directory: the build's data files and the fixture library (without the
+  // self-shielding factors, which belong to the build's library).
   fs::create_directory("data");
   for (const auto& e : fs::directory_iterator(std::string(default_install_dir())))
-    if (e.path().filename() != "neuxsc.bin")
+    if (e.path().filename() != "neuxsc.bin" && e.path().filename() != "selfshield.dat" &&
+        e.path().filename() != "selfshield.sha256")
       fs::create_symlink(e.path(), fs::path("data") / e.path().filename());
   test::FixtureLibrary lib;
   lib.nmgp = 260;

@@ -20,6 +20,9 @@ folder=$3
 total() { "$(dirname "$0")/../boundary_total.sh" "$1"; }
 grep -q ' \*\*\* START: IRON: resonance self-shielding, background cross sections FE-54' "$work/stdout.txt" ||
   { echo "START does not say that IRON is self-shielded"; exit 1; }
+# The listing's material table names the shielded nuclides under IRON's row.
+grep -q '^ *\^\^\^ self-shielded, sigma0: FE-54 (.* b at 1 MeV' "$work/fort.11" ||
+  { echo "the material table does not name FE-54 self-shielded under IRON"; exit 1; }
 # The shielded copy of IRON's medium draws its forward bins in the cells of the original's.
 grep -q ' \*\*\* START: forward shapes of the neutron transfers loaded (neuxsc_forward.bin): [0-9]* forward bins of 1 library media (2 media of the run with their self-shielded copies)' "$work/stdout.txt" ||
   { echo "START does not say that IRON's shielded copy has the forward shapes of its medium"; exit 1; }
@@ -43,6 +46,8 @@ for cut in medium nuclide; do
   else
     awk '/^nuclide /{skip = ($2 == "FE-56")} !skip' "$data/selfshield.dat" > "$work/no-$cut/selfshield.dat"
   fi
+  # the cut file with its own digest beside it, as START checks it
+  echo "$(sha256sum "$work/no-$cut/selfshield.dat" | cut -d' ' -f1)  selfshield.dat" > "$work/no-$cut/selfshield.sha256"
   cp "$folder/deck.inp" "$work/no-$cut/deck.inp"
   (cd "$work/no-$cut" && env -u VRUPRO "$exe" < deck.inp > stdout.txt 2>&1)
 done
@@ -68,4 +73,18 @@ if not 0.895 <= shielded / reference <= 1.04:
     bad.append("the self-shielded transmission is %.3f of the reference" % (shielded / reference))
 if bad:
     sys.exit("; ".join(bad))
+PY
+# Energy: each shielded group keeps its energy balance as the dilute one does, so the run's
+# missing energy (the summary's, per source neutron: -3.9 % of the 2 MeV with the shielded
+# groups, -8.1 % with the dilute ones) does not grow beyond the dilute run's by more than 1 % of
+# the source energy (a transfer row that lost the shielding's change of the total gives -35 %).
+python3 - "$work/fort.11" "$work/dilute/fort.11" <<'PY'
+import re, sys
+beam = 0.002
+miss = [float(re.search(r"^ +(\S+) +\( *-?[\d.]+%\) +GeV missing", open(p, errors="replace").read(),
+                        re.M).group(1)) for p in sys.argv[1:]]
+print("missing energy per source neutron: self-shielded %.4g GeV, dilute %.4g GeV" % tuple(miss))
+if abs(miss[0]) > abs(miss[1]) + 0.01 * beam:
+    sys.exit("the self-shielded groups lose %.3g of the source energy, the dilute ones %.3g"
+             % (-miss[0] / beam, -miss[1] / beam))
 PY

@@ -17,7 +17,7 @@ grep -q ' \*\*\* START: forward shapes of the neutron transfers loaded (.*neuxsc
   { echo "START does not say that the forward shapes are loaded"; exit 1; }
 /usr/bin/python3 "$folder/single_scatter.py" "$src" "$data" "$work/fort.21" 1e7 0.10
 mkdir "$work/alone"
-for f in neuxsc.bin neuxsc.manifest selfshield.dat; do ln -s "$data/$f" "$work/alone/$f"; done
+for f in neuxsc.bin neuxsc.manifest selfshield.dat selfshield.sha256; do ln -s "$data/$f" "$work/alone/$f"; done
 (cd "$work/alone" && env -u VRUPRO "$exe" < "$folder/deck.inp" > stdout.txt 2>&1)
 grep -q ' \*\*\* START: no forward shapes of the neutron transfers (neuxsc_forward.bin missing)' "$work/alone/stdout.txt" ||
   { echo "START does not say that the forward shapes are missing"; exit 1; }
