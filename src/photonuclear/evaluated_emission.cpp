@@ -556,6 +556,9 @@ bool evaluated_photonuclear_event(double e, double tx, double ty, double tz, dou
       break;
     }
   }
+  ++counts_.drawn;
+  counts_.last_a = ch->a;
+  counts_.last_z = ch->z;
   if (ch->a == 1) return false;
   // 2. Decomposition into light particles.
   const std::size_t ng = nuc->grid.size();

@@ -23,9 +23,12 @@ bool evaluated_emission_covers(int a, int z, double e);
 // be drawn: then nothing is changed and the model makes the event.
 bool evaluated_photonuclear_event(double e, double tx, double ty, double tz, double wee);
 // Counters: events made, energy redraws, events handed back to the model after the redraw bound,
-// events of channels without laws handed back.
+// events of channels without laws handed back, channels drawn (events made or handed back); the
+// residue (A, Z) of the last channel drawn (0, 0 for a break-up into light particles, -1 before
+// any draw).
 struct EvaluatedEmissionCounts {
-  long long events = 0, redraws = 0, exhausted = 0, no_law = 0;
+  long long events = 0, redraws = 0, exhausted = 0, no_law = 0, drawn = 0;
+  int last_a = -1, last_z = -1;
 };
 EvaluatedEmissionCounts evaluated_emission_counts();
 // The precompound fraction r of the Kalbach-Mann law of particle type t emitted with energy eps

@@ -31,7 +31,10 @@ kerma, Q from the masses) and the transfers of fast neutrons far below
 fails here, before the whole library is made again.  About 110 processor-seconds (15 of them
 unpacking the sources), a minute and a half with two workers.
 
-usage: check_neuxsc_content.py <source dir>
+The quick check (without --all) leaves out V-51 and VANADIUM, the longest evaluation to process
+(the rule that leaves V-50 out with its "missing:" line is checked by check_stand_ins.py, a
+natural element mixed from two forms by POTASSIU here).
+usage: check_neuxsc_content.py <source dir> [--all]
 """
 
 import concurrent.futures
@@ -43,6 +46,9 @@ import sys
 import tempfile
 
 SRC_DIR = os.path.abspath(sys.argv[1])
+if sys.argv[2:] not in ([], ["--all"]):
+    sys.exit("usage: check_neuxsc_content.py <source dir> [--all]")
+ALL = sys.argv[2:] == ["--all"]
 GEN = os.path.join(SRC_DIR, "data", "generators", "neutron_library")
 SHIPPED = os.path.join(SRC_DIR, "data", "neutron_library")
 sys.path.insert(0, GEN)
@@ -79,6 +85,10 @@ REGENERATE = ("regenerate the shipped library (data/neutron_library/README.md): 
               "gives other data than data/neutron_library/neuxsc.bin.xz")
 # the elements whose natural medium is made: their "missing:" lines are compared
 NATURAL_Z = (1, 4, 19, 23)
+if not ALL:
+    TASKS = [t for t in TASKS if t[0] != 23]
+    MEDIA = [m for m in MEDIA if m[0] not in ("VANADIUM", "V-51")]
+    NATURAL_Z = (1, 4, 19)
 FAILS = []
 
 
@@ -227,7 +237,8 @@ def main():
         s_ours = [l for l in s_missing if l.startswith("missing: ") and l.split()[1] in elements]
         own_missing = [l for l in missing if l.split()[1] in elements]
         check(own_missing == s_ours, "\"missing:\" lines %s, shipped %s" % (own_missing, s_ours))
-        check(any("VANADIUM" in l for l in own_missing), "no \"missing:\" line of V-50")
+        if ALL:
+            check(any("VANADIUM" in l for l in own_missing), "no \"missing:\" line of V-50")
         if FAILS:
             print(REGENERATE)
         # the physics of the media made, checked as the whole library's

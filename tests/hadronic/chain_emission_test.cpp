@@ -46,6 +46,7 @@ protected:
   test::Saved<Chncmm> chncmm_{chncmm};
   test::Saved<Difsct> difsct_{difsct}; // the defaults set them too
   test::Saved<Hrsccm> hrsccm_{hrsccm};
+  test::Saved<Rm64cm> rm64cm_{rm64cm}; // seeded below
   // The chain parameters as START sets them (the KORVET defaults).
   void SetUp() override {
     TempDirTest::SetUp();

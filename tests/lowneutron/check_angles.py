@@ -18,7 +18,8 @@ scattering of Pb-208 from 14 MeV (forward peaked: its two transfers) and one of 
 transfers are sampled with the program's
 rule (the first cumulative probability at or above a single-precision random number) and
 compared in the bins with their laws by a chi-square.  No cosine of any transfer is at or beyond 1 or -1.
-usage: check_angles.py <source dir> <data dir>
+The quick check (without --all) takes the continuum transfers from 18 MeV of Mg-24 alone.
+usage: check_angles.py <source dir> <data dir> [--all]
 """
 
 import atexit
@@ -33,6 +34,9 @@ import tempfile
 import numpy as np
 
 SRC_DIR, DATA_DIR = sys.argv[1], sys.argv[2]
+if sys.argv[3:] not in ([], ["--all"]):
+    sys.exit("usage: check_angles.py <source dir> <data dir> [--all]")
+ALL = sys.argv[3:] == ["--all"]
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import check_neuxsc as lib  # noqa: E402
 from check_neuxsc import check  # noqa: E402
@@ -67,6 +71,10 @@ TOL = {"FE-56": (2e-4, 2e-4, 3e-4), "PB-208": (2e-3, 2e-3, 2e-3), "O-16": (2e-3,
 # MeV not (its transfers into 0.1-0.15 MeV are 2.5e-3 from the law there).
 CONTINUUM = [(14.1e6, ("FE-56", "PB-208", "O-16", "BE-9", "AU-197", "MG-24")),
              (18e6, ("FE-56", "PB-208", "BE-9", "AU-197", "MG-24"))]
+# The quick check (without --all) takes every nuclide, and so every kind of law, from 14.1 MeV,
+# and from 18 MeV only Mg-24, whose tabulated law of MT91 is in force there alone.
+if not ALL:
+    CONTINUUM = [CONTINUUM[0], (18e6, ("MG-24",))]
 # The elastic scattering of Pb-208, its law tabulated in the cosine (log-linear) from 1 keV up,
 # from seven incident energies: the two transfers together within TOL_ELASTIC (bin probability,
 # bin mean cosine, mean cosine) of the law, where they are within 3.8e-4, 3.2e-4 and 1.6e-4 and
@@ -561,8 +569,11 @@ def main():
                 if cp[0] < 0 or pr <= 0:
                     continue
                 w = np.diff(np.concatenate([[0.0], cp]))
-                check(np.all(np.abs(cs[w > 0]) < 1.0),
-                      "%s transfer %d -> %d: a cosine at 1 or -1: %s" % (m.name, gi, gg, cs[w > 0]))
+                # the message is made only for a failure: formatting the cosines of every one
+                # of the library's transfers took a third of the check's time
+                if not np.all(np.abs(cs[w > 0]) < 1.0):
+                    check(False, "%s transfer %d -> %d: a cosine at 1 or -1: %s"
+                          % (m.name, gi, gg, cs[w > 0]))
     names = ["FE-56", "PB-208", "O-16", "BE-9", "AU-197", "MG-24"]
     evs = evaluations(names)
     rng = np.random.default_rng(173)

@@ -17,7 +17,9 @@ their SOURCES states), each named a model calculation in the manifest.  For U-23
     Cu-63 capture 4.47 b), and the library's 0.0253 eV group between the point values at its
     limits;
   - nu-bar of the fissionable ones: each group's value between MF1/MT452 at its limits.
-usage: check_new_nuclides.py <source dir> <data dir>
+The quick check (without --all) leaves out Pu-240, whose processing takes a third of the time:
+the nuclides of the installed library are all compared.
+usage: check_new_nuclides.py <source dir> <data dir> [--all]
 """
 
 import os
@@ -31,6 +33,10 @@ import check_neuxsc as cn  # noqa: E402  (reads the same two arguments)
 from check_neuxsc import check  # noqa: E402
 import process  # noqa: E402
 import resonance  # noqa: E402
+
+if sys.argv[3:] not in ([], ["--all"]):
+    sys.exit("usage: check_new_nuclides.py <source dir> <data dir> [--all]")
+ALL = sys.argv[3:] == ["--all"]
 
 THERMAL = {"U-235": (18, 585.0), "U-238": (102, 2.68), "FE-56": (102, 2.59), "PB-208": (2, 11.4),
            "CU-63": (102, 4.47),
@@ -250,6 +256,9 @@ def main():
             name = name[0]
         elif ev.z == 94:
             name = "PU-240"
+            if not ALL:
+                print("PU-240: processed by the generator in the long check (--all)")
+                continue
             lib = processed_values(path)
         else:
             check(False, "%s: not in the library" % n)

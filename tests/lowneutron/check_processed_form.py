@@ -30,7 +30,10 @@ nuclides the library takes from it.
    group between the point values at its limits.  Fe-58 of ENDF/B-VII.1 (1.149 b) lies 13 %
    (5.7 standard deviations) below the Atlas value 1.32 +- 0.03 b: the evaluation's own value is
    held to 0.5 % and the departure printed, as the docs state it.
-usage: check_processed_form.py <source dir> <data dir>
+The quick check (without --all) compares the two forms on O-16, every comparison above on a
+nuclide with Kalbach-Mann laws in the centre of mass and photons of summed reactions; --all adds
+Pb-208, whose resolved resonances and lowest elastic groups depart most between 294 K and 0 K.
+usage: check_processed_form.py <source dir> <data dir> [--all]
 """
 
 import lzma
@@ -49,6 +52,9 @@ from check_neuxsc import check  # noqa: E402
 import groups  # noqa: E402
 import process  # noqa: E402
 
+if sys.argv[3:] not in ([], ["--all"]):
+    sys.exit("usage: check_processed_form.py <source dir> <data dir> [--all]")
+ALL = sys.argv[3:] == ["--all"]
 SOURCES = os.path.join(cn.SRC_DIR, "data", "sources")
 PROCESSED = os.path.join(SOURCES, "neutrons-processed", "incident-endfb71-h5.tar.xz")
 # (name, processed member, ENDF-6 archive or file, member)
@@ -231,7 +237,7 @@ def check_histogram_cosines():
 def main():
     check_histogram_cosines()
     work = tempfile.mkdtemp(prefix="voran_forms_")
-    for name, hm, earch, em in PAIRS:
+    for name, hm, earch, em in PAIRS if ALL else PAIRS[:1]:
         compare_forms(name, extract(work, PROCESSED, hm), extract(work, earch, em))
     shutil.rmtree(work, ignore_errors=True)
     thermal_captures()

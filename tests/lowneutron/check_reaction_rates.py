@@ -39,12 +39,17 @@ mass number, the library's medium of the nuclide): in the natural element the ot
 would take nearly every reaction.  Every other target is the natural element, as a user has it,
 so that the library's mixture of the isotopes is checked too.
 
+The quick check (without --all) takes the rows of the fast and thermal geometries, every path of
+the generator and the transport above (threshold reactions and captures of ENDF-6 files, the
+mixtures of the isotopes, the captures of the model calculations in the thermal block); --all
+adds the threshold reactions of the model calculations (fast2) and the rare ones of the blocks.
+
 Each geometry runs as RUNS independent runs (seeds 1 to RUNS); a row's ratio of residues to
 fluence times cross section is the mean of the runs', its standard error that of their spread.
 Each row must agree within 3 % or three standard errors, whichever is larger; a row whose
 standard error exceeds 2 % (too few histories for the bound to mean something) fails too.  A
 new nuclide is one row of REACTIONS.
-usage: check_reaction_rates.py <source dir> <data dir> <voran>
+usage: check_reaction_rates.py <source dir> <data dir> <voran> [--all]
 """
 
 import atexit
@@ -65,6 +70,9 @@ import check_neuxsc as cn  # noqa: E402  (reads the first two arguments)
 from check_neuxsc import check  # noqa: E402
 
 SRC_DIR, DATA_DIR, VORAN = sys.argv[1], sys.argv[2], os.path.abspath(sys.argv[3])
+ALL = sys.argv[4:] == ["--all"]
+if sys.argv[4:] not in ([], ["--all"]):
+    sys.exit("usage: check_reaction_rates.py <source dir> <data dir> <voran> [--all]")
 sys.path.insert(0, os.path.join(SRC_DIR, "tools"))
 import voran_results as vr  # noqa: E402
 import generate  # noqa: E402  (on the path through check_neuxsc)
@@ -104,6 +112,10 @@ REACTIONS = [
     ("W-186", 102, "187W", "thermal"),
     ("NI-58", 102, "59NI", "thermal"),
 ]
+
+QUICK = ("fast", "thermal")  # the geometries of the quick check
+if not ALL:
+    REACTIONS = [r for r in REACTIONS if r[3] in QUICK]
 
 HISTORIES = {"fast": 400000, "fast2": 400000, "thermal": 200000, "block": 400000}  # of all runs
 # A block of a rarer reaction: 206Tl is made in about 1 of 800 collisions above 8 MeV in Pb-206

@@ -11,12 +11,14 @@
 
 #include "lowneutron/lowneutron_fixture.hpp"
 #include "lowneutron/xsread.hpp"
+#include "numerics/random.hpp"
 #include "records/fheavy.hpp"
 #include "records/genstk.hpp"
 #include "records/higfis.hpp"
 #include "records/nucdat.hpp"
 #include "records/prvsdc.hpp"
 #include "records/resnuc.hpp"
+#include "records/rm64cm.hpp"
 
 namespace voran {
 namespace {
@@ -29,6 +31,7 @@ class Eveneu : public test::LowNeutronTest {
 protected:
   void SetUp() override {
     LowNeutronTest::SetUp();
+    fl64in(3141, 5926, 0, 0);
     lowneu.nmgp = 5;
     lowneu.nmtg = 7;
     lib = test::library_with(5, 2, {{"MEDIUM", 1, 1, 296, 3.0}});
@@ -83,6 +86,7 @@ protected:
   test::Saved<Fheavy> s_f_{fheavy};
   test::Saved<Higfis> s_h_{higfis};
   test::Saved<Prvsdc> s_p_{prvsdc};
+  test::Saved<Rm64cm> s_rng_{rm64cm};
 };
 
 TEST_F(Eveneu, ThermalGroupScalingAndAbsorption) {
@@ -278,7 +282,7 @@ TEST_F(EveneuAngles, OutgoingCosinesFollowTheTransferLaw) {
       {"bin cosines, first neutron", 1.0f, {0.2f, 0.5f, 1.0f}, {-0.6f, 0.1f, 0.9f}, kBins},
       {"bin cosines, additional neutron", 2.0f, {0.2f, 0.5f, 1.0f}, {-0.6f, 0.1f, 0.9f}, kBins},
   };
-  constexpr int kN = 30000, kParts = 10;
+  constexpr int kN = 60000, kParts = 10; // the mean cosine of the bins within 0.01 (4 errors)
   constexpr double kH = 2.0 / 3;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -336,7 +340,9 @@ TEST_F(EveneuAngles, OutgoingCosinesFollowTheTransferLaw) {
       prev = c.cum[j];
       EXPECT_NEAR(hits[static_cast<std::size_t>(j)] / double(kN), pj, 0.015) << "cosine " << j;
     }
-    EXPECT_NEAR(mom[1], 0.2 * c.c[0] + 0.3 * c.c[1] + 0.5 * c.c[2], 0.01);
+    // the mean cosine within four standard errors of kN cosines (their variance measured)
+    EXPECT_NEAR(mom[1], 0.2 * c.c[0] + 0.3 * c.c[1] + 0.5 * c.c[2],
+                4 * std::sqrt((mom[2] - mom[1] * mom[1]) / kN));
     if (c.kind == kPoints) {
       for (int k = 2; k <= 5; ++k) {
         const double want =

@@ -1335,19 +1335,34 @@ TEST_F(EvaluatedPhotonEvent, OxygenNeutronThreshold) {
     ASSERT_FALSE(resnuc.ibres == 15 && resnuc.icres == 8);
   }
   EXPECT_EQ(neutrons, 0);
-  int o15 = 0, made = 0;
-  const long long exhausted = evaluated_emission_counts().exhausted;
+  // Every channel's events are the evaluation's but the break-up into four alphas, 1.4 MeV
+  // above its threshold: its first two alphas come from the alpha law of all reactions, which
+  // lies mostly above the 1.4 MeV the break-up leaves, so most of its events (157 of 170 in
+  // 200,000) find no room within the redraw bound and go back to the model, counted. No other
+  // channel goes back, and the break-up is drawn in its share of the cross section.
+  int o15 = 0, made = 0, drawn_4a = 0, back_4a = 0;
   for (int n = 0; n < 2000; ++n) {
-    made += event(kO16, 0.0158);
-    o15 += resnuc.ibres == 15 && resnuc.icres == 8;
+    const EvaluatedEmissionCounts before = evaluated_emission_counts();
+    const bool ok = event(kO16, 0.0158);
+    const EvaluatedEmissionCounts after = evaluated_emission_counts();
+    ASSERT_EQ(after.drawn, before.drawn + 1) << n;
+    const bool four_alpha = after.last_a == 0 && after.last_z == 0;
+    drawn_4a += four_alpha;
+    made += ok;
+    o15 += ok && resnuc.ibres == 15 && resnuc.icres == 8;
+    if (ok) continue;
+    if (!four_alpha) {
+      ADD_FAILURE() << "event " << n << ": channel A " << after.last_a << " Z " << after.last_z
+                    << " went back to the model";
+      continue;
+    }
+    ++back_4a;
+    EXPECT_EQ(after.exhausted, before.exhausted + 1) << n;
   }
-  // Every event is the evaluation's but the few break-ups into four alphas (a share of 0.1 %
-  // there) whose alphas the law of all reactions cannot give 1.4 MeV above their threshold:
-  // they go back to the model, counted.
-  const long long back = evaluated_emission_counts().exhausted - exhausted;
   const double p4a = evaluated_emission_share(16, 8, 0.0158, 0, 0);
-  EXPECT_EQ(made + back, 2000);
-  EXPECT_LE(back, 2000 * p4a + 4 * std::sqrt(2000 * p4a) + 2);
+  EXPECT_GT(p4a, 0.0);
+  EXPECT_EQ(made + back_4a, 2000);
+  EXPECT_NEAR(drawn_4a, 2000 * p4a, 4 * std::sqrt(2000 * p4a * (1 - p4a)) + 2);
   const double p = evaluated_emission_share(16, 8, 0.0158, 15, 8);
   EXPECT_GT(p, 0.0);
   EXPECT_NEAR(o15, 2000 * p, 4 * std::sqrt(2000 * p * (1 - p)) + 2);

@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <string>
 
+#include "records/rm64cm.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop_report.hpp"
+#include "support/saved.hpp"
 #include "support/scratch.hpp"
 
 namespace voran::test {
@@ -80,6 +82,20 @@ public:
 
 [[maybe_unused]] const auto* const listener = [] {
   auto* l = new FreshListingUnits;
+  ::testing::UnitTest::GetInstance()->listeners().Append(l);
+  return l;
+}();
+
+// Every case starts with the random-number generator as in a process of its own: never
+// initialised, so that its first draw takes the default seeds. A case draws the numbers it would
+// draw alone, whatever the cases before it in the process drew or seeded and left behind.
+class FreshGenerator : public ::testing::EmptyTestEventListener {
+public:
+  void OnTestStart(const ::testing::TestInfo&) override { fresh(rm64cm); }
+};
+
+[[maybe_unused]] const auto* const generator_listener = [] {
+  auto* l = new FreshGenerator;
   ::testing::UnitTest::GetInstance()->listeners().Append(l);
   return l;
 }();

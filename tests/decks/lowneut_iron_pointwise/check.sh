@@ -2,14 +2,15 @@
 # 2 MeV neutrons through 20 cm of iron (the slab of lowneut_iron_self_shielding) with the point-wise
 # data of the four iron isotopes: the neutrons transmitted per source neutron.
 #
-# Reference: the continuous-energy figure of lowneut_iron_self_shielding, 0.31408 / 0.8385 =
-# 0.3746.  Point-wise iron transmits 0.3587 +- 0.0007 (400000 histories), 0.958 of it; an
-# independent continuous-energy calculation on the same point-wise sections and angular laws gave
-# 0.3600, so the reference is probably some 4 % high.  The test holds the transmission between
-# 0.955 and 1.04 of the reference.  The physics it checks beside: the keV neutrons that stream
-# through the windows between the resonances of Fe-56, which no group constant follows, come out
-# at least 1.3 times those of the self-shielded groups (1.46 measured), and the whole
-# transmission above the groups'.  Without FE-57's file the element cannot be point-wise: START
+# Reference: a continuous-energy calculation on the same evaluations of natural iron's four
+# isotopes transmits 0.36527 +- 0.00020 (1e7 particles); point-wise iron transmits
+# 0.9838 +- 0.0012 of it, measured on this problem, the self-shielded groups 0.9365.  The test
+# holds the point-wise transmission within four standard errors of 0.9838 of the reference (the
+# error of that figure and this run's own, sqrt(t (1 - t) / N) for its N histories), a window
+# that the groups' transmission is far outside.  The physics it checks beside: the keV neutrons
+# that stream through the windows between the resonances of Fe-56, which no group constant
+# follows, come out at least 1.3 times those of the self-shielded groups (1.48 measured), and
+# the whole transmission above the groups'.  Without FE-57's file the element cannot be point-wise: START
 # names the missing isotope and the run is the groups' to the last digit.
 set -euo pipefail
 work=$1
@@ -34,7 +35,7 @@ cp "$folder/deck.inp" "$work/nofe57/deck.inp"
 grep -q ' \*\*\*   IRON (no point-wise file for FE-57)' "$work/nofe57/fort.11" ||
   { echo "without FE-57's file the listing does not say why IRON stays group-wise"; exit 1; }
 /usr/bin/python3 - "$work" "$(dirname "$0")/../../../tools/read_usrbdx_usrtrack.py" <<'PY'
-import subprocess, sys
+import math, subprocess, sys
 work, reader = sys.argv[1:]
 def bands(path):
     """Neutrons per source neutron over the whole range and in 10 eV-100 keV."""
@@ -57,13 +58,17 @@ def bands(path):
 pw, pw_kev = bands(work + "/fort.21")
 gr, gr_kev = bands(work + "/groups/fort.21")
 no57, _ = bands(work + "/nofe57/fort.21")
-reference = 0.31408 / 0.8385
-print("transmitted: point-wise %.5f (%.3f of the continuous-energy reference %.4f), shielded "
-      "groups %.5f; 10 eV-100 keV %.5f against %.5f (%.2f)"
-      % (pw, pw / reference, reference, gr, pw_kev, gr_kev, pw_kev / gr_kev))
+reference = 0.36527
+want, want_sd = 0.9838, 0.0012
+histories = 400000
+sd = math.sqrt(want_sd ** 2 + pw * (1 - pw) / histories / reference ** 2)
+print("transmitted: point-wise %.5f (%.4f of the continuous-energy reference %.5f, window "
+      "%.4f +- %.4f), shielded groups %.5f; 10 eV-100 keV %.5f against %.5f (%.2f)"
+      % (pw, pw / reference, reference, want, 4 * sd, gr, pw_kev, gr_kev, pw_kev / gr_kev))
 bad = []
-if not 0.955 <= pw / reference <= 1.04:
-    bad.append("the point-wise transmission is %.3f of the reference" % (pw / reference))
+if abs(pw / reference - want) > 4 * sd:
+    bad.append("the point-wise transmission is %.4f of the reference, not %.4f +- %.4f"
+               % (pw / reference, want, 4 * sd))
 if not pw_kev >= 1.3 * gr_kev:
     bad.append("the keV neutrons are only %.2f of the groups'" % (pw_kev / gr_kev))
 if not pw > gr:

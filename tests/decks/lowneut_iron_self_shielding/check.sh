@@ -3,14 +3,15 @@
 # transmitted per source neutron, with the self-shielded groups, and again with LOW-MAT WHAT(5)
 # = -1 (the infinitely dilute groups of the library).
 #
-# Reference: a continuous-energy calculation on the same evaluations transmits 1/0.8385 of what
-# the infinitely dilute groups give (0.835-0.842); the dilute groups give 0.31408 +- 0.0007
-# (400000 histories of this deck before the self-shielding), so the continuous-energy reference
-# is 0.31408 / 0.8385 = 0.3746.  The self-shielded groups transmit 0.3411, 0.911 of it (the
-# Bondarenko factors take the narrow-resonance flux of an infinite medium; the windows of
-# Fe-56 through which neutrons stream in 20 cm are not all followed within a group): the test
-# holds them between 0.895 of the reference (below it the shielding is lost or weakened) and
-# 1.04 (over-shielding beyond the reference).  The dilute control must give today's 0.31408
+# Reference: a continuous-energy calculation on the same evaluations of natural iron's four
+# isotopes transmits 0.36527 +- 0.00020 (1e7 particles).  The self-shielded groups transmit
+# 0.9365 +- 0.0013 of it, measured on this problem (the Bondarenko factors take the
+# narrow-resonance flux of an infinite medium; the windows of Fe-56 through which neutrons
+# stream in 20 cm are not all followed within a group); the infinitely dilute groups 0.860 of
+# it.  The test holds the self-shielded transmission within four standard errors of 0.9365 of
+# the reference (the error of that figure and this run's own, sqrt(t (1 - t) / N) for its N
+# histories): shielding lost, weakened or overdone falls outside.  The dilute control must give
+# today's 0.31408 +- 0.0007 (400000 histories of this deck before the self-shielding)
 # within four standard deviations.  Factors that leave out IRON's medium or FE-56 keep them dilute, and
 # START says so.
 set -euo pipefail
@@ -60,17 +61,22 @@ grep -q ' \*\*\* START: IRON: nuclide FE-56 of medium IRON has no self-shielding
 grep -q ' \*\*\* START: IRON: resonance self-shielding, background cross sections FE-54 .*FE-57' "$work/no-nuclide/stdout.txt" ||
   { echo "IRON's other isotopes are not shielded when FE-56 has no factors"; exit 1; }
 python3 - "$shielded" "$dilute" <<'PY'
-import sys
+import math, sys
 shielded, dilute = map(float, sys.argv[1:])
 today, sigma = 0.31408, 0.0007
-reference = today / 0.8385
-print("transmitted: self-shielded %.5f (%.3f of the continuous-energy reference %.4f), "
-      "dilute %.5f (today %.5f)" % (shielded, shielded / reference, reference, dilute, today))
+reference = 0.36527
+want, want_sd = 0.9365, 0.0013
+histories = 400000
+sd = math.sqrt(want_sd ** 2 + shielded * (1 - shielded) / histories / reference ** 2)
+print("transmitted: self-shielded %.5f (%.4f of the continuous-energy reference %.5f, window "
+      "%.4f +- %.4f), dilute %.5f (today %.5f)"
+      % (shielded, shielded / reference, reference, want, 4 * sd, dilute, today))
 bad = []
 if abs(dilute - today) > 4 * sigma:
     bad.append("the dilute groups no longer transmit today's %.5f" % today)
-if not 0.895 <= shielded / reference <= 1.04:
-    bad.append("the self-shielded transmission is %.3f of the reference" % (shielded / reference))
+if abs(shielded / reference - want) > 4 * sd:
+    bad.append("the self-shielded transmission is %.4f of the reference, not %.4f +- %.4f"
+               % (shielded / reference, want, 4 * sd))
 if bad:
     sys.exit("; ".join(bad))
 PY
