@@ -31,10 +31,14 @@ data/sources/endfb81/photonuclear-subset.tar.xz.
 
 What each record holds
 ----------------------
-* R4-R6, R10 natural isotopes: every NUBASE entry with an isotopic abundance ("IS="), by Z and
-  A; the naturally occurring isomer 180m-Ta stands for mass number 180.  Abundances are
-  fractions normalised to 1 per element (NUBASE's rounded percentages add up to 99.99985 % for
-  O, 100.001 % for Mg, 99.9938 % for S and exactly 100 % elsewhere).
+* R4-R6, R10 natural isotopes: the elements of every NUBASE entry with an isotopic abundance
+  ("IS="; the naturally occurring isomer 180m-Ta stands for mass number 180), with the natural
+  compositions of the neutron library's natural media (neutron_library/isotopic_compositions.py):
+  NUBASE's abundances, but for the twelve elements of interval atomic weights (H, Li, B, C, N, O,
+  Mg, Si, S, Cl, Br, Tl), whose NUBASE abundances are the intervals' middles (lithium 4.85 % 6Li),
+  IUPAC's representative isotopic compositions (data/sources/iupac/, Rosman and Taylor, Pure
+  Appl. Chem. 70 (1998) 217; lithium 7.59 %).  Abundances are fractions normalised to 1 per
+  element.
 * R7-R9 quasi-stable isotopes: every ground state without natural abundance whose half-life is
   at least QUASI_STABLE_YEARS (1e4 years), by Z and A, Z <= 100.
 * R19 waps: ground-state atomic mass excesses (MeV) that NUBASE gives as measured; values that
@@ -178,6 +182,14 @@ import mott_data  # noqa: E402
 import photonuclear_data  # noqa: E402
 import ripl_levels  # noqa: E402
 import shell_pairing  # noqa: E402
+import importlib.util  # noqa: E402
+
+# the natural compositions shared with the neutron library's generator
+_spec = importlib.util.spec_from_file_location(
+    "isotopic_compositions", os.path.join(os.path.dirname(os.path.abspath(__file__)), "neutron_library",
+                                          "isotopic_compositions.py"))
+isotopic_compositions = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(isotopic_compositions)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(os.path.dirname(HERE))
@@ -1367,9 +1379,15 @@ def build(states, decay, frdm, photonuclear, mott=mott_data.SOURCE):
     r.text("R2", HEADER2, VERSION)
     r.text("R3", HEADER3.format(0))  # the count of skipped nuclides is filled in below
 
-    # Natural isotopes: NUBASE abundances, normalised per element.
-    natural = sorted(((s["z"], s["a"], s["abundance"]) for s in states
-                      if s["abundance"] is not None and 1 <= s["z"] <= ZMAX))
+    # Natural isotopes: the natural compositions of the neutron library's natural media (NUBASE's
+    # abundances, IUPAC's representative isotopic compositions for the elements of interval
+    # atomic weights), normalised per element.
+    nubase_ab = {}
+    for s in states:
+        if s["abundance"] is not None and 1 <= s["z"] <= ZMAX:
+            nubase_ab.setdefault(s["z"], {})[s["a"]] = float(s["abundance"])
+    natural = sorted((z, a, Decimal(repr(p))) for z, isos in
+                     isotopic_compositions.natural(nubase_ab).items() for a, p in isos.items())
     if len(natural) > MXISNT:
         raise SystemExit(f"{len(natural)} natural isotopes exceed {MXISNT}")
     isondx, isomnm, isoznm, abuiso = [], [], [], []

@@ -60,8 +60,8 @@ import os
 import numpy as np
 from scipy.special import wofz
 
+import channels
 import resonance
-import unresolved
 
 CLASSES = ("el", "in", "ab", "fi", "mu", "t")
 TEMPERATURE = 296.0  # K, the library's temperature
@@ -82,54 +82,23 @@ DEBUG = os.environ.get("URR_DEBUG") is not None
 
 
 def unresolved_ranges(ev):
-    """[(UnresolvedRange, LSSF)] of every LRU=2 range of the evaluation, LSSF=1 ones included
-    (read_mf2 keeps only the LSSF=0 ranges among the ranges it returns): read_mf2 is run with
-    its unresolved reader wrapped so as to keep what it reads."""
-    got = []
-    read = unresolved.read_unresolved
-
-    def keep(*args):
-        rng, lssf = read(*args)
-        got.append((rng, lssf))
-        return rng, lssf
-
-    unresolved.read_unresolved = keep
-    try:
-        resonance.read_mf2(ev)
-    finally:
-        unresolved.read_unresolved = read
-    return got
+    """[(UnresolvedRange, LSSF)] of every LRU=2 range of the evaluation, LSSF=1 ones included."""
+    return resonance.unresolved_ranges(ev)
 
 
 def sequences_at(rng, e):
-    """The sequences' parameters at energy e: (potential scattering (b), list of dicts with the
-    statistical factor gj, spacing d, mean widths gn, gg, gf, gx, their degrees of freedom mu,
-    nu, lam, the peak factor pk = 4 pi g_J / k^2 (b) and the phase's cos 2 phi and sin 2 phi),
-    awri)."""
-    pot, out, awri = 0.0, [], None
-    by_l = {}
-    for s in rng.seqs:
-        by_l.setdefault(s["l"], []).append(s)
-    for l, seqs in sorted(by_l.items()):
-        awri = seqs[0]["awri"]
-        k = resonance.KCONST * awri / (awri + 1.0) * math.sqrt(e)
-        a_pen, a_phase = rng._radii(awri)
-        p, _, phi = resonance._pen_shift_phase(l, np.array([k * a_pen]), np.array([k * a_phase]))
-        vl = float(p[0]) / (k * a_pen)
-        ph = float(phi[0])
-        pot += 4.0 * math.pi / (k * k) * (2 * l + 1) * math.sin(ph) ** 2
-        for s in seqs:
-            d, gx, gn0, gg, gf = (rng._param(s, key, e) for key in ("d", "gx", "gn0", "gg", "gf"))
-            if d <= 0:
-                continue
-            gj = (2.0 * abs(s["aj"]) + 1.0) / (2.0 * (2.0 * rng.spi + 1.0))
-            gn = gn0 * vl * math.sqrt(e) * s["amun"]
-            c, f, nn = unresolved.fluctuation_averages(gn, gg, gf, gx, s["amun"], s["amuf"], s["amux"])
-            fac = 2.0 * math.pi * math.pi / (k * k) * gj / d
-            out.append({"gj": gj, "d": d, "gn": gn, "gg": gg, "gf": gf, "gx": gx, "mu": s["amun"],
-                        "nu": s["amuf"], "lam": s["amux"], "pk": 4.0 * math.pi / (k * k) * gj,
-                        "c2": math.cos(2.0 * ph), "s2": math.sin(2.0 * ph),
-                        "mean": (fac * (nn - 2.0 * gn * math.sin(ph) ** 2), fac * c, fac * f)})
+    """The sequences' parameters at energy e (UnresolvedRange.sequences): (potential scattering
+    (b), list of dicts with the statistical factor gj, spacing d, mean widths gn, gg, gf, gx, their
+    degrees of freedom mu, nu, lam, the peak factor pk = 4 pi g_J / k^2 (b), the phase's cos 2 phi
+    and sin 2 phi and the dilute sections "mean"), awri)."""
+    pot, seqs = rng.sequences(e)
+    out = []
+    for s in seqs:
+        k, ph = s["k"], s["phi"]
+        out.append({key: s[key] for key in ("gj", "d", "gn", "gg", "gf", "gx", "mu", "nu", "lam", "mean")})
+        out[-1].update({"pk": 4.0 * math.pi / (k * k) * s["gj"], "c2": math.cos(2.0 * ph),
+                        "s2": math.sin(2.0 * ph)})
+    awri = max(rng.seqs, key=lambda s: s["l"])["awri"] if rng.seqs else None
     return pot, out, awri
 
 
@@ -318,7 +287,7 @@ def shield(ev, g, sig_cls, tot, f, dil, sigma0, key):
     "dilute" (no group above 4 eV in it, or parameters that give no resonance)."""
     try:
         ranges = unresolved_ranges(ev)
-    except (resonance.Unsupported, ValueError, IndexError, KeyError):
+    except (channels.Unsupported, ValueError, IndexError, KeyError):
         return []
     out = []
     e = g.e

@@ -105,10 +105,15 @@ TEST_F(MaterialData, AtomicWeightOfSingleIsotopes) {
 }
 
 TEST_F(MaterialData, AtomicWeightOfNaturalElements) {
-  // Chlorine from its two isotopes (NUBASE2020 abundances and mass excesses).
+  // Chlorine from its two isotopes (IUPAC's representative composition, NUBASE2020 mass
+  // excesses), and lithium at 7.59 % 6Li: 6.940, not the 6.967 of NUBASE's 4.85 %.
   element(30, 17, 0, 1.0);
-  EXPECT_NEAR(dfatwg(30), 0.758 * (35 + -29.01353 / amu) + 0.242 * (37 + -31.76155 / amu),
+  EXPECT_NEAR(dfatwg(30), 0.7578 * (35 + -29.01353 / amu) + 0.2422 * (37 + -31.76155 / amu),
               1e-12 * 35.45);
+  element(30, 3, 0, 1.0);
+  EXPECT_NEAR(dfatwg(30), 0.0759 * (6 + 14.0868804 / amu) + 0.9241 * (7 + 14.907105 / amu),
+              1e-12 * 6.94);
+  EXPECT_NEAR(dfatwg(30), 6.940, 0.0005);
   // The 23 pre-defined elements: the computed weight agrees with the tabulated one far inside
   // the 1 % that would raise the warning at START.
   for (int m = 3; m <= matini::npredf; ++m) {

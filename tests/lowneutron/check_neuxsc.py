@@ -20,12 +20,12 @@ import sys
 import tarfile
 import tempfile
 
-import numpy as np
-
 # the data directory is not needed where another check loads this module for its readers on a
 # library of its own (check_neuxsc_content.py)
 SRC_DIR, DATA_DIR = sys.argv[1], (sys.argv[2] if len(sys.argv) > 2 else None)
 sys.path.insert(0, os.path.join(SRC_DIR, "data", "generators", "neutron_library"))
+import generate  # noqa: E402  (chooses numpy's kernels, so before numpy)
+import numpy as np  # noqa: E402
 from endf import Evaluation  # noqa: E402
 import groups  # noqa: E402
 import process  # noqa: E402
@@ -620,7 +620,6 @@ def main():
         if key == ("HYDROG-1", 1, 1):
             # bound in water: the scattering law's cross section below its top energy
             if tsl is None:
-                import generate
                 tsl = generate.bound_scatterer("water")
             check_partials(m.name + " bound", ev, values[key], e_ev, worst, tsl)
             continue

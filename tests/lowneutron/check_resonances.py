@@ -24,6 +24,7 @@ import tempfile
 import numpy as np
 
 from generator_checks import FAILS, SRC_DIR, check  # and the generator's path
+import channels  # noqa: E402
 import resonance  # noqa: E402
 import rmatrix  # noqa: E402
 import unresolved  # noqa: E402
@@ -90,7 +91,7 @@ def check_coulomb():
     # no charge: the Coulomb functions are the hard-sphere ones
     rho = np.array([0.05, 0.4, 1.3, 3.0, 7.5])
     for l in (0, 1, 2, 3):
-        want, _, _ = resonance._pen_shift_phase(l, rho, rho)
+        want, _, _ = channels.pen_shift_phase(l, rho, rho)
         got = rmatrix.coulomb_penetrability(l, np.zeros_like(rho), rho)
         check(np.all(np.abs(got / want - 1) < 1e-6), "Coulomb penetrability, eta=0, l=%d: %s vs %s"
               % (l, got, want))

@@ -27,8 +27,39 @@ protected:
   test::Saved<Isotop> iso_{isotop};
 };
 
-// Natural abundances of the in-repository NUBASE2020 source ("IS=", percent) by (Z, A); the
-// test fails when the source cannot be read.
+// The elements whose standard atomic weight is an interval: their natural compositions are
+// IUPAC's representative isotopic compositions, not NUBASE's middles of the intervals.
+constexpr int kIntervalElements[] = {1, 3, 5, 6, 7, 8, 12, 14, 16, 17, 35, 81};
+
+bool interval_element(int z) {
+  for (int e : kIntervalElements)
+    if (e == z) return true;
+  return false;
+}
+
+// IUPAC's representative isotopic compositions of the in-repository table (percent) by (Z, A)
+// of the elements of interval atomic weights.
+std::map<std::pair<int, int>, double> representative_compositions() {
+  std::map<std::pair<int, int>, double> out;
+  const std::string cmd = std::string("xz -dc '") + VORAN_SOURCE_DIR +
+                          "/data/sources/iupac/isotopic_compositions_1997.csv.xz'";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return out;
+  char buf[256];
+  const std::regex row(R"(^(\d+),[A-Za-z]+,(\d+),([0-9.]+),)");
+  while (std::fgets(buf, sizeof buf, p)) {
+    const std::string l(buf);
+    std::smatch m;
+    if (std::regex_search(l, m, row) && interval_element(std::stoi(m[1])))
+      out[{std::stoi(m[1]), std::stoi(m[2])}] = std::stod(m[3]);
+  }
+  pclose(p);
+  return out;
+}
+
+// Natural abundances of the in-repository NUBASE2020 source ("IS=", percent) by (Z, A), those of
+// the elements of interval atomic weights replaced by IUPAC's representative compositions; the
+// test fails when a source cannot be read.
 std::map<std::pair<int, int>, double> source_abundances() {
   std::map<std::pair<int, int>, double> out;
   const std::string cmd = std::string("xz -dc '") + VORAN_SOURCE_DIR +
@@ -46,14 +77,19 @@ std::map<std::pair<int, int>, double> source_abundances() {
       out[{std::stoi(l.substr(4, 3)), std::stoi(l.substr(0, 3))}] = std::stod(m[1]);
   }
   pclose(p);
+  const auto iupac = representative_compositions();
+  if (iupac.size() != 29u) return {}; // the 29 isotopes of the twelve elements
+  std::erase_if(out, [](const auto& kv) { return interval_element(kv.first.first); });
+  out.insert(iupac.begin(), iupac.end());
   return out;
 }
 
-// Every natural isotope of the source, in order of Z and A, with its abundance normalised per
-// element (the source's percentages add up to 100 within 0.007).
+// Every natural isotope of the sources, in order of Z and A, with its abundance normalised per
+// element (the sources' percentages add up to 100 within 0.007): lithium 7.59 % 6Li.
 TEST_F(IsotopeTables, NaturalIsotopesAgreeWithTheWholeSourceFile) {
   const auto src = source_abundances();
-  ASSERT_GT(src.size(), 280u) << "the NUBASE2020 source could not be read";
+  ASSERT_GT(src.size(), 280u) << "the NUBASE2020 source or the IUPAC table could not be read";
+  EXPECT_EQ(src.at({3, 6}), 7.59);
   std::map<int, double> total;
   for (const auto& [za, p] : src) total[za.first] += p;
   int n = 0, next = 1;

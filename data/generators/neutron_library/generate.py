@@ -10,7 +10,10 @@ Sources (copies in data/sources/, named with their sha256 in the manifest):
   (ENDF/B-VIII.1 MF7 regenerated from the evaluation's input decks, tsl-leapr-regenerated.tar.xz;
   the older processed ENDF/B-VII.1 water table at 294 K, tsl-processed.tar.xz, only for a
   library temperature the new laws do not cover),
-  natural isotopic abundances from NUBASE2020, further ENDF-6 files in data/sources/neutrons-extra/,
+  the natural compositions of the elements from NUBASE2020's abundances, but for the twelve
+  elements of interval atomic weights (H, Li, B, C, N, O, Mg, Si, S, Cl, Br, Tl) from IUPAC's
+  representative isotopic compositions (iupac/isotopic_compositions_1997.csv.xz,
+  isotopic_compositions.py), further ENDF-6 files in data/sources/neutrons-extra/,
   the ENDF/B-VIII.1 evaluations of V-51 and of the stable tin and mercury isotopes
   (endfb81/neutrons-more.tar.xz), and processed ENDF/B-VII.1 evaluations at 294 K in the HDF5
   layout (neutrons-processed/incident-endfb71-h5.tar.xz: K-39, K-41, Ca-40, Fe-54, Fe-57, Fe-58,
@@ -98,8 +101,14 @@ Processing and its simplifications:
     photon production scaled down to that energy in those sub-intervals, spectrum kept and
     kerma 0 (named in the manifest, process.reaction_photons), except where its neutrons alone
     carry E + Q, where its photons are kept as the file gives them (counted in the manifest);
-    damage energies
-    with the Lindhard partition of the mean recoil energy (exact per cosine for two-body);
+    damage energies of the residual nuclei with the Lindhard partition (Robinson's fit; none
+    from a recoil below 30 eV, the transport's default displacement threshold) taken at each
+    recoil energy: two-body reactions (elastic, inelastic levels) per cosine of their angular
+    laws, continuum reactions ((n,n') continuum, (n,2n), (n,n alpha), (n,np) ...) per outgoing
+    group and cosine of one neutron with the other particles' mean squared momenta
+    (process.continuum_damage), reactions without an outgoing neutron by the residual's
+    isotropic recoil in the centre of mass against their charged particles
+    (process.breakup_damage) or, for capture, the incident momentum and the photons' recoil;
     the 19 partial kermas per group are, in order: total, elastic, non-elastic, inelastic levels
     (MT 51-91), other non-elastic, fission, (n,n alpha), (n,2alpha), (n,3alpha), (n,np), reactions
     without outgoing neutron, those with a charged particle, (n,p), (n,alpha), the 4.43 MeV level
@@ -160,8 +169,33 @@ def _host_avx512():
 # generation keeps to the kernels of processors without AVX-512 (those of the shipped library),
 # so that a regeneration gives the same bytes on every x86-64 host with the same numpy (the
 # manifest names its version); the worker processes inherit it.
-if _host_avx512():
+def _numpy_kernels_on(kernels):
+    """Those of the kernels that the numpy already loaded in this process runs."""
+    feats = sys.modules["numpy"].core._multiarray_umath.__cpu_features__
+    return [k for k in kernels if feats.get(k)]
+
+
+# Where numpy was imported before this module it took its kernels then; the generator's entry
+# points (main, _work, bound_scatterer) refuse to run with kernels of AVX-512 on
+_LATE_NUMPY = "numpy" in sys.modules
+if not _LATE_NUMPY and _host_avx512():
     os.environ["NPY_DISABLE_CPU_FEATURES"] = " ".join(_host_avx512())
+
+
+def require_fixed_kernels():
+    """Stops (RuntimeError) where numpy runs kernels of AVX-512: the library would differ in its
+    last bits from one made on a processor without them.  Then turns numpy's floating-point
+    warnings into errors: a division by zero, an overflow or an invalid operation (0 x inf,
+    inf - inf, 0 / 0) stops the generation where it happens."""
+    on = _numpy_kernels_on(_host_avx512()) if _LATE_NUMPY else []
+    if on:
+        raise RuntimeError("generate.py: numpy was imported before the generator, with its AVX-512 "
+                           "kernels (%s) on, so the library would differ in its last bits from one "
+                           "made on a processor without them; import generate (or set "
+                           "NPY_DISABLE_CPU_FEATURES=\"%s\") before numpy"
+                           % (" ".join(on), " ".join(_host_avx512())))
+    sys.modules["numpy"].seterr(divide="raise", over="raise", invalid="raise")
+
 
 import numpy as np  # noqa: E402
 
@@ -171,6 +205,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(HERE)))
 SRC = os.path.join(ROOT, "data", "sources")
 
 import groups  # noqa: E402
+import isotopic_compositions  # noqa: E402
 import medium  # noqa: E402
 import nubase  # noqa: E402
 import process  # noqa: E402
@@ -220,6 +255,14 @@ def sha256(path):
 
 
 def abundances():
+    """{z: {a: percent}}: the natural compositions of the elements (isotopic_compositions.py:
+    NUBASE2020's abundances, IUPAC's representative compositions for the elements of interval
+    atomic weights)."""
+    return isotopic_compositions.natural(nubase_abundances())
+
+
+def nubase_abundances():
+    """{z: {a: percent}} of NUBASE2020's isotopic abundances ("IS=")."""
     ab = {}
     for z, a, line in nubase.ground_states(20):
         if "IS=" not in line:
@@ -483,6 +526,7 @@ def bound_scatterer(kind, temperature=LIBRARY_T):
     (294 K) is within 5 K of it; otherwise None (the nuclide keeps free-gas scattering).  The
     ENDF/B-VIII.1 water law covers 283.6-1000 K, so the older table takes no temperature of its
     own at present."""
+    require_fixed_kernels()
     law = thermal_law(kind)
     if law.covers(temperature):
         below = law.temps[law.temps <= temperature + 1e-6]
@@ -500,6 +544,7 @@ def bound_scatterer(kind, temperature=LIBRARY_T):
 
 
 def _work(args):
+    require_fixed_kernels()
     path, kind = args
     t0 = time.time()
     # a scattering law that cannot be read fails the run (its source is part of the tree)
@@ -526,6 +571,7 @@ def _stop(*_):
 
 
 def main():
+    require_fixed_kernels()
     signal.signal(signal.SIGTERM, _stop)
     out = sys.argv[1]
     want_all = "--all" in sys.argv
@@ -567,10 +613,13 @@ def main():
             mf.write("neuxsc.bin: %d media, 260 neutron and 42 gamma groups, written by "
                      "data/generators/neutron_library/generate.py%s\n" % (len(media), " --all" if want_all else ""))
             mf.write("generated with numpy %s, without its AVX-512 kernels\n" % np.__version__)
+            mf.write("natural compositions: %s; NUBASE2020's abundances for the other elements\n"
+                     % isotopic_compositions.CITATION)
             mf.write("sources (sha256):\n")
             used_old = any(n.bound_old for b in bound.values() for n in b.values())
             srcs = sorted(set([v[0] for v in origin.values()] + [
-                TSL_ARCHIVE, os.path.join(SRC, "nubase2020", "nubase_4.mas20.txt.xz")] +
+                TSL_ARCHIVE, os.path.join(SRC, "nubase2020", "nubase_4.mas20.txt.xz"),
+                isotopic_compositions.SOURCE] +
                 ([TSL_OLD] if used_old else [])))
             for s in srcs:
                 mf.write("  %s  %s\n" % (sha256(s), os.path.relpath(s, ROOT)))

@@ -27,13 +27,89 @@ FREE_GAS_LIMIT = 4.0  # eV
 AMU_EV = 931.49410242e6
 MN_EV = 939.56542052e6
 
+DISPLACEMENT_EV = 30.0  # a recoil below it displaces no atom (the transport's default threshold)
+# Gauss-Legendre points and weights on [-1, 1]: the cosines over which a recoil's energy is
+# averaged where the Lindhard partition (not linear) is taken per recoil energy
+GL_MU, GL_W = np.polynomial.legendre.leggauss(8)
+
+
 def lindhard(er, z, a):
-    """Damage energy (eV) of a recoil of energy er (eV) in a lattice of its own kind."""
+    """Damage energy (eV) of a recoil of energy er (eV) in a lattice of its own kind: the
+    Lindhard partition (Robinson's fit), 0 below the displacement threshold DISPLACEMENT_EV."""
     el = 30.724 * z * z * math.sqrt(2.0 * z ** (2.0 / 3.0)) * 2.0
     k = 0.1337 * z ** (1.0 / 6.0) * math.sqrt(z / a)
-    eps = np.maximum(er, 0.0) / el
+    er = np.maximum(er, 0.0)
+    eps = er / el
     g = 3.4008 * eps ** (1.0 / 6.0) + 0.40244 * eps ** 0.75 + eps
-    return np.maximum(er, 0.0) / (1.0 + k * g)
+    return np.where(er >= DISPLACEMENT_EV, er / (1.0 + k * g), 0.0)
+
+
+def light_mass(po):
+    """The mass (neutron masses, as mass numbers) of the charged particles of po (p, d, t, He-3,
+    alpha counts after the neutrons)."""
+    return po[1] + 2 * po[2] + 3 * po[3] + 3 * po[4] + 4 * po[5]
+
+
+def breakup_damage(e, q, awr, mb, z, a):
+    """Mean damage energy (eV) of the residual of a reaction at incident energies e (eV) that
+    sends out charged particles of mass mb (neutron masses) and no neutron: the centre of mass
+    moves with the incident momentum, and the residual, of mass A + 1 - mb, recoils in it
+    against the particles with the kinetic energy E A / (A + 1) + Q shared by momentum,
+    isotropically; the Lindhard partition is taken at each centre-of-mass cosine."""
+    ar = awr + 1.0 - mb
+    if ar < 1.0:
+        # no nucleus is left beside the light particles (9Be(n,2 alpha)... ): no recoil to count
+        return np.zeros(len(e))
+    vcm2 = 2.0 * e / (awr + 1.0) ** 2  # squared speed of the centre of mass (neutron mass 1)
+    ekin = np.maximum(e * awr / (awr + 1.0) + q, 0.0)
+    u2 = 2.0 * ekin * mb / (ar * (ar + mb))  # squared speed of the residual in the centre of mass
+    erec = 0.5 * ar * (vcm2[:, None] + u2[:, None] + 2.0 * np.sqrt(vcm2 * u2)[:, None] * GL_MU[None, :])
+    return 0.5 * np.sum(GL_W[None, :] * lindhard(erec, z, a), axis=1)
+
+
+def continuum_damage(e, q, awr, po, mult, rows, mu1, up, z, a):
+    """Mean damage energy (eV) of the residual of a continuum reaction at incident energies e
+    (eV): mult neutrons per collision with the outgoing groups' probabilities rows (per
+    sub-interval, over the groups of limits up) and their mean laboratory cosines mu1, and the
+    charged particles of po.  The residual's momentum is the incident one less those of the
+    particles sent out; one neutron is taken at each outgoing group's energy and at the cosines
+    of GL_MU (weighted by its law's first moment), the other neutrons and the charged particles
+    by their mean squared momenta (independent directions: their cross terms average out), the
+    charged particles sharing what the neutrons leave of E A / (A + 1) + Q with the residual by
+    momentum."""
+    out = np.zeros(len(e))
+    act = np.nonzero((mult > 0) & (rows.sum(axis=1) > 0))[0]
+    for lo in range(0, len(act), 1024):  # in pieces: (sub-intervals, groups, cosines) arrays
+        i = act[lo:lo + 1024]
+        out[i] = _continuum_damage(e[i], q, awr, po, mult[i], rows[i], mu1[i], up, z, a)
+    return out
+
+
+def _continuum_damage(e, q, awr, po, mult, rows, mu1, up, z, a):
+    mb = light_mass(po) if po is not None else 0.0
+    ar = awr + 1.0 - mult.max(initial=1.0) - mb
+    if ar < 1.0:
+        # no nucleus is left beside the light particles (12C(n,n')3 alpha): no recoil to count
+        return np.zeros(len(e))
+    ep = np.sqrt(up[1:] * np.maximum(up[:-1], 1e-5))  # the outgoing groups' energies
+    norm = np.maximum(rows.sum(axis=1), 1e-300)
+    p = rows / norm[:, None]
+    mu = np.clip(mu1 / np.where(rows > 0, rows, 1.0), -1.0, 1.0)
+    mean_ep = p @ ep
+    # the other neutrons' squared momentum less their forward part, per collision
+    fwd = np.sum(p * np.sqrt(ep)[None, :] * mu, axis=1)
+    others = np.maximum(mult - 1.0, 0.0) * (mean_ep - 2.0 * np.sqrt(e) * fwd)
+    charged = 0.0
+    if mb > 0:
+        left = np.maximum(e * awr / (awr + 1.0) + q - mult * mean_ep, 0.0)
+        charged = left * ar / (ar + mb) * mb  # m_x E_x, the charged particles' squared momentum / 2
+    # (ns, ng, nmu) recoil energies of the one neutron taken exactly
+    cross = 2.0 * np.sqrt(e[:, None, None] * ep[None, :, None]) * GL_MU[None, None, :]
+    erec = (e[:, None, None] + ep[None, :, None] - cross + (others + charged)[:, None, None]) / ar
+    wmu = np.maximum(1.0 + 3.0 * mu[:, :, None] * GL_MU[None, None, :], 0.0) * GL_W[None, None, :]
+    wmu = wmu / np.maximum(wmu.sum(axis=2, keepdims=True), 1e-300)
+    d = np.sum(wmu * lindhard(erec, z, a), axis=2)
+    return np.sum(p * d, axis=1)
 
 
 class Nuclide:
@@ -381,10 +457,9 @@ def two_body(g, tal, nuc, mt, ang, q, sigsub, mult=1.0):
         del quant
         meanep = np.sum(pdf * ep, axis=1)
         erec = np.maximum(es + q - meanep, 0.0)
-        if q == 0.0:
-            dmg = np.sum(pdf * lindhard(es[:, None] - ep, nuc.z, nuc.a), axis=1)
-        else:
-            dmg = lindhard(erec, nuc.z, nuc.a)
+        # the residual takes what the neutron leaves of E + Q (the level's excitation goes to
+        # its photons), at each cosine
+        dmg = np.sum(pdf * lindhard(es[:, None] + q - ep, nuc.z, nuc.a), axis=1)
         meanep_f[act], erec_f[act], dmg_f[act] = meanep, erec, dmg
         return rows, mom, meanep_f, erec_f, dmg_f
 
@@ -652,6 +727,7 @@ def neutron_transfers(ev, g, tal, nuc, tsl, r):
             iso = rows
         tal.add_rows(gsub, rows, mom, sigw * mult_sub, iso)
         eout_n = meanep * mult_sub
+        dmg = continuum_damage(r.e_emit, q, awr, r.po, mult_sub, rows, mom[0], up, nuc.z, nuc.a)
     return eout_n, dmg
 
 
@@ -1047,6 +1123,9 @@ def reaction_kerma(g, tal, nuc, r, eout_n, eg_sub, dmg, clip=True):
             add_sig(kerma[:, 15], dk)
         else:
             add_sig(kerma[:, 4], k)
+            if po is None or po[0] > 0:
+                # the other reactions with neutrons out ((n,2n), (n,n alpha), (n,np) ...): total damage
+                add_sig(kerma[:, 15], dk)
         if mt == 22:
             add_sig(kerma[:, 6], k)
         if mt == 108:
@@ -1059,12 +1138,11 @@ def reaction_kerma(g, tal, nuc, r, eout_n, eg_sub, dmg, clip=True):
             add_sig(kerma[:, 10], k)
             # recoil of the residual nucleus: capture photon recoil plus the incident momentum
             erec = esub / (awr + 1.0) + (esub + qk) ** 2 / (2.0 * (awr + 1.0) * MN_EV)
+            dam = lindhard(erec, nuc.z, nuc.a)
             if po[1:] != (0, 0, 0, 0, 0):
                 add_sig(kerma[:, 11], k)
-                mb = sum(po[1:])  # light fragment mass roughly in neutron masses
-                erec = esub * (awr + 1.0 - mb) / (awr + 1.0) ** 2 + np.maximum(
-                    esub * awr / (awr + 1.0) + qk, 0.0) * mb / (awr + 1.0)
-            dd = sigw * lindhard(erec, nuc.z, nuc.a) * 1e-9
+                dam = breakup_damage(esub, qk, awr, light_mass(po), nuc.z, nuc.a)
+            dd = sigw * dam * 1e-9
             add_sig(kerma[:, 18], dd)
             add_sig(kerma[:, 15], dd)
         if mt == 103 or 600 <= mt < 650:

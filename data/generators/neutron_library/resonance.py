@@ -12,37 +12,9 @@ import math
 
 import numpy as np
 
-# sqrt(2 m_n) / hbar in 1/(1e-12 cm) per sqrt(eV): neutron mass 939.56542 MeV, hbar c 197.32698 MeV fm
-KCONST = math.sqrt(2.0 * 939.56542052e6) / 197.3269804e6 * 10.0
-
-
-class Unsupported(Exception):
-    pass
-
-
-def _pen_shift_phase(l, rho, rhohat):
-    """Penetrability P_l, shift S_l at rho and hard-sphere phase phi_l at rhohat."""
-    r2 = rho * rho
-    if l == 0:
-        p, s = rho, np.zeros_like(rho)
-        ph = rhohat
-    elif l == 1:
-        d = 1.0 + r2
-        p, s = rho * r2 / d, -1.0 / d
-        ph = rhohat - np.arctan(rhohat)
-    elif l == 2:
-        d = 9.0 + 3.0 * r2 + r2 * r2
-        p, s = rho * r2 * r2 / d, -(18.0 + 3.0 * r2) / d
-        ph = rhohat - np.arctan2(3.0 * rhohat, 3.0 - rhohat * rhohat)
-    elif l == 3:
-        d = 225.0 + 45.0 * r2 + 6.0 * r2 * r2 + r2 * r2 * r2
-        p = rho * r2 ** 3 / d
-        s = -(675.0 + 90.0 * r2 + 6.0 * r2 * r2) / d
-        h2 = rhohat * rhohat
-        ph = rhohat - np.arctan2(rhohat * (15.0 - h2), 15.0 - 6.0 * h2)
-    else:
-        raise Unsupported("l > 3")
-    return p, s, ph
+import rmatrix
+import unresolved as urr
+from channels import KCONST, Unsupported, pen_shift_phase
 
 
 class ResolvedRange:
@@ -98,7 +70,7 @@ class ResolvedRange:
             a_pen, a_phase = self._radii(awri, apl)
             rho = k * a_pen
             rhohat = k * a_phase
-            pe, se, phi = _pen_shift_phase(l, rho, rhohat)
+            pe, se, phi = pen_shift_phase(l, rho, rhohat)
             pik2 = math.pi / (k * k)
             gsum = 0.0
             jvals = sorted(set(res[:, 1])) if len(res) else []
@@ -109,7 +81,7 @@ class ResolvedRange:
                 gsum += g
                 er = sel[:, 0]
                 rho_r = KCONST * awri / (awri + 1.0) * np.sqrt(np.abs(er)) * a_pen
-                pr, sr, _ = _pen_shift_phase(l, rho_r, rho_r)
+                pr, sr, _ = pen_shift_phase(l, rho_r, rho_r)
                 pr = np.where(pr > 0, pr, 1.0)
                 # Neutron widths at e: Gamma_n(E) = Gamma_n(E_r) P(E)/P(E_r)
                 ratio = pe[:, None] / pr[None, :] if (self.lrf == 3 and np.any(sel[:, 4:6] != 0)) else None
@@ -181,9 +153,18 @@ class ResolvedRange:
 def read_mf2(ev):
     """The ranges whose parameters give cross sections (resolved ranges, unresolved ranges with
     LSSF=0), in increasing energy, and the list (el, eh, LSSF) of every unresolved range."""
-    import rmatrix
-    import unresolved as urr
+    ranges, unresolved = _read_ranges(ev)
+    return ranges, [(el, eh, lssf) for el, eh, lssf, _ in unresolved]
 
+
+def unresolved_ranges(ev):
+    """[(UnresolvedRange, LSSF)] of every unresolved range of the evaluation, those of LSSF=1
+    (whose parameters only describe the fluctuation about MF3) among them."""
+    return [(rng, lssf) for _, _, lssf, rng in _read_ranges(ev)[1]]
+
+
+def _read_ranges(ev):
+    """read_mf2's ranges, and per unresolved range (el, eh, LSSF, UnresolvedRange)."""
     if not ev.has(2, 151):
         return [], []
     s = ev.section(2, 151)
@@ -218,7 +199,7 @@ def read_mf2(ev):
                 raise Unsupported("resolved-resonance formalism LRF=%d" % lrf)
         elif lru == 2:
             rng, lssf = urr.read_unresolved(s, el, eh, lfw, lrf, nro, naps, tab)
-            unresolved.append((el, eh, lssf))
+            unresolved.append((el, eh, lssf, rng))
             if lssf == 0:
                 ranges.append(rng)
     return ranges, unresolved

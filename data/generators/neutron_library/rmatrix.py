@@ -24,7 +24,7 @@ import math
 
 import numpy as np
 
-from resonance import KCONST, Unsupported, _pen_shift_phase
+from channels import KCONST, Unsupported, pen_shift_phase
 
 # fine-structure constant; the Coulomb parameter eta = Z1 Z2 alpha sqrt(mu c^2 / (2 E))
 ALPHA = 7.2973525693e-3
@@ -123,7 +123,7 @@ class RMatrixRange:
         if pair["pnt"] == 0 or (pair["pnt"] == -1 and pair["mt"] != 2):
             return np.where(ecm > 0, 1.0, 0.0)
         if pair["za"] * pair["zb"] == 0:
-            p, _, _ = _pen_shift_phase(ch.l, rho, rho)
+            p, _, _ = pen_shift_phase(ch.l, rho, rho)
             return np.where(ecm > 0, p, 0.0)
         return self._coulomb_table(ch)(e)
 
@@ -205,7 +205,7 @@ class RMatrixRange:
                 if ca.pair["mt"] != 2:
                     continue
                 ka = kn * ca.ape
-                _, _, phia = _pen_shift_phase(ca.l, ka, ka)
+                _, _, phia = pen_shift_phase(ca.l, ka, ka)
                 # 1 - U_aa = (1 - exp(-2i phi)) + exp(-2i phi) (1 - W_aa)
                 one_u = 2j * np.sin(phia) * np.exp(-1j * phia) - 2j * np.exp(-2j * phia) * x[:, a, a]
                 t = 2.0 * pik2 * gj * one_u.real

@@ -123,8 +123,7 @@ def _interp2(x0, x1, y0, y1, x, law):
         lin = y0 + t * (y1 - y0)
     if law in (4, 5):
         ok = (y0 > 0) & (y1 > 0)
-        with np.errstate(divide="ignore", invalid="ignore"):
-            lg = y0 * np.exp(t * np.log(np.where(ok, y1, 1.0) / np.where(ok, y0, 1.0)))
+        lg = y0 * np.exp(t * np.log(np.where(ok, y1, 1.0) / np.where(ok, y0, 1.0)))
         return np.where(ok, lg, lin)
     return lin
 
@@ -247,8 +246,7 @@ class Kernel:
         lin = y0 + t * (y1 - y0)
         law = self.law.alpha_law[k]
         ok = (law == 4) & (y0 > 0) & (y1 > 0)
-        with np.errstate(divide="ignore", invalid="ignore", over="ignore"):
-            lg = y0 * np.exp(t * np.log(np.where(ok, y1, 1.0) / np.where(ok, y0, 1.0)))
+        lg = y0 * np.exp(t * np.log(np.where(ok, y1, 1.0) / np.where(ok, y0, 1.0)))
         out = np.where(ok, lg, lin)
         return np.where(law == 1, y0, out)
 
@@ -340,8 +338,7 @@ class Kernel:
                 lin = y0 + t * (y1 - y0)
                 if n == 0:
                     ok = (laws == 4) & (y0 > 0) & (y1 > 0)
-                    with np.errstate(divide="ignore", invalid="ignore"):
-                        g = y0 * np.exp(t * np.log(np.where(ok, y1, 1.0) / np.where(ok, y0, 1.0)))
+                    g = y0 * np.exp(t * np.log(np.where(ok, y1, 1.0) / np.where(ok, y0, 1.0)))
                     v = np.where(ok, g, lin)
                     ratio = np.where(lin != 0, v / np.where(lin != 0, lin, 1.0), 1.0)
                     ia[0][need] = v

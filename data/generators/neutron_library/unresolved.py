@@ -28,7 +28,7 @@ import math
 
 import numpy as np
 
-from resonance import KCONST, Unsupported, _pen_shift_phase
+from channels import KCONST, Unsupported, pen_shift_phase
 
 # ln t nodes of the width-fluctuation integral (t in units of 1 / mean total width)
 _Y = np.arange(-36.0, 60.0, 0.2)
@@ -84,36 +84,48 @@ class UnresolvedRange:
         ac = 0.123 * awri ** (1.0 / 3.0) + 0.08
         return (self.ap if self.naps == 1 else ac), self.ap
 
+    def sequences(self, en):
+        """The potential scattering (b) at the energy en and, per (l, J) sequence of levels (D > 0),
+        its parameters there: the statistical factor gj, spacing d, mean widths gn (GN0 V_l(E)
+        sqrt(E) AMUN), gg, gf, gx, their degrees of freedom mu, nu, lam, the orbital momentum's
+        awri, wave number k and hard-sphere phase phi, and "mean", the sequence's dilute
+        (elastic less potential, capture, fission) in barn."""
+        pot, out = 0.0, []
+        by_l = {}
+        for s in self.seqs:
+            by_l.setdefault(s["l"], []).append(s)
+        for l, seqs in sorted(by_l.items()):
+            awri = seqs[0]["awri"]
+            k = KCONST * awri / (awri + 1.0) * math.sqrt(en)
+            a_pen, a_phase = self._radii(awri)
+            p, _, phi = pen_shift_phase(l, np.array([k * a_pen]), np.array([k * a_phase]))
+            vl = float(p[0]) / (k * a_pen)
+            ph = float(phi[0])
+            sin2 = math.sin(ph) ** 2
+            pik2 = math.pi / (k * k)
+            pot += 4.0 * pik2 * (2 * l + 1) * sin2
+            for s in seqs:
+                d, gx, gn0, gg, gf = (self._param(s, key, en) for key in ("d", "gx", "gn0", "gg", "gf"))
+                if d <= 0:
+                    continue
+                gj = (2.0 * abs(s["aj"]) + 1.0) / (2.0 * (2.0 * self.spi + 1.0))
+                gn = gn0 * vl * math.sqrt(en) * s["amun"]
+                c, f, nn = fluctuation_averages(gn, gg, gf, gx, s["amun"], s["amuf"], s["amux"])
+                fac = 2.0 * math.pi * pik2 * gj / d
+                out.append({"gj": gj, "d": d, "gn": gn, "gg": gg, "gf": gf, "gx": gx, "mu": s["amun"],
+                            "nu": s["amuf"], "lam": s["amux"], "awri": awri, "k": k, "phi": ph,
+                            "mean": (fac * (nn - 2.0 * gn * sin2), fac * c, fac * f)})
+        return pot, out
+
     def direct(self, e):
         """Total, elastic, capture, fission (barn) from the parameters at the energies e."""
         e = np.atleast_1d(np.asarray(e, dtype=float))
-        tot, ela, cap, fis = (np.zeros_like(e) for _ in range(4))
+        ela, cap, fis = (np.zeros_like(e) for _ in range(3))
         for i, en in enumerate(e):
-            by_l = {}
-            for s in self.seqs:
-                by_l.setdefault(s["l"], []).append(s)
-            for l, seqs in by_l.items():
-                awri = seqs[0]["awri"]
-                k = KCONST * awri / (awri + 1.0) * math.sqrt(en)
-                a_pen, a_phase = self._radii(awri)
-                rho = np.array([k * a_pen])
-                rhohat = np.array([k * a_phase])
-                p, _, phi = _pen_shift_phase(l, rho, rhohat)
-                vl = float(p[0] / rho[0])
-                sin2 = math.sin(float(phi[0])) ** 2
-                pik2 = math.pi / (k * k)
-                ela[i] += 4.0 * pik2 * (2 * l + 1) * sin2
-                for s in seqs:
-                    d, gx, gn0, gg, gf = (self._param(s, key, en) for key in ("d", "gx", "gn0", "gg", "gf"))
-                    if d <= 0:
-                        continue
-                    gj = (2.0 * abs(s["aj"]) + 1.0) / (2.0 * (2.0 * self.spi + 1.0))
-                    gn = gn0 * vl * math.sqrt(en) * s["amun"]
-                    c, f, nn = fluctuation_averages(gn, gg, gf, gx, s["amun"], s["amuf"], s["amux"])
-                    fac = 2.0 * math.pi * pik2 * gj / d
-                    cap[i] += fac * c
-                    fis[i] += fac * f
-                    ela[i] += fac * (nn - 2.0 * gn * sin2)
+            pot, seqs = self.sequences(en)
+            ela[i] = pot + sum(s["mean"][0] for s in seqs)
+            cap[i] = sum(s["mean"][1] for s in seqs)
+            fis[i] = sum(s["mean"][2] for s in seqs)
         tot = ela + cap + fis
         return tot, ela, cap, fis
 
