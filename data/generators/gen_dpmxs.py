@@ -32,8 +32,10 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import numpy_setup  # noqa: E402,F401  (numpy's kernels and faults, before numpy is imported)
+import numpy_setup  # noqa: E402  (numpy's kernels, chosen before numpy is imported)
 import numpy as np  # noqa: E402
+
+numpy_setup.require('gen_dpmxs.py')
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "..", "src", "hadronic", "dpmxs_tables.hpp")

@@ -138,7 +138,7 @@ import numpy as np  # noqa: E402
 
 # Any division by zero, overflow or invalid operation stops the generator where it happens
 # instead of writing a NaN or an infinity into a file.
-np.seterr(divide="raise", over="raise", invalid="raise")
+generate.require_fixed_kernels()
 import distributions  # noqa: E402
 import doppler  # noqa: E402
 import gen_self_shielding  # noqa: E402  (the media table of the library's manifest)

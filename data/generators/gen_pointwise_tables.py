@@ -47,8 +47,10 @@ import tarfile
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import numpy_setup  # noqa: E402,F401  (numpy's kernels and faults, before numpy is imported)
+import numpy_setup  # noqa: E402  (numpy's kernels, chosen before numpy is imported)
 import numpy as np  # noqa: E402
+
+numpy_setup.require('gen_pointwise_tables.py')
 
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.join(REPO, "data", "generators", "neutron_library"))

@@ -43,9 +43,11 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import numpy_setup  # noqa: E402,F401  (numpy's kernels and faults, before numpy is imported)
+import numpy_setup  # noqa: E402  (numpy's kernels, chosen before numpy is imported)
 import numpy as np  # noqa: E402
 from scipy.optimize import brentq, least_squares  # noqa: E402
+
+numpy_setup.require('gen_stopping_tables.py')
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(os.path.dirname(HERE))

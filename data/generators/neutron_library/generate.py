@@ -144,57 +144,20 @@ import tempfile
 import time
 
 
-def _host_avx512():
-    """The AVX-512 kernels of numpy this processor could run (numpy's names), from the flags of
-    /proc/cpuinfo."""
-    flags = set()
-    try:
-        with open("/proc/cpuinfo") as f:
-            for line in f:
-                if line.startswith("flags"):
-                    flags = set(line.split(":", 1)[1].split())
-                    break
-    except OSError:
-        return []
-    kernels = [("AVX512F", ("avx512f",)), ("AVX512CD", ("avx512cd",)),
-               ("AVX512_SKX", ("avx512vl", "avx512bw", "avx512dq")), ("AVX512_CLX", ("avx512_vnni",)),
-               ("AVX512_CNL", ("avx512ifma", "avx512vbmi")),
-               ("AVX512_ICL", ("avx512_vbmi2", "avx512_bitalg", "avx512_vpopcntdq"))]
-    return [k for k, need in kernels if all(n in flags for n in need)]
-
-
-# numpy takes its double-precision exp, log and other kernels by the processor's features; those
-# of AVX-512 differ from the others in the last bit, and the refinement of the resonance grids
-# and the sums over them turn such bits into group values that differ by up to 1e-5.  The
-# generation keeps to the kernels of processors without AVX-512 (those of the shipped library),
-# so that a regeneration gives the same bytes on every x86-64 host with the same numpy (the
-# manifest names its version); the worker processes inherit it.
-def _numpy_kernels_on(kernels):
-    """Those of the kernels that the numpy already loaded in this process runs."""
-    feats = sys.modules["numpy"].core._multiarray_umath.__cpu_features__
-    return [k for k in kernels if feats.get(k)]
-
-
-# Where numpy was imported before this module it took its kernels then; the generator's entry
-# points (main, _work, bound_scatterer) refuse to run with kernels of AVX-512 on
-_LATE_NUMPY = "numpy" in sys.modules
-if not _LATE_NUMPY and _host_avx512():
-    os.environ["NPY_DISABLE_CPU_FEATURES"] = " ".join(_host_avx512())
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+# numpy's kernels (those of processors without AVX-512, the shipped library's), chosen before
+# numpy is imported, and its floating-point faults: a regeneration gives the same bytes on every
+# x86-64 host with the same numpy (the manifest names its version); the worker processes
+# inherit the choice.  The generator's entry points (main, _work, bound_scatterer) call
+# require_fixed_kernels().
+import numpy_setup  # noqa: E402
+_host_avx512 = numpy_setup.host_avx512
 
 
 def require_fixed_kernels():
-    """Stops (RuntimeError) where numpy runs kernels of AVX-512: the library would differ in its
-    last bits from one made on a processor without them.  Then turns numpy's floating-point
-    warnings into errors: a division by zero, an overflow or an invalid operation (0 x inf,
-    inf - inf, 0 / 0) stops the generation where it happens."""
-    on = _numpy_kernels_on(_host_avx512()) if _LATE_NUMPY else []
-    if on:
-        raise RuntimeError("generate.py: numpy was imported before the generator, with its AVX-512 "
-                           "kernels (%s) on, so the library would differ in its last bits from one "
-                           "made on a processor without them; import generate (or set "
-                           "NPY_DISABLE_CPU_FEATURES=\"%s\") before numpy"
-                           % (" ".join(on), " ".join(_host_avx512())))
-    sys.modules["numpy"].seterr(divide="raise", over="raise", invalid="raise")
+    """Stops (RuntimeError) where numpy runs kernels of AVX-512, then makes numpy's
+    floating-point faults raise (numpy_setup.require)."""
+    numpy_setup.require("generate.py")
 
 
 import numpy as np  # noqa: E402
