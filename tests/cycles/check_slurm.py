@@ -9,15 +9,18 @@ ports of their own, proctrack/linuxproc), stopped by their process ids at the en
 - submitted with --no-wait, the tool returns while the array is queued or running, and the
   merge of the folders the jobs wrote, once the array has ended, is the same again;
 - a cycle whose task is cancelled (scancel, as the time limit ends it) records SIGTERM and is
-  named as cut, the other merged; the tool stopped by SIGTERM while it waits cancels the array
-  and names the cycles cut and not started; a cycle beyond the time limit of its job (one
-  minute) is named as cut; no process of the cycles is left;
+  named as cut, the other merged, the options of --sbatch reaching sbatch (the array's time
+  limit); the only cycle of an array cancelled leaves nothing to merge; the tool stopped by
+  SIGTERM while it waits cancels the array and names the cycles cut and not started; with
+  --time-limit also a cycle beyond the time limit of its job (one minute: that case alone takes
+  more than a minute, so the quick tests leave it out) is named as cut; no process of the
+  cycles is left;
 - with no cluster reachable (no configuration source for sbatch) the tool says what is missing
   and what to do instead, and leaves no half-made cycles folder that would block a second try.
 
 The test fails (it is never skipped) when the cluster cannot be started.
 
-usage: check_slurm.py <voran>
+usage: check_slurm.py <voran> [--time-limit]
 """
 import os
 import shutil
@@ -30,6 +33,9 @@ import time
 import numpy as np
 
 VORAN = os.path.abspath(sys.argv[1])
+TIME_LIMIT = sys.argv[2:] == ["--time-limit"]
+if sys.argv[2:] not in ([], ["--time-limit"]):
+    sys.exit(f"usage: check_slurm.py <voran> [--time-limit], not {sys.argv[1:]}")
 HERE = os.path.dirname(os.path.abspath(__file__))
 TOOLS = os.path.join(os.path.dirname(os.path.dirname(HERE)), "tools")
 CYCLES = os.path.join(TOOLS, "voran-cycles")
@@ -270,7 +276,10 @@ PartitionName=test Nodes={host} Default=YES MaxTime=INFINITE State=UP
 
     # scancel of the task of cycle 001 (Slurm's time limit ends a task the same way, with
     # SIGTERM): the task records the signal, the tool names the cycle cut and merges the other
-    for name, args in (("cut", ["-n", "2", "-j", "1"]), ("stopped", ["-n", "3", "-j", "1"])):
+    # (the array submitted with a time limit of 5 minutes, which squeue shows for its tasks),
+    # or, when it was the only cycle, has nothing to merge
+    for name, args in (("cut", ["-n", "2", "-j", "1", "--sbatch=--time=5"]),
+                       ("cut_all", ["-n", "1"]), ("stopped", ["-n", "3", "-j", "1"])):
         os.makedirs(os.path.join(work, name))
         top3 = os.path.join(work, name, "slow-cycles")
         tool_run = subprocess.Popen([CYCLES, slow, "--slurm", "--voran", VORAN] + args,
@@ -282,6 +291,12 @@ PartitionName=test Nodes={host} Default=YES MaxTime=INFINITE State=UP
             continue
         job = open(os.path.join(top3, "slurm-job")).read().strip()
         if name == "cut":
+            q = subprocess.run(["squeue", "-h", "-j", job, "-o", "%l"], env=env,
+                               capture_output=True, text=True)
+            check(q.returncode == 0 and q.stdout.split() and
+                  all(t == "5:00" for t in q.stdout.split()),
+                  f"--sbatch=--time=5: the array's time limits are {q.stdout!r}")
+        if name != "stopped":
             subprocess.run(["scancel", f"{job}_1"], env=env, capture_output=True)
         else:
             tool_run.send_signal(15)  # kill, as a user or the time limit of its own job does
@@ -297,8 +312,14 @@ PartitionName=test Nodes={host} Default=YES MaxTime=INFINITE State=UP
               f"exit status {status}")
         if name == "cut":
             check(tool_run.returncode == 1 and "slow-cycles/001 was cut by SIGTERM (scancel, "
-                  "Slurm's time limit or kill)" in out and "merged 1 cycles" in out,
+                  "Slurm's time limit or kill)" in out and "merged 1 cycles" in out and
+                  "1 of 2 cycles did not end in order: 001 (was cut by SIGTERM" in out,
                   f"a cycle cancelled in Slurm: {tool_run.returncode} {out}")
+        elif name == "cut_all":
+            check(tool_run.returncode == 1 and "slow-cycles/001 was cut by SIGTERM" in out and
+                  "1 of 1 cycles did not end in order: 001 (was cut by SIGTERM" in out and
+                  not os.path.exists(os.path.join(top3, "merged")),
+                  f"the only cycle cancelled in Slurm: {tool_run.returncode} {out}")
         else:
             check(tool_run.returncode == 143 and f"job array {job} cancelled" in out and
                   "stopped by SIGTERM: cycles cut: 001; not started: 002, 003; ended: none"
@@ -306,22 +327,23 @@ PartitionName=test Nodes={host} Default=YES MaxTime=INFINITE State=UP
 
     # Slurm's own time limit (one minute) on a cycle that needs more: the task records SIGTERM,
     # the tool names the cycle cut and has nothing to merge
-    longer = os.path.join(work, "longer.inp")
-    with open(DECK) as f, open(longer, "w") as g:
-        g.write(f.read().replace("START          200.0", "START      1000000.0"))
-    os.makedirs(os.path.join(work, "timelimit"))
-    top4 = os.path.join(work, "timelimit", "longer-cycles")
-    p = subprocess.run([CYCLES, longer, "-n", "1", "--slurm", "--sbatch=--time=1", "--voran",
-                        VORAN], cwd=os.path.join(work, "timelimit"), env=env,
-                       capture_output=True, text=True, timeout=300)
-    try:
-        status = int(open(os.path.join(top4, "001", "exit-status")).read())
-    except (OSError, ValueError):
-        status = None
-    check(p.returncode == 1 and status == -15 and not processes_in(top4) and
-          "longer-cycles/001 was cut by SIGTERM (scancel, Slurm's time limit or kill)" in p.stdout
-          and "1 of 1 cycles did not end in order: 001 (was cut by SIGTERM" in p.stdout,
-          f"a cycle beyond its time limit: {p.returncode}, exit status {status}: {p.stdout}")
+    if TIME_LIMIT:
+        longer = os.path.join(work, "longer.inp")
+        with open(DECK) as f, open(longer, "w") as g:
+            g.write(f.read().replace("START          200.0", "START      1000000.0"))
+        os.makedirs(os.path.join(work, "timelimit"))
+        top4 = os.path.join(work, "timelimit", "longer-cycles")
+        p = subprocess.run([CYCLES, longer, "-n", "1", "--slurm", "--sbatch=--time=1", "--voran",
+                            VORAN], cwd=os.path.join(work, "timelimit"), env=env,
+                           capture_output=True, text=True, timeout=300)
+        try:
+            status = int(open(os.path.join(top4, "001", "exit-status")).read())
+        except (OSError, ValueError):
+            status = None
+        check(p.returncode == 1 and status == -15 and not processes_in(top4) and
+              "longer-cycles/001 was cut by SIGTERM (scancel, Slurm's time limit or kill)"
+              in p.stdout and "1 of 1 cycles did not end in order: 001 (was cut by SIGTERM" in p.stdout,
+              f"a cycle beyond its time limit: {p.returncode}, exit status {status}: {p.stdout}")
 finally:
     for name, d in reversed(daemons):
         if d.poll() is None:

@@ -14,7 +14,7 @@
 # Every stop also reports on standard output and on fort.15 the card it stopped at and why;
 # every run that ends normally leaves a listing and text result files without a number that is
 # not finite; each case ends within 30 s.  The cosmic-ray decks find their element spectra
-# (*.spc) beside the deck.
+# (*.spc) beside the deck. The cases run two at a time.
 set -uo pipefail
 # No core files from a crashed run: the program raises its soft core limit to the hard one, so
 # both limits go to 0 here, for this script and every program it starts.
@@ -30,8 +30,10 @@ if nm -D "$exe" 2> /dev/null | grep -q ' __asan_init'; then limit=90; fi
 # Whether file $1 holds line $2, trailing blanks aside.  The whole file is read (no grep -q):
 # with pipefail an early exit of grep would fail the pipe.
 has() { sed 's/ *$//' "$1" | grep -xF -- "${2%"${2##*[! ]}"}" > /dev/null; }
-while IFS='|' read -r deck want listing stdout_lines; do
-  [[ -z "$deck" || "$deck" == \#* ]] && continue
+# One case: its report goes to standard output, its verdict to the file $1.
+run_case() {
+  local verdict=$1 deck=$2 want=$3 listing=$4 stdout_lines=$5
+  local work status took ok start line
   work=$(mktemp -d "${TMPDIR:-/tmp}/voran_fault_XXXXXX")
   cp "$here/phantom.vxl" "$here"/*.spc "$work/"
   start=$SECONDS
@@ -63,10 +65,29 @@ while IFS='|' read -r deck want listing stdout_lines; do
     has "$work/stdout.txt" "$line" || { echo "$deck: standard output lacks: '$line'"; ok=0; }
   done
   if [ $ok -eq 1 ]; then
-    pass=$((pass + 1)); rm -rf "$work"
+    rm -rf "$work"; echo pass > "$verdict"
   else
-    fail=$((fail + 1)); echo "$deck: FAILED (kept in $work)"
+    echo "$deck: FAILED (kept in $work)"; echo fail > "$verdict"
   fi
+}
+# The cases run two at a time (CI has two cores), each report printed whole, in table order.
+reports=$(mktemp -d "${TMPDIR:-/tmp}/voran_faults_XXXXXX")
+n=0
+while IFS='|' read -r deck want listing stdout_lines; do
+  [[ -z "$deck" || "$deck" == \#* ]] && continue
+  n=$((n + 1))
+  [ $n -le 2 ] || wait -n
+  run_case "$reports/$n.verdict" "$deck" "$want" "$listing" "$stdout_lines" > "$reports/$n.out" &
 done < "$here/cases.txt"
+wait
+for ((k = 1; k <= n; k++)); do
+  cat "$reports/$k.out"
+  case "$(cat "$reports/$k.verdict" 2> /dev/null)" in
+    pass) pass=$((pass + 1)) ;;
+    fail) fail=$((fail + 1)) ;;
+    *) fail=$((fail + 1)); echo "case $k of the table gave no verdict" ;;
+  esac
+done
+rm -rf "$reports"
 echo "input faults: $pass passed, $fail failed"
 [ $fail -eq 0 ] && [ $pass -gt 0 ]

@@ -128,8 +128,9 @@ def breit_wigner():
         y0 = math.sqrt(ALPHA * e0)
         check(worst[2] < 0.5 / y0 and worst[3] < 2.0 / y0, "%s: broadened against psi %.3g and "
               "chi %.3g of the peak (y %.0f)" % (label, worst[2], worst[3], y0))
-        # the area kept (the cold and the broadened symmetric shape over +-40 Doppler widths)
-        ea = np.linspace(e0 - 40 * width, e0 + 40 * width, 8001)
+        # the area kept (the cold and the broadened symmetric shape over +-40 Doppler widths,
+        # the broadened one, smooth on the scale of a Doppler width, in steps of 0.04 of it)
+        ea = np.linspace(e0 - 40 * width, e0 + 40 * width, 2001)
         ea = ea[ea > 0]
         hot_a = doppler.broaden_at(x, sig[:, :1], np.sqrt(ALPHA * ea))[:, 0]
         fine = np.unique(np.concatenate([ea, e[(e >= ea[0]) & (e <= ea[-1])]]))

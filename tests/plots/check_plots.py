@@ -132,6 +132,26 @@ def refused(args, words, out, what):
           f"{what}: exit {p.returncode}, said {said[-500:]!r}")
 
 
+def refused_here(args, words, out, what):
+    """As refused, with voran-plot's command line run in this process through the tool's own
+    wrapper (vr.run_tool): a table of faults that all take the same way out of the program."""
+    said, argv, status = io.StringIO(), sys.argv, 0
+    sys.argv = ["voran-plot"] + [str(x) for x in args] + ["-o", out]
+    try:
+        with contextlib.redirect_stdout(said):
+            status = vr.run_tool("voran-plot", lambda _argv: vp.main(), sys.argv)
+    except SystemExit as e:
+        status = 1 if isinstance(e.code, str) else e.code
+        if isinstance(e.code, str):
+            said.write(e.code)
+    finally:
+        sys.argv = argv
+        matplotlib.pyplot.close("all")
+    said = said.getvalue().strip()
+    check(status != 0 and len(said.split("\n")) == 1 and all(w in said for w in words) and
+          not os.path.exists(out), f"{what}: exit {status}, said {said[-500:]!r}")
+
+
 def inside(box, size, what):
     check(box[0] >= 0 and box[1] >= 0 and box[2] <= size[0] and box[3] <= size[1],
           f"{what}: box {tuple(round(v) for v in box)} outside the picture of {size}")
@@ -463,8 +483,15 @@ STOP
                ("point 1 of worm 1", "beyond the picture's coordinates")),
               ("a worm point 1e38", [(w_at + 1, 0, 1e38)], ("point 1 of worm 1",)),
               ("no sides", [(d_at, 48, 0.0)], ("not both positive",))]
+    # Every case runs through the command line in this process; the first of each kind of
+    # fault (a value not finite, beyond any picture on an axis and at a corner, a worm's point,
+    # the sides, a worm without points) also through the real program, as the user runs it.
+    kinds = set()
     for what, patches, words in cases + [("a worm without points", None,
                                           ("worm 1 has no points",))]:
+        kind = what.split(" = ")[-1] if " = " in words[-1] else words[-1]
+        real = refused if kind not in kinds else refused_here
+        kinds.add(kind)
         bad = [bytearray(r) for r in recs]
         if patches is None:
             n, h, m = struct.unpack("<3i", bad[w_at])
@@ -475,8 +502,8 @@ STOP
         with open(path, "wb") as f:
             f.write(b"".join(struct.pack("<i", len(r)) + bytes(r) + struct.pack("<i", len(r))
                              for r in bad))
-        refused([path], (path,) + words, os.path.join(geo, "bad.png"), f"a picture with {what}")
-        refused([os.path.join(geo, "fort.23"), "--geometry", path],
+        real([path], (path,) + words, os.path.join(geo, "bad.png"), f"a picture with {what}")
+        real([os.path.join(geo, "fort.23"), "--geometry", path],
                 ("--geometry", path) + words, os.path.join(geo, "bad.png"),
                 f"--geometry, a picture with {what}")
     os.rename(os.path.join(geo, "fort.11"), os.path.join(geo, "listing"))

@@ -13,6 +13,7 @@ results or another run's listing, cycles that have not ended, and a bad -j.
 
 usage: check_damaged.py <voran>
 """
+import concurrent.futures
 import math
 import os
 import resource
@@ -160,10 +161,18 @@ try:
         recs = frames(open(src, "rb").read())
         struct.pack_into("<f", recs[-1], 0, inf)
         open(os.path.join(run, name), "wb").write(unframe(recs))
+    # Every damaged copy is written first (each under a name of its own), then the tools run
+    # on them two at a time.
+    names = [c[1] for c in cases if c[2] is not None]
+    if len(set(names)) != len(names):
+        sys.exit(f"FAIL: two cases of the table write the same file: {sorted(names)}")
     for what, name, data, prog, extra, words in cases:
         if data is not None:
             open(os.path.join(run, name), "wb").write(data)
-        refused(tool(prog, name, *extra, cwd=run), f"{prog} on {what}", *words)
+    with concurrent.futures.ThreadPoolExecutor(max_workers=2) as pool:
+        runs = list(pool.map(lambda c: tool(c[3], c[1], *c[4], cwd=run), cases))
+    for (what, name, data, prog, extra, words), p in zip(cases, runs):
+        refused(p, f"{prog} on {what}", *words)
 
     # A file cut at the end of a record, beside the listing that announced more for it.
     cut = os.path.join(work, "cut")

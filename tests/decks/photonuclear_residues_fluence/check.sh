@@ -34,11 +34,24 @@ def tab1(c):
     return h, v[0::2], v[1::2]
 
 
-def residue_cross_sections(name):
-    """{(A, Z) of the residue: (energies eV, cross section b)} of an evaluation."""
+def evaluations(names):
+    """{name: lines} of the evaluations named, in one pass through the compressed archive."""
+    found = {}
     with tarfile.open(SOURCE, "r:xz") as tar:
-        m = [m for m in tar.getmembers() if m.name.endswith(name)][0]
-        lines = tar.extractfile(m).read().decode("ascii").splitlines()
+        for m in tar:
+            name = next((n for n in names if m.name.endswith(n)), None)
+            if name is not None and name not in found:
+                found[name] = tar.extractfile(m).read().decode("ascii").splitlines()
+            if len(found) == len(names):
+                break
+    missing = sorted(set(names) - set(found))
+    if missing:
+        raise SystemExit(f"{SOURCE}: no evaluation {', '.join(missing)}")
+    return found
+
+
+def residue_cross_sections(lines):
+    """{(A, Z) of the residue: (energies eV, cross section b)} of an evaluation."""
     za = int(num(lines[1][0:11]))
     a, z = za % 1000, za // 1000
     out = {}
@@ -121,10 +134,11 @@ plates = [
       ("63Cu(g,alpha) 59Co", 59, 27), ("63Cu(g,np) 61Ni", 61, 28)]),
 ]
 bad = 0
+sources = evaluations([name for plate in plates for name in plate[3]])
 for plate, matrix, flu, isotopes, residues in plates:
     xs = {}
     for name, atoms in isotopes.items():
-        _, _, table = residue_cross_sections(name)
+        _, _, table = residue_cross_sections(sources[name])
         for key, t in table.items():
             xs.setdefault(key, []).append((t, atoms))
     for label, a, z in residues:
