@@ -166,6 +166,23 @@ Dist distribution(int kpwxs, int irslct) {
   }
 }
 
+// The totals of the emitting system (energy, momentum, invariant mass) of the balance record,
+// kept while a particle is drawn in the system of the residual and put back after.
+struct SystemTotals {
+  double ettot, pttot, pxttot, pyttot, pzttot, umoini;
+  explicit SystemTotals(const Cmblnc& c)
+      : ettot(c.ettot), pttot(c.pttot), pxttot(c.pxttot), pyttot(c.pyttot), pzttot(c.pzttot),
+        umoini(c.umoini) {}
+  void restore(Cmblnc& c) const {
+    c.ettot = ettot;
+    c.pttot = pttot;
+    c.pxttot = pxttot;
+    c.pyttot = pyttot;
+    c.pzttot = pzttot;
+    c.umoini = umoini;
+  }
+};
+
 } // namespace
 
 double espwxs(double ekproj, int nyzenr, int nyzden, int knyzdt, int kyzpwx, int /*irslct*/) {
@@ -435,8 +452,7 @@ void xypwxs(double& ekproj, double& pproj, double& u, double& v, double& w, int 
     // The particle's energy from the evaluation's spectrum of the reaction: the residual keeps
     // the excitation that is left, which goes to one photon.
     Cmblnc& c = cmblnc;
-    const double ett = c.ettot, ptt = c.pttot, pxt = c.pxttot, pyt = c.pyttot, pzt = c.pzttot,
-                 umt = c.umoini;
+    const SystemTotals whole(c);
     c.ettot = r.eres;
     c.pxttot = r.pxres;
     c.pyttot = r.pyres;
@@ -451,12 +467,7 @@ void xypwxs(double& ekproj, double& pproj, double& u, double& v, double& w, int 
       double elab = t + am, pc, pcx, pcy, pcz;
       el2cms(elab, am, qx, qy, qz, pc, pcx, pcy, pcz, amr, ierr, nlaw, law);
     }
-    c.ettot = ett;
-    c.pttot = ptt;
-    c.pxttot = pxt;
-    c.pyttot = pyt;
-    c.pzttot = pzt;
-    c.umoini = umt;
+    whole.restore(c);
     if (ierr == 0) {
       store(k, idout, t, qx, qy, qz, wnout, igsec);
       xxgmma(wgout, igsec, 0, -1, -1, -1);
@@ -497,8 +508,7 @@ void yzpwxs(double& ekproj, double& pproj, double& u, double& v, double& w, int 
   // draws find no pair (just above the threshold, where the spectrum is interpolated from rows
   // wider than the energy left), the second neutron is emitted two-body below.
   bool both = idout2 == 8 && row.found();
-  const double ett = c.ettot, ptt = c.pttot, pxt = c.pxttot, pyt = c.pyttot, pzt = c.pzttot,
-               umt = c.umoini;
+  const SystemTotals whole(c);
   double q2x = 0, q2y = 0, q2z = 0, t2 = 0;
   int ierr = 1;
   for (int tries = 0; tries < kMaxDraws && ierr != 0; ++tries) {
@@ -525,12 +535,7 @@ void yzpwxs(double& ekproj, double& pproj, double& u, double& v, double& w, int 
     continuum_draw_at(row, 1 - p1, t2, nlaw, law);
     double elab2 = t2 + am1;
     el2cms(elab2, am1, q2x, q2y, q2z, pc, pcx, pcy, pcz, amr2, ierr, nlaw, law);
-    c.ettot = ett;
-    c.pttot = ptt;
-    c.pxttot = pxt;
-    c.pyttot = pyt;
-    c.pzttot = pzt;
-    c.umoini = umt;
+    whole.restore(c);
   }
   if (ierr != 0) {
     // Just above the threshold no drawn energy fits the little energy there is: the first

@@ -183,15 +183,20 @@ FileData read_factors(const std::string& path) {
   return d;
 }
 
+// The installed library, its factor file and the file's digest, linked into the case's folder.
+void link_installed_factors() {
+  const fs::path data{std::string(default_install_dir())};
+  for (const char* f : {"neuxsc.bin", "selfshield.dat", "selfshield.sha256"})
+    fs::create_symlink(data / f, f);
+}
+
 constexpr int kW183 = 3, kMix = 4, kNbInMix = 5, kHInMix = 6, kTungsten = 7;
 
 class ShieldedCopies : public test::LowNeutronTest {
 protected:
   void SetUp() override {
     LowNeutronTest::SetUp();
-    const fs::path data{std::string(default_install_dir())};
-    for (const char* f : {"neuxsc.bin", "selfshield.dat", "selfshield.sha256"})
-      fs::create_symlink(data / f, f);
+    link_installed_factors();
     file = read_factors("selfshield.dat");
     // Regions 3-5: W-183 alone, Nb-93 with hydrogen (a compound whose first slot is the
     // niobium), natural tungsten.
@@ -589,9 +594,7 @@ class AllMediaShielded : public test::LowNeutronTest, public ::testing::WithPara
 protected:
   void SetUp() override {
     LowNeutronTest::SetUp();
-    const fs::path data{std::string(default_install_dir())};
-    for (const char* f : {"neuxsc.bin", "selfshield.dat", "selfshield.sha256"})
-      fs::create_symlink(data / f, f);
+    link_installed_factors();
   }
 };
 
