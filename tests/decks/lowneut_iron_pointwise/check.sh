@@ -3,9 +3,11 @@
 # data of the four iron isotopes: the neutrons transmitted per source neutron.
 #
 # Reference: the continuous-energy figure of lowneut_iron_self_shielding, 0.31408 / 0.8385 =
-# 0.3746.  Point-wise iron transmits 0.3587 +- 0.0007 (400000 histories), 0.958 of it; an
-# independent continuous-energy calculation on the same point-wise sections and angular laws gave
-# 0.3600, so the reference is probably some 4 % high.  The test holds the transmission between
+# 0.3746.  Point-wise iron transmitted 0.3587 +- 0.0007 (400000 histories), 0.958 of it, while
+# its sets lacked the evaluations' own points (Fe-56's window at 2.000 MeV came out 2.50 b for
+# 2.41 b); with them this deck gives 0.3640 (0.972; it gave 0.3587 before), 0.996 of the
+# continuous-energy figure for natural iron, 0.36527, to which the pure Fe-56 reference above is
+# some 2.5 % high.  The test holds the transmission between
 # 0.955 and 1.04 of the reference.  The physics it checks beside: the keV neutrons that stream
 # through the windows between the resonances of Fe-56, which no group constant follows, come out
 # at least 1.3 times those of the self-shielded groups (1.46 measured), and the whole
