@@ -21,7 +21,8 @@ mass flag, a density not below -TOL_DENSITY on a cosine grid, integral 1, mean c
 evaluation's law), the secondary-energy rows (descriptor, limits inside [0, E], positive
 variance), the header's sources, and the total and capture averaged over GROUP_ENERGIES groups
 against the library's own dilute groups of the nuclide's medium (neuxsc.bin) within TOL_TOTAL and
-TOL_CAPTURE.
+TOL_CAPTURE, and the total at the evaluation's own tabulated energies above its resonance ranges
+(an evaluation in ENDF-6 form) within TOL_NODE of the evaluation there, cold or broadened to 293 K.
 Every angular-law file beside a set ("ZA-293.pwa"), read whole as the program's reader takes it:
 the records and their counts (at most 40 level laws of 1..48 coefficients, at most 7 continuum
 channels of NQUANT quantiles and NBAND bands of 0..24 coefficients, every record read), ZA and
