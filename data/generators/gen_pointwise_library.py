@@ -24,7 +24,10 @@ Content and rules:
 * Cross sections: the library's own point-wise sections (process.cross_sections: MF3 with the
   resolved resonances reconstructed at 0 K to 0.1 %, the library's rules for lumped and
   resonance-only channels and for an elastic given as the total), on its integration points (two
-  Gauss points in ln E of every interval between all tabulated points); those of an ENDF-6 file
+  Gauss points in ln E of every interval between all tabulated points) and on those tabulated
+  points themselves (the evaluation's MF3 energies, the resolved resonances' reconstruction
+  points, the groups' sub-interval limits), so that a set reproduces the evaluation at its own
+  points and within the thinning tolerance between them; those of an ENDF-6 file
   Doppler-broadened to 293 K by the exact free-gas kernel (data/generators/doppler.py, as the
   self-shielding factors are made: above 4 eV, where the data have structure within a few Doppler
   widths; below 4 eV the program's free-gas treatment applies), those of a processed file as they
@@ -245,30 +248,77 @@ def summed(tables):
     return e, sum(np.interp(e, t[0], t[1], left=0.0, right=0.0) for t in tables)
 
 
+def with_nodes(ev, g):
+    """The grid of process.cross_sections (two Gauss points in ln E inside every interval between
+    its nodes) with the nodes themselves added (the evaluation's own tabulated energies, the
+    resolved resonances' reconstruction points and the groups' sub-interval limits), and each
+    partial section on it: at the nodes evaluated as the library evaluates it at its Gauss points
+    (MF3 by its own interpolation law, the resonance partials added, a channel to one level into
+    its lumped reaction, an elastic given as the total taken as the total less the non-elastic).
+    Without the nodes a set reproduced the evaluation only between them: Fe-56's window at
+    2.000 MeV, a tabulated minimum between two Gauss points, came out 2.50 b against 2.39 b.
+    A node where a section jumps (a doubled point of its table, the limit of a resonance range)
+    has no single value and is left out: the Gauss points on its two sides frame the jump."""
+    ranges, _ = process.resonance.read_mf2(ev)
+    jumps = [t.x[:-1][np.diff(t.x) == 0] for t in g.tabs.values()]
+    jumps.append(np.array([v for r in ranges for v in (r.el, r.eh)], dtype=float))
+    x = g.nodes[~np.isin(g.nodes, np.concatenate(jumps))]
+    sig = {mt: g.tabs[mt](x) for mt in g.rx}
+    res_tot = []
+    taken = np.zeros(len(x), dtype=bool)  # ranges that overlap: the lower one's
+    for r in ranges:
+        m = (x >= r.el) & (x <= r.eh) & ~taken
+        taken |= m
+        t, parts = r.partials(x[m])
+        res_tot.append((m, t))
+        for mt, v in parts.items():
+            lump = [k for k, rr in process.LUMPS.items() if mt in rr]
+            if mt not in sig and lump and lump[0] in sig:
+                mt = lump[0]
+            if mt in sig:
+                sig[mt][m] += v
+            elif 102 in sig:
+                sig[102][m] += v  # a resonance channel without an MF3 background: capture
+    if 1 in g.tabs and 2 in sig:
+        tot_eval = g.tabs[1](x)
+        for m, t in res_tot:
+            tot_eval[m] += t
+        nonel = sum([sig[mt] for mt in g.rx if mt != 2] + [np.zeros_like(x)])
+        fix = process.elastic_is_total(sig[2], tot_eval, nonel)
+        sig[2][fix] = np.maximum(tot_eval[fix] - nonel[fix], 0.0)
+    e = np.concatenate([g.e, x])
+    node = np.concatenate([np.zeros(len(g.e), dtype=bool), np.ones(len(x), dtype=bool)])
+    order = np.argsort(e, kind="stable")
+    return e[order], node[order], {mt: np.concatenate([g.sig[mt], sig[mt]])[order] for mt in g.rx}
+
+
 def cross_sections(ev, path, info):
     """{channel: (energies GeV, barn)}, the level energies (MeV) of channels 7.. in order, the
     reactions (MT) of the continuum, the reactions left out [(MT, largest share of the total,
     its energy GeV)], and the excitation (MeV) where the continuum MT91 starts (None without)."""
     nuc = process.new_nuclide(ev, path)
     g = process.cross_sections(ev, None, nuc)
-    sig = dict(g.sig)
+    ge, node, sig = with_nodes(ev, g)
     if ev.form == "ENDF-6":
         # the sections with values where the data have structure are broadened, the others
         # (thresholds above it) are left as they are
-        x = np.sqrt(ev.awr / KT * g.e)
+        x = np.sqrt(ev.awr / KT * ge)
         st = doppler.structured(x, math.sqrt(ev.awr / KT * process.FREE_GAS_LIMIT))
-        top = g.e[st].max() if st.any() else 0.0
-        todo = [mt for mt in g.rx if np.any(sig[mt][g.e <= top] > 0)]
-        hot, nb, _ = doppler.broaden(g.e, [sig[mt] for mt in todo], ev.awr, KT, process.FREE_GAS_LIMIT)
+        top = ge[st].max() if st.any() else 0.0
+        todo = [mt for mt in g.rx if np.any(sig[mt][ge <= top] > 0)]
+        hot, nb, _ = doppler.broaden(ge, [sig[mt] for mt in todo], ev.awr, KT, process.FREE_GAS_LIMIT)
         sig.update(zip(todo, hot))
         info.append("Doppler broadening to %d K: %d of %d points (up to %.4g eV), reactions %s"
-                    % (TEMPERATURE, nb, len(g.e), top, " ".join("MT%d" % m for m in todo)))
+                    % (TEMPERATURE, nb, len(ge), top, " ".join("MT%d" % m for m in todo)))
     else:
         info.append("cross sections of the processed file at its temperature %s, as they are"
                     % getattr(ev, "temperature", "294K"))
     # the energies the file can hold (single precision, GeV), each once, up to 20 MeV
-    e32 = np.float32(g.e * 1e-9)
-    _, first = np.unique(e32, return_index=True)
+    # (a node before the Gauss points of the same single-precision energy)
+    e32 = np.float32(ge * 1e-9)
+    order = np.lexsort((~node, e32))
+    _, first = np.unique(e32[order], return_index=True)
+    first = order[first]
     first = first[(e32[first] > 0) & (e32[first] <= np.float32(0.02))]
     e = e32[first].astype(np.float64)
     sig = {mt: s[first] for mt, s in sig.items()}

@@ -21,7 +21,8 @@ mass flag, a density not below -TOL_DENSITY on a cosine grid, integral 1, mean c
 evaluation's law), the secondary-energy rows (descriptor, limits inside [0, E], positive
 variance), the header's sources, and the total and capture averaged over GROUP_ENERGIES groups
 against the library's own dilute groups of the nuclide's medium (neuxsc.bin) within TOL_TOTAL and
-TOL_CAPTURE.
+TOL_CAPTURE, and the total at the evaluation's own tabulated energies above its resonance ranges
+(an evaluation in ENDF-6 form) within TOL_NODE of the evaluation there, cold or broadened to 293 K.
 Every angular-law file beside a set ("ZA-293.pwa"), read whole as the program's reader takes it:
 the records and their counts (at most 40 level laws of 1..48 coefficients, at most 7 continuum
 channels of NQUANT quantiles and NBAND bands of 0..24 coefficients, every record read), ZA and
@@ -891,6 +892,78 @@ MEANS_REQUIRED = [((8, 16), 91), ((26, 56), 91), ((25, 55), 91), ((28, 58), 91)]
 CONT_MEANS = {}
 
 
+# the set's total at the evaluation's own points: the thinning tolerance of each channel (1e-3)
+# and the broadened sections' linear interpolation between the points the kernel computes
+TOL_NODE = 1.5e-3
+NODE_FROM_EV = 1e4  # the points compared lie above this and above every resonance range
+KT293 = 8.617333e-5 * 293.0  # eV
+
+
+def check_nodes(tag, s, ev, text):
+    """The set's total at the evaluation's own tabulated energies of MT1 (or, where it gives no
+    MT1, of its partial reactions), the sum of the partial reactions the set takes (the
+    evaluation's non-redundant reactions less those its header names as left out), each by its
+    own interpolation law, above every range of resonance parameters (there the
+    tabulation is the whole section): within TOL_NODE of the evaluation there, as it is (0 K)
+    or Doppler-broadened to the set's 293 K by the exact kernel (the structured points of an
+    evaluation in ENDF-6 form are broadened, the rest and a processed file's are not).  Points
+    within the Doppler kernel's window of a step (a doubled energy) or of a resonance range are
+    passed over.  Returns the largest deviation."""
+    import doppler  # noqa: E402
+    import process  # noqa: E402
+    import resonance  # noqa: E402
+    if ev.form != "ENDF-6":
+        return 0.0  # a processed file's sections come on one grid of its own, not compared here
+    left = {int(m) for m in re.findall(r"MT(\d+)", re.search(r"\* Left out \(largest share[^\n]*",
+                                                               text).group(0))}
+    mts = [mt for mt in process.reaction_list(ev) if mt not in left]
+    x = np.asarray(ev.mf3(1).x if ev.has(3, 1) else
+                   np.concatenate([ev.mf3(mt).x for mt in mts]), dtype=float)
+    x = np.unique(x)
+    y = sum(ev.mf3(mt)(x) for mt in mts)
+    if ev.has(3, 1) and 2 in mts and np.any(process.elastic_is_total(
+            ev.mf3(2)(x), ev.mf3(1)(x), y - ev.mf3(2)(x))[x > NODE_FROM_EV]):
+        # an elastic section given as the total (Ar-40): the set takes the total less the
+        # non-elastic where the sum exceeds the total by 5 %, a rule that goes on and off from
+        # point to point between the tabulated ones where the non-elastic share is near 5 %
+        return 0.0
+    # the steps of any of the sections (a doubled energy)
+    steps = np.unique(np.concatenate(
+        [t.x[:-1][np.diff(t.x) == 0] for t in [ev.mf3(mt) for mt in mts] +
+         ([ev.mf3(1)] if ev.has(3, 1) else [])]))
+    ranges, _ = resonance.read_mf2(ev)
+    low = max([NODE_FROM_EV] + [r.eh for r in ranges])
+    # (a point's Doppler window clear of the resonance ranges, whose sections MF3 lacks, and of
+    # the steps, of which the reference, on distinct energies, takes one side)
+    alpha = ev.awr / KT293
+    z = np.sqrt(alpha * x)
+    zs = np.sqrt(alpha * steps)
+    j = np.searchsorted(zs, z)
+    near = np.zeros(len(x), dtype=bool)
+    for k in (j - 1, j):
+        ok = (k >= 0) & (k < len(zs))
+        near[ok] |= np.abs(z[ok] - zs[k[ok]]) <= doppler.ZMAX
+    pick = (z - doppler.ZMAX > np.sqrt(alpha * low)) & (x <= 2e7) & ~near
+    check(pick.sum() >= 10, "%s: %d tabulated points of the total compared" % (tag, pick.sum()))
+    if not pick.any():
+        return 0.0
+    e, ref = x[pick], y[pick]
+    tot = s["xs"][1]
+    have = np.interp(e * 1e-9, tot[:, 0], tot[:, 1])
+    dev = np.abs(have - ref) / np.maximum(ref, 1e-30)
+    if ev.form == "ENDF-6":
+        ze = np.sqrt(alpha * e)
+        inside = (ze - doppler.ZMAX >= z[0]) & (ze + doppler.ZMAX <= z[-1])
+        hot = ref.copy()
+        hot[inside] = doppler.broaden_at(z, y[:, None], ze[inside])[:, 0]
+        dev = np.minimum(dev, np.abs(have - hot) / np.maximum(hot, 1e-30))
+    k = int(np.argmax(dev))
+    check(dev[k] <= TOL_NODE, "%s: total %.5g b at the evaluation's point %.6g eV, the evaluation "
+          "%.5g b (%d points compared, %d beyond %.3g)"
+          % (tag, have[k], e[k], ref[k], len(e), int(np.sum(dev > TOL_NODE)), TOL_NODE))
+    return float(dev[k])
+
+
 def check_files():
     import check_neuxsc as cn  # noqa: E402  (the library's reader; reads the same two arguments)
     import generate  # noqa: E402
@@ -913,6 +986,9 @@ def check_files():
             sigt = cn.vec(m, reals, "xst")
             lib = (m, sigt, m.partials[:, 3] * sigt, edges)
             check_file(key, word, s, ev, open(path + ".txt").read(), lib)
+            WORST["node"] = max(WORST.get("node", 0.0),
+                                check_nodes("%d-293" % (key[0] * 10000 + key[1] * 10), s, ev,
+                                            open(path + ".txt").read()))
             check_laws(key, s, ev, path[:-4] + ".pwa")
     print("point-wise files: %d; largest deviations from the library's groups: total %.3g, "
           "capture %.3g; elastic mean cosine off the evaluations' by %.3g, lowest density %.3g of "
@@ -926,6 +1002,8 @@ def check_files():
               WORST["level mean (cells)"], cm[1], len(CONT_MEANS), cm[0][0][0], cm[0][0][1],
               cm[0][1], ", ".join("%d-%d MT%d %.3g" % (k + (mt, CONT_MEANS.get((k, mt), -1)))
                                   for k, mt in MEANS_REQUIRED)))
+    print("total at the evaluations' own points above their resonance ranges: off by %.3g at "
+          "most" % WORST.get("node", -1))
     print("continuum spectra: the cumulative probability at the stored quantiles off the "
           "evaluations' by %.3g at most" % WORST.get("quantile", -1))
     check(WORST.get("quantile", -1) >= 0, "continuum quantiles compared with the evaluations'")

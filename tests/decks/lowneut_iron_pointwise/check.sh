@@ -3,14 +3,16 @@
 # data of the four iron isotopes: the neutrons transmitted per source neutron.
 #
 # Reference: a continuous-energy calculation on the same evaluations of natural iron's four
-# isotopes transmits 0.36527 +- 0.00020 (1e7 particles); point-wise iron transmits
-# 0.9838 +- 0.0012 of it, measured on this problem, the self-shielded groups 0.9365.  The test
-# holds the point-wise transmission within four standard errors of 0.9838 of the reference (the
-# error of that figure and this run's own, sqrt(t (1 - t) / N) for its N histories), a window
-# that the groups' transmission is far outside.  The physics it checks beside: the keV neutrons
-# that stream through the windows between the resonances of Fe-56, which no group constant
-# follows, come out at least 1.3 times those of the self-shielded groups (1.48 measured), and
-# the whole transmission above the groups'.  Without FE-57's file the element cannot be point-wise: START
+# isotopes transmits 0.36527 +- 0.00020 (1e7 particles).  Point-wise iron transmitted 0.9838 of
+# it while its sets lacked the evaluations' own points (Fe-56's window at 2.000 MeV came out
+# 2.50 b for 2.41 b); with them this deck gives 0.3640, 0.9965 of it.  The test holds the
+# point-wise transmission within four standard errors of the reference (the reference's error
+# and this run's own, sqrt(t (1 - t) / N) for its N histories), a window that the self-shielded
+# groups' 0.9365 and the sets without the points are far outside.  The physics it checks
+# beside: the keV neutrons that stream through the windows between the resonances of Fe-56,
+# which no group constant follows, come out at least 1.3 times those of the self-shielded
+# groups (1.46 measured), and the whole transmission above the groups'.  Without FE-57's file
+# the element cannot be point-wise: START
 # names the missing isotope and the run is the groups' to the last digit.
 set -euo pipefail
 work=$1
@@ -59,7 +61,7 @@ pw, pw_kev = bands(work + "/fort.21")
 gr, gr_kev = bands(work + "/groups/fort.21")
 no57, _ = bands(work + "/nofe57/fort.21")
 reference = 0.36527
-want, want_sd = 0.9838, 0.0012
+want, want_sd = 1.0, 0.00020 / 0.36527
 histories = 400000
 sd = math.sqrt(want_sd ** 2 + pw * (1 - pw) / histories / reference ** 2)
 print("transmitted: point-wise %.5f (%.4f of the continuous-energy reference %.5f, window "
