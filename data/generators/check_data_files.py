@@ -63,23 +63,19 @@ def check_text(path, name, gen, faults):
                     faults.add(name, "LINE %d" % n, "VALUE %r IS NOT A FINITE NUMBER" % t, gen)
 
 
-def frame(data):
-    """The payloads of a sequential-record file, or (payloads so far, offset of the fault)."""
+def framed(data, name, gen, faults):
+    """The payloads of a sequential-record file, or None (the fault noted) where its markers do
+    not frame it."""
     out, p = [], 0
     while p < len(data):
-        if p + 4 > len(data):
-            return out, p
-        (n,) = struct.unpack_from("<I", data, p)
-        if p + 8 + n > len(data) or struct.unpack_from("<I", data, p + 4 + n)[0] != n:
-            return out, p
+        n = struct.unpack_from("<I", data, p)[0] if p + 4 <= len(data) else -1
+        if n < 0 or p + 8 + n > len(data) or struct.unpack_from("<I", data, p + 4 + n)[0] != n:
+            faults.add(name, "RECORD %d" % (len(out) + 1), "MARKERS DO NOT FRAME THE RECORD (AT "
+                       "BYTE %d OF %d)" % (p, len(data)), gen)
+            return None
         out.append(data[p + 4:p + 4 + n])
         p += 8 + n
-    return out, None
-
-
-def reals_of(payload, size):
-    fmt = "<%d%s" % (len(payload) // size, "f" if size == 4 else "d")
-    return struct.unpack(fmt, payload[:struct.calcsize(fmt)])
+    return out
 
 
 def finite(values, name, where, gen, faults):
@@ -177,10 +173,8 @@ def check_pwa(r):
 
 
 def check_pointwise(data, name, gen, faults):
-    recs, bad = frame(data)
-    if bad is not None:
-        faults.add(name, "RECORD %d" % (len(recs) + 1), "MARKERS DO NOT FRAME THE RECORD (AT BYTE "
-                   "%d OF %d)" % (bad, len(data)), gen)
+    recs = framed(data, name, gen, faults)
+    if recs is None:
         return
     r = Reader(recs, name, gen, faults)
     try:
@@ -263,10 +257,7 @@ def check_file(path, name, gen, faults):
         if name.endswith((".pwx", ".pwa")):
             check_pointwise(data, name, gen, faults)
         else:
-            recs, bad = frame(data)
-            if bad is not None:
-                faults.add(name, "RECORD %d" % (len(recs) + 1), "MARKERS DO NOT FRAME THE "
-                           "RECORD (AT BYTE %d OF %d)" % (bad, len(data)), gen)
+            framed(data, name, gen, faults)
     elif is_text(path):
         check_text(path, name, gen, faults)
 

@@ -185,11 +185,11 @@ import shell_pairing  # noqa: E402
 import importlib.util  # noqa: E402
 
 # the natural compositions shared with the neutron library's generator
-_spec = importlib.util.spec_from_file_location(
+_found = importlib.util.spec_from_file_location(
     "isotopic_compositions", os.path.join(os.path.dirname(os.path.abspath(__file__)), "neutron_library",
                                           "isotopic_compositions.py"))
-isotopic_compositions = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(isotopic_compositions)
+isotopic_compositions = importlib.util.module_from_spec(_found)
+_found.loader.exec_module(isotopic_compositions)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(os.path.dirname(HERE))

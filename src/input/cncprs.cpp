@@ -314,13 +314,6 @@ void unknown_keyword(const rt::FixedString<8>& cntcrd, std::string_view card) {
   }
 }
 
-// Whether a number of a fixed-format card runs across the edge of two WHAT fields, so that its
-// two parts read as one number ("1.15374e+06" in columns 51-61, "10.0" in columns 19-22): fixed
-// format reads it as two other numbers (1.15374 and 6, 10 and 0), which the run would take
-// without a word.  A number that fills its field up to the edge, followed at once by another
-// or by a word ("      10.0Dose"), and a name that ends at the edge (a region name
-// right-justified before SDUM) keep to their fields; so does WHAT(6) before the word of SDUM,
-// even where the two would read as one number ("      20.0E1": the estimator E1).
 // The run of text about the edge between the fixed-format fields k and k + 1 of a card of at
 // least 80 columns (from, to: its first and last column, from 1), or {0, 0} where a side of the
 // edge is blank.
@@ -335,6 +328,13 @@ std::pair<int, int> run_across_edge(const std::string& c, int k) {
   return {from, to};
 }
 
+// Whether a number of a fixed-format card runs across the edge of two WHAT fields, so that its
+// two parts read as one number ("1.15374e+06" in columns 51-61, "10.0" in columns 19-22): fixed
+// format reads it as two other numbers (1.15374 and 6, 10 and 0), which the run would take
+// without a word.  A number that fills its field up to the edge, followed at once by another
+// or by a word ("      10.0Dose"), and a name that ends at the edge (a region name
+// right-justified before SDUM) keep to their fields; so does WHAT(6) before the word of SDUM,
+// even where the two would read as one number ("      20.0E1": the estimator E1).
 bool number_across_edge(std::string_view card) {
   std::string c(card.substr(0, std::min<std::size_t>(card.size(), 80)));
   c.resize(80, ' ');

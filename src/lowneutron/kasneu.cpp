@@ -83,22 +83,14 @@ NeutronStackOverflow overflow_site;
 // Notes where the stack overflowed: a multiplying medium fills it with the neutrons of a fission
 // chain that does not end.
 void note_overflow(bool fission) {
-  NeutronStackOverflow& o = overflow_site;
-  o.seen = true;
-  o.region = k.mreg;
-  o.material = k.mmat;
-  o.particle = kNeutron;
+  note_stack_overflow(k.mreg, k.mmat, kNeutron);
   // A chain counts as a fission chain at a fission or in a medium with fission neutrons; a
   // medium without them cannot multiply without end.
   bool fissile = fission;
   if (k.jmed >= 1 && k.jmed <= dimpar::mxxmdf && lownpt.jxffst(k.jmed) > 0)
     for (int g = 1; g <= lowneu.nmgp && !fissile; ++g)
       fissile = blnkcm.fget(lownpt.jxffst(k.jmed) + lownpt.jfsspg(k.jmed) + g) > 0;
-  o.fission = fissile;
-  o.entries = qvzstk.npqvza;
-  o.neutrons = 0;
-  for (int t = 1; t <= qvzstk.npqvza; ++t)
-    if (qvzstk.iloqvz(t) == kNeutron) ++o.neutrons;
+  overflow_site.fission = fissile;
 }
 
 // Groups of the secondaries of one collision, parallel to genstk (entry 0 not used).

@@ -187,7 +187,8 @@ void read_angular_laws(int iaziso, int itemp, int s, const std::string& pwxpath)
   int ch3[3] = {};
   rd.ints(ch3, 3);
   if (ch3[0] < 0 || ch3[0] > static_cast<int>(Pwxang::kContinuum.size()))
-    rd.fault("NUMBER OF CONTINUUM CHANNELS OUTSIDE 0..12");
+    rd.fault("NUMBER OF CONTINUUM CHANNELS OUTSIDE 0.." +
+             std::to_string(Pwxang::kContinuum.size()));
   const int nb = ch3[1], nq = ch3[2];
   if (ch3[0] >= 1 && (nb < 1 || nb > Pwxang::kMaxBand))
     rd.fault("BANDS OF A CONTINUUM LAW OUTSIDE 1..16");

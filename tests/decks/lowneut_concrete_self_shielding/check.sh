@@ -50,8 +50,8 @@ def spectrum(path):
     return out
 
 
-def leak(spec, above=0.0):
-    return sum(v * (hi - lo) * 2 * math.pi for lo, hi, v in spec if lo >= above * (1 - 1e-6))
+def leak(bins, above=0.0):
+    return sum(v * (hi - lo) * 2 * math.pi for lo, hi, v in bins if lo >= above * (1 - 1e-6))
 
 
 shielded, dilute = spectrum(sys.argv[2]), spectrum(sys.argv[3])
