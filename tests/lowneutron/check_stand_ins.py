@@ -110,6 +110,7 @@ class Nuclide:
         self.gam = np.full((ng, ngg), absorb / ngg)
         self.kerma = np.full((ng, 19), 1e-9 * a)
         self.light = np.zeros((ng, 5))
+        self.resev = np.zeros(ng)
         self.nu3 = np.zeros((ng, 3))
         self.chi = np.zeros(ng)
         self.chid = np.zeros(ng)

@@ -58,7 +58,8 @@ def mix(parts):
     """Abundance-weighted sum of nuclide group data: parts = [(nuclide, fraction)]."""
     m = Medium()
     first = parts[0][0]
-    for attr in ("sigt", "S", "M", "Siso", "Sbin", "gam", "kerma", "light", "nu3", "chi", "chid"):
+    for attr in ("sigt", "S", "M", "Siso", "Sbin", "gam", "kerma", "light", "resev", "nu3", "chi",
+                 "chid"):
         setattr(m, attr, sum(f * getattr(n, attr) for n, f in parts))
     m.parts = {k: sum(f * n.parts[k] for n, f in parts) for k in first.parts}
     m.resid = {}
@@ -570,25 +571,35 @@ def finalize(m, nupsc):
         m.t_nuinfo = nu.astype(f32).ravel()
     else:
         m.t_nuinfo = None
-    # residual nuclei
+    # residual nuclei and light particles, per non-elastic non-fission collision (the transport
+    # samples them there, with the weight of such collisions); the reactions with one neutron out,
+    # which the transport takes as scattering, add theirs, so that a group's collisions making
+    # residues (resev) may exceed those: its block then starts with the weight entry (-1, S),
+    # S = resev / base, the residues' weight per such collision, and the probabilities and
+    # means that follow are per collision making residues (S base)
     base = m.parts["nonel"] - fis
     species = sorted(k for k, v in m.resid.items() if np.any(v > 0))
-    if species and np.any(base > 0):
-        words_i, words_f, cum_counts = [], [], []
+    if (species or np.any(m.light > 0)) and np.any(base > 0):
+        cum_counts = []
         count = 0
         pairs = []
         for g in range(NG):
             gp = []
             if base[g] > 0:
+                norm = base[g]
+                if m.resev[g] > base[g] * (1.0 + 1e-6):
+                    s32 = float(f32(m.resev[g] / base[g]))
+                    gp.append((-1, s32))
+                    norm = s32 * base[g]
                 c = 0.0
                 for i, sp in enumerate(species):
                     v = m.resid[sp][g]
                     if v > 0:
-                        c += v / base[g]
+                        c += v / norm
                         gp.append((i + 1, min(c, 1.0)))
                 for k in range(5):
                     if m.light[g, k] > 0:
-                        gp.append((-(k + 2), m.light[g, k] / base[g]))
+                        gp.append((-(k + 2), m.light[g, k] / norm))
             count += 2 * len(gp)
             cum_counts.append(count)
             pairs.append(gp)

@@ -345,6 +345,7 @@ class Tallies:
                                                  "prod", "fis")}
         self.resid = {}
         self.light = np.zeros((ng, 5))
+        self.resev = np.zeros(ng)  # the collisions that make residues or light particles
         self.nu3 = np.zeros((ng, 3))
         self.chi = np.zeros(ng)
         self.chid = np.zeros(ng)
@@ -392,6 +393,7 @@ class Tallies:
         nuc.parts = self.parts
         nuc.resid = self.resid
         nuc.light = self.light
+        nuc.resev = self.resev
         nuc.nu3 = self.nu3
         nuc.chi = self.chi
         nuc.chid = self.chid
@@ -1057,9 +1059,63 @@ def kerma_q(nuc, r):
     return qn
 
 
+# Residues that are not bound and count as what they break into: (A, Z) -> (particles p, d, t,
+# He-3, alpha).  8Be is two alphas, 5He an alpha and a neutron, 5Li a proton and an alpha.
+UNBOUND = {(8, 4): (0, 0, 0, 0, 2), (5, 2): (0, 0, 0, 0, 1), (5, 3): (1, 0, 0, 0, 1)}
+# The break-up flags LR of an inelastic level (MF3) that the residues take: the level breaks up as
+# the reaction MT = LR (LR 39 and 40, conversion and pair emission, leave the target).
+BREAKUP_LR = (22, 23, 24, 25, 28, 29, 30, 32, 33, 34, 35, 36)
+
+
+def reaction_residues(g, nuc, r):
+    """The residues of one collision of reaction r: [(yield per collision, (A, Z) or None, light
+    particle counts p, d, t, He-3, alpha)], the yields per sub-interval or scalars.  Elastic
+    scattering and inelastic scattering to a bound level leave the target and make none;
+    a level that breaks up (its flag LR) gives the products of the reaction LR; the lumped
+    reaction MT5 takes its products from MF6 (the yield of each nucleus); an unbound residue
+    counts as what it breaks into (UNBOUND)."""
+    mt, po = r.mt, r.po
+    if mt in (2, 18):
+        return []
+    if mt == 5:
+        out = []
+        for p in r.prods:
+            if p.zap <= 1:
+                continue
+            za = (p.zap // 1000, p.zap % 1000)
+            y = np.asarray(p.yld(g.esub), dtype=float)
+            if (za[0], za[1]) in LIGHT_ZA:
+                lt = [0] * 5
+                lt[LIGHT_ZA.index(za)] = 1
+                out.append((y, None, tuple(lt)))
+            elif (za[1], za[0]) in UNBOUND:
+                out.append((y, None, UNBOUND[(za[1], za[0])]))
+            else:
+                out.append((y, (za[1], za[0]), (0, 0, 0, 0, 0)))
+        return out
+    if po is None:
+        return []
+    if (51 <= mt <= 91 or mt == 4) and mt in g.tabs:
+        lr = g.tabs[mt].l2
+        po = OUT[lr] if lr in BREAKUP_LR else po
+    if po == OUT[4]:
+        return []
+    zr = nuc.z - (po[1] + po[2] + po[3] + 2 * po[4] + 2 * po[5])
+    ar = nuc.a + 1 - po[0] - (po[1] + 2 * po[2] + 3 * po[3] + 3 * po[4] + 4 * po[5])
+    lt = list(po[1:6])
+    res = None
+    if (ar, zr) in UNBOUND:
+        lt = [a + b for a, b in zip(lt, UNBOUND[(ar, zr)])]
+    elif zr >= 1 and ar >= zr:
+        res = (ar, zr)
+    return [(1.0, res, tuple(lt))]
+
+
 def residues(g, tal, nuc, r):
     """The residue stage of reaction r: its part in the reaction sums (non-elastic, (n,xn),
-    capture, (n,p), (n,alpha), neutron production), its residual nucleus and light particles."""
+    capture, (n,p), (n,alpha), neutron production), its residual nucleus and light particles
+    (reaction_residues; those of the reactions with one neutron out, which the transport takes
+    as scattering, too) and the collisions that make them (resev)."""
     mt, sigw, po = r.mt, r.sigw, r.po
     yld, mult_sub = r.yld, r.mult_sub
     ng = g.ng
@@ -1078,16 +1134,20 @@ def residues(g, tal, nuc, r):
                 add_sig(parts["pna"], sigw)
             if po is not None and po[0] >= 2:
                 add_sig(parts["pxn"], sigw)
-            if po is not None:
-                zr = nuc.z - (po[1] + po[2] + po[3] + 2 * po[4] + 2 * po[5])
-                ar = nuc.a + 1 - po[0] - (po[1] + 2 * po[2] + 3 * po[3] + 3 * po[4] + 4 * po[5])
-                if zr >= 1 and ar >= zr:
-                    key = (ar, zr)
-                    resid.setdefault(key, np.zeros(ng))
-                    add_sig(resid[key], sigw)
-                for k in range(5):
-                    if po[k + 1]:
-                        add_sig(light[:, k], sigw * po[k + 1])
+        made = reaction_residues(g, nuc, r)
+        nres = np.zeros(len(sigw))
+        for y, res, lt in made:
+            w = sigw * y
+            if res is not None:
+                resid.setdefault(res, np.zeros(ng))
+                add_sig(resid[res], w)
+                nres = nres + y
+            for k in range(5):
+                if lt[k]:
+                    add_sig(light[:, k], w * lt[k])
+        if made:
+            # one collision each, or as many as its residual nuclei where their yields sum above 1
+            add_sig(tal.resev, sigw * np.maximum(nres, 1.0))
     add_sig(parts["prod"], sigw * mult_sub)
 
 
@@ -1182,6 +1242,11 @@ def process(path, tsl=None, log=None):
                          "%d group(s) and kerma class(es) (largest %.3g MeV per collision "
                          "weighted by barn); set to 0" % (neg.sum(), -1e3 * tal.kerma[neg].min()))
         tal.kerma[neg] = 0.0
+    lost = (tal.resev > 0) & (tal.parts["nonel"] - tal.parts["fis"] <= 0)
+    if lost.any():
+        # the transport samples residues in the non-elastic collisions: without them none
+        nuc.notes.append("residues: %d group(s) make residues or light particles without a "
+                         "non-elastic non-fission reaction; they are not counted there" % lost.sum())
     tal.store(nuc)
     return nuc
 
