@@ -291,7 +291,7 @@ void analogue(double ekneu, double planeu, bool lcnene, double wate, int ig, int
       if (lfsslw) {
         lnfrnc(ig, ekneu, imed, e.iztrgt, e.iamass, lrsncs);
       } else {
-        lnrsnc(ig, imed, lrsncs);
+        lnrsnc(ig, imed, lrsncs, wrsnc);
         clean_explicit(lrsncs);
       }
     }
@@ -329,7 +329,7 @@ void analogue(double ekneu, double planeu, bool lcnene, double wate, int ig, int
     g.tv = 0;
     tkniel = 0;
     wrsnc = wate;
-    if (lrsncs) lnrsnc(ig, imed, lrsncs);
+    if (lrsncs) lnrsnc(ig, imed, lrsncs, wrsnc);
     Resnuc& r = resnuc;
     r.ievpro = 0;
     if (r.ibres == 14 && r.icres == 6) r.ibres = r.icres = 0;
@@ -347,7 +347,7 @@ void analogue(double ekneu, double planeu, bool lcnene, double wate, int ig, int
     g.tv = 0;
     tkniel = 0;
     wrsnc = wate;
-    if (lrsncs) lnrsnc(ig, imed, lrsncs);
+    if (lrsncs) lnrsnc(ig, imed, lrsncs, wrsnc);
     Resnuc& r = resnuc;
     r.iev4he = 0;
     if (r.ibres == 7 && r.icres == 3) r.ibres = r.icres = 0;
@@ -530,8 +530,11 @@ void residual_weights(int ig, double ekneu, double wate, int imed, bool& lfsslw,
   if (lfsslw) e.pronel = std::max(e.pronel, e.profis);
   const double pnelnf = e.pronel - e.profis;
   wrsnc = max0(pnelnf * wate);
-  if (rdcycm.ldordc && e.pronel < 0.1) {
-    const double whelp = e.pronel / 0.1;
+  // The roulette of rare residues takes the collisions making residues, those of the reactions
+  // with one neutron out too (the group's residue weight, applied by lnrsnc).
+  const double pres = e.profis + pnelnf * lnrsnw(ig, imed);
+  if (rdcycm.ldordc && pres < 0.1) {
+    const double whelp = pres / 0.1;
     if (flrndm() < whelp) {
       wrsnc = max0(safe_div(wrsnc, whelp));
       wfiss = max0(safe_div(wfiss, whelp));
@@ -551,10 +554,10 @@ void residual_weights(int ig, double ekneu, double wate, int imed, bool& lfsslw,
       wrsnc = safe_div(e.pronel * wrsnc, pnelnf);
       if (e.lnpnit) flabrt("EVENEU", "LNPNIT && LFSSLW");
       if (e.lbor10) flabrt("EVENEU", "LBOR10 && LFSSLW");
-      lnrsnc(ig, imed, lrsncs);
+      lnrsnc(ig, imed, lrsncs, wrsnc);
     }
   } else {
-    lnrsnc(ig, imed, lrsncs);
+    lnrsnc(ig, imed, lrsncs, wrsnc);
     clean_explicit(lrsncs);
   }
   lfsslw = lfsslw && wfiss >= 1e-30;
@@ -1099,6 +1102,7 @@ bool outgoing(int& ig, double& ekneu, double& planeu, double& u, double& v, doub
         g.tv += ekepro;
       } else {
         resnuc.ievpro = 1;
+        resnuc.lrecpt = true; // not a light nucleus the residual-nuclei scoring counts
         wrsnc = wate;
         lrsncs = e.lrsold;
         g.tv += ekepro;
@@ -1165,6 +1169,7 @@ void eveneu(int& ig, double& ekneu, double& planeu, double& u, double& v, double
   r.ibres = r.icres = r.ismres = r.ihyres = 0;
   r.ptres = 0;
   r.ievpro = r.ievdeu = r.ievtri = r.iev3he = r.iev4he = 0;
+  r.lrecpt = false;
   r.ichbln = 0;
   g.np = g.np0 = 0;
   g.tv = g.tvcms = g.tvheav = 0;

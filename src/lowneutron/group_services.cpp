@@ -76,19 +76,38 @@ int igsttn_library(double ekin) {
   return igsttn(ekin, 1, lowneu.nmgp, [base](int g) { return blnkcm.dget(base + g); });
 }
 
-void lnrsnc(int ig, int imat, bool& lrsncs) {
+namespace {
+
+// First and last pool word of the entries of group ig in the residual table at klnrnc.
+void residual_entries(long klnrnc, int ig, long& kazig0, long& kazig1) {
+  const int nazrsd = blnkcm.iget(klnrnc + 2);
+  const long kazgrp = klnrnc + 2 * static_cast<long>(nazrsd) + 2;
+  const int nmgp = lowneu.nmgp;
+  kazig0 = kazgrp + nmgp + (ig > 1 ? blnkcm.iget(kazgrp + ig - 1) : 0);
+  kazig1 = kazgrp + nmgp + blnkcm.iget(kazgrp + ig);
+}
+
+} // namespace
+
+double lnrsnw(int ig, int imat) {
+  const long klnrnc = lowneu.klnrnc(imat);
+  if (klnrnc <= 0) return 1;
+  long kazig0 = 0, kazig1 = 0;
+  residual_entries(klnrnc, ig, kazig0, kazig1);
+  if (kazig0 + 1 < kazig1 && blnkcm.iget(kazig0 + 1) == -1) return blnkcm.fget(kazig0 + 2);
+  return 1;
+}
+
+void lnrsnc(int ig, int imat, bool& lrsncs, double& wrsnc) {
   Resnuc& r = resnuc;
   r.ievneu = r.ievpro = r.ievdeu = r.ievtri = r.iev3he = r.iev4he = 0;
   r.icres = r.ibres = r.istres = r.ismres = r.ihyres = 0;
   higfis.nfiss = 0;
   r.lrnfss = r.lfragm = false;
   const long klnrnc = lowneu.klnrnc(imat);
-  const int nazrsd = blnkcm.iget(klnrnc + 2);
   const long kazrnc = klnrnc + 2;
-  const long kazgrp = klnrnc + 2 * static_cast<long>(nazrsd) + 2;
-  const int nmgp = lowneu.nmgp;
-  const long kazig0 = kazgrp + nmgp + (ig > 1 ? blnkcm.iget(kazgrp + ig - 1) : 0);
-  const long kazig1 = kazgrp + nmgp + blnkcm.iget(kazgrp + ig);
+  long kazig0 = 0, kazig1 = 0;
+  residual_entries(klnrnc, ig, kazig0, kazig1);
   double rnsamp = flrndm();
   for (long i = kazig0 + 1; i < kazig1; i += 2) {
     const int idrsdl = blnkcm.iget(i);
@@ -99,6 +118,9 @@ void lnrsnc(int ig, int imat, bool& lrsncs) {
         r.icres = blnkcm.iget(kazrnc + 2L * idrsdl);
         rnsamp = 1e30;
       }
+    } else if (idrsdl == -1) {
+      // The weight entry (the reader allows it only as the group's first pair).
+      wrsnc *= brnchn;
     } else if (idrsdl < 0) {
       const double xi = flrndm();
       const int n = brnchn > 1 ? sampled_count(brnchn, xi) : (xi < brnchn ? 1 : 0);

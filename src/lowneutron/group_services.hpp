@@ -58,8 +58,15 @@ int igsttn_library(double ekin);
 
 // Residual nucleus and evaporated light particles of a non-elastic reaction of a neutron of
 // group ig on low-energy medium imat, sampled from the medium's residual table into resnuc;
-// lrsncs: a residual or a light particle heavier than a proton was produced.
-void lnrsnc(int ig, int imat, bool& lrsncs);
+// lrsncs: a residual or a light particle heavier than a proton was produced.  wrsnc, the
+// weight of the residues, is multiplied by the group's weight entry (lnrsnw).
+void lnrsnc(int ig, int imat, bool& lrsncs, double& wrsnc);
+
+// The residues' weight per non-elastic collision of group ig on medium imat: the value of the
+// group's weight entry (code -1, its first pair), which the library writes where the reactions
+// with one neutron out make residues too and the collisions making residues outnumber the
+// non-elastic ones; 1 without such an entry (and for a medium without residual table).
+double lnrsnw(int ig, int imat);
 
 // Split of the kerma tv of fissile group ig of medium imed among fission (tvfiss), (n,xn)
 // (tvnxn) and the other non-elastic reactions (tvoine), and the delayed neutrons per fission

@@ -891,10 +891,19 @@ void self_shield(const std::string& library, std::span<const bool> used) {
           };
           const long from = g0 + nmgp + (g > 1 ? word(g0 + g - 1) : 0) + 1;
           const long to = g0 + nmgp + word(g0 + g);
-          const double base = nonel - pfis, base_new = nonel_new - pfis * ffi;
+          double base = nonel - pfis, base_new = nonel_new - pfis * ffi;
           double prev = 0, run = 0;
           if (base > 0 && base_new > 0) {
-            for (long w = from; w + 1 <= to; w += 2) {
+            // A group with a weight entry holds its values per collision making residues, S
+            // base; the shielding changes those by the change of the non-elastic collisions.
+            if (from + 1 <= to && word(from) == -1) {
+              const double sw = as_float(word(from + 1));
+              const double made = sw * base, made_new = made + base_new - base;
+              if (made_new > 0) word(from + 1) = as_word(static_cast<float>(made_new / base_new));
+              base = made;
+              base_new = made_new;
+            }
+            for (long w = from; w + 1 <= to && base_new > 0; w += 2) {
               const int sp = word(w);
               const double v = as_float(word(w + 1));
               if (sp > 0) {

@@ -377,7 +377,10 @@ void check_table_values(Header h, Header file, long p) {
 // The residual-nuclei block of nusdum words from pool word k + 1 (k = klnrnc): the species
 // count, the species' mass and atomic numbers, the cumulative pair counts of the groups and the
 // pairs (species index, value) within the block; an index of 1..s names a species, -2..-6 a
-// light nucleus, 0 an empty entry.
+// light nucleus, 0 an empty entry; -1, only as a group's first pair, is its weight entry: the
+// residues' weight per non-elastic collision where the collisions making residues outnumber
+// those (the reactions with one neutron out add theirs), the group's values being per
+// collision making residues.
 void check_residuals(long k, long nusdum, int ngrpn) {
   const int s = blnkcm.iget(k + 2);
   if (s < 0 || 2 + 2L * s + ngrpn > nusdum)
@@ -398,10 +401,13 @@ void check_residuals(long k, long nusdum, int ngrpn) {
             " OUT OF ORDER OR OUTSIDE THE BLOCK");
     for (long w = g0 + ngrpn + before + 1; w < g0 + ngrpn + cum; w += 2) {
       const int idx = blnkcm.iget(w);
-      if (idx > s || idx < -6 || idx == -1)
+      const bool first = w == g0 + ngrpn + before + 1;
+      if (idx > s || idx < -6 || (idx == -1 && !first))
         fault("RESIDUAL SPECIES INDEX " + std::to_string(idx) + " OF GROUP " + std::to_string(ig) +
-              " OUTSIDE -6..-2, 0, 1.." + std::to_string(s));
-      if (idx > 0)
+              " OUTSIDE -6..-2, 0, 1.." + std::to_string(s) + " (-1 FIRST)");
+      if (idx == -1)
+        check_pool_reals(w + 1, 1, 1e-30, 1e30, "RESIDUE WEIGHT PER NON-ELASTIC COLLISION");
+      else if (idx > 0)
         check_pool_reals(w + 1, 1, 0, 1.00001, "RESIDUAL CUMULATIVE PROBABILITY");
       else if (idx < 0)
         check_pool_reals(w + 1, 1, 0, 100, "MEAN NUMBER OF LIGHT NUCLEI");

@@ -46,6 +46,7 @@ struct Resnuc {
   rt::FArray<int, rt::Dim{1, 4}> khyres{}; // particle codes of the bound hyperons
   bool lrnfss = false;                     // the interaction ended in fission
   bool lfragm = false;                     // the residual broke up into fragments
+  bool lrecpt = false; // ievpro is the elastic recoil of hydrogen, not a reaction product
 };
 inline Resnuc resnuc;
 

@@ -218,12 +218,17 @@ void stprnc(double xx, double yy, double zz, int mreg, double wernc0, int icall)
     record({q.ibres, q.icres, q.ismres, q.ihyres, q.ekres, q.amnres, q.pxres, q.pyres, q.pzres,
             q.ptres},
            wernc0, c);
-  if (icall < 0) {
-    light(q.ievpro, 1, 1, wernc0, c);
+  // The light nuclei the reaction made and no transport follows: those of explicit and
+  // point-wise events (icall < 0) and of group-wise collisions (1006), whose counts come from
+  // the library's residue tables (a hydrogen recoil proton below its threshold is no product).
+  if (icall < 0 || icall == 1006) {
+    if (!(icall == 1006 && q.lrecpt)) light(q.ievpro, 1, 1, wernc0, c);
     light(q.ievdeu, 2, 1, wernc0, c);
     light(q.ievtri, 3, 1, wernc0, c);
     light(q.iev3he, 3, 2, wernc0, c);
     light(q.iev4he, 4, 2, wernc0, c);
+  }
+  if (icall < 0) {
     if (q.lrnfss || q.lfragm || (icall == -1006 && trackr.lfsssc)) {
       const Higfis& f = higfis;
       const int nf = std::clamp(f.nfiss, 0, Higfis::mxfiss);

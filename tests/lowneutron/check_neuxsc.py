@@ -205,7 +205,10 @@ def check_medium(m, ints, reals):
             hi = g0 + 260 + int(cum[g])
             c = [float(reals[j + 1]) for j in range(lo + 1, hi + 1, 2) if ints[j] > 0]
             idx = [int(ints[j]) for j in range(lo + 1, hi + 1, 2)]
-            check(all(1 <= i <= nsp or -6 <= i <= -2 for i in idx), tag + ": residual species index")
+            check(all(1 <= i <= nsp or -6 <= i <= -2 or (i == -1 and j == 0) for j, i in enumerate(idx)),
+                  tag + ": residual species index (-1, the weight entry, first)")
+            check(not idx or idx[0] != -1 or float(reals[lo + 2]) >= 1.0,
+                  tag + ": residue weight entry of group %d at least 1" % (g + 1))
             check(all(b >= a for a, b in zip(c, c[1:])) and all(x <= 1 + 1e-6 for x in c),
                   tag + ": cumulative residual probabilities, group %d" % (g + 1))
     return sigt, pnabs, m.partials
