@@ -8,7 +8,8 @@ sections of the evaluations:
     reference is at least 1e-3 of its largest value within 3 %.  In the groups below 5 kT the
     library weights by the Maxwellian of 296 K, the reference by 1/E: there the ratio is that of
     a 1/v cross section under the two weightings (0.695 in the lowest group), within 3 %;
-  - LITHIU-7 against its own MT203-207, and LITHIU-6, whose evaluation has none, against the
+  - LITHIU-7 against its own MT203-207 (less, for 4He, the two alphas of the 8Li of its capture,
+    which decays into them), and LITHIU-6, whose evaluation has none, against the
     sums of its reactions: 3H (n,t)alpha (MT105); 2H (n,n'd)alpha (MT32); 4He MT105, MT32 and
     (n,2np)alpha (MT41); 1H (n,p) (MT103) and MT41; the same rule, group averages of the
     evaluation's sections with the library's own weighting (the generator's integration grid).
@@ -145,6 +146,10 @@ def main():
                 mt = 203 + k
                 if ev.has(3, mt):
                     want[:, k] = g.gavg(ev.mf3(mt)(g.e))
+                if mt == 207:
+                    # the evaluation's 4He counts the two alphas of the 8Li its capture makes,
+                    # which RADDECAY makes when 8Li decays (beta-delayed two-alpha decay)
+                    want[:, k] -= 2 * g.gavg(g.sig[102])
             else:
                 for mt, n in LI6_SUMS[k].items():
                     want[:, k] += n * g.gavg(g.sig[mt])

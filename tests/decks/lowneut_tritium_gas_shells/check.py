@@ -27,7 +27,8 @@ import tempfile
 
 WORK, VORAN, FOLDER = sys.argv[1], os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3])
 REPO = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", ".."))
-DATA = os.path.join(os.path.dirname(VORAN), "data")
+# the installation directory of the run: VRUPRO where the caller sets it, else the build's
+DATA = os.environ.get("VRUPRO") or os.path.join(os.path.dirname(VORAN), "data")
 sys.argv = [sys.argv[0], REPO, DATA]  # the arguments the library's readers take
 sys.path.insert(0, os.path.join(REPO, "tests", "lowneutron"))
 sys.path.insert(0, os.path.join(REPO, "tools"))
@@ -79,7 +80,6 @@ def run(seed):
     with open(os.path.join(work, "fort.1"), "w") as f:
         f.write(UNACCEPTED_SEED_FILE)
     env = dict(os.environ)
-    env.pop("VRUPRO", None)
     with open(os.path.join(work, "deck.inp")) as fin:
         p = subprocess.run([VORAN], stdin=fin, cwd=work, env=env, capture_output=True, text=True,
                            errors="replace")
