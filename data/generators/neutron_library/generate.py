@@ -114,9 +114,15 @@ Processing and its simplifications:
     without outgoing neutron, those with a charged particle, (n,p), (n,alpha), the 4.43 MeV level
     of carbon-12, total damage, elastic damage, inelastic damage, damage of the reactions without
     outgoing neutron (GeV per collision);
-  - residual nuclei from the reaction types (MT), conditional on a non-elastic, non-fission
-    reaction; light particles as mean numbers per such reaction; the lumped production reaction
-    MT5 of some stand-in files adds its neutrons and photons but no residual nuclei;
+  - residual nuclei and light particles (p, d, t, He-3, alpha) of every reaction but elastic
+    and inelastic scattering to a bound level, from the reaction types (MT), a level's break-up
+    flag LR (Li-7's (n,n't)alpha, C-12's three alphas) and, for the lumped production reaction
+    MT5, its MF6 yields; an unbound residue counts as what it breaks into (8Be two alphas, 5He
+    an alpha, 5Li a proton and an alpha); residual probabilities and light-particle means per
+    non-elastic, non-fission reaction, and where the reactions with one neutron out ((n,np),
+    (n,nd), (n,n'alpha), ...), transported as scatterings, make the collisions that leave
+    residues outnumber those, per collision leaving residues with the group's weight entry
+    (-1, S) first (medium.finalize);
   - every section is evaluated with its own interpolation law at two Gauss points (in ln E) of
     each interval between all tabulated points, resonance grids and sub-group limits, so that
     jumps fall on the interval limits; the groups are sums over the intervals;

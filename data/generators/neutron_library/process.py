@@ -1134,10 +1134,13 @@ def residues(g, tal, nuc, r):
                 add_sig(parts["pna"], sigw)
             if po is not None and po[0] >= 2:
                 add_sig(parts["pxn"], sigw)
-        made = reaction_residues(g, nuc, r)
+        made = False
         nres = np.zeros(len(sigw))
-        for y, res, lt in made:
+        for y, res, lt in reaction_residues(g, nuc, r):
             w = sigw * y
+            if not np.any(w > 0):
+                continue  # the reaction makes none in the library's groups (MT5 above them)
+            made = True
             if res is not None:
                 resid.setdefault(res, np.zeros(ng))
                 add_sig(resid[res], w)
