@@ -9,6 +9,7 @@
 #include <cmath>
 #include <vector>
 
+#include "lowneutron/group_services.hpp"
 #include "lowneutron/lowneutron_fixture.hpp"
 #include "lowneutron/xsread.hpp"
 #include "numerics/random.hpp"
@@ -204,6 +205,42 @@ TEST_F(Eveneu, AnalogueTwoBodyReactionsConserve) {
 }
 
 // Biased downscattering past the region's limit group: the bias factors double up to 20.
+// A group's residue block led by the weight entry (-1, 4): lnrsnw gives the weight, lnrsnc
+// multiplies the residues' weight by it and draws no particle for it; the other groups keep the
+// weight 1.  The fixture's groups hold (1, 0.25), (2, 1), (-6, 0.125): the first pair of group 1
+// becomes the weight entry, so that its residue is species 2 (A 28, Z 13) and its alphas a
+// mean of 0.125.
+TEST_F(Eveneu, ResidueWeightEntry) {
+  const long klnrnc = lowneu.klnrnc(1);
+  ASSERT_GT(klnrnc, 0);
+  const long kazgrp = klnrnc + 2 * static_cast<long>(blnkcm.iget(klnrnc + 2)) + 2;
+  const long first = kazgrp + lowneu.nmgp + 1; // group 1's first pair
+  ASSERT_EQ(blnkcm.iget(first), 1);
+  blnkcm.iset(first, -1);
+  blnkcm.fset(first + 1, 4.0f);
+  EXPECT_EQ(lnrsnw(1, 1), 4.0);
+  EXPECT_EQ(lnrsnw(2, 1), 1.0);
+  constexpr int n = 40000;
+  int alphas = 0;
+  for (int i = 0; i < n; ++i) {
+    bool lrsncs = true;
+    double w = 0.5;
+    lnrsnc(1, 1, lrsncs, w);
+    ASSERT_EQ(w, 2.0);
+    ASSERT_EQ(resnuc.ibres, 28);
+    ASSERT_EQ(resnuc.icres, 13);
+    ASSERT_EQ(resnuc.ievpro + resnuc.ievdeu + resnuc.ievtri + resnuc.iev3he, 0);
+    ASSERT_TRUE(lrsncs);
+    alphas += resnuc.iev4he;
+  }
+  const double p = 0.125, sd = std::sqrt(p * (1 - p) / n);
+  EXPECT_NEAR(static_cast<double>(alphas) / n, p, 4 * sd);
+  bool lrsncs = true;
+  double w = 0.5;
+  lnrsnc(2, 1, lrsncs, w);
+  EXPECT_EQ(w, 0.5);
+}
+
 TEST_F(Eveneu, BiasedDownscatteringFactors) {
   // Group 1 gets eight transfer entries of probability 0.1 at free pool words.
   const long rows = addrcm.kblnkl + 10;

@@ -343,6 +343,17 @@ TEST_F(Xsread, RefusesDefectiveLibraries) {
        "0, 1..2"},
       {"residual Z above A", with_residuals, put(37, 3, std::int32_t{40}),
        "RECORD 37 (LIBRARY MEDIUM 3 CHARLIE): RESIDUAL SPECIES 1 HAS A = 27, Z = 40"},
+      // The weight entry (-1) is a group's first pair only, and its weight positive.
+      {"residue weight entry not first", with_residuals, put(37, 13, std::int32_t{-1}),
+       "RECORD 37 (LIBRARY MEDIUM 3 CHARLIE): RESIDUAL SPECIES INDEX -1 OF GROUP 1 OUTSIDE "
+       "-6..-2, 0, 1..2 (-1 FIRST)"},
+      {"residue weight 0", with_residuals,
+       [=] {
+         put(37, 11, std::int32_t{-1})();
+         put(37, 12, 0.0f)();
+       },
+       "RECORD 37 (LIBRARY MEDIUM 3 CHARLIE): RESIDUE WEIGHT PER NON-ELASTIC COLLISION IS 0, "
+       "OUTSIDE [1e-30, 1e+30]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
