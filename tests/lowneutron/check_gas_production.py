@@ -16,6 +16,7 @@ sections of the evaluations:
 
 usage: check_gas_production.py <source dir> <data dir>
 """
+import atexit
 import csv
 import lzma
 import os
@@ -41,6 +42,7 @@ NAMES = ["1H", "2H", "3H", "3He", "4He"]
 LI6_SUMS = [{41: 1, 103: 1}, {32: 1}, {105: 1}, {}, {105: 1, 32: 1, 41: 1}]
 FAILS = []
 TMP = tempfile.mkdtemp(prefix="gas_production")
+atexit.register(shutil.rmtree, TMP, True)  # the extracted evaluations go with the run
 
 
 def check(cond, what):
