@@ -252,8 +252,10 @@ void ev1hpw(int& ig, double& ekneu, double& planeu, double& u, double& v, double
     r.ekres = 0;
     r.ptres = r.pxres = r.pyres = r.pzres = 0;
     r.ichbln = -1;
-    wrsnc = 0;
-    lrsncs = false;
+    // The deuteron is counted at the reaction (the recoil protons of scattering are no products).
+    pwlcnt();
+    wrsnc = watold;
+    lrsncs = lrsold;
     wcinou = -watold;
     return;
   }

@@ -17,6 +17,7 @@
 #include "input/run_cards.hpp"
 #include "lowneutron/eveneu.hpp"
 #include "lowneutron/group_services.hpp"
+#include "lowneutron/pointwise_events.hpp"
 #include "lowneutron/xtlwnt.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/random.hpp"
@@ -366,7 +367,9 @@ bool collision(double& ekin, double& wate, double& txx, double& tyy, double& tzz
   }
   if (lrsncs) {
     double amount = wrsnc;
-    if (parevt.lheavy && lexplc) {
+    // The explicit path takes the light nuclei of the emission counters too; a point-wise event
+    // has counted its own light products there, whether or not heavy fragments are transported.
+    if ((parevt.lheavy || k.lcnint) && lexplc) {
       ++tr.ltrack;
       stprnc(xx, yy, zz, k.mreg, amount, -1006);
       --tr.ltrack;
@@ -524,6 +527,7 @@ bool collision(double& ekin, double& wate, double& txx, double& tyy, double& tzz
       q.raddly(t) = rdcycm.dlrdcy;
       q.wtqvz(t) = g.wei(np);
       q.lfrphn(t) = false;
+      q.lcntrk(t) = k.lcnint && pwlcnd(g.kpart(np));
       q.dchqvz(t) = 0;
       int zero = 0;
       geohsm(k.ihsint, 1, 0, zero);

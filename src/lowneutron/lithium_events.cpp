@@ -220,6 +220,8 @@ void e6lipw(int& ig, double& ekneu, double& planeu, double& u, double& v, double
       add(igsec, 1, p.t1, amp, p.q1, weight);
       add_heavy(6, 2, amnhe6, p.t2, amnhe6, p.q2, weight);
     }
+    // The triton and alpha of (n,t), the proton of (n,p), counted at the reaction.
+    pwlcnt();
     g.tv = 0;
     r.ibres = r.icres = 0;
     r.ekres = 0;

@@ -433,6 +433,7 @@ void evpwxs(int& ig, double& ekneu, double& planeu, double& u, double& v, double
     lcnene = wnout > 1e-30;
   }
   // Other channels have no final state here: the charge check below stops the run.
+  if (ich != kpwxel) pwlcnt();
 
   if (r.ibres != 0) {
     r.ptres = std::sqrt(r.pxres * r.pxres + r.pyres * r.pyres + r.pzres * r.pzres);
@@ -446,6 +447,82 @@ void evpwxs(int& ig, double& ekneu, double& planeu, double& u, double& v, double
   for (int k = 1; k <= fheavy.npheav; ++k) icharge += fheavy.icheav(fheavy.kheavy(k));
   if (icharge != r.ichtar) flabrt("EVPWXS", "CHARGE BALANCE");
   wcinou = (r.icres + r.ichbln) * wrsnc;
+}
+
+namespace {
+
+// Adds n nuclei (A, Z) of the light ones to the emission counters; false for any other nucleus.
+bool count_light(int ia, int iz, int n) {
+  Resnuc& r = resnuc;
+  if (ia == 1 && iz == 1)
+    r.ievpro += n;
+  else if (ia == 2 && iz == 1)
+    r.ievdeu += n;
+  else if (ia == 3 && iz == 1)
+    r.ievtri += n;
+  else if (ia == 3 && iz == 2)
+    r.iev3he += n;
+  else if (ia == 4 && iz == 2)
+    r.iev4he += n;
+  else
+    return false;
+  return true;
+}
+
+// What an unbound residue (A, Z) breaks into: alphas and protons; false for a bound nucleus.
+bool unbound(int ia, int iz, int& nalpha, int& nproton) {
+  nalpha = nproton = 0;
+  if (ia == 8 && iz == 4)
+    nalpha = 2;
+  else if (ia == 5 && iz == 2)
+    nalpha = 1;
+  else if (ia == 5 && iz == 3)
+    nalpha = nproton = 1;
+  else
+    return false;
+  return true;
+}
+
+} // namespace
+
+void pwlcnt() {
+  const Genstk& g = genstk;
+  Fheavy& h = fheavy;
+  for (int k = 1; k <= g.np; ++k) {
+    const int kp = g.kpart(k);
+    if (kp == 1 || (kp <= -3 && kp >= -6)) count_light(paprop.ibarch(kp), paprop.ichrge(kp), 1);
+  }
+  for (int n = 1; n <= h.npheav; ++n) {
+    const int kh = h.kheavy(n);
+    if (kh < 1 || kh > dimpar::kxheav) continue;
+    const int ia = h.ibheav(kh), iz = h.icheav(kh);
+    if (kh <= 6) {
+      count_light(ia, iz, 1);
+      continue;
+    }
+    int na = 0, np = 0;
+    if (unbound(ia, iz, na, np)) {
+      count_light(4, 2, na);
+      count_light(1, 1, np);
+    } else if (ia >= 2 && ia <= 4 && count_light(ia, iz, 1)) {
+      // A light residue is the fragment of its kind (transported and marked as such).
+      const int kind = ia == 2 ? 3 : ia == 4 ? 6 : iz == 1 ? 4 : 5;
+      h.kheavy(n) = kind;
+      if (h.amnhea(kind) > 0) h.pheavy(n) = pwk::momentum(h.tkheav(n), h.amnhea(kind));
+    } else if (ia == 1 && iz == 1) {
+      count_light(ia, iz, 1);
+    }
+  }
+}
+
+bool pwlcnd(int kpart) {
+  if (kpart == 1 || (kpart <= -3 && kpart >= -6)) return true;
+  // An unbound residue, stacked under its encoded identity.
+  if (kpart > -100000) return false;
+  const int c = -kpart;
+  const int ia = (c % 100000) / 100, iz = (c % 10000000) / 100000;
+  int na = 0, np = 0;
+  return unbound(ia, iz, na, np) || (ia == 1 && iz == 1);
 }
 
 } // namespace voran

@@ -95,6 +95,20 @@ void evpwxs(int& ig, double& ekneu, double& planeu, double& u, double& v, double
             double& wninou, double& wcinou, double& wfiss, double& wrsnc, double& tkniel,
             double& tkrnie, double& tkedpa, bool& lfsslw, bool& lrsncs, bool& lexplc, bool& lcnene);
 
+// ---- Light nuclei of the reactions ----------------------------------------------------------
+
+// Counts the light nuclei (1H, 2H, 3H, 3He, 4He) that the point-wise reaction just built has made
+// in the emission counters of resnuc (ievpro .. iev4he), where the residual-nuclei estimators
+// take them, at the reaction: the charged particles in genstk and the fragments in fheavy. A
+// light residue left as a generic fragment becomes the fragment of its kind; an unbound residue
+// counts as what it breaks into (8Be two alphas, 5He an alpha, 5Li a proton and an alpha) and is
+// transported whole.
+void pwlcnt();
+// True when a product of code kpart of a point-wise event is a light nucleus that the event has
+// counted (or a recoil, which is no product): the stack marks it, so that it is not counted
+// again where it stops.
+bool pwlcnd(int kpart);
+
 // ---- Group-wise generators -------------------------------------------------------------------
 
 // mggam photons of weight wgout from the gamma-production row of group ig of medium imed

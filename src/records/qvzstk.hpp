@@ -46,6 +46,11 @@ struct Qvzstk {
   int npqvza = 0;                 // stack pointer
   int nstaol = 0;                 // entry holding the copy of the current particle
   int igroun = 0;                 // group of the particle being transported
+
+  // A light nucleus already counted as a residual nucleus at the reaction that made it (a
+  // product of a point-wise low-energy-neutron event), or a recoil of such an event, which is no
+  // product: it is not counted where it stops.
+  rt::FArray<bool, ent> lcntrk{};
 };
 inline Qvzstk qvzstk;
 

@@ -304,6 +304,7 @@ void zeroin() {
   qvzstk.nevent.fill(0);
   qvzstk.numpar.fill(0);
   qvzstk.lraddc.fill(false);
+  qvzstk.lcntrk.fill(false);
   qvzstk.lfrphn.fill(false);
   qvzstk.lchqvz.fill(false);
 

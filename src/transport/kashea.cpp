@@ -35,6 +35,7 @@
 #include "records/paprop.hpp"
 #include "records/parem.hpp"
 #include "records/qvzmat.hpp"
+#include "records/qvzstk.hpp"
 #include "records/rdcycm.hpp"
 #include "records/resnuc.hpp"
 #include "records/rrcoun.hpp"
@@ -161,12 +162,16 @@ void set_residual_identity() {
   resnuc.ismres = resnuc.ihyres = 0;
 }
 
+// The fragment is a light nucleus counted at the reaction that made it: the copy of the stack
+// entry taken for transport says so (fragments handed over directly by a collision are not).
+bool counted_at_reaction() { return qvzstk.lcntrk(0); }
+
 // Stop at birth (at_birth) or at the end of the range.
 Next stop_at_rest(bool at_birth) {
   KasheaState& s = kshst;
   Trackr& t = trackr;
   t.wcinou = fheavy.icheav(s.ij) * s.wee;
-  if (flgsco.lrnstp) {
+  if (flgsco.lrnstp && !counted_at_reaction()) {
     if (at_birth) {
       resnuc.amnres = fheavy.amnhea(s.ij);
       resnuc.ekres = 0;
@@ -189,7 +194,7 @@ Next stop_below_threshold() {
   s.pla = s.ekin = 0;
   sumcou.edpsco(3, s.iprodc) += s.enwg;
   if (s.enwg > 0) geoden(208, s.xx, s.yy, s.zz, s.mreg, s.enwg, 10131, s.llo, s.enwg, 0);
-  if (flgsco.lrnstp) {
+  if (flgsco.lrnstp && !counted_at_reaction()) {
     set_residual_identity();
     score_residual();
   }

@@ -60,6 +60,7 @@ void kill_top() {
   q.aknshr(t) = -2;
   q.igroup(t) = 0;
   q.lfrphn(t) = false;
+  q.lcntrk(t) = false;
   --q.npqvza;
 }
 

@@ -37,6 +37,7 @@ void rsfstk() {
   s.lfrphn(n) = false;
   s.lraddc(n) = false;
   s.lchqvz(n) = false;
+  s.lcntrk(n) = false;
   s.igroup(n) = 0;
   s.dchqvz(n) = 0.0;
   s.aknshr(n) = -2.0;
@@ -97,6 +98,7 @@ void dplstk(int lstkld, int lstknw) {
   s.lraddc(n) = s.lraddc(o);
   s.lfrphn(n) = s.lfrphn(o);
   s.lchqvz(n) = s.lchqvz(o);
+  s.lcntrk(n) = s.lcntrk(o);
 }
 
 void gtrdpr() {

@@ -33,6 +33,7 @@
 #include "records/paprop.hpp"
 #include "records/prvsdc.hpp"
 #include "records/qvzmat.hpp"
+#include "records/qvzstk.hpp"
 #include "records/resnuc.hpp"
 #include "records/rrcoun.hpp"
 #include "records/sumcou.hpp"
@@ -514,7 +515,8 @@ Kstep kaskad_at_rest() {
   // Protons, ions, neutrinos and the light stable codes.
   const double eneffc = paprop.amdisc(s.ij) + s.ekin;
   if (eneffc < kZero) {
-    if (flgsco.lrnstp && (s.ij == 1 || s.ij < -1)) {
+    // A light nucleus counted at the reaction that made it is not counted again here.
+    if (flgsco.lrnstp && (s.ij == 1 || s.ij < -1) && !qvzstk.lcntrk(0)) {
       resnuc.icres = paprop.ichrge(s.ij);
       resnuc.ibres = paprop.ibarch(s.ij);
       resnuc.ismres = resnuc.ihyres = 0;

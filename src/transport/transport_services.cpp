@@ -175,6 +175,8 @@ void flnwst(int ispltt, int irclon, int ltclon, bool lrsign, double ekin, double
     s.tzpol(n) = t.cztrpl;
     s.wtqvz(n) = t.wtrack;
     s.lfrphn(n) = false;
+    // A copy of the particle being transported (entry 0) is counted as it is.
+    s.lcntrk(n) = s.lcntrk(0);
     // A copy that starts inside its region (not on a boundary) carries a negative region.
     s.nrgqvz(n) = lrsign ? -irclon : irclon;
     s.nlattc(n) = ltclon;
@@ -483,6 +485,7 @@ void doiosp(int ij, double ekin, int mreg, int newreg, double x, double y, doubl
     s.louse(n) = t.llouse;
     s.lfrphn(n) = false;
     s.lchqvz(n) = false;
+    s.lcntrk(n) = false;
     s.nrgqvz(n) = irg;
     s.nlattc(n) = lat;
     s.nhspnt(n) = t.ihspnt;

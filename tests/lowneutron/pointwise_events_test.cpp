@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -423,6 +424,10 @@ TEST_F(PointwiseEvents, LithiumTritonAlpha) {
     EXPECT_EQ(genstk.kpart(2), -6);
     EXPECT_NEAR(genstk.tki(1) + genstk.tki(2) + paprop.am(-4) + paprop.am(-6), et, 1e-12);
     balance(c, 3, 6);
+    // Both counted at the reaction.
+    EXPECT_EQ(resnuc.ievtri, 1);
+    EXPECT_EQ(resnuc.iev4he, 1);
+    EXPECT_TRUE(c.lrsncs);
   }
 }
 
@@ -889,6 +894,87 @@ TEST_F(PointwiseEvents, NeutronBalanceCountsEveryNeutronMade) {
     EXPECT_EQ(c.wninou, cs.balance) << "channel " << cs.channel;
     balance(c, 18, 40);
   }
+}
+
+// ---- Light nuclei counted at the reaction -----------------------------------------------------
+
+// The counters of the light nuclei (1H, 2H, 3H, 3He, 4He) after an event.
+std::array<int, 5> light_counts() {
+  return {resnuc.ievpro, resnuc.ievdeu, resnuc.ievtri, resnuc.iev3he, resnuc.iev4he};
+}
+
+// Every reaction counts the light nuclei it makes, the residue's too; an unbound residue counts
+// as what it breaks into; elastic scattering counts none. The light products are those the stack
+// marks as counted, and every counted nucleus is one of them.
+TEST_F(PointwiseEvents, LightNucleiAreCountedAtTheReaction) {
+  struct Case {
+    int za, channel;
+    std::array<int, 5> want; // 1H, 2H, 3H, 3He, 4He
+  };
+  const Case cases[] = {
+      {180400, 2, {0, 0, 0, 0, 0}},  {180400, 64, {1, 0, 0, 0, 0}}, {180400, 68, {0, 0, 0, 0, 1}},
+      {180400, 53, {1, 0, 0, 0, 0}}, {30060, 56, {0, 1, 0, 0, 1}},  {180400, 49, {0, 0, 0, 0, 1}},
+      {30070, 57, {0, 0, 1, 0, 1}},  {30060, 66, {0, 0, 1, 0, 1}},  {60120, 49, {0, 0, 0, 0, 3}},
+      {40090, 4, {0, 0, 0, 0, 2}},
+  };
+  for (const Case& cs : cases) {
+    lwnpwx = Lwnpwx{};
+    medium(file_set(cs.za, {{cs.channel, 0.5f}}, false), 0);
+    for (int i = 0; i < 5; ++i) {
+      Collision c(0.015, 0, 0.6, 0.8);
+      collide(c);
+      ASSERT_TRUE(c.lcnint);
+      EXPECT_EQ(light_counts(), cs.want) << cs.za << " channel " << cs.channel;
+      balance(c, cs.za / 10000, (cs.za % 10000) / 10);
+      // The products the stack marks (heavy fragments go on it as -type or under their encoded
+      // identity) hold the baryons counted.
+      int marked = 0;
+      for (int k = 1; k <= genstk.np; ++k)
+        if (pwlcnd(genstk.kpart(k))) marked += paprop.ibarch(genstk.kpart(k));
+      for (int k = 1; k <= fheavy.npheav; ++k) {
+        const int t = fheavy.kheavy(k);
+        const int code = t <= 6 ? -t : -(t + 100 * fheavy.ibheav(t) + 100000 * fheavy.icheav(t));
+        if (pwlcnd(code)) marked += fheavy.ibheav(t);
+      }
+      const std::array<int, 5>& n = cs.want;
+      const int counted = n[0] + 2 * n[1] + 3 * n[2] + 3 * n[3] + 4 * n[4];
+      EXPECT_EQ(marked, counted) << cs.za << " channel " << cs.channel;
+      EXPECT_EQ(c.lrsncs, counted > 0) << cs.za << " channel " << cs.channel;
+    }
+  }
+}
+
+// The stack marks the light nuclei and the unbound residues, not the neutron, the photon or a
+// bound heavy residue.
+TEST_F(PointwiseEvents, TheStackMarksTheCountedCodes) {
+  for (const int code : {1, -3, -4, -5, -6, -(7 + 100 * 8 + 100000 * 4),
+                         -(7 + 100 * 5 + 100000 * 2), -(7 + 100 * 5 + 100000 * 3)})
+    EXPECT_TRUE(pwlcnd(code)) << code;
+  for (const int code :
+       {8, 7, 2, -2, -7, -(7 + 100 * 55 + 100000 * 25), -(7 + 100 * 6 + 100000 * 2)})
+    EXPECT_FALSE(pwlcnd(code)) << code;
+}
+
+// The deuteron of hydrogen capture is counted, with the neutron's weight; the recoil proton of
+// scattering is not.
+TEST_F(PointwiseEvents, HydrogenCountsTheCaptureDeuteronNotTheRecoil) {
+  medium(builtin_set(10010, 293), 1);
+  bool captured = false, scattered = false;
+  for (int i = 0; i < 400000 && !(captured && scattered); ++i) {
+    Collision c(1e-7, 0, 0.6, 0.8);
+    collide(c);
+    if (c.wate == 0) {
+      captured = true;
+      EXPECT_EQ(light_counts(), (std::array<int, 5>{0, 1, 0, 0, 0}));
+      EXPECT_TRUE(c.lrsncs);
+      EXPECT_EQ(c.wrsnc, 1);
+    } else {
+      scattered = true;
+      EXPECT_EQ(light_counts(), (std::array<int, 5>{0, 0, 0, 0, 0}));
+    }
+  }
+  EXPECT_TRUE(captured);
+  EXPECT_TRUE(scattered);
 }
 
 } // namespace
