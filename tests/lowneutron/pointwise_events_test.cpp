@@ -750,6 +750,8 @@ TEST_F(PointwiseEvents, EveryInstalledFileMakesSoundEvents) {
   const std::vector<int> codes = test::pointwise_codes_in(dir);
   if (codes.empty()) GTEST_SKIP() << "no installed point-wise files in " << dir;
   test::Saved<Addrcm> keep{addrcm};
+  // the alpha's nuclear mass, as the nuclear-model set-up gives it in a run (lithium break-up)
+  fheavy.amnhea(6) = paprop.am(-6);
   const long start = 20000;
   std::string faults; // per nuclide its first fault
   for (const int za : codes) {
