@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Writes the point-wise neutron data files "ZA-293.pwx" (ZA = Z*10000 + A*10), and their angular
 laws "ZA-293.pwa", of the nuclides of
-the natural media of carbon, oxygen, sodium, magnesium, aluminium, silicon, potassium, calcium,
+the natural media of lithium, carbon, oxygen, sodium, magnesium, aluminium, silicon, potassium, calcium,
 chromium, manganese, iron and nickel of the group library, and of argon-40, in the record layout
 of the program's reader, each with its header "ZA-293.pwx.txt" that names its sources and rules.
 Deterministic; needs numpy and h5py (Debian's /usr/bin/python3); run by scripts/make_data.
@@ -59,6 +59,11 @@ Content and rules:
   normalised), the RIPL level matched in order within 5 keV; a transition to a RIPL level that
   is not among them goes to the ground state; a level without RIPL transitions or without a
   RIPL level within 5 keV is marked to decay to the ground state (the header counts them).
+  Lithium's levels above its break-up threshold (6Li: d + alpha at 1.474 MeV; 7Li: t + alpha at
+  2.467 MeV, 7Li's (n,n't)alpha, which the evaluation gives as the levels MT52-82, most of them
+  pseudo-levels) are written as levels too: the program emits the neutron at the level's
+  two-body energy and breaks the rest up into the two particles in place of the block's photons
+  (a model, said at START).
   The program's continuum leaves the nucleus at least at the block's last row: where the
   evaluation's continuum (MT91) starts below its highest level (C-12, O-16, Na-23), the block
   gets one row more after the levels, at the continuum's start (MT91's -QI), marked to decay to
@@ -149,7 +154,7 @@ import groups  # noqa: E402
 import process  # noqa: E402
 import ripl_levels  # noqa: E402
 
-ELEMENTS = (6, 8, 11, 12, 13, 14, 19, 20, 24, 25, 26, 28)
+ELEMENTS = (3, 6, 8, 11, 12, 13, 14, 19, 20, 24, 25, 26, 28)
 EXTRA = [(18, 40)]  # argon-40 (the argon media of the deck)
 TEMPERATURE = 293
 TOP = 0.02  # GeV: the upper end of the sets' energy range
@@ -908,7 +913,7 @@ def emission_block(ev, mts):
 
 
 def element_name(z):
-    return {6: "carbon", 8: "oxygen", 11: "sodium", 12: "magnesium", 13: "aluminium",
+    return {3: "lithium", 6: "carbon", 8: "oxygen", 11: "sodium", 12: "magnesium", 13: "aluminium",
             14: "silicon", 18: "argon", 19: "potassium", 20: "calcium", 24: "chromium",
             25: "manganese", 26: "iron", 28: "nickel"}[z]
 

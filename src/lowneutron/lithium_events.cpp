@@ -1,7 +1,9 @@
 // Neutron collisions on lithium-6 with point-wise data: radiative capture to lithium-7 (ground
 // or first excited state with its photon), n + 6Li -> t + alpha and n + 6Li -> p + 6He with
 // exact two-body kinematics; elastic and inelastic scattering and the break-up into two
-// neutrons, an alpha and a proton from the medium's group data.
+// neutrons, an alpha and a proton from the medium's group data.  Also the break-up of a
+// lithium-6 or lithium-7 nucleus that point-wise inelastic scattering leaves above its
+// d + alpha or t + alpha threshold.
 #include <algorithm>
 #include <cmath>
 
@@ -20,6 +22,7 @@
 #include "records/li6pwx.hpp"
 #include "records/lowneu.hpp"
 #include "records/lownpt.hpp"
+#include "records/lwnpwx.hpp"
 #include "records/paprop.hpp"
 #include "records/resnuc.hpp"
 #include "runtime/io.hpp"
@@ -320,6 +323,74 @@ void e6lipw(int& ig, double& ekneu, double& planeu, double& u, double& v, double
   r.pzres = pz;
   r.ptres = std::sqrt(px * px + py * py + pz * pz);
   wcinou = (r.icres + r.ichbln) * wrsnc;
+}
+
+} // namespace voran
+
+namespace voran {
+
+bool lithium_breakup(int kpwxs, double wgout, int* igsec) {
+  if (kpwxs < 1 || kpwxs > lwnpwx.nmpwxs) return false;
+  const int za = lwnpwx.iazpwx(kpwxs);
+  int light = 0;
+  if (za == 30060)
+    light = -3; // 6Li* -> d + alpha
+  else if (za == 30070)
+    light = -4; // 7Li* -> t + alpha
+  else
+    return false;
+  Resnuc& r = resnuc;
+  if (r.ibres != za % 10000 / 10 || r.icres != 3) return false;
+  const double p2 = r.pxres * r.pxres + r.pyres * r.pyres + r.pzres * r.pzres;
+  const double umo2 = (r.eres - std::sqrt(p2)) * (r.eres + std::sqrt(p2));
+  const double m1 = paprop.am(light), m2 = paprop.am(-6);
+  if (!(umo2 > (m1 + m2) * (m1 + m2))) return false;
+  const double umo = std::sqrt(umo2);
+  const double pst =
+      std::sqrt(std::max(0.0, (umo2 - (m1 + m2) * (m1 + m2)) * (umo2 - (m1 - m2) * (m1 - m2)))) /
+      (2 * umo);
+  const double e1s = std::sqrt(pst * pst + m1 * m1);
+  pwk::Boost bst;
+  bst.set(r.eres, r.pxres, r.pyres, r.pzres, umo);
+  double nx, ny, nz;
+  raco(nx, ny, nz);
+  double qx, qy, qz;
+  bst.lab(e1s, pst * nx, pst * ny, pst * nz, qx, qy, qz);
+  const double q1 = std::sqrt(qx * qx + qy * qy + qz * qz);
+  if (genstk.np + 1 > pwk::mxp)
+    pwk::genstk_full(" **** Nipwxs: overflow of Genstk common",
+                     " during lithium break-up !!! **** ");
+  const int k = ++genstk.np;
+  if (q1 > 0)
+    pwk::genstk_set(igsec, k, light, pwk::kinetic(q1, m1), q1, qx / q1, qy / q1, qz / q1, wgout);
+  else
+    pwk::genstk_set(igsec, k, light, 0, 0, nx, ny, nz, wgout);
+  bst.lab(umo - e1s, -pst * nx, -pst * ny, -pst * nz, qx, qy, qz);
+  const double q2 = std::sqrt(qx * qx + qy * qy + qz * qz);
+  Fheavy& h = fheavy;
+  if (h.npheav >= dimpar::mxheav) flabrt("NIPWXS", "FHEAVY FULL");
+  const int n = ++h.npheav;
+  h.kheavy(n) = 6;
+  h.infhea(n) = 0;
+  h.tkheav(n) = pwk::kinetic(q2, m2);
+  h.pheavy(n) = q2;
+  if (q2 > 0) {
+    h.cxheav(n) = qx / q2;
+    h.cyheav(n) = qy / q2;
+    h.czheav(n) = qz / q2;
+  } else {
+    h.cxheav(n) = -nx;
+    h.cyheav(n) = -ny;
+    h.czheav(n) = -nz;
+  }
+  h.agheav(n) = 0;
+  h.wheavy(n) = wgout;
+  r.ibres = r.icres = 0;
+  r.ekres = 0;
+  r.pxres = r.pyres = r.pzres = 0;
+  r.ptres = r.ptres2 = 0;
+  genstk.tv = genstk.tvheav = 0;
+  return true;
 }
 
 } // namespace voran

@@ -80,9 +80,13 @@ void pwxsst(int iaziso, int itemp, int ibound, int medpwx, int nrepwx, int& kpwx
       x.thmnpw(1, s) = x.emnsab;
     else
       x.thmnpw(1, s) = lowneu.nmgp == 260 ? 3.059023e-9 : 4.14e-10;
+    // Below the set's lowest energy the collision and the cross section along a step are the
+    // medium's group data, which carry the library's bound thermal law (H in H2O).
     rt::write(lunout,
-              "(/,' **** No bound pointwise H cross sections below ',1P,G10.3,' GeV ****',/)",
-              x.thmnpw(1, s));
+              "(/,' *** Bound hydrogen: point-wise cross sections from ',1P,G10.3,' GeV;',"
+              "' below, the group data of its medium with their bound thermal law (H in H2O)',"
+              "' ***',/)",
+              x.emnpwx(s));
   } else {
     x.emnpwx(s) = x.thmnpw(1, s) = x.emnfrg;
   }

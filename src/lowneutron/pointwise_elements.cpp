@@ -209,6 +209,22 @@ void pointwise_elements_load() {
               "' ***',/,' *** from ',1P,E12.5,' GeV to ',E12.5,' GeV, isotopes (atom %): ',A,' "
               "***' )",
               title, pwxelm.emin[k], pwxelm.emax[k], list);
+    if (c.z == 3) {
+      // Lithium: which set each isotope takes, and the model of the break-up levels.
+      std::string sets_of;
+      for (std::size_t i = 0; i < sets.size(); ++i)
+        sets_of +=
+            (i ? ", " : "") + nuclide_name(c.z, c.iso[i].a) + " from the file " +
+            std::string(pwx_file_name(c.z * 10000 + c.iso[i].a * 10, c.temp == 296 ? 293 : c.temp)
+                            .trimmed());
+      const std::string line =
+          " *** START: " + title + ": point-wise " + sets_of +
+          " (the built-in Li-6 set serves the medium LITHIU-6 alone); a 6Li or 7Li left by "
+          "inelastic scattering above its d + alpha or t + alpha threshold (7Li's (n,n't)alpha, "
+          "which the evaluation gives as break-up levels) breaks up into the two isotropically, "
+          "the neutron at the level's two-body energy: a model";
+      for (int unit : {iounit::lunstd, lunout}) rt::write(unit, "(A)", line);
+    }
   }
   if (!g_group_only.empty()) {
     rt::write(lunout, "(A)", " *** Point-wise data asked for; these media stay group-wise:");

@@ -416,7 +416,8 @@ void nipwxs(double& ekneu, double& planeu, double& u, double& v, double& w, doub
     w = g.czr(k);
     --g.np;
   }
-  xxgmma(wgout, igsec, icurlv, static_cast<int>(kstart), -1, -1);
+  if (!lithium_breakup(kpwxs, wgout, igsec))
+    xxgmma(wgout, igsec, icurlv, static_cast<int>(kstart), -1, -1);
 }
 
 void xypwxs(double& ekproj, double& pproj, double& u, double& v, double& w, int idin, int idout,

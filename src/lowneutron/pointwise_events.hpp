@@ -88,6 +88,12 @@ void e6lipw(int& ig, double& ekneu, double& planeu, double& u, double& v, double
             double& wninou, double& wcinou, double& wfiss, double& wrsnc, double& tkniel,
             double& tkrnie, double& tkedpa, bool& lfsslw, bool& lrsncs, bool& lexplc, bool& lcnene,
             int kpwxs);
+// A lithium-6 or lithium-7 residual (the target of set kpwxs) that inelastic scattering left
+// above its d + alpha (6Li) or t + alpha (7Li) threshold breaks up into the two, isotropically in
+// its rest frame (a model: the evaluations give these levels as neutron emission only): the light
+// particle into genstk, the alpha into fheavy, both of weight wgout, the residual emptied.  False,
+// nothing changed, for any other set or a residual below the threshold (its photons follow).
+bool lithium_breakup(int kpwxs, double wgout, int* igsec);
 // One collision on any other point-wise nuclide: the channel from the point-wise cross sections
 // and its final state.
 void evpwxs(int& ig, double& ekneu, double& planeu, double& u, double& v, double& w, double& wate,

@@ -249,7 +249,8 @@ def check_argon(tmp):
 
 
 # The files the generator writes: (Z, A), the header's words on the evaluation taken
-FILES = [((6, 12), "ENDF/B-VIII.1"), ((6, 13), "ENDF/B-VIII.1"), ((8, 16), "STAND-IN"),
+FILES = [((3, 6), "ENDF/B-VIII.1"), ((3, 7), "ENDF/B-VIII.1"), ((6, 12), "ENDF/B-VIII.1"),
+         ((6, 13), "ENDF/B-VIII.1"), ((8, 16), "STAND-IN"),
          ((8, 17), "ENDF/B-VIII.1"), ((8, 18), "ENDF/B-VIII.1"), ((11, 23), "ENDF/B-VIII.1"),
          ((12, 24), "ENDF/B-VIII.1"), ((12, 25), "ENDF/B-VIII.1"), ((12, 26), "ENDF/B-VIII.1"),
          ((13, 27), "ENDF/B-VIII.1"), ((14, 28), "ENDF/B-VIII.1"), ((14, 29), "ENDF/B-VIII.1"),

@@ -755,6 +755,8 @@ TEST_F(PointwiseEvents, EveryInstalledFileMakesSoundEvents) {
   const std::vector<int> codes = test::pointwise_codes_in(dir);
   if (codes.empty()) GTEST_SKIP() << "no installed point-wise files in " << dir;
   test::Saved<Addrcm> keep{addrcm};
+  // the alpha's nuclear mass, as the nuclear-model set-up gives it in a run (lithium break-up)
+  fheavy.amnhea(6) = paprop.am(-6);
   const long start = 20000;
   std::string faults; // per nuclide its first fault
   for (const int za : codes) {
@@ -975,6 +977,86 @@ TEST_F(PointwiseEvents, HydrogenCountsTheCaptureDeuteronNotTheRecoil) {
   }
   EXPECT_TRUE(captured);
   EXPECT_TRUE(scattered);
+}
+
+} // namespace
+} // namespace voran
+
+namespace voran {
+namespace {
+
+// A 6Li or 7Li residual excited above its d + alpha or t + alpha threshold breaks up into the two,
+// closing energy, momentum and charge, isotropically in its rest frame; below the threshold, and
+// for any other nuclide, nothing changes (its photons follow).
+TEST_F(PointwiseEvents, LithiumResidualBreaksUpAboveItsThreshold) {
+  struct Case {
+    int za, light;
+    double excitation; // GeV
+    bool breaks;
+  };
+  const Case cases[] = {{30070, -4, 0.000478, false},
+                        {30070, -4, 0.00463, true},
+                        {30060, -3, 0.002186, true},
+                        {30060, -3, 0.0012, false},
+                        {80160, 0, 0.00463, false}};
+  for (const Case& c : cases) {
+    lwnpwx.nmpwxs = 1;
+    lwnpwx.iazpwx(1) = c.za;
+    const int a = c.za % 10000 / 10, z = c.za / 10000;
+    const double m = nuclear_mass(a, z) + c.excitation;
+    const double p[3] = {0.01, -0.02, 0.03};
+    const double pt = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+    const int n = c.breaks ? 20000 : 1;
+    double cosine = 0;
+    for (int i = 0; i < n; ++i) {
+      genstk.np = 0;
+      fheavy.npheav = 0;
+      resnuc.ibres = a;
+      resnuc.icres = z;
+      resnuc.pxres = p[0];
+      resnuc.pyres = p[1];
+      resnuc.pzres = p[2];
+      resnuc.ptres = pt;
+      resnuc.eres = std::sqrt(m * m + pt * pt);
+      const double e0 = resnuc.eres;
+      const bool broke = lithium_breakup(1, 0.5, igsec.data());
+      ASSERT_EQ(broke, c.breaks) << c.za << " at " << c.excitation;
+      if (!broke) {
+        EXPECT_EQ(genstk.np, 0);
+        EXPECT_EQ(fheavy.npheav, 0);
+        EXPECT_EQ(resnuc.ibres, a);
+        EXPECT_EQ(resnuc.eres, e0);
+        continue;
+      }
+      ASSERT_EQ(genstk.np, 1);
+      ASSERT_EQ(fheavy.npheav, 1);
+      EXPECT_EQ(genstk.kpart(1), c.light);
+      EXPECT_EQ(fheavy.kheavy(1), 6);
+      EXPECT_EQ(genstk.wei(1), 0.5);
+      EXPECT_EQ(fheavy.wheavy(1), 0.5);
+      EXPECT_EQ(resnuc.ibres, 0);
+      EXPECT_EQ(paprop.ichrge(c.light) + fheavy.icheav(6), 3);
+      const double ml = paprop.am(c.light), ma = paprop.am(-6);
+      EXPECT_NEAR(genstk.tki(1) + ml + fheavy.tkheav(1) + ma, e0, 1e-9);
+      const double q1[3] = {genstk.plr(1) * genstk.cxr(1), genstk.plr(1) * genstk.cyr(1),
+                            genstk.plr(1) * genstk.czr(1)};
+      const double q2[3] = {fheavy.pheavy(1) * fheavy.cxheav(1),
+                            fheavy.pheavy(1) * fheavy.cyheav(1),
+                            fheavy.pheavy(1) * fheavy.czheav(1)};
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(q1[k] + q2[k], p[k], 1e-9);
+      EXPECT_NEAR(genstk.plr(1), std::sqrt(genstk.tki(1) * (genstk.tki(1) + 2 * ml)), 1e-12);
+      // the light particle's direction in the rest frame, against the residual's motion
+      const double e1 = genstk.tki(1) + ml;
+      const double gam = e0 / m, bx = p[0] / e0, by = p[1] / e0, bz = p[2] / e0;
+      const double bq = bx * q1[0] + by * q1[1] + bz * q1[2];
+      const double b2 = bx * bx + by * by + bz * bz;
+      const double f = (gam - 1) * bq / b2 - gam * e1;
+      const double r[3] = {q1[0] + f * bx, q1[1] + f * by, q1[2] + f * bz};
+      cosine += (r[0] * p[0] + r[1] * p[1] + r[2] * p[2]) /
+                (std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]) * pt);
+    }
+    if (c.breaks) EXPECT_NEAR(cosine / n, 0, 4 * std::sqrt(1.0 / 3 / n)) << c.za;
+  }
 }
 
 } // namespace

@@ -481,12 +481,15 @@ TEST_F(PointWise, BuiltInHydrogenAndLithiumSets) {
   EXPECT_EQ(k, 2000);
   EXPECT_EQ(x.emnpwx(2), 3.059023e-9);
   EXPECT_EQ(x.thmnpw(1, 2), 1e-14);
-  EXPECT_TRUE(
-      has(listing(), "\n **** No bound pointwise H cross sections below  3.059E-09 GeV ****\n"));
+  EXPECT_TRUE(has(
+      listing(), "\n *** Bound hydrogen: point-wise cross sections from  3.059E-09 GeV; below, the "
+                 "group data of its medium with their bound thermal law (H in H2O) ***\n"));
   lowneu.nmgp = 72;
   k = 1;
   pwxsst(10010, 77, 1, 6, 0, k);
-  EXPECT_TRUE(has(listing(), " below  4.140E-10 GeV ****"));
+  // the point-wise range starts at the lowest bound energy whatever the groups
+  EXPECT_EQ(x.emnpwx(3), 3.059023e-9);
+  EXPECT_FALSE(has(listing(), "4.140E-10"));
   // lithium-6 takes no pool
   const long last = addrcm.kblnkl;
   k = 6;
