@@ -122,18 +122,18 @@ void check_emission(const Reader& rd, const int (&h)[3]) {
 }
 
 // Opens the companion file of a set, "<ZA>-<T>" with extension ext in the directory its ".pwx"
-// file pwxpath came from (never from another one of the search), and reads its header of n
-// integers into head, whose first two must be the set's nuclide and temperature.  Without the
-// file the listing says so and what then stands in (missing); false when it is not read.
-bool open_companion(const std::string& pwxpath, const char* ext, const char* kind,
+// file pwxpath came from (never from another one of the search), lists it as a data file of the
+// kind given, and reads its header of n integers into head, whose first two must be the set's
+// nuclide and temperature.  Without the file the listing says that there are no such data
+// (what) and what then stands in (missing); false when it is not read.
+bool open_companion(const std::string& pwxpath, const char* ext, const char* kind, const char* what,
                     const char* missing, int iaziso, int itemp, Reader& rd, int* head, int n) {
   if (pwxpath.size() < 4 || pwxpath.compare(pwxpath.size() - 4, 4, ".pwx") != 0) return false;
   std::string file = pwxpath;
   file.replace(file.size() - 4, 4, ext);
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) {
-    rt::write(lunout, "(A,A,A,A,A)", " *** No ", kind, " file beside it (", file, "): ");
-    rt::write(lunout, "(A,A)", "     ", missing);
+    rt::write(lunout, "(A,A,A,A,A,A)", " *** No ", what, " beside it (", file, "): ", missing);
     return false;
   }
   int ierr = 0;
@@ -167,7 +167,7 @@ void read_angular_laws(int iaziso, int itemp, int s, const std::string& pwxpath)
   a.cfirst[us].fill(0);
   Reader rd;
   int head[3] = {};
-  if (!open_companion(pwxpath, ".pwa", "Point-wise angular",
+  if (!open_companion(pwxpath, ".pwa", "Point-wise angular", "angular laws",
                       "its level neutrons go isotropically in the centre of mass, its continuum "
                       "neutrons uniformly in the cosines their energies allow",
                       iaziso, itemp, rd, head, 3))
@@ -258,7 +258,7 @@ void read_photon_tables(int iaziso, int itemp, int s, const std::string& pwxpath
   gm.nquant[us] = 0;
   Reader rd;
   int head[4] = {};
-  if (open_companion(pwxpath, ".pwg", "Point-wise photon",
+  if (open_companion(pwxpath, ".pwg", "Point-wise photon", "photon tables",
                      "the photons of its reactions come from its level tables", iaziso, itemp, rd,
                      head, 4)) {
     const int nch = head[2], nq = head[3];
