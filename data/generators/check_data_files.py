@@ -175,6 +175,9 @@ def check_pwa(r):
 
 def check_pwg(r):
     za, temp, nch, nq = r.take("i", 4)
+    probs = r.take("f", nq + 1)
+    if not increasing(probs) or probs[0] != 0 or probs[-1] != 1:
+        r.fault("PROBABILITIES OF THE CONTINUUM ENERGIES NOT INCREASING FROM 0 TO 1")
     for _ in range(nch):
         ch, ne, nl = r.take("i", 3)
         if ne < 1 or nl < 0:

@@ -958,6 +958,7 @@ def write_photon_tables(ev, g, nuc, xs, qs, cont, levels_mt, za, path, info):
                 worst.append("%d %+.3g (%.4g MeV)" % (ch, dev, at * 1e-6))
     w = Writer(path)
     w.ints([za, TEMPERATURE, len(tables), pointwise_photons.NQUANT])
+    w.reals(pointwise_photons.PROBS)
     for ch, rows, energies, vals in tables:
         w.ints([ch, len(rows), len(energies)])
         if energies:

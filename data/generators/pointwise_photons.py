@@ -11,22 +11,28 @@ reaction's photons down to E + Q less its neutrons; here they are as the evaluat
 
 Per channel and incident energy the table gives the mean number of photons of each line (its
 energy fixed) and of the continuum, with the continuum's energies at the cumulative
-probabilities k/NQUANT, k = 0..NQUANT.  The incident energies are the evaluation's own energies
+probabilities PROBS: k/32 up to 7/8, then ever closer up to 1, so that the tail of a spectrum
+that reaches far above its bulk (an MF6 continuum up to the incident energy) is not spread
+evenly over its last 1/32 between its last two quantiles.  The incident energies are the
+evaluation's own energies
 of the photon data (yields, production sections, spectra) and five per decade, from the
 channel's threshold to 20 MeV; the numbers at an incident energy are the ratio of the photon
 production to the channel's cross section integrated over its cell (the geometric midpoints to
 its neighbours), as the library integrates them over its sub-intervals.
 
-Layout: 4 integers (ZA, temperature, channels, NQUANT); per channel 3 integers (channel 2..76,
-incident energies ne, lines nl), if nl > 0 one record of the nl line energies (GeV, increasing),
-then ne records of 2 + nl + NQUANT + 1 reals: the incident energy (GeV, increasing), the lines'
-numbers, the continuum's number, its NQUANT + 1 energies (GeV, all 0 where its number is 0).
+Layout: 4 integers (ZA, temperature, channels, NQUANT); one record of the NQUANT + 1
+probabilities PROBS; per channel 3 integers (channel 2..76, incident energies ne, lines nl), if
+nl > 0 one record of the nl line energies (GeV, increasing), then ne records of
+2 + nl + NQUANT + 1 reals: the incident energy (GeV, increasing), the lines' numbers, the
+continuum's number, its energies at the probabilities (GeV, all 0 where its number is 0).
 """
 import numpy as np
 
 import process  # noqa: E402  (the library's photon readers and summed-photon sharing)
 
-NQUANT = 32
+PROBS = [k / 32.0 for k in range(29)] + [0.9, 0.925, 0.95, 0.965, 0.975, 0.985, 0.99, 0.995,
+                                         0.998, 0.999, 0.9995, 0.9999, 1.0]
+NQUANT = len(PROBS) - 1
 MAX_ROWS = 200
 MAX_LINES = 500
 PER_DECADE = 5
@@ -42,7 +48,9 @@ def _cum(e, f):
 
 class _Source:
     """One photon source of a channel: its production (photons times barn) on the library's
-    grid, and a line energy (eV) or a spectrum (distributions.Spectrum, lines and continuum)."""
+    grid, made when it is integrated (prod, a function: a channel's hundreds of lines kept on the
+    grid at once took gigabytes), and a line energy (eV) or a spectrum (distributions.Spectrum,
+    lines and continuum)."""
 
     def __init__(self, prod, eg=None, spectrum=None, nodes=()):
         self.prod, self.eg, self.spectrum = prod, eg, spectrum
@@ -67,7 +75,7 @@ def _product_source(g, p, sig_src, notes, mt):
     if p.spectrum is None:
         notes.append("MT%d: photon law %d not read" % (mt, p.law))
         return []
-    return [_Source(p.yld(g.e) * sig_src, spectrum=p.spectrum,
+    return [_Source(lambda: p.yld(g.e) * sig_src, spectrum=p.spectrum,
                     nodes=list(_nodes(p.yld)) + list(p.spectrum.e))]
 
 
@@ -75,9 +83,9 @@ def _line_sources(g, ph, sig_src, frac):
     kind, lines, cont = ph
     out = []
     for eg, tb in lines:
-        prod = tb(g.e) if kind == "xs" else tb(g.e) * sig_src
-        if frac is not None:
-            prod = prod * frac
+        def prod(tb=tb):
+            v = tb(g.e) if kind == "xs" else tb(g.e) * sig_src
+            return v if frac is None else v * frac
         if eg > 0:
             out.append(_Source(prod, eg=float(eg), nodes=_nodes(tb)))
         elif cont is not None:
@@ -188,7 +196,7 @@ def channel_table(g, sig, srcs, quantiles):
         return np.interp(edges_hi, e, c) - np.interp(edges_lo, e, c)
 
     s_cell = cell(sig)
-    ys = [np.where(s_cell > 0, cell(s.prod) / np.where(s_cell > 0, s_cell, 1.0), 0.0)
+    ys = [np.where(s_cell > 0, cell(s.prod()) / np.where(s_cell > 0, s_cell, 1.0), 0.0)
           for s in srcs]
     line_y = {}
     cont_rows = [[] for _ in rows]
@@ -214,7 +222,7 @@ def channel_table(g, sig, srcs, quantiles):
     if len(energies) > MAX_LINES:
         raise SystemExit("more than %d photon lines in one channel" % MAX_LINES)
     out = []
-    probs = [k / NQUANT for k in range(NQUANT + 1)]
+    probs = PROBS
     for k in range(len(rows)):
         yl = [float(line_y[eg][k]) for eg in energies]
         parts = cont_rows[k]

@@ -243,11 +243,11 @@ void read_angular_laws(int iaziso, int itemp, int s, const std::string& pwxpath)
 }
 
 // The photon tables of set s from "<ZA>-<T>.pwg" beside its ".pwx" file pwxpath: a header (ZA,
-// temperature, channels, quantiles), then per channel a header (channel, incident energies,
-// lines), a record of the line energies (when there are lines) and one record per incident
-// energy (its energy, the lines' mean numbers, the continuum's, its quantiles).  The set's
-// tables are cleared first; its channels with a cross section but no table are named in the
-// listing: their photons come from the level tables.
+// temperature, channels, quantiles), the quantiles' cumulative probabilities, then per channel a
+// header (channel, incident energies, lines), a record of the line energies (when there are lines)
+// and one record per incident energy (its energy, the lines' mean numbers, the continuum's, its
+// quantiles).  The set's tables are cleared first; its channels with a cross section but no table
+// are named in the listing: their photons come from the level tables.
 void read_photon_tables(int iaziso, int itemp, int s, const std::string& pwxpath) {
   Pwxgam& gm = pwxgam;
   if (s == 1) gm.data.clear();
@@ -263,9 +263,13 @@ void read_photon_tables(int iaziso, int itemp, int s, const std::string& pwxpath
                      head, 4)) {
     const int nch = head[2], nq = head[3];
     if (nch < 0 || nch > mxrpwx) rd.fault("NUMBER OF PHOTON CHANNELS OUTSIDE 0..76");
-    if (nch >= 1 && (nq < 1 || nq > Pwxgam::kMaxQuant))
-      rd.fault("QUANTILES OF A PHOTON CONTINUUM OUTSIDE 1..64");
-    gm.nquant[us] = nch >= 1 ? nq : 0;
+    if (nq < 1 || nq > Pwxgam::kMaxQuant) rd.fault("QUANTILES OF A PHOTON CONTINUUM OUTSIDE 1..64");
+    gm.nquant[us] = nq;
+    float* prob = gm.prob[us].data();
+    rd.law_row(prob, nq + 1, nq + 1);
+    for (int j = 1; j <= nq; ++j)
+      if (!(prob[j] > prob[j - 1])) rd.fault("PROBABILITIES OF THE CONTINUUM NOT INCREASING");
+    if (prob[0] != 0 || prob[nq] != 1) rd.fault("PROBABILITIES OF THE CONTINUUM NOT FROM 0 TO 1");
     std::vector<float> row;
     int chlast = 1;
     for (int c = 1; c <= nch; ++c) {

@@ -88,13 +88,22 @@ bool gmpwxs(int kpwxs, int ich, double ekin, double wgout, int* igsec) {
     const double tq = y0 > 0 && y1 > 0 ? t : (y1 > 0 ? 1.0 : 0.0);
     const float* q0 = r0 + nl + 2;
     const float* q1 = r1 + nl + 2;
+    const float* prob = gm.prob[us].data();
     const int n = multiplicity(yc);
     for (int i = 0; i < n; ++i) {
-      const double u = flrndm() * nq;
-      const int j = std::min(static_cast<int>(u), nq - 1);
+      // the interval j of the cumulative probabilities that holds u
+      const double u = flrndm();
+      int j = 0, k = nq;
+      while (k - j > 1) {
+        const int mid = (j + k) / 2;
+        if (prob[mid] <= u)
+          j = mid;
+        else
+          k = mid;
+      }
       const double a = (1 - tq) * q0[j] + tq * q1[j];
       const double b = (1 - tq) * q0[j + 1] + tq * q1[j + 1];
-      const double e = a + (u - j) * (b - a);
+      const double e = a + (u - prob[j]) / (prob[j + 1] - prob[j]) * (b - a);
       if (e > 0) add_photon(e, wgout, igsec);
     }
   }

@@ -8,7 +8,8 @@ namespace voran {
 // point-wise set kpwxs by those of the set's photon table of the channel, of weight wgout,
 // isotropic in the laboratory: of each line and of the continuum a number whose mean is the
 // table's, interpolated linearly in the incident energy between its two rows (the first or last
-// row beyond them).  Returns false, leaving genstk as it is, when the channel has no table.
+// row beyond them), the continuum's energies linear between its quantiles.  Returns false, leaving
+// genstk as it is, when the channel has no table.
 bool gmpwxs(int kpwxs, int ich, double ekin, double wgout, int* igsec);
 
 } // namespace voran

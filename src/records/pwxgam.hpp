@@ -4,7 +4,8 @@
 // first[s][ch] of data on lie the nline line energies (GeV), then nrow rows of
 // 2 + nline + nquant[s] + 1 words: the incident energy (GeV, increasing), the mean number of
 // photons of each line, that of the continuum, and the continuum's energies (GeV) at the
-// cumulative probabilities j / nquant[s], j = 0..nquant[s] (all 0 where its number is 0).
+// cumulative probabilities prob[s][0..nquant[s]] (0 to 1; the energies all 0 where the
+// continuum's number is 0).
 // nrow 0: the channel's photons come from the set's level tables.
 #pragma once
 #include <array>
@@ -19,6 +20,7 @@ struct Pwxgam {
   static constexpr int kMaxQuant = 64;  // quantiles of a continuum
   std::array<std::array<int, kChannels>, kSets> first{}, nrow{}, nline{};
   std::array<int, kSets> nquant{};
+  std::array<std::array<float, kMaxQuant + 1>, kSets> prob{};
   std::vector<float> data;
 };
 inline Pwxgam pwxgam;

@@ -82,7 +82,7 @@ def pointwise(nan=False, negative=False):
     open(os.path.join(d, "180400-293.pwx.txt"), "w").write("stand-in\n")
     open(os.path.join(d, "180400-293.pwa"), "wb").write(ints(180400, 293, 0) + ints(0, 8, 32))
     # one channel, one incident energy, no line, a continuum of 2 quantiles
-    pwg = ints(180400, 293, 1, 2) + ints(4, 1, 0)
+    pwg = ints(180400, 293, 1, 2) + reals(0, 0.5, 1) + ints(4, 1, 0)
     pwg += reals(0.01, -0.5 if negative else 0.5, 1e-4, 2e-3, 5e-3)
     open(os.path.join(d, "180400-293.pwg"), "wb").write(pwg)
     print("180400-293.pwx: stand-in")
@@ -207,7 +207,7 @@ rm "$tree/out/180400-293.pwg"
 if "$tree/scripts/make_data" "$tree/out" > "$work/neg.txt" 2>&1; then
   echo "a photon table with a negative number was reported as written"; cat "$work/neg.txt"; exit 1
 fi
-grep -q "180400-293.pwg RECORD 3: CHANNEL 4 ROW 1: A NEGATIVE NUMBER OF PHOTONS" "$work/neg.txt" ||
+grep -q "180400-293.pwg RECORD 4: CHANNEL 4 ROW 1: A NEGATIVE NUMBER OF PHOTONS" "$work/neg.txt" ||
   { echo "the negative number was not named:"; cat "$work/neg.txt"; exit 1; }
 [ ! -f "$tree/out/180400-293.pwg" ] || { echo "the damaged photon table was left in place"; exit 1; }
 stand_in "$tree/data/generators/gen_pointwise_library.py" "pointwise()"

@@ -956,6 +956,8 @@ protected:
     // Set 1, capture: a line of 5 MeV and a continuum with the quantiles 1, 2, 3 MeV; at 1 MeV
     // one line photon and no continuum, at 3 MeV two line photons and one continuum photon.
     pwxgam.nquant[1] = 2;
+    pwxgam.prob[1][1] = 0.25f;
+    pwxgam.prob[1][2] = 1;
     pwxgam.first[1][kpwxcp] = 0;
     pwxgam.nrow[1][kpwxcp] = 2;
     pwxgam.nline[1][kpwxcp] = 1;
@@ -1010,8 +1012,9 @@ TEST_F(PhotonTables, TheCascadePhotonsGiveWayToTheTables) {
 }
 
 TEST_F(PhotonTables, NumbersAndEnergiesFollowTheTable) {
-  // At 2 MeV, half-way: 1.5 line photons and 0.5 continuum photons (of the upper row's
-  // quantiles: uniform in 1-2 MeV or 2-3 MeV, each with probability 1/2).
+  // At 2 MeV, half-way: 1.5 line photons and 0.5 continuum photons, of the upper row's
+  // quantiles 1, 2, 3 MeV at the cumulative probabilities 0, 1/4, 1: uniform in 1-2 MeV with
+  // probability 1/4, in 2-3 MeV with probability 3/4 (mean 2.25 MeV, variance 13/48 MeV^2).
   constexpr int kN = 40000;
   double nline = 0, ncont = 0, econt = 0, econt2 = 0;
   for (int i = 0; i < kN; ++i) {
@@ -1035,9 +1038,11 @@ TEST_F(PhotonTables, NumbersAndEnergiesFollowTheTable) {
   EXPECT_NEAR(nline / kN, 1.5, 4 * se);
   EXPECT_NEAR(ncont / kN, 0.5, 4 * se);
   const double mean = econt / ncont, sd = std::sqrt(econt2 / ncont - mean * mean);
-  EXPECT_NEAR(mean, 0.002, 4 * 0.002 / std::sqrt(12.0) / std::sqrt(ncont));
-  const double sd0 = 0.002 / std::sqrt(12.0); // kurtosis 9/5: the variance of sd^2 is 0.8 sd^4/n
-  EXPECT_NEAR(sd, sd0, 4 * sd0 * std::sqrt(0.2 / ncont));
+  const double sd0 = 1e-3 * std::sqrt(13.0 / 48.0);
+  EXPECT_NEAR(mean, 0.00225, 4 * sd0 / std::sqrt(ncont));
+  // (the standard error of a sample's deviation is sd sqrt((kurtosis - 1) / 4n); this
+  // distribution's kurtosis is 2.57)
+  EXPECT_NEAR(sd, sd0, 4 * sd0 * std::sqrt(0.4 / ncont));
 }
 
 } // namespace

@@ -469,7 +469,7 @@ TEST_F(PointWise, PhotonTablesBesideTheSet) {
        5e-3f,
        good,
        "QUANTILES OF A PHOTON CONTINUUM OUTSIDE 1..64"},
-      {"a line energy above 1 GeV", head, capture, 2.0f, good, "180400-293.pwg RECORD 3"},
+      {"a line energy above 1 GeV", head, capture, 2.0f, good, "180400-293.pwg RECORD 4"},
       {"a negative number",
        head,
        capture,
@@ -500,6 +500,7 @@ TEST_F(PointWise, PhotonTablesBesideTheSet) {
     {
       test::PwxWriter g("180400-293.pwg");
       g.ints(c.head);
+      g.reals({0, 0.5f, 1});
       g.ints(c.channel);
       g.reals({c.line});
       g.reals(c.row1);
