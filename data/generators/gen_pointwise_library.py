@@ -85,10 +85,14 @@ Content and rules:
   words of moments, from parameter 3).  Centre-of-mass energies are taken as laboratory
   energies (the centre of mass moves with 1/(A+1) of the neutron's velocity).  No (n,3n) block
   (channel 48 has no final state).
-* Left out besides the reactions above: fission (none of these nuclides), the evaluations'
-  photon data (the cascades come from the level blocks), the light-particle spectra of the
-  two-particle channels ((n,np), (n,n alpha) ...) and of one-particle channels given level by
-  level (MT600-849).  The evaluations end at 20 MeV, as do the files' tables: no extension.
+* Photons: the evaluations' photon production of each channel (MF6, MF12/13 with MF15, the
+  summed reactions' photons shared over their partials), lines and continua, in the file
+  "ZA-293.pwg" (data/generators/pointwise_photons.py says how); MF14 is not read (isotropic).
+  A channel without photons in the evaluation keeps the level blocks' cascade (the header
+  names them).
+* Left out besides the reactions above: fission (none of these nuclides), the light-particle
+  spectra of the two-particle channels ((n,np), (n,n alpha) ...) and of one-particle channels
+  given level by level (MT600-849).  The evaluations end at 20 MeV, as do the files' tables: no extension.
 * Angular laws and continuum spectra of the emitted neutrons (the file "ZA-293.pwa" beside the
   ".pwx", which the program reads after the set): for each level channel 7..46 whose neutron the
   evaluation emits anisotropically (MF4, else the two-body law of MF6, or the processed angular
@@ -930,7 +934,9 @@ def write_photon_tables(ev, g, nuc, xs, qs, cont, levels_mt, za, path, info):
     reactions the evaluation gives photons; the header names the channels without them (the
     program keeps its level-table cascade there) and, for the level channels and capture, the
     largest departure of the photons' energy per collision from the excitation they carry off
-    (the level's energy; Q + E A/(A+1))."""
+    (the level's energy; Q + E A/(A+1)).  Capture's photons are bound by that energy, as the
+    library bounds them (their numbers scaled where they carry more); the other channels' are
+    as the evaluation gives them."""
     scheme = ev.levels()
     shared = process.summed_photons(ev, g, nuc, scheme)
     notes = []
@@ -951,11 +957,19 @@ def write_photon_tables(ev, g, nuc, xs, qs, cont, levels_mt, za, path, info):
             d = []
             for er, r in zip(rows, vals):
                 ex = q + er * ev.awr / (ev.awr + 1.0) if ch == 6 else q
-                if er <= 2e7 and ex > 0:
-                    d.append((pointwise_photons.mean_energy(energies, r) / ex - 1.0, er))
+                if ex > 0:
+                    m = pointwise_photons.mean_energy(energies, r)
+                    d.append((m / ex - 1.0, er))
+                    if ch == 6 and m > ex * (1 + 1e-4):
+                        # capture's photons bound by the energy it has, Q + E A/(A+1), as the
+                        # library bounds a reaction's photons: their numbers scaled, the
+                        # spectrum kept
+                        r[:len(energies) + 1] = [y * ex / m for y in r[:len(energies) + 1]]
             if d:
                 dev, at = max(d, key=lambda t: abs(t[0]))
-                worst.append("%d %+.3g (%.4g MeV)" % (ch, dev, at * 1e-6))
+                worst.append("%d %+.3g (%.4g MeV)%s" % (
+                    ch, dev, at * 1e-6, " (capture: scaled down to Q + E A/(A+1) where above "
+                    "it)" if ch == 6 and dev > 1e-4 else ""))
     w = Writer(path)
     w.ints([za, TEMPERATURE, len(tables), pointwise_photons.NQUANT])
     w.reals(pointwise_photons.PROBS)

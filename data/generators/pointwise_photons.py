@@ -6,8 +6,10 @@ share of the photons an evaluation gives on a summed reaction only (MT4, MT3, MT
 over the partial reactions without photons of their own by their cross sections, as the library
 shares them, process.summed_photons); a lumped charged-particle reaction takes the photons of its
 channels to single levels.  MF14 (photon angles) is not read: the program emits the photons
-isotropically in the laboratory.  No bound on the photons' energy (the library scales a
-reaction's photons down to E + Q less its neutrons; here they are as the evaluation gives them).
+isotropically in the laboratory.  The photons' energy is bound only for capture, to Q + E A/(A+1)
+(gen_pointwise_library.write_photon_tables); the library bounds every reaction's to E + Q less
+its neutrons, which the tables here do not know; the other channels' are as the evaluation
+gives them.
 
 Per channel and incident energy the table gives the mean number of photons of each line (its
 energy fixed) and of the continuum, with the continuum's energies at the cumulative
