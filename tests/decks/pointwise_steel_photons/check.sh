@@ -6,12 +6,13 @@
 #
 # The point-wise photons are the evaluations' own (lines and continua of every reaction, the
 # summed reactions' photons shared over their partials as the groups share them): photons above
-# 1 MeV leaving the back 1.005 +- 0.007 of the groups', the front 0.999 +- 0.001, each 1 MeV bin
-# of 1-6 MeV within 0.94-1.03 (1.2 million histories); with the level tables' photons (one photon
-# for a continuum's excitation) it was 0.838, 0.764 and 0.40-0.85.  At 200000 histories the test
-# holds the back between 0.94 and 1.06, the front between 0.96 and 1.04 and the 2-6 MeV photons of
-# each face between 0.9 and 1.1 of the groups'; the listing must say that iron-56's photon
-# tables were read.
+# 1 MeV leaving the back 1.001 +- 0.008 of the groups', the front 0.991 +- 0.002, each photon
+# group of 1.3-9.9 MeV within 0.94-1.04, 9.9-12 MeV 0.91 +- 0.06 (back) and 1.02 +- 0.04, 1.06-1.3
+# MeV 1.08 (1.2 million histories); with the level tables' photons
+# (one photon for a continuum's excitation) it was 0.834, 0.761, 0.36-0.68 at 2-5.4 MeV and 3.8-6
+# times at 8-12 MeV.  At 200000 histories the test holds the back between 0.94 and 1.06, the
+# front between 0.96 and 1.04 and the 2-6 MeV photons of each face between 0.9 and 1.1 of the
+# groups'; the listing must say that iron-56's photon tables were read.
 set -euo pipefail
 work=$1
 exe=$2
