@@ -9,10 +9,11 @@ generator (or source) that wrote it, named in every fault.  For each file:
   sign);
 * a file of sequential records (4-byte length markers before and after each record: the .bin
   files but phnemi.bin, fluodt.dat, the point-wise files): the markers frame the whole file;
-* a point-wise set "ZA-293.pwx" and its angular laws "ZA-293.pwa": read whole in the program's
-  record layout, every real of every record finite, the counts of each record those its headers
-  give, the channels' energies increasing and their cross sections not negative, the
-  secondary-energy rows with limits inside [0, E] and a positive variance;
+* a point-wise set "ZA-293.pwx", its angular laws "ZA-293.pwa" and its photon tables
+  "ZA-293.pwg": read whole in the program's record layout, every real of every record finite,
+  the counts of each record those its headers give, the channels' energies increasing and their
+  cross sections not negative, the secondary-energy rows with limits inside [0, E] and a
+  positive variance, the photon tables' numbers not negative and their energies increasing;
 * the photonuclear emission tables (phnemi.bin): read whole in their layout, every real finite.
 A fault names the file, the record (or line), the value and the generator; the check lists them
 all, removes each damaged file and exits 1, so that a damaged generated file never reaches the
@@ -28,7 +29,7 @@ import sys
 # Sequential-record files read by the program (4-byte markers); phnemi.bin and
 # neuxsc_forward.bin have layouts of their own (phnemi.bin read whole below, the forward shapes
 # installed from their compressed copy, whose own check value xz tests).
-RECORD_FILES = re.compile(r"((?<!phnemi)(?<!neuxsc_forward)\.bin|fluodt\.dat|-293\.pwx|-293\.pwa)$")
+RECORD_FILES = re.compile(r"((?<!phnemi)(?<!neuxsc_forward)\.bin|fluodt\.dat|-293\.pwx|-293\.pwa|-293\.pwg)$")
 NOT_FINITE = re.compile(r"^[-+]?(nan|inf|infinity)$", re.IGNORECASE)
 MAX_FAULTS = 40
 
@@ -172,13 +173,36 @@ def check_pwa(r):
     laws(ncont, lambda nl: 2 + nq + nb * nl)
 
 
+def check_pwg(r):
+    za, temp, nch, nq = r.take("i", 4)
+    probs = r.take("f", nq + 1)
+    if not increasing(probs) or probs[0] != 0 or probs[-1] != 1:
+        r.fault("PROBABILITIES OF THE CONTINUUM ENERGIES NOT INCREASING FROM 0 TO 1")
+    for _ in range(nch):
+        ch, ne, nl = r.take("i", 3)
+        if ne < 1 or nl < 0:
+            r.fault("CHANNEL %d: %d ENERGIES, %d LINES" % (ch, ne, nl))
+            return
+        if nl > 0 and not increasing(r.take("f", nl)):
+            r.fault("CHANNEL %d: LINE ENERGIES NOT INCREASING" % ch)
+        rows = [r.take("f", 2 + nl + nq + 1) for _ in range(ne)]
+        if not increasing([row[0] for row in rows]):
+            r.fault("CHANNEL %d: ENERGIES NOT INCREASING" % ch)
+        for j, row in enumerate(rows, 1):
+            if any(y < 0 for y in row[1:nl + 2]):
+                r.fault("CHANNEL %d ROW %d: A NEGATIVE NUMBER OF PHOTONS" % (ch, j))
+            q = row[nl + 2:]
+            if any(b < a for a, b in zip(q, q[1:])) or q[0] < 0:
+                r.fault("CHANNEL %d ROW %d: CONTINUUM ENERGIES NOT INCREASING" % (ch, j))
+
+
 def check_pointwise(data, name, gen, faults):
     recs = framed(data, name, gen, faults)
     if recs is None:
         return
     r = Reader(recs, name, gen, faults)
     try:
-        (check_pwx if name.endswith(".pwx") else check_pwa)(r)
+        {".pwx": check_pwx, ".pwa": check_pwa, ".pwg": check_pwg}[name[-4:]](r)
         if r.k != len(recs):
             r.fault("%d RECORDS, THE LAYOUT READS %d" % (len(recs), r.k))
     except (EOFError, struct.error) as e:
@@ -254,7 +278,7 @@ def check_file(path, name, gen, faults):
     elif RECORD_FILES.search(name):
         with open(path, "rb") as f:
             data = f.read()
-        if name.endswith((".pwx", ".pwa")):
+        if name.endswith((".pwx", ".pwa", ".pwg")):
             check_pointwise(data, name, gen, faults)
         else:
             framed(data, name, gen, faults)

@@ -90,10 +90,14 @@ Content and rules:
   words of moments, from parameter 3).  Centre-of-mass energies are taken as laboratory
   energies (the centre of mass moves with 1/(A+1) of the neutron's velocity).  No (n,3n) block
   (channel 48 has no final state).
-* Left out besides the reactions above: fission (none of these nuclides), the evaluations'
-  photon data (the cascades come from the level blocks), the light-particle spectra of the
-  two-particle channels ((n,np), (n,n alpha) ...) and of one-particle channels given level by
-  level (MT600-849).  The evaluations end at 20 MeV, as do the files' tables: no extension.
+* Photons: the evaluations' photon production of each channel (MF6, MF12/13 with MF15, the
+  summed reactions' photons shared over their partials), lines and continua, in the file
+  "ZA-293.pwg" (data/generators/pointwise_photons.py says how); MF14 is not read (isotropic).
+  A channel without photons in the evaluation keeps the level blocks' cascade (the header
+  names them).
+* Left out besides the reactions above: fission (none of these nuclides), the light-particle
+  spectra of the two-particle channels ((n,np), (n,n alpha) ...) and of one-particle channels
+  given level by level (MT600-849).  The evaluations end at 20 MeV, as do the files' tables: no extension.
 * Angular laws and continuum spectra of the emitted neutrons (the file "ZA-293.pwa" beside the
   ".pwx", which the program reads after the set): for each level channel 7..46 whose neutron the
   evaluation emits anisotropically (MF4, else the two-body law of MF6, or the processed angular
@@ -151,6 +155,7 @@ import distributions  # noqa: E402
 import doppler  # noqa: E402
 import gen_self_shielding  # noqa: E402  (the media table of the library's manifest)
 import groups  # noqa: E402
+import pointwise_photons  # noqa: E402  (the .pwg photon tables)
 import process  # noqa: E402
 import ripl_levels  # noqa: E402
 
@@ -375,7 +380,7 @@ def cross_sections(ev, path, info):
         left.append((mt, share, e[np.argmax(sig[mt] / np.maximum(total_all, 1e-300))]))
     # the excitation where the continuum starts (its -QI)
     ex_cont = -ev.mf3(91).c2 * 1e-6 if 91 in cont and 47 in out else None
-    return out, qs, cont, left, ex_cont, levels_mt[:40]
+    return out, qs, cont, left, ex_cont, levels_mt[:40], (g, nuc)
 
 
 def projection_matrix(nl):
@@ -912,6 +917,86 @@ def emission_block(ev, mts):
     return None, None
 
 
+def channel_reactions(xs, cont, levels_mt, rx):
+    """{channel: the reactions (MT) of the library that make it} of the channels written."""
+    out = {}
+    for ch in xs:
+        if ch in SIMPLE and ch != 2:
+            mts = [mt for mt in SIMPLE[ch] if mt in rx]
+        elif 7 <= ch <= 46:
+            mts = [levels_mt[ch - 7]]
+        elif ch == 47:
+            mts = [mt for mt in cont if mt in rx]
+        else:
+            continue
+        if mts:
+            out[ch] = mts
+    return out
+
+
+def write_photon_tables(ev, g, nuc, xs, qs, cont, levels_mt, za, path, info):
+    """The file "ZA-293.pwg" (pointwise_photons): the photon tables of the channels whose
+    reactions the evaluation gives photons; the header names the channels without them (the
+    program keeps its level-table cascade there) and, for the level channels and capture, the
+    largest departure of the photons' energy per collision from the excitation they carry off
+    (the level's energy; Q + E A/(A+1)).  Capture's photons are bound by that energy, as the
+    library bounds them (their numbers scaled where they carry more); the other channels' are
+    as the evaluation gives them."""
+    scheme = ev.levels()
+    shared = process.summed_photons(ev, g, nuc, scheme)
+    notes = []
+    tables, none, worst = [], [], []
+    for ch, mts in sorted(channel_reactions(xs, cont, levels_mt, set(g.rx)).items()):
+        srcs = []
+        for mt in mts:
+            srcs += pointwise_photons.reaction_sources(ev, g, nuc, mt, scheme, shared, notes)
+        sig = sum(g.sig[mt] for mt in mts)
+        got = pointwise_photons.channel_table(g, sig, srcs, quantiles)
+        if got is None:
+            none.append(ch)
+            continue
+        tables.append((ch,) + got)
+        rows, energies, vals = got
+        if ch == 6 or 7 <= ch <= 46:
+            q = ev.mf3(102).c2 if ch == 6 else qs[ch - 7] * 1e6
+            d = []
+            for er, r in zip(rows, vals):
+                ex = q + er * ev.awr / (ev.awr + 1.0) if ch == 6 else q
+                if ex > 0:
+                    m = pointwise_photons.mean_energy(energies, r)
+                    d.append((m / ex - 1.0, er))
+                    if ch == 6 and m > ex * (1 + 1e-4):
+                        # capture's photons bound by the energy it has, Q + E A/(A+1), as the
+                        # library bounds a reaction's photons: their numbers scaled, the
+                        # spectrum kept
+                        r[:len(energies) + 1] = [y * ex / m for y in r[:len(energies) + 1]]
+            if d:
+                dev, at = max(d, key=lambda t: abs(t[0]))
+                worst.append("%d %+.3g (%.4g MeV)%s" % (
+                    ch, dev, at * 1e-6, " (capture: scaled down to Q + E A/(A+1) where above "
+                    "it)" if ch == 6 and dev > 1e-4 else ""))
+    w = Writer(path)
+    w.ints([za, TEMPERATURE, len(tables), pointwise_photons.NQUANT])
+    w.reals(pointwise_photons.PROBS)
+    for ch, rows, energies, vals in tables:
+        w.ints([ch, len(rows), len(energies)])
+        if energies:
+            w.reals([eg * 1e-9 for eg in energies])
+        for er, r in zip(rows, vals):
+            nl = len(energies)
+            w.reals([er * 1e-9] + r[:nl + 1] + [v * 1e-9 for v in r[nl + 1:]])
+    w.f.close()
+    info.append("photon tables (file .pwg): channels %s%s%s" % (
+        " ".join("%d (%d lines%s)" % (t[0], len(t[2]), ", continuum" if any(
+            r[len(t[2])] > 0 for r in t[3]) else "") for t in tables) or "none",
+        "; no photons in the evaluation, the level-table cascade kept: channels %s"
+        % " ".join(str(c) for c in none) if none else "",
+        "; photon energy per collision less the excitation, largest departure (channel, "
+        "relative, at): %s" % ", ".join(worst) if worst else ""))
+    info.extend(sorted(set(notes)))
+    info.extend(n for n in nuc.notes if "photon" in n)
+
+
 def element_name(z):
     return {3: "lithium", 6: "carbon", 8: "oxygen", 11: "sodium", 12: "magnesium", 13: "aluminium",
             14: "silicon", 18: "argon", 19: "potassium", 20: "calcium", 24: "chromium",
@@ -933,7 +1018,7 @@ def work(task):
     (z, a), path, origin, outdir = task
     ev = process.open_evaluation(path)
     info = []
-    xs, qs, cont, left, ex_cont, levels_mt = cross_sections(ev, path, info)
+    xs, qs, cont, left, ex_cont, levels_mt, (g, nuc) = cross_sections(ev, path, info)
     ripl = ripl_levels.read_levels([z])
     nl, elastic = elastic_block(ev, info)
     ninel, inel = inelastic_block(qs, ripl.get((a, z)), ex_cont, info)
@@ -990,6 +1075,8 @@ def work(task):
         for r in rows:
             wa.reals(r)
     wa.f.close()
+    write_photon_tables(ev, g, nuc, xs, qs, cont, levels_mt, za,
+                        os.path.join(outdir, "%d-%03d.pwg" % (za, TEMPERATURE)), info)
     npts = sum(len(xs[ch][0]) for ch in chans)
     with open(out + ".txt", "w") as f:
         f.write("%s: point-wise neutron data of %s-%d at %d K, written by "

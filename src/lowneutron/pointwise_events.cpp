@@ -11,6 +11,7 @@
 #include "lowneutron/pointwise_elements.hpp"
 #include "lowneutron/pointwise_events.hpp"
 #include "lowneutron/pointwise_kinematics.hpp"
+#include "lowneutron/pointwise_photons.hpp"
 #include "lowneutron/pointwise_xsec.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
@@ -333,6 +334,8 @@ void evpwxs(int& ig, double& ekneu, double& planeu, double& u, double& v, double
     ekneu = group_energy(ig, tempcr);
     planeu = std::sqrt(ekneu * (ekneu + pwk::twomn));
   }
+  // The incident energy and weight, for the photons of the evaluation's photon production.
+  const double ekin = ekneu, wgam = wate;
   const int kpwxs = pointwise_collision_set(imed);
   if (kpwxs < 1 || kpwxs > lwnpwx.nmpwxs) flabrt("EVPWXS", "KPWXS=<0 OR >NMPWXS");
   const int code = lwnpwx.iazpwx(kpwxs);
@@ -367,6 +370,7 @@ void evpwxs(int& ig, double& ekneu, double& planeu, double& u, double& v, double
   const double uin = (rr - cumcum(ich - 1)) / (cumcum(ich) - cumcum(ich - 1));
 
   const int id1 = lwnpwx.kscpwx(1, ich), id2 = lwnpwx.kscpwx(2, ich);
+  int ichgam = ich; // the channel whose photon table replaces the cascade's photons
   if (ich == kpwxel) {
     elastic(ekneu, planeu, u, v, w, wate, imed, imat, kpwxs, lrsncs);
     ig = -1;
@@ -384,6 +388,7 @@ void evpwxs(int& ig, double& ekneu, double& planeu, double& u, double& v, double
         break;
       }
     if (il == 0) flabrt("EVPWXS", "NO INELASTIC CHANNEL SELECTED");
+    ichgam = il;
     whole_system(ia, iz);
     double wnout = wate;
     bool lrejec = false;
@@ -433,7 +438,11 @@ void evpwxs(int& ig, double& ekneu, double& planeu, double& u, double& v, double
     lcnene = wnout > 1e-30;
   }
   // Other channels have no final state here: the charge check below stops the run.
-  if (ich != kpwxel) pwlcnt();
+  // The evaluation's photons of the channel, then the light nuclei of the final state counted.
+  if (ich != kpwxel) {
+    gmpwxs(kpwxs, ichgam, ekin, wgam, igsec);
+    pwlcnt();
+  }
 
   if (r.ibres != 0) {
     r.ptres = std::sqrt(r.pxres * r.pxres + r.pyres * r.pyres + r.pzres * r.pzres);

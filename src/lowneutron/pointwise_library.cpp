@@ -20,8 +20,10 @@
 #include "records/blnkcm.hpp"
 #include "records/dimpar.hpp"
 #include "records/iounit.hpp"
+#include "records/lchpwx.hpp"
 #include "records/lwnpwx.hpp"
 #include "records/pwxang.hpp"
+#include "records/pwxgam.hpp"
 #include "records/pwxhnt.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
@@ -119,6 +121,32 @@ void check_emission(const Reader& rd, const int (&h)[3]) {
   if (h[0] >= 1 && h[2] < 0) rd.fault("NEGATIVE DESCRIPTOR OF A SECONDARY-ENERGY BLOCK");
 }
 
+// Opens the companion file of a set, "<ZA>-<T>" with extension ext in the directory its ".pwx"
+// file pwxpath came from (never from another one of the search), lists it as a data file of the
+// kind given, and reads its header of n integers into head, whose first two must be the set's
+// nuclide and temperature.  Without the file the listing says that there are no such data
+// (what) and what then stands in (missing); false when it is not read.
+bool open_companion(const std::string& pwxpath, const char* ext, const char* kind, const char* what,
+                    const char* missing, int iaziso, int itemp, Reader& rd, int* head, int n) {
+  if (pwxpath.size() < 4 || pwxpath.compare(pwxpath.size() - 4, 4, ".pwx") != 0) return false;
+  std::string file = pwxpath;
+  file.replace(file.size() - 4, 4, ext);
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) {
+    rt::write(lunout, "(A,A,A,A,A,A)", " *** No ", what, " beside it (", file, "): ", missing);
+    return false;
+  }
+  int ierr = 0;
+  oauxfi(file, lunrdb, "OLD UNFORMATTED READONLY", ierr);
+  if (ierr != 0) return false;
+  list_data_file(kind, lunrdb);
+  rd = Reader{file, 0};
+  rd.ints(head, n);
+  if (head[0] != iaziso || head[1] != itemp)
+    rd.fault("NUCLIDE OR TEMPERATURE NOT THOSE OF ITS .pwx FILE");
+  return true;
+}
+
 // The angular laws of the level neutrons and the continuum spectra and laws of set s from
 // "<ZA>-<T>.pwa" in the directory its ".pwx" file pwxpath came from (never from another one of
 // the search), when the file is there: the level laws (a header: ZA, temperature, number of laws;
@@ -137,25 +165,13 @@ void read_angular_laws(int iaziso, int itemp, int s, const std::string& pwxpath)
   a.ncang[us].fill(0);
   a.ncleg[us].fill(0);
   a.cfirst[us].fill(0);
-  if (pwxpath.size() < 4 || pwxpath.compare(pwxpath.size() - 4, 4, ".pwx") != 0) return;
-  std::string file = pwxpath;
-  file.replace(file.size() - 4, 4, ".pwa");
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) {
-    rt::write(lunout, "(A,A,A)", " *** No angular laws beside it (", file,
-              "): its level neutrons go isotropically in the centre of mass, its continuum "
-              "neutrons uniformly in the cosines their energies allow");
-    return;
-  }
-  int ierr = 0;
-  oauxfi(file, lunrdb, "OLD UNFORMATTED READONLY", ierr);
-  if (ierr != 0) return;
-  list_data_file("Point-wise angular", lunrdb);
-  Reader rd{file, 0};
+  Reader rd;
   int head[3] = {};
-  rd.ints(head, 3);
-  if (head[0] != iaziso || head[1] != itemp)
-    rd.fault("NUCLIDE OR TEMPERATURE NOT THOSE OF ITS .pwx FILE");
+  if (!open_companion(pwxpath, ".pwa", "Point-wise angular", "angular laws",
+                      "its level neutrons go isotropically in the centre of mass, its continuum "
+                      "neutrons uniformly in the cosines their energies allow",
+                      iaziso, itemp, rd, head, 3))
+    return;
   if (head[2] < 0 || head[2] > Pwxang::kLevels) rd.fault("NUMBER OF LEVEL LAWS OUTSIDE 0..40");
   int chlast = 0;
   float row[Pwxang::kMaxLeg + 1];
@@ -224,6 +240,88 @@ void read_angular_laws(int iaziso, int itemp, int s, const std::string& pwxpath)
     }
   }
   rt::close_unit(lunrdb);
+}
+
+// The photon tables of set s from "<ZA>-<T>.pwg" beside its ".pwx" file pwxpath: a header (ZA,
+// temperature, channels, quantiles), the quantiles' cumulative probabilities, then per channel a
+// header (channel, incident energies, lines), a record of the line energies (when there are lines)
+// and one record per incident energy (its energy, the lines' mean numbers, the continuum's, its
+// quantiles).  The set's tables are cleared first; its channels with a cross section but no table
+// are named in the listing: their photons come from the level tables.
+void read_photon_tables(int iaziso, int itemp, int s, const std::string& pwxpath) {
+  Pwxgam& gm = pwxgam;
+  if (s == 1) gm.data.clear();
+  const auto us = static_cast<std::size_t>(s);
+  gm.first[us].fill(0);
+  gm.nrow[us].fill(0);
+  gm.nline[us].fill(0);
+  gm.nquant[us] = 0;
+  Reader rd;
+  int head[4] = {};
+  if (open_companion(pwxpath, ".pwg", "Point-wise photon", "photon tables",
+                     "the photons of its reactions come from its level tables", iaziso, itemp, rd,
+                     head, 4)) {
+    const int nch = head[2], nq = head[3];
+    if (nch < 0 || nch > mxrpwx) rd.fault("NUMBER OF PHOTON CHANNELS OUTSIDE 0..76");
+    if (nq < 1 || nq > Pwxgam::kMaxQuant) rd.fault("QUANTILES OF A PHOTON CONTINUUM OUTSIDE 1..64");
+    gm.nquant[us] = nq;
+    float* prob = gm.prob[us].data();
+    rd.law_row(prob, nq + 1, nq + 1);
+    for (int j = 1; j <= nq; ++j)
+      if (!(prob[j] > prob[j - 1])) rd.fault("PROBABILITIES OF THE CONTINUUM NOT INCREASING");
+    if (prob[0] != 0 || prob[nq] != 1) rd.fault("PROBABILITIES OF THE CONTINUUM NOT FROM 0 TO 1");
+    std::vector<float> row;
+    int chlast = 1;
+    for (int c = 1; c <= nch; ++c) {
+      int h[3] = {};
+      rd.ints(h, 3);
+      const int ch = h[0], ne = h[1], nl = h[2];
+      if (ch <= chlast || ch > mxrpwx) rd.fault("PHOTON CHANNELS NOT INCREASING IN 2..76");
+      if (ne < 1 || ne > 100000) rd.fault("ENERGIES OF A PHOTON TABLE OUTSIDE 1..100000");
+      if (nl < 0 || nl > Pwxgam::kMaxLines) rd.fault("LINES OF A PHOTON TABLE OUTSIDE 0..500");
+      chlast = ch;
+      const auto uc = static_cast<std::size_t>(ch);
+      gm.first[us][uc] = static_cast<int>(gm.data.size());
+      gm.nrow[us][uc] = ne;
+      gm.nline[us][uc] = nl;
+      if (nl > 0) {
+        row.resize(static_cast<std::size_t>(nl));
+        rd.law_row(row.data(), nl, nl);
+        for (int l = 1; l < nl; ++l)
+          if (row[static_cast<std::size_t>(l)] <= row[static_cast<std::size_t>(l - 1)])
+            rd.fault("PHOTON LINE ENERGIES NOT INCREASING");
+        gm.data.insert(gm.data.end(), row.begin(), row.end());
+      }
+      const int words = 2 + nl + nq + 1;
+      row.resize(static_cast<std::size_t>(words));
+      float elast = 0;
+      for (int i = 1; i <= ne; ++i) {
+        rd.law_row(row.data(), words, 1);
+        if (row[0] <= elast) rd.fault("ENERGIES OF A PHOTON TABLE NOT INCREASING");
+        elast = row[0];
+        for (int j = 1; j <= nl + 1; ++j)
+          if (!(row[static_cast<std::size_t>(j)] >= 0)) rd.fault("NEGATIVE NUMBER OF PHOTONS");
+        for (int j = nl + 2; j < words; ++j) {
+          const float q = row[static_cast<std::size_t>(j)];
+          if (!(q >= 0 && q <= 1) || (j > nl + 2 && q < row[static_cast<std::size_t>(j - 1)]))
+            rd.fault("PHOTON CONTINUUM ENERGIES NOT INCREASING IN 0..1 GEV");
+        }
+        gm.data.insert(gm.data.end(), row.begin(), row.end());
+      }
+    }
+    rt::close_unit(lunrdb);
+  }
+  // The channels of the set whose photons stay those of the level tables.
+  std::string keep;
+  const long k0 = lwnpwx.kbgpwx(s);
+  for (int r = 1; r <= lwnpwx.nrcpwx(s); ++r) {
+    const int ch = blnkcm.iget(k0 + 3L * r + 1);
+    if (ch >= kpwx2n && ch != kpwxfs && gm.nrow[us][static_cast<std::size_t>(ch)] == 0)
+      keep += " " + std::string(lchpwx.chrpwx(ch).trimmed());
+  }
+  if (!keep.empty())
+    rt::write(lunout, "(A,I7,A,A)", " *** Point-wise set", iaziso,
+              ": no photons of the evaluation, those of the level tables for", keep);
 }
 
 // The search hints of set s, read into the pool from word k0 on with nrc directory entries.
@@ -471,6 +569,7 @@ void pwxsrd(int iaziso, int itemp, int medpwx, int& kpwxs) {
     const std::string pwxpath = rt::unit_name(lunrdb);
     rt::close_unit(lunrdb);
     read_angular_laws(iaziso, itemp == 296 ? 293 : itemp, s, pwxpath);
+    read_photon_tables(iaziso, itemp == 296 ? 293 : itemp, s, pwxpath);
     return;
   }
   // 7. No set of its nuclide at its temperature: the file named after them is empty, cut before

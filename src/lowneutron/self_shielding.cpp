@@ -36,6 +36,7 @@
 #include "records/lownpt.hpp"
 #include "records/lwnpwx.hpp"
 #include "records/pwxelm.hpp"
+#include "records/pwxgam.hpp"
 #include "records/qvzmat.hpp"
 #include "records/thrscm.hpp"
 #include "runtime/io.hpp"
@@ -83,6 +84,23 @@ int sigma0_iteration(const std::vector<double>& grid, std::span<const double> de
 }
 
 namespace {
+
+// Whether the point-wise data of a medium (its icnmed code) hold photon tables: those of its set
+// or of every isotope of its element.
+bool pointwise_photon_tables(int code) {
+  const int k = code / 1000;
+  auto has = [](int s) {
+    if (s < 1 || s >= Pwxgam::kSets) return false;
+    const auto& n = pwxgam.nrow[static_cast<std::size_t>(s)];
+    return std::any_of(n.begin(), n.end(), [](int v) { return v > 0; });
+  };
+  if (code % 1000 != Pwxelm::kElement) return has(k);
+  if (k < 1 || k > pwxelm.nelem) return false;
+  const auto e = static_cast<std::size_t>(k - 1);
+  for (int i = 0; i < pwxelm.niso[e]; ++i)
+    if (!has(pwxelm.kset[e][static_cast<std::size_t>(i)])) return false;
+  return pwxelm.niso[e] > 0;
+}
 
 using iounit::lunout;
 using iounit::lunstd;
@@ -583,9 +601,14 @@ void self_shield(const std::string& library, std::span<const bool> used) {
                                 "into it at a group energy"
                               : " MeV; its self-shielded groups serve above it and the neutrons "
                                 "that come into it at a group energy") +
-                       "; the photons of its point-wise reactions come from its level tables "
-                       "(after a continuum reaction the excitation above the highest level goes "
-                       "to one photon, not by the evaluation's continuum photon spectra)");
+                       (pointwise_photon_tables(code)
+                            ? "; the photons of its point-wise reactions are those of the "
+                              "evaluation's photon production (lines and continua, isotropic), "
+                              "of its level tables for the channels the listing names"
+                            : "; the photons of its point-wise reactions come from its level "
+                              "tables (after a continuum reaction the excitation above the "
+                              "highest level goes to one photon, not by the evaluation's "
+                              "continuum photon spectra)"));
       }
       for (const auto& [n, f] : parts[p].comp->parts) {
         auto it = sf.nuclides.find(n);

@@ -34,6 +34,7 @@ if [ "$mode" = --reproducible ]; then
   grep -q "make data: wrote" "$work/first.txt" || { echo "first run wrote nothing"; exit 1; }
   for f in nuclear.bin fluodt.dat gxsect.bin sigmapi.bin elasct.bin cohff.bin brems_fin.bin neuxsc.bin \
     180400-293.pwx 260560-293.pwx 280580-293.pwx 240520-293.pwx 80160-293.pwa 260560-293.pwa \
+    260560-293.pwg 80160-293.pwg \
     cosmic_spectra.lst 01ISOW000.spc 26ISOW200.spc sidan.dat sidap.dat sidae.dat \
     sidapi.dat 010000000.spc allnucok.dat; do
     cmp "$work/data/$f" "$build_data/$f" || { echo "$f not reproducible"; exit 1; }
@@ -71,7 +72,7 @@ def generator():
     else:
         open(out, "wb").write(framed(b"stand-in"))
     note(os.path.basename(sys.argv[0]), os.path.dirname(out))
-def pointwise(nan=False):
+def pointwise(nan=False, negative=False):
     d = sys.argv[1]
     ints = lambda *v: framed(struct.pack("<%di" % len(v), *v))
     reals = lambda *v: framed(struct.pack("<%df" % len(v), *v))
@@ -80,6 +81,10 @@ def pointwise(nan=False):
     open(os.path.join(d, "180400-293.pwx"), "wb").write(pwx)
     open(os.path.join(d, "180400-293.pwx.txt"), "w").write("stand-in\n")
     open(os.path.join(d, "180400-293.pwa"), "wb").write(ints(180400, 293, 0) + ints(0, 8, 32))
+    # one channel, one incident energy, no line, a continuum of 2 quantiles
+    pwg = ints(180400, 293, 1, 2) + reals(0, 0.5, 1) + ints(4, 1, 0)
+    pwg += reals(0.01, -0.5 if negative else 0.5, 1e-4, 2e-3, 5e-3)
+    open(os.path.join(d, "180400-293.pwg"), "wb").write(pwg)
     print("180400-293.pwx: stand-in")
     note(os.path.basename(sys.argv[0]), d)
 def library():
@@ -93,8 +98,8 @@ stand_in() { # <generator file> [function of standin.py]: the generator replaced
   printf '%s\n' 'import sys' "sys.path.insert(0, '$tree')" 'import standin' "standin.${2:-generator()}" > "$1"
 }
 for g in "$tree"/data/generators/gen_*.py; do stand_in "$g"; done
-# The point-wise generator writes its files (data, header, angular laws) into the directory given
-# and names them on its output.
+# The point-wise generator writes its files (data, header, angular laws, photon tables) into the
+# directory given and names them on its output.
 stand_in "$tree/data/generators/gen_pointwise_library.py" "pointwise()"
 # The neutron library's generator writes the library, its manifest and its forward shapes.
 stand_in "$tree/data/generators/neutron_library/generate.py" "library()"
@@ -135,6 +140,8 @@ rm "$tree/out/180400-293.pwx.txt"
 run "missing point-wise header" 1
 rm "$tree/out/180400-293.pwa"
 run "missing point-wise angular laws" 1
+rm "$tree/out/180400-293.pwg"
+run "missing point-wise photon tables" 1
 rm "$tree/out/neuxsc.manifest"
 run "missing neutron manifest" 1
 rm "$tree/out/cohff.bin"
@@ -194,6 +201,17 @@ grep -q "180400-293.pwx RECORD 2: VALUE 2 OF 2 IS NaN (written by data/generator
 [ ! -f "$tree/out/.pointwise.sha256" ] || { echo "stamp written for a damaged file"; exit 1; }
 stand_in "$tree/data/generators/gen_pointwise_library.py" "pointwise()"
 run "after the damaged file" 1
+# A photon table with a negative number of photons likewise.
+stand_in "$tree/data/generators/gen_pointwise_library.py" "pointwise(negative=True)"
+rm "$tree/out/180400-293.pwg"
+if "$tree/scripts/make_data" "$tree/out" > "$work/neg.txt" 2>&1; then
+  echo "a photon table with a negative number was reported as written"; cat "$work/neg.txt"; exit 1
+fi
+grep -q "180400-293.pwg RECORD 4: CHANNEL 4 ROW 1: A NEGATIVE NUMBER OF PHOTONS" "$work/neg.txt" ||
+  { echo "the negative number was not named:"; cat "$work/neg.txt"; exit 1; }
+[ ! -f "$tree/out/180400-293.pwg" ] || { echo "the damaged photon table was left in place"; exit 1; }
+stand_in "$tree/data/generators/gen_pointwise_library.py" "pointwise()"
+run "after the damaged photon table" 1
 printf 'import sys\nopen(sys.argv[1], "wb").write(b"\\x10\\0\\0\\0short")\n' > "$tree/data/generators/gen_cohff.py"
 if "$tree/scripts/make_data" "$tree/out" > "$work/cut.txt" 2>&1; then
   echo "a file cut short was reported as written"; exit 1

@@ -15,6 +15,7 @@
 #include "lowneutron/pointwise_elements.hpp"
 #include "lowneutron/pointwise_events.hpp"
 #include "lowneutron/pointwise_library.hpp"
+#include "lowneutron/pointwise_photons.hpp"
 #include "lowneutron/xtlwnt.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/environment.hpp"
@@ -32,6 +33,7 @@
 #include "records/paprop.hpp"
 #include "records/pwxang.hpp"
 #include "records/pwxelm.hpp"
+#include "records/pwxgam.hpp"
 #include "records/pwxhnt.hpp"
 #include "records/resnuc.hpp"
 #include "records/rm64cm.hpp"
@@ -237,6 +239,7 @@ protected:
   test::Saved<Rm64cm> s_rng_{rm64cm};
   test::Saved<Pwxelm> s_e_{pwxelm};
   test::Saved<Pwxang> s_a_{pwxang};
+  test::Saved<Pwxgam> s_gm_{pwxgam};
   test::Saved<Pwxhnt> s_h_{pwxhnt};
 };
 
@@ -765,6 +768,9 @@ TEST_F(PointwiseEvents, EveryInstalledFileMakesSoundEvents) {
     int kpwxs = 0;
     pwxsrd(za, 296, 1, kpwxs);
     ASSERT_GT(kpwxs, 0) << za;
+    // (the photons of the level tables, which close every event; those of the photon tables
+    // are drawn line by line and close on average: PhotonTablesCloseOnAverage below)
+    test::fresh(pwxgam);
     medium(kpwxs / 1000, 0);
     const int z = za / 10000, a = (za % 10000) / 10;
     std::string fault;
@@ -803,6 +809,49 @@ TEST_F(PointwiseEvents, EveryInstalledFileMakesSoundEvents) {
     blnkcm.zero_words(start, addrcm.kblnkl + 2);
   }
   EXPECT_EQ(faults, "");
+}
+
+// The photon tables of the installed iron-56 file: the photons of its level channel 24 (ten lines
+// of the evaluation's cascade from its 18th excited level) carry the level's energy on average,
+// and every event with them keeps its charge and baryon number.
+TEST_F(PointwiseEvents, PhotonTablesCloseOnAverage) {
+  const std::filesystem::path dir(default_install_dir());
+  if (!std::filesystem::exists(dir / "260560-293.pwg"))
+    GTEST_SKIP() << "no installed iron-56 photon tables in " << dir;
+  test::Saved<Addrcm> keep{addrcm};
+  lwnpwx = Lwnpwx{};
+  addrcm.kblnkl = 20000;
+  int kpwxs = 0;
+  pwxsrd(260560, 293, 1, kpwxs);
+  const int s = kpwxs / 1000;
+  ASSERT_EQ(s, 1);
+  constexpr int kCh = 24, kLevel = kCh - 5;
+  ASSERT_GT(pwxgam.nrow[1][kCh], 0);
+  ASSERT_GE(lwnpwx.ninlev(s), kLevel);
+  const double elev = blnkcm.fget(lwnpwx.kinpwx(s) + kLevel * (kLevel - 1) / 2 + 1);
+  fl64in(2024, 11, 0, 0);
+  constexpr int kN = 20000;
+  double sum = 0, sum2 = 0;
+  for (int i = 0; i < kN; ++i) {
+    genstk.np = 0;
+    ASSERT_TRUE(gmpwxs(s, kCh, 0.01, 1.0, igsec.data()));
+    double e = 0;
+    for (int k = 1; k <= genstk.np; ++k) e += genstk.tki(k);
+    sum += e;
+    sum2 += e * e;
+  }
+  const double mean = sum / kN, se = std::sqrt((sum2 / kN - mean * mean) / kN);
+  EXPECT_NEAR(mean, elev, 4 * se + 1e-6 * elev) << "level at " << elev;
+  // whole events: charge and baryon number
+  medium(s, 0);
+  for (int n = 0; n < 300; ++n) {
+    Collision c(0.014, 0.6, 0, 0.8);
+    collide(c);
+    const auto [q, bn] = charge_and_baryons(c);
+    ASSERT_EQ(q, 26);
+    ASSERT_EQ(bn, 57);
+  }
+  blnkcm.zero_words(20000, addrcm.kblnkl + 2);
 }
 
 } // namespace
@@ -1057,6 +1106,111 @@ TEST_F(PointwiseEvents, LithiumResidualBreaksUpAboveItsThreshold) {
     }
     if (c.breaks) EXPECT_NEAR(cosine / n, 0, 4 * std::sqrt(1.0 / 3 / n)) << c.za;
   }
+}
+
+// ---- Photons of the evaluations' photon production (gmpwxs) -----------------------------------
+
+// The photons of a point-wise channel from its photon table: the cascade's photons are replaced,
+// the other products kept; the numbers of line and continuum photons have the table's means,
+// interpolated in the incident energy, and the continuum's energies its quantiles.
+constexpr double kPhotonLine = 0.005; // GeV
+
+class PhotonTables : public ::testing::Test {
+protected:
+  void SetUp() override {
+    test::fresh(pwxgam);
+    lwnpwx.nmpwxs = 1;
+    fl64in(2024, 7, 0, 0);
+    // Set 1, capture: a line of 5 MeV and a continuum with the quantiles 1, 2, 3 MeV; at 1 MeV
+    // one line photon and no continuum, at 3 MeV two line photons and one continuum photon.
+    pwxgam.nquant[1] = 2;
+    pwxgam.prob[1][1] = 0.25f;
+    pwxgam.prob[1][2] = 1;
+    pwxgam.first[1][kpwxcp] = 0;
+    pwxgam.nrow[1][kpwxcp] = 2;
+    pwxgam.nline[1][kpwxcp] = 1;
+    pwxgam.data = {static_cast<float>(kPhotonLine),
+                   0.001f,
+                   1,
+                   0,
+                   0,
+                   0,
+                   0,
+                   0.003f,
+                   2,
+                   1,
+                   0.001f,
+                   0.002f,
+                   0.003f};
+  }
+  void products() {
+    genstk.np = 0;
+    genstk.set(++genstk.np, 8, 0.004, 0.09, 0, 0, 1, 0.7);
+    genstk.set(++genstk.np, 7, 0.006, 0.006, 1, 0, 0, 0.7);
+    genstk.set(++genstk.np, 1, 0.002, 0.06, 0, 1, 0, 0.7);
+    igsec[1] = 5;
+  }
+  std::vector<int> igsec = std::vector<int>(dimpar::mxp + 1, 0);
+  test::Saved<Genstk> s_g_{genstk};
+  test::Saved<Lwnpwx> s_w_{lwnpwx};
+  test::Saved<Pwxgam> s_p_{pwxgam};
+  test::Saved<Rm64cm> s_rng_{rm64cm};
+};
+
+TEST_F(PhotonTables, TheCascadePhotonsGiveWayToTheTables) {
+  products();
+  ASSERT_TRUE(gmpwxs(1, kpwxcp, 0.0005, 0.7, igsec.data()));
+  // below the first row: that row, exactly one line photon
+  ASSERT_EQ(genstk.np, 3);
+  EXPECT_EQ(genstk.kpart(1), 8);
+  EXPECT_EQ(igsec[1], 5);
+  EXPECT_EQ(genstk.kpart(2), 1);
+  EXPECT_DOUBLE_EQ(genstk.tki(2), 0.002);
+  EXPECT_EQ(genstk.kpart(3), 7);
+  EXPECT_DOUBLE_EQ(genstk.tki(3), static_cast<float>(kPhotonLine));
+  EXPECT_DOUBLE_EQ(genstk.plr(3), genstk.tki(3));
+  EXPECT_DOUBLE_EQ(genstk.wei(3), 0.7);
+  const double n = std::hypot(genstk.cxr(3), genstk.cyr(3), genstk.czr(3));
+  EXPECT_NEAR(n, 1.0, 1e-12);
+  // a channel without a table leaves the products as they are
+  products();
+  EXPECT_FALSE(gmpwxs(1, kpwxpr, 0.002, 0.7, igsec.data()));
+  EXPECT_EQ(genstk.np, 3);
+  EXPECT_EQ(genstk.kpart(2), 7);
+}
+
+TEST_F(PhotonTables, NumbersAndEnergiesFollowTheTable) {
+  // At 2 MeV, half-way: 1.5 line photons and 0.5 continuum photons, of the upper row's
+  // quantiles 1, 2, 3 MeV at the cumulative probabilities 0, 1/4, 1: uniform in 1-2 MeV with
+  // probability 1/4, in 2-3 MeV with probability 3/4 (mean 2.25 MeV, variance 13/48 MeV^2).
+  constexpr int kN = 40000;
+  double nline = 0, ncont = 0, econt = 0, econt2 = 0;
+  for (int i = 0; i < kN; ++i) {
+    genstk.np = 0;
+    ASSERT_TRUE(gmpwxs(1, kpwxcp, 0.002, 1.0, igsec.data()));
+    for (int k = 1; k <= genstk.np; ++k) {
+      const double e = genstk.tki(k);
+      if (std::fabs(e - kPhotonLine) < 1e-9) {
+        ++nline;
+      } else {
+        ASSERT_GE(e, 0.001 - 1e-9);
+        ASSERT_LE(e, 0.003 + 1e-9);
+        ++ncont;
+        econt += e;
+        econt2 += e * e;
+      }
+    }
+  }
+  // a number of mean y drawn as its integer part plus a chance of its fraction: variance 1/4
+  const double se = std::sqrt(0.25 / kN);
+  EXPECT_NEAR(nline / kN, 1.5, 4 * se);
+  EXPECT_NEAR(ncont / kN, 0.5, 4 * se);
+  const double mean = econt / ncont, sd = std::sqrt(econt2 / ncont - mean * mean);
+  const double sd0 = 1e-3 * std::sqrt(13.0 / 48.0);
+  EXPECT_NEAR(mean, 0.00225, 4 * sd0 / std::sqrt(ncont));
+  // (the standard error of a sample's deviation is sd sqrt((kurtosis - 1) / 4n); this
+  // distribution's kurtosis is 2.57)
+  EXPECT_NEAR(sd, sd0, 4 * sd0 * std::sqrt(0.4 / ncont));
 }
 
 } // namespace

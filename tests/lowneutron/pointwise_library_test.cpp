@@ -22,6 +22,7 @@
 #include "records/lowneu.hpp"
 #include "records/pwxang.hpp"
 #include "records/pwxelm.hpp"
+#include "records/pwxgam.hpp"
 #include "records/pwxhnt.hpp"
 #include "support/pointwise_file.hpp"
 
@@ -430,6 +431,109 @@ TEST_F(PointWise, AngularLawsBesideTheSet) {
     EXPECT_EQ(pwxang.nang[1][0], 0);
     EXPECT_EQ(pwxang.ncang[1][k], 0);
     EXPECT_TRUE(has(listing(), "No angular laws beside it (")) << listing();
+  }
+}
+
+// The photon tables of a set, from the file "<ZA>-<T>.pwg" beside its ".pwx": a capture table of
+// one line and a continuum of two quantiles at two incident energies is read; a damaged file
+// stops naming itself and what is wrong; without the file the set has no tables, and the listing
+// names the channel whose photons come from the level tables.
+TEST_F(PointWise, PhotonTablesBesideTheSet) {
+  const std::vector<int> head = {180400, 293, 1, 2}, capture = {6, 2, 1};
+  const std::vector<float> good = {1e-3f, 1.5f, 0.5f, 1e-4f, 2e-3f, 4e-3f};
+  struct Case {
+    const char* what;
+    std::vector<int> head, channel;
+    float line;              // the line's energy
+    std::vector<float> row1; // the first row (the second: good at 0.02 GeV)
+    const char* stop;        // "" : read
+  };
+  const std::vector<Case> cases = {
+      {"good", head, capture, 5e-3f, good, ""},
+      {"another nuclide",
+       {180360, 293, 1, 2},
+       capture,
+       5e-3f,
+       good,
+       "NUCLIDE OR TEMPERATURE NOT THOSE OF ITS .pwx FILE"},
+      {"a channel out of range",
+       head,
+       {77, 2, 1},
+       5e-3f,
+       good,
+       "PHOTON CHANNELS NOT INCREASING IN 2..76"},
+      {"too many lines", head, {6, 2, 501}, 5e-3f, good, "LINES OF A PHOTON TABLE OUTSIDE 0..500"},
+      {"too many quantiles",
+       {180400, 293, 1, 65},
+       capture,
+       5e-3f,
+       good,
+       "QUANTILES OF A PHOTON CONTINUUM OUTSIDE 1..64"},
+      {"a line energy above 1 GeV", head, capture, 2.0f, good, "180400-293.pwg RECORD 4"},
+      {"a negative number",
+       head,
+       capture,
+       5e-3f,
+       {1e-3f, -1.5f, 0.5f, 1e-4f, 2e-3f, 4e-3f},
+       "NEGATIVE NUMBER OF PHOTONS"},
+      {"quantiles falling",
+       head,
+       capture,
+       5e-3f,
+       {1e-3f, 1.5f, 0.5f, 1e-4f, 4e-3f, 2e-3f},
+       "PHOTON CONTINUUM ENERGIES NOT INCREASING IN 0..1 GEV"},
+      {"energies not increasing",
+       head,
+       capture,
+       5e-3f,
+       {0.02f, 1.5f, 0.5f, 1e-4f, 2e-3f, 4e-3f},
+       "ENERGIES OF A PHOTON TABLE NOT INCREASING"},
+  };
+  for (const Case& c : cases) {
+    lwnpwx = Lwnpwx{};
+    test::fresh(pwxgam);
+    addrcm.kblnkl = test::LowNeutronTest::kFirstWord;
+    {
+      test::PwxWriter w("180400-293.pwx");
+      w.set(two_sets()[1]);
+    }
+    {
+      test::PwxWriter g("180400-293.pwg");
+      g.ints(c.head);
+      g.reals({0, 0.5f, 1});
+      g.ints(c.channel);
+      g.reals({c.line});
+      g.reals(c.row1);
+      g.reals({0.02f, 2.5f, 1.0f, 1e-4f, 3e-3f, 6e-3f});
+    }
+    int kpwxs = 0;
+    if (*c.stop) {
+      EXPECT_NE(stop_of([&] { pwxsrd(180400, 293, 1, kpwxs); }), "") << c.what;
+      const std::string text = listing();
+      EXPECT_TRUE(has(text, "180400-293.pwg RECORD ")) << c.what;
+      EXPECT_TRUE(has(text, c.stop)) << c.what << ": " << text;
+      continue;
+    }
+    pwxsrd(180400, 293, 1, kpwxs);
+    ASSERT_EQ(kpwxs, 1000) << c.what;
+    EXPECT_EQ(pwxgam.nrow[1][kpwxcp], 2);
+    EXPECT_EQ(pwxgam.nline[1][kpwxcp], 1);
+    EXPECT_EQ(pwxgam.nquant[1], 2);
+    ASSERT_EQ(pwxgam.data.size(), 13u);
+    EXPECT_FLOAT_EQ(pwxgam.data[0], 5e-3f);
+    EXPECT_FLOAT_EQ(pwxgam.data[1 + 6 + 2], 1.0f);
+    EXPECT_TRUE(has(listing(), "Point-wise photon data file")) << listing();
+    EXPECT_FALSE(has(listing(), "those of the level tables for CAPT")) << listing();
+    // the same set without its tables
+    lwnpwx = Lwnpwx{};
+    std::filesystem::remove("180400-293.pwg");
+    pwxsrd(180400, 293, 1, kpwxs);
+    ASSERT_EQ(kpwxs, 1000);
+    EXPECT_EQ(pwxgam.nrow[1][kpwxcp], 0);
+    EXPECT_TRUE(has(listing(), "No photon tables beside it (")) << listing();
+    EXPECT_TRUE(has(listing(), "Point-wise set 180400: no photons of the evaluation, those of "
+                               "the level tables for CAPT"))
+        << listing();
   }
 }
 

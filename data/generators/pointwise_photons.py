@@ -1,0 +1,251 @@
+"""The photon tables of a point-wise set (the file "ZA-293.pwg" beside its ".pwx"), made from the
+evaluation's photon production through the group library's own readers (process.py,
+distributions.py): per reaction channel the photons its MF6 products give (lines and continua),
+else its MF12 multiplicities or MF13 production cross sections with the MF15 continuum, and its
+share of the photons an evaluation gives on a summed reaction only (MT4, MT3, MT101, MT27: shared
+over the partial reactions without photons of their own by their cross sections, as the library
+shares them, process.summed_photons); a lumped charged-particle reaction takes the photons of its
+channels to single levels.  MF14 (photon angles) is not read: the program emits the photons
+isotropically in the laboratory.  The photons' energy is bound only for capture, to Q + E A/(A+1)
+(gen_pointwise_library.write_photon_tables); the library bounds every reaction's to E + Q less
+its neutrons, which the tables here do not know; the other channels' are as the evaluation
+gives them.
+
+Per channel and incident energy the table gives the mean number of photons of each line (its
+energy fixed) and of the continuum, with the continuum's energies at the cumulative
+probabilities PROBS: k/32 up to 7/8, then ever closer up to 1, so that the tail of a spectrum
+that reaches far above its bulk (an MF6 continuum up to the incident energy) is not spread
+evenly over its last 1/32 between its last two quantiles.  The incident energies are the
+evaluation's own energies
+of the photon data (yields, production sections, spectra) and five per decade, from the
+channel's threshold to 20 MeV; the numbers at an incident energy are the ratio of the photon
+production to the channel's cross section integrated over its cell (the geometric midpoints to
+its neighbours), as the library integrates them over its sub-intervals.
+
+Layout: 4 integers (ZA, temperature, channels, NQUANT); one record of the NQUANT + 1
+probabilities PROBS; per channel 3 integers (channel 2..76, incident energies ne, lines nl), if
+nl > 0 one record of the nl line energies (GeV, increasing), then ne records of
+2 + nl + NQUANT + 1 reals: the incident energy (GeV, increasing), the lines' numbers, the
+continuum's number, its energies at the probabilities (GeV, all 0 where its number is 0).
+"""
+import numpy as np
+
+import process  # noqa: E402  (the library's photon readers and summed-photon sharing)
+
+PROBS = [k / 32.0 for k in range(29)] + [0.9, 0.925, 0.95, 0.965, 0.975, 0.985, 0.99, 0.995,
+                                         0.998, 0.999, 0.9995, 0.9999, 1.0]
+NQUANT = len(PROBS) - 1
+MAX_ROWS = 200
+MAX_LINES = 500
+PER_DECADE = 5
+TOP = 2.0e7  # eV
+
+
+def _cum(e, f):
+    """The running trapezoid integral of f over the grid e."""
+    c = np.zeros(len(e))
+    c[1:] = np.cumsum(0.5 * (f[1:] + f[:-1]) * np.diff(e))
+    return c
+
+
+class _Source:
+    """One photon source of a channel: its production (photons times barn) on the library's
+    grid, made when it is integrated (prod, a function: a channel's hundreds of lines kept on the
+    grid at once took gigabytes), and a line energy (eV) or a spectrum (distributions.Spectrum,
+    lines and continuum)."""
+
+    def __init__(self, prod, eg=None, spectrum=None, nodes=()):
+        self.prod, self.eg, self.spectrum = prod, eg, spectrum
+        self.nodes = np.asarray(nodes, dtype=float)
+
+
+def _nodes(f):
+    return getattr(f, "x", ())
+
+
+def _products(ev, mt, nuc):
+    if not ev.has(6, mt):
+        return []
+    try:
+        return [p for p in ev.products(mt) if p.zap == 0]
+    except Exception as exc:  # a section the reader does not know: noted, skipped
+        nuc.notes.append("MF6/MT%d not read (%s)" % (mt, exc))
+        return []
+
+
+def _product_source(g, p, sig_src, notes, mt):
+    if p.spectrum is None:
+        notes.append("MT%d: photon law %d not read" % (mt, p.law))
+        return []
+    return [_Source(lambda: p.yld(g.e) * sig_src, spectrum=p.spectrum,
+                    nodes=list(_nodes(p.yld)) + list(p.spectrum.e))]
+
+
+def _line_sources(g, ph, sig_src, frac):
+    kind, lines, cont = ph
+    out = []
+    for eg, tb in lines:
+        def prod(tb=tb):
+            v = tb(g.e) if kind == "xs" else tb(g.e) * sig_src
+            return v if frac is None else v * frac
+        if eg > 0:
+            out.append(_Source(prod, eg=float(eg), nodes=_nodes(tb)))
+        elif cont is not None:
+            out.append(_Source(prod, spectrum=cont, nodes=list(_nodes(tb)) + list(cont.e)))
+    return out
+
+
+def reaction_sources(ev, g, nuc, mt, scheme, shared, notes):
+    """The photon sources of reaction mt, as process.reaction_photons takes them."""
+    lumps = process.LUMPS
+    sig = g.sig[mt]
+    out = []
+    gph = [(p, sig) for p in _products(ev, mt, nuc)]
+    if not gph and mt in lumps and ev.photon_lines(mt, scheme) is None:
+        for c in lumps[mt]:
+            if ev.has(3, c) and ev.has(6, c):
+                sc = ev.mf3(c)(g.e)
+                gph += [(p, sc) for p in _products(ev, c, nuc)]
+    if gph:
+        for p, sc in gph:
+            out += _product_source(g, p, sc, notes, mt)
+    else:
+        sources = [(mt, sig)]
+        if mt in lumps and ev.photon_lines(mt, scheme) is None:
+            sources = [(c, ev.mf3(c)(g.e)) for c in lumps[mt]
+                       if ev.has(3, c) and (ev.has(12, c) or ev.has(13, c))]
+        for src_mt, sig_src in sources:
+            ph = ev.photon_lines(src_mt, scheme)
+            if ph is not None:
+                out += _line_sources(g, ph, sig_src, None)
+    for s, frac in shared.get(mt, ()):
+        sig_s = process._summed_section(g, s)
+        sp = process._summed_products(ev, s)
+        if sp:
+            for p in sp:
+                out += _product_source(g, p, sig_s * frac, notes, s)
+        else:
+            out += _line_sources(g, ev.photon_lines(s, scheme), sig_s, frac)
+    return out
+
+
+def _spectrum_at(sp, e):
+    """[(weight, x, density normalised)] of the continuum and {E': probability} of the lines of
+    spectrum sp at incident energy e, interpolated linearly between its two neighbouring
+    incident energies (as the library interpolates its rows)."""
+    if len(sp.e) == 1:
+        parts = [(0, 1.0)]
+    else:
+        i = int(np.clip(np.searchsorted(sp.e, e) - 1, 0, len(sp.e) - 2))
+        t = float(np.clip((e - sp.e[i]) / (sp.e[i + 1] - sp.e[i]), 0.0, 1.0))
+        parts = [(i, 1.0 - t), (i + 1, t)]
+    cont, lines = [], {}
+    for i, w in parts:
+        if w <= 0:
+            continue
+        d = sp.discrete[i] if sp.discrete else []
+        tot = 0.0
+        for eg, pr in d:
+            lines[float(eg)] = lines.get(float(eg), 0.0) + w * pr
+            tot += pr
+        x, p = (np.asarray(v, dtype=float) for v in sp.tables[i])
+        area = float(np.sum(0.5 * (p[1:] + p[:-1]) * np.diff(x))) if len(x) >= 2 else 0.0
+        cw = max(0.0, 1.0 - tot) if d else 1.0
+        if area > 0 and cw > 0:
+            cont.append((w * cw, x, p / area))
+    return cont, lines
+
+
+def _line_key(eg):
+    """A line's energy (eV) as the file holds it (single precision, in GeV): lines that it
+    cannot tell apart are one."""
+    return float(np.float32(eg * 1e-9)) * 1e9
+
+
+def _rows(lo, srcs):
+    """The incident energies (eV) of a channel's table from lo to TOP."""
+    base = np.geomspace(lo, TOP, max(int(np.ceil(np.log10(TOP / lo) * PER_DECADE)), 1) + 1)
+    nodes = np.concatenate([base] + [s.nodes for s in srcs])
+    nodes = np.unique(nodes[(nodes >= lo) & (nodes <= TOP)])
+    if len(nodes) > MAX_ROWS:
+        # the nodes thinned to about MAX_ROWS, evenly in ln E; the ends kept
+        k = np.unique(np.round(np.interp(np.linspace(np.log(lo), np.log(TOP), MAX_ROWS),
+                                         np.log(nodes), np.arange(len(nodes)))).astype(int))
+        nodes = nodes[k]
+    # (each once in the file's single precision, in GeV)
+    _, first = np.unique(np.float32(nodes * 1e-9), return_index=True)
+    return nodes[np.sort(first)]
+
+
+def channel_table(g, sig, srcs, quantiles):
+    """(incident energies eV, line energies eV, rows [numbers of the lines, of the continuum,
+    continuum quantiles eV]) of the channel whose cross section on the grid is sig, or None."""
+    e = g.e
+    on = np.nonzero(sig > 0)[0]
+    if len(on) == 0 or not srcs:
+        return None
+    lo = e[max(on[0] - 1, 0)] if on[0] > 0 else e[0]
+    lo = max(lo, 1e-5)
+    rows = _rows(lo, srcs)
+    mid = np.sqrt(rows[1:] * rows[:-1])
+    edges_lo = np.concatenate([[rows[0]], mid])
+    edges_hi = np.concatenate([mid, [rows[-1]]])
+    if len(rows) == 1:
+        edges_lo, edges_hi = np.array([lo]), np.array([TOP])
+
+    def cell(f):
+        c = _cum(e, f)
+        return np.interp(edges_hi, e, c) - np.interp(edges_lo, e, c)
+
+    s_cell = cell(sig)
+    ys = [np.where(s_cell > 0, cell(s.prod()) / np.where(s_cell > 0, s_cell, 1.0), 0.0)
+          for s in srcs]
+    line_y = {}
+    cont_rows = [[] for _ in rows]
+    for s, y in zip(srcs, ys):
+        if not np.any(y > 0):
+            continue
+        if s.eg is not None:
+            eg = _line_key(s.eg)
+            line_y.setdefault(eg, np.zeros(len(rows)))
+            line_y[eg] += y
+            continue
+        for k, er in enumerate(rows):
+            if y[k] <= 0:
+                continue
+            cont, lines = _spectrum_at(s.spectrum, er)
+            for eg, pr in lines.items():
+                eg = _line_key(eg)
+                if eg > 0 and pr > 0:
+                    line_y.setdefault(eg, np.zeros(len(rows)))
+                    line_y[eg][k] += y[k] * pr
+            cont_rows[k] += [(y[k] * w, x, p) for w, x, p in cont]
+    energies = sorted(eg for eg, v in line_y.items() if np.any(v > 0))
+    if len(energies) > MAX_LINES:
+        raise SystemExit("more than %d photon lines in one channel" % MAX_LINES)
+    out = []
+    probs = PROBS
+    for k in range(len(rows)):
+        yl = [float(line_y[eg][k]) for eg in energies]
+        parts = cont_rows[k]
+        yc = sum(w for w, _, _ in parts)
+        q = [0.0] * (NQUANT + 1)
+        if yc > 0:
+            x = np.unique(np.concatenate([xx for _, xx, _ in parts]))
+            p = sum(w * np.interp(x, xx, pp, left=0.0, right=0.0) for w, xx, pp in parts)
+            if np.sum(0.5 * (p[1:] + p[:-1]) * np.diff(x)) > 0:
+                q = list(quantiles(x, p, probs))
+            else:
+                yc = 0.0
+        out.append(yl + [yc] + q)
+    if not energies and not any(r[len(energies)] > 0 for r in out):
+        return None
+    return rows, energies, out
+
+
+def mean_energy(energies, row):
+    """Photon energy per collision (eV) of a row: lines and the continuum's mean."""
+    nl = len(energies)
+    el = sum(y * eg for y, eg in zip(row[:nl], energies))
+    q = np.asarray(row[nl + 1:])
+    return el + row[nl] * float(np.mean(0.5 * (q[1:] + q[:-1])))

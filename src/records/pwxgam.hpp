@@ -1,0 +1,28 @@
+// Photon tables of point-wise sets (pwxgam), read from the file "<ZA>-<T>.pwg" beside the set's
+// ".pwx" file: the photons of each reaction channel from the evaluation's photon production.
+// Channel ch (2..76) of set s has nrow[s][ch] incident energies and nline[s][ch] lines; from word
+// first[s][ch] of data on lie the nline line energies (GeV), then nrow rows of
+// 2 + nline + nquant[s] + 1 words: the incident energy (GeV, increasing), the mean number of
+// photons of each line, that of the continuum, and the continuum's energies (GeV) at the
+// cumulative probabilities prob[s][0..nquant[s]] (0 to 1; the energies all 0 where the
+// continuum's number is 0).
+// nrow 0: the channel's photons come from the set's level tables.
+#pragma once
+#include <array>
+#include <vector>
+
+namespace voran {
+
+struct Pwxgam {
+  static constexpr int kSets = 711;     // point-wise sets, 1..710
+  static constexpr int kChannels = 77;  // channels 1..76
+  static constexpr int kMaxLines = 500; // lines of a channel
+  static constexpr int kMaxQuant = 64;  // quantiles of a continuum
+  std::array<std::array<int, kChannels>, kSets> first{}, nrow{}, nline{};
+  std::array<int, kSets> nquant{};
+  std::array<std::array<float, kMaxQuant + 1>, kSets> prob{};
+  std::vector<float> data;
+};
+inline Pwxgam pwxgam;
+
+} // namespace voran
