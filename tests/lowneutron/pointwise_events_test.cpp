@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "lowneutron/pointwise_elements.hpp"
 #include "lowneutron/pointwise_events.hpp"
 #include "lowneutron/pointwise_library.hpp"
+#include "lowneutron/pointwise_xsec.hpp"
 #include "lowneutron/xtlwnt.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/environment.hpp"
@@ -889,6 +892,78 @@ TEST_F(PointwiseEvents, NeutronBalanceCountsEveryNeutronMade) {
     EXPECT_EQ(c.wninou, cs.balance) << "channel " << cs.channel;
     balance(c, 18, 40);
   }
+}
+
+} // namespace
+} // namespace voran
+namespace voran {
+namespace {
+
+// The kerma of the installed files at 14 MeV against the evaluations' heating (MT301, the table
+// pointwise_kerma_reference.csv beside this file): collisions at energies drawn from the group's
+// weighting, each event's kerma (the energy not carried away by neutrons and photons, from the
+// closure of the event's energy) times the set's total cross section, averaged.  Iron-54, whose
+// (n,p) and (n,alpha) make two thirds of its kerma and whose evaluation gives their particles no
+// spectrum (they go two-body to the residual's mean excitation, the energy the reaction's photons
+// carry), and iron-56 within 3 %.  Iron-57 (1.11) and manganese-55 (1.09) within 12 %, iron-58
+// (1.20) within 22 %: their excess is in the recoils of (n,2n) and inelastic scattering, whose
+// neutrons and photons the evaluations give more energy than the kinematics of the events leave
+// (each event here closes its energy), not in the charged particles.
+TEST_F(PointwiseEvents, KermaAtFourteenMevIsTheEvaluations) {
+  const std::filesystem::path dir(default_install_dir());
+  if (!std::filesystem::exists(dir / "260540-293.pwa"))
+    GTEST_SKIP() << "no installed iron-54 file in " << dir;
+  test::Saved<Addrcm> keep{addrcm};
+  std::ifstream ref(std::string(VORAN_SOURCE_DIR) +
+                    "/tests/lowneutron/pointwise_kerma_reference.csv");
+  ASSERT_TRUE(ref.good());
+  std::string line;
+  int rows = 0;
+  while (std::getline(ref, line)) {
+    if (line.empty() || line[0] == '#' || line[0] == 'z') continue;
+    int za = 0;
+    double elo = 0, ehi = 0, heating = 0;
+    ASSERT_EQ(std::sscanf(line.c_str(), "%d,%lf,%lf,%lf", &za, &elo, &ehi, &heating), 4) << line;
+    ++rows;
+    const double tol = za == 260540 || za == 260560 ? 0.03 : za == 260580 ? 0.22 : 0.12;
+    lwnpwx = Lwnpwx{};
+    addrcm.kblnkl = 20000;
+    int kpwxs = 0;
+    pwxsrd(za, 296, 1, kpwxs);
+    ASSERT_GT(kpwxs, 0) << za;
+    const int k = kpwxs / 1000;
+    medium(k, 0);
+    // the weighting sqrt(E) exp(-E/1.4 MeV) is largest at the group's lower limit
+    auto weight = [](double e) { return std::sqrt(e) * std::exp(-e / 1.4e6); };
+    const int n = 200000;
+    double sum = 0, sum2 = 0;
+    PwxSigma sig{};
+    for (int m = 0; m < n; ++m) {
+      double e = 0;
+      do { e = elo + (ehi - elo) * flrndm(); } while (flrndm() * weight(elo) > weight(e));
+      Collision c(e * 1e-9, 0.6, 0, 0.8);
+      collide(c);
+      ASSERT_TRUE(c.lcnint);
+      double left = cmblnc.ettot;
+      if (c.wate > 0) left -= c.ekneu + kMn;
+      for (int j = 1; j <= genstk.np; ++j) {
+        const int kp = genstk.kpart(j);
+        left -= kp == 8 || kp == 7 ? genstk.tki(j) + (kp == 8 ? kMn : 0.0) : paprop.am(kp);
+      }
+      for (int j = 1; j <= fheavy.npheav; ++j) left -= fheavy.amnhea(fheavy.kheavy(j));
+      if (resnuc.ibres > 0) left -= resnuc.amnres;
+      sgpwxs(e * 1e-9, k, sig, 1, 1);
+      const double kerma = left * 1e9 * sig(1); // eV b
+      sum += kerma;
+      sum2 += kerma * kerma;
+    }
+    const double got = sum / n, se = std::sqrt(std::max(0.0, sum2 / n - got * got) / n);
+    EXPECT_NEAR(got / heating, 1.0, tol + 4 * se / heating)
+        << za << ": " << got << " +- " << se << " eV b, the evaluation's " << heating;
+    std::printf("kerma of %d at 14 MeV: %.4f +- %.4f of MT301\n", za, got / heating, se / heating);
+    blnkcm.zero_words(20000, addrcm.kblnkl + 2);
+  }
+  EXPECT_EQ(rows, 5);
 }
 
 } // namespace
