@@ -455,6 +455,50 @@ TEST_F(PointwiseEvents, NoChannelWhenOnlyLevelChannelsHaveCrossSections) {
   EXPECT_NE(listing.find("reason NO CHANNEL SELECTED"), std::string::npos) << listing;
 }
 
+// (n,p) whose angular-law file gives the proton's energy, one energy per row: a law in the
+// laboratory gives the proton that laboratory energy, one in the centre of mass (also the
+// two-body model's rows) that energy in the rest frame of the neutron and the target; the
+// residual's excitation that is left goes to one photon, and the event closes its energy.
+TEST_F(PointwiseEvents, ChargedParticleEnergiesKeepTheirLawsFrame) {
+  const float t = 0.003f; // GeV
+  for (const int frame : {Pwxang::kLab, Pwxang::kCm, Pwxang::kModel}) {
+    lwnpwx = Lwnpwx{};
+    pwxang = Pwxang{};
+    const int k = file_set(180400, {{64, 0.02f}}, false);
+    medium(k, 0);
+    const auto s = static_cast<std::size_t>(k);
+    const auto sl = static_cast<std::size_t>(Pwxang::slot(64));
+    pwxang.nband[s] = pwxang.nquant[s] = 1;
+    pwxang.ncang[s][sl] = 2;
+    pwxang.ncleg[s][sl] = 0;
+    pwxang.cframe[s][sl] = frame;
+    pwxang.cfirst[s][sl] = 0;
+    pwxang.data = {1e-11f, t, t, 0.02f, t, t};
+    for (int n = 0; n < 20; ++n) {
+      Collision c(0.014, 0.6, 0, 0.8);
+      collide(c);
+      ASSERT_TRUE(c.lcnint);
+      int kp = 0, ng = 0;
+      for (int j = 1; j <= genstk.np; ++j) {
+        if (genstk.kpart(j) == 1) kp = j;
+        if (genstk.kpart(j) == 7) ++ng;
+      }
+      ASSERT_GT(kp, 0) << frame;
+      EXPECT_EQ(ng, 1) << frame;
+      const double ep = genstk.tki(kp) + paprop.am(1), pp = genstk.plr(kp);
+      const double pdot = pp * (genstk.cxr(kp) * cmblnc.pxttot + genstk.cyr(kp) * cmblnc.pyttot +
+                                genstk.czr(kp) * cmblnc.pzttot);
+      const double tcm = (ep * cmblnc.ettot - pdot) / cmblnc.umoini - paprop.am(1);
+      EXPECT_NEAR(frame == Pwxang::kLab ? genstk.tki(kp) : tcm, t, 1e-9) << frame;
+      EXPECT_GT(std::fabs(genstk.tki(kp) - tcm), 1e-6) << frame; // the frames differ
+      const auto [de, dp] = energy_and_momentum_left(c);
+      EXPECT_LT(de, 1e-9) << frame;
+      EXPECT_LT(dp, 1e-9) << frame;
+      balance(c, 18, 40);
+    }
+  }
+}
+
 TEST_F(PointwiseEvents, NPLeavesTheProtonAndTheGroundStateResidual) {
   medium(file_set(180400, {{64, 0.02f}}, false), 0);
   Collision c(0.015, 0, 0, 1);
@@ -809,7 +853,8 @@ namespace {
 // The particles of the continuum reactions of the installed iron-56 file: every (n,2n) event
 // emits two neutrons, the others one, (n,p) one proton and (n,alpha) one alpha, and the mean
 // energy of the emitted particles is that of the evaluation's spectrum (the mean of the file's
-// quantiles at a tabulated incident energy), for the second (n,2n) neutron as for the first.
+// quantiles at a tabulated incident energy), for the second (n,2n) neutron as for the first, and
+// for the proton of (n,np) and the alpha of (n,n alpha) as for their neutrons.
 // The per-event closure of energy is checked for every channel in
 // EveryInstalledFileMakesSoundEvents.
 TEST_F(PointwiseEvents, ContinuumReactionsEmitTheEvaluationsParticles) {
@@ -826,11 +871,13 @@ TEST_F(PointwiseEvents, ContinuumReactionsEmitTheEvaluationsParticles) {
   struct Case {
     int channel, first, second; // the particles of yzpwxs (first only: one-particle channel)
     int kind, count;            // the particle whose energy is compared, and its number
+    int law;                    // the channel of its spectrum in the angular-law file
   };
-  const Case cases[] = {{4, 8, 8, 8, 2},   {47, 8, 0, 8, 1}, {53, 8, 1, 8, 1},
-                        {49, 8, -6, 8, 1}, {64, 1, 0, 1, 1}, {68, -6, 0, -6, 1}};
+  const Case cases[] = {{4, 8, 8, 8, 2, 4},    {47, 8, 0, 8, 1, 47},   {53, 8, 1, 8, 1, 53},
+                        {49, 8, -6, 8, 1, 49}, {64, 1, 0, 1, 1, 64},   {68, -6, 0, -6, 1, 68},
+                        {53, 8, 1, 1, 1, 153}, {49, 8, -6, -6, 1, 149}};
   for (const Case& cs : cases) {
-    const int sl = Pwxang::slot(cs.channel);
+    const int sl = Pwxang::slot(cs.law);
     ASSERT_GE(sl, 0);
     const int nq = pwxang.nquant[s], nb = pwxang.nband[s], nl = pwxang.ncleg[s][sl];
     const int ne = pwxang.ncang[s][sl];
@@ -871,7 +918,7 @@ TEST_F(PointwiseEvents, ContinuumReactionsEmitTheEvaluationsParticles) {
         sum2 += (en / nn) * (en / nn);
       }
       const double got = sum / n, se = std::sqrt(std::max(0.0, sum2 / n - got * got) / n);
-      EXPECT_NEAR(got, mean, 4 * se) << "channel " << cs.channel << " at " << e << " GeV";
+      EXPECT_NEAR(got, mean, 4 * se) << "channel " << cs.law << " at " << e << " GeV";
     }
   }
 }
