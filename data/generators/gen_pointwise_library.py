@@ -742,7 +742,7 @@ def excitation_rows(ev, ch, xs):
     qm = ev.mf3(qmt).c1 * 1e-6
     mt_ = ev.awr * MN_MEV
     mx = MASS_MEV[zap]
-    mr = mt_ + MN_MEV - mx + qm  # the residual's ground state
+    mr = mt_ + MN_MEV - mx - qm  # the residual's ground state (qm the reaction's mass Q)
     e0 = max(float(xs[ch][0][0]) * 1e9, 1e-5)
     grid = np.unique(np.concatenate([np.geomspace(e0, TOP * 1e9, NEXC), [TOP * 1e9]]))
     rows, rules = [], set()

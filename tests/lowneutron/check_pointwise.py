@@ -783,7 +783,7 @@ def check_laws(key, s, ev, path):
                   2003: 2808.39160743, 2004: 3727.3794066}[CHARGED[ch][1]]
             mn = 939.56542052
             mtar = ev.awr * mn
-            mr = mtar + mn - mx + ev.mf3(mt).c1 * 1e-6
+            mr = mtar + mn - ev.mf3(mt).c1 * 1e-6 - mx
             w = np.sqrt((mtar + mn) ** 2 + 2 * mtar * rows[:, 0] * 1e3)
             tmax = np.maximum((w * w + mx * mx - mr * mr) / (2 * w) - mx, 0.0) * 1e-3
             check(np.all(quant[:, 0] <= tmax * (1 + 1e-5) + 1e-12), "%s channel %d: a two-body "

@@ -952,10 +952,10 @@ namespace {
 // closure of the event's energy) times the set's total cross section, averaged.  Iron-54, whose
 // (n,p) and (n,alpha) make two thirds of its kerma and whose evaluation gives their particles no
 // spectrum (they go two-body to the residual's mean excitation, the energy the reaction's photons
-// carry), and iron-56 within 3 %.  Iron-57 (1.11) and manganese-55 (1.09) within 12 %, iron-58
-// (1.20) within 22 %: their excess is in the recoils of (n,2n) and inelastic scattering, whose
-// neutrons and photons the evaluations give more energy than the kinematics of the events leave
-// (each event here closes its energy), not in the charged particles.
+// carry), and iron-56 within 3 % (1.02, 1.03).  Iron-57 and iron-58 (1.06; their (n,p) and
+// (n,alpha) the same model, which loses the spread of the excitation) and manganese-55 (1.08,
+// every particle from its spectrum) within 10 %: what makes their excess is not traced to one
+// channel.
 TEST_F(PointwiseEvents, KermaAtFourteenMevIsTheEvaluations) {
   const std::filesystem::path dir(default_install_dir());
   if (!std::filesystem::exists(dir / "260540-293.pwa"))
@@ -972,7 +972,7 @@ TEST_F(PointwiseEvents, KermaAtFourteenMevIsTheEvaluations) {
     double elo = 0, ehi = 0, heating = 0;
     ASSERT_EQ(std::sscanf(line.c_str(), "%d,%lf,%lf,%lf", &za, &elo, &ehi, &heating), 4) << line;
     ++rows;
-    const double tol = za == 260540 || za == 260560 ? 0.03 : za == 260580 ? 0.22 : 0.12;
+    const double tol = za == 260540 || za == 260560 ? 0.03 : 0.10;
     lwnpwx = Lwnpwx{};
     addrcm.kblnkl = 20000;
     int kpwxs = 0;
