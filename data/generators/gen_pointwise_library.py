@@ -111,10 +111,11 @@ Content and rules:
   whose evaluation gives its spectrum, written as channel 100 + the channel (149, 153, 156, 157,
   158).  A one-particle channel whose evaluation gives its particle no spectrum (the processed
   files; the ENDF-6 files that give the reaction level by level, MT600-849, or without the
-  particle in MF6) is a MODEL, said in the header: its rows give, per incident energy (NEXC energies from its
-  threshold), the particle's centre-of-mass energy of a two-body emission that leaves the
-  residual at the reaction's mean excitation, over the levels (each level's QM - QI weighted by
-  its cross section; the continuum member at the energy its photons carry, at least its lowest
+  particle in MF6) is a MODEL, said in the header: its rows give, per incident energy (NEXC
+  energies from its threshold, and every 0.25 MeV from 1 MeV), the particle's centre-of-mass
+  energy of a two-body emission that leaves the residual at the reaction's mean excitation,
+  over the levels (each level's QM - QI weighted by its cross section; the continuum member at
+  the energy its photons carry, at least its lowest
   excitation), else the energy the reaction's photons carry (their yields times their mean
   energies), else 0 (frame 3; all quantiles that one energy).  Each law keeps the frame the
   evaluation gives it in: frame 1, laboratory (the energy a laboratory energy; the cosine, of a
@@ -124,8 +125,9 @@ Content and rules:
   nl) and one record per energy of nl+1 reals (energy GeV, c_1..c_nl); then 3 integers (number
   of continuum channels, NBAND, NQUANT); per channel 4 integers (channel, energies, nl, 0
   without angles, frame) and one record per energy of 1 + (NQUANT + 1) + NBAND*nl reals (energy
-  GeV, the quantiles GeV, the bands' coefficients).  Without the file the program emits the level neutrons isotropically and the
-  continuum neutrons from the block's moments, uniformly in the cosines their energy allows.
+  GeV, the quantiles GeV, the bands' coefficients).  Without the file the program emits the
+  level neutrons isotropically and the continuum neutrons from the block's moments, uniformly in
+  the cosines their energy allows.
 * The set's energy range (its second record) is 1e-14 GeV to TOP = 20 MeV, the whole range of
   the evaluations and of the low-energy neutron transport.  Above a few MeV the direct,
   forward-peaked inelastic scattering and the pre-equilibrium emission rule the penetration of
@@ -194,7 +196,8 @@ SECOND = 100
 MASS_MEV = {1001: 938.27208816, 1002: 1875.61294257, 1003: 2808.92113298, 2003: 2808.39160743,
             2004: 3727.3794066}
 MN_MEV = process.MN_EV * 1e-6
-NEXC = 64  # incident energies of a one-particle channel's mean-excitation rows
+NEXC = 64  # incident energies of a one-particle channel's mean-excitation rows (equal ratios)
+EXC_STEP = 0.25e6  # eV: and a row every 0.25 MeV from 1 MeV up, where the excitation varies
 LAB, CM, MODEL = 1, 2, 3  # the frame of a continuum law (MODEL: centre of mass, two-body rows)
 
 
@@ -681,7 +684,8 @@ def photon_energy(ev, mt, e):
         for p in ev.products(mt):
             if p.zap == 0 and p.spectrum is not None:
                 found = True
-                total += float(np.atleast_1d(p.yld(np.array([e])))[0]) * spectrum_mean(p.spectrum, e)
+                y = float(np.atleast_1d(p.yld(np.array([e])))[0])
+                total += y * spectrum_mean(p.spectrum, e)
     if not found and ev.form == "ENDF-6":
         got = ev.photon_lines(mt, {})
         if got and got[0] in ("yield", "xs") and got[1]:
@@ -744,7 +748,8 @@ def excitation_rows(ev, ch, xs):
     mx = MASS_MEV[zap]
     mr = mt_ + MN_MEV - mx - qm  # the residual's ground state (qm the reaction's mass Q)
     e0 = max(float(xs[ch][0][0]) * 1e9, 1e-5)
-    grid = np.unique(np.concatenate([np.geomspace(e0, TOP * 1e9, NEXC), [TOP * 1e9]]))
+    lin = np.arange(max(e0, 1e6), TOP * 1e9, EXC_STEP)
+    grid = np.unique(np.concatenate([np.geomspace(e0, TOP * 1e9, NEXC), lin, [TOP * 1e9]]))
     rows, rules = [], set()
     for e in grid:
         e = float(np.float32(e * 1e-9)) * 1e9  # (the energy as the file holds it)
