@@ -714,7 +714,8 @@ def check_laws(key, s, ev, path):
     for ch, _, _, frame in conts:
         sp = continuum_spectrum(ev, ch)
         want = MODEL if sp is None else CM if sp.cm is not None else LAB
-        check(frame == want, "%s channel %d: frame %d, the evaluation's %d" % (tag, ch, frame, want))
+        check(frame == want, "%s channel %d: frame %d, the evaluation's %d"
+              % (tag, ch, frame, want))
     conts = [(ch, nl, rows) for ch, nl, rows, _ in conts]
     for ch, nl, rows in levels + conts:
         check(rows[0, 0] > 0 and np.all(np.diff(rows[:, 0]) > 0) and rows[-1, 0] <= 0.02 * (1 + 1e-6),
