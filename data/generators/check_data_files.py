@@ -157,9 +157,9 @@ def check_pwx(r):
 
 
 def check_pwa(r):
-    def laws(n, width):
+    def laws(n, width, nhead):
         for _ in range(n):
-            ch, ne, nl = r.take("i", 3)
+            ch, ne, nl = r.take("i", nhead)[:3]
             if ne < 1 or nl < 0:
                 r.fault("CHANNEL %d: %d ENERGIES, %d COEFFICIENTS" % (ch, ne, nl))
                 return
@@ -168,9 +168,10 @@ def check_pwa(r):
                 r.fault("CHANNEL %d: ENERGIES NOT INCREASING" % ch)
 
     za, temp, nlaw = r.take("i", 3)
-    laws(nlaw, lambda nl: nl + 1)
+    laws(nlaw, lambda nl: nl + 1, 3)
     ncont, nb, nq = r.take("i", 3)
-    laws(ncont, lambda nl: 2 + nq + nb * nl)
+    # (a continuum law's header: channel, energies, coefficients, frame)
+    laws(ncont, lambda nl: 2 + nq + nb * nl, 4)
 
 
 def check_pwg(r):

@@ -88,16 +88,16 @@ Content and rules:
   its limits E'min, E'max and the mean, variance and cumulants of orders 3 to 6 of t =
   ln((1+e)/(1-e)), e the secondary energy mapped onto [-1, 1] (descriptor 30000133: law 2, 13
   words of moments, from parameter 3).  Centre-of-mass energies are taken as laboratory
-  energies (the centre of mass moves with 1/(A+1) of the neutron's velocity).  No (n,3n) block
-  (channel 48 has no final state).
+  energies here (the centre of mass moves with 1/(A+1) of the neutron's velocity); the quantiles
+  of the ".pwa" file below, which the program samples in their place, keep their frame.  No
+  (n,3n) block (channel 48 has no final state).
 * Photons: the evaluations' photon production of each channel (MF6, MF12/13 with MF15, the
   summed reactions' photons shared over their partials), lines and continua, in the file
   "ZA-293.pwg" (data/generators/pointwise_photons.py says how); MF14 is not read (isotropic).
   A channel without photons in the evaluation keeps the level blocks' cascade (the header
   names them).
-* Left out besides the reactions above: fission (none of these nuclides), the light-particle
-  spectra of the two-particle channels ((n,np), (n,n alpha) ...) and of one-particle channels
-  given level by level (MT600-849).  The evaluations end at 20 MeV, as do the files' tables: no extension.
+* Left out besides the reactions above: fission (none of these nuclides).  The evaluations end
+  at 20 MeV, as do the files' tables: no extension.
 * Angular laws and continuum spectra of the emitted neutrons (the file "ZA-293.pwa" beside the
   ".pwx", which the program reads after the set): for each level channel 7..46 whose neutron the
   evaluation emits anisotropically (MF4, else the two-body law of MF6, or the processed angular
@@ -114,15 +114,28 @@ Content and rules:
   (n,3He), (n,alpha)) whose evaluation gives the lumped reaction (MT103-107) with its particle's
   MF6 spectrum get that particle's quantiles the same way (no angular law: the particle is
   emitted uniformly in the cosines its energy allows, and the residual's excitation that is
-  left goes to photons).  A law given in the laboratory is taken as one of the centre
-  of mass, as the continuum's energies are.  A law given twice at one energy (a step): the
-  first, from below, is kept.  Layout: 3 integers (ZA, temperature, number of level laws); per
-  level law 3 integers (channel, energies, coefficients nl) and one record per energy of nl+1
-  reals (energy GeV, c_1..c_nl); then 3 integers (number of continuum channels, NBAND,
-  NQUANT); per channel 3 integers (channel, energies, nl, 0 without angles) and one record per
-  energy of 1 + (NQUANT + 1) + NBAND*nl reals (energy GeV, the quantiles GeV, the bands'
-  coefficients).  Without the file the program emits the level neutrons isotropically and the
-  continuum neutrons from the block's moments, uniformly in the cosines their energy allows.
+  left goes to photons); so does the charged particle of a two-particle channel (the proton of
+  (n,np), the alpha of (n,n alpha), the deuteron, triton or helion of (n,nd), (n,nt), (n,n 3He))
+  whose evaluation gives its spectrum, written as channel 100 + the channel (149, 153, 156, 157,
+  158).  A one-particle channel whose evaluation gives its particle no spectrum (the processed
+  files; the ENDF-6 files that give the reaction level by level, MT600-849, or without the
+  particle in MF6) is a MODEL, said in the header: its rows give, per incident energy (NEXC
+  energies from its threshold, and every 0.25 MeV from 1 MeV), the particle's centre-of-mass
+  energy of a two-body emission that leaves the residual at the reaction's mean excitation,
+  over the levels (each level's QM - QI weighted by its cross section; the continuum member at
+  the energy its photons carry, at least its lowest
+  excitation), else the energy the reaction's photons carry (their yields times their mean
+  energies), else 0 (frame 3; all quantiles that one energy).  Each law keeps the frame the
+  evaluation gives it in: frame 1, laboratory (the energy a laboratory energy; the cosine, of a
+  law given in the laboratory, taken about the system's motion), or 2, centre of mass.  A law
+  given twice at one energy (a step): the first, from below, is kept.  Layout: 3 integers (ZA,
+  temperature, number of level laws); per level law 3 integers (channel, energies, coefficients
+  nl) and one record per energy of nl+1 reals (energy GeV, c_1..c_nl); then 3 integers (number
+  of continuum channels, NBAND, NQUANT); per channel 4 integers (channel, energies, nl, 0
+  without angles, frame) and one record per energy of 1 + (NQUANT + 1) + NBAND*nl reals (energy
+  GeV, the quantiles GeV, the bands' coefficients).  Without the file the program emits the
+  level neutrons isotropically and the continuum neutrons from the block's moments, uniformly in
+  the cosines their energy allows.
 * The set's energy range (its second record) is 1e-14 GeV to TOP = 20 MeV, the whole range of
   the evaluations and of the low-energy neutron transport.  Above a few MeV the direct,
   forward-peaked inelastic scattering and the pre-equilibrium emission rule the penetration of
@@ -184,6 +197,17 @@ EMISSION = [47, 53, 49, 56, 57, 58, 4, 48]
 # one-particle channels -> the lumped reaction and the particle (ZA) whose spectrum the .pwa
 # gives: (n,p), (n,d), (n,t), (n,3He), (n,alpha)
 CHARGED = {64: (103, 1001), 65: (104, 1002), 66: (105, 1003), 67: (106, 2003), 68: (107, 2004)}
+# two-particle channels -> their reaction and the charged particle (ZA) whose spectrum the .pwa
+# gives as channel SECOND + channel: (n,n alpha), (n,np), (n,nd), (n,nt), (n,n 3He)
+PAIRED = {49: (22, 2004), 53: (28, 1001), 56: (32, 1002), 57: (33, 1003), 58: (34, 2003)}
+SECOND = 100
+# nuclear masses of the light particles (MeV; CODATA 2018) and of the neutron
+MASS_MEV = {1001: 938.27208816, 1002: 1875.61294257, 1003: 2808.92113298, 2003: 2808.39160743,
+            2004: 3727.3794066}
+MN_MEV = process.MN_EV * 1e-6
+NEXC = 64  # incident energies of a one-particle channel's mean-excitation rows (equal ratios)
+EXC_STEP = 0.25e6  # eV: and a row every 0.25 MeV from 1 MeV up, where the excitation varies
+LAB, CM, MODEL = 1, 2, 3  # the frame of a continuum law (MODEL: centre of mass, two-body rows)
 
 
 class Writer:
@@ -624,7 +648,7 @@ def continuum_rows(sp):
         return None
     nl = max((len(c) for _, _, cs in rows for c in cs), default=0)
     out = [[e] + qs + [v for c in cs for v in (c + [0.0] * nl)[:nl]] for e, qs, cs in rows]
-    return nl, clip_rows(out)
+    return nl, clip_rows(out), CM if cm else LAB
 
 
 def charged_spectrum(ev, mt, zap):
@@ -636,17 +660,152 @@ def charged_spectrum(ev, mt, zap):
     return None
 
 
+def spectrum_mean(sp, e):
+    """The mean secondary energy (eV) of spectrum sp at incident energy e (eV), its continuous
+    part and its discrete lines together, linear between the spectrum's incident energies."""
+    def at(i):
+        x, p = (np.asarray(v, dtype=float) for v in sp.tables[i])
+        num = den = 0.0
+        if len(x) >= 2:
+            h = np.diff(x)
+            num = float(np.sum(h * (p[:-1] * (2 * x[:-1] + x[1:]) + p[1:] * (x[:-1] + 2 * x[1:])))
+                        / 6.0)
+            den = float(np.sum(0.5 * h * (p[:-1] + p[1:])))
+        for ep, w in sp.discrete[i]:
+            num += ep * w
+            den += w
+        return num / den if den > 0 else 0.0
+    if e <= sp.e[0] or len(sp.e) == 1:
+        return at(0)
+    if e >= sp.e[-1]:
+        return at(len(sp.e) - 1)
+    i = int(np.searchsorted(sp.e, e, side="right")) - 1
+    t = (e - sp.e[i]) / (sp.e[i + 1] - sp.e[i]) if sp.e[i + 1] > sp.e[i] else 0.0
+    return (1 - t) * at(i) + t * at(i + 1)
+
+
+def photon_energy(ev, mt, e):
+    """The energy (eV) the photons of reaction mt carry per reaction at incident energy e (eV):
+    their yields times their mean energies (MF6 photons, the processed file's photon products,
+    or MF12/MF13 lines and MF15 continua); None when the evaluation gives the reaction none."""
+    total, found = 0.0, False
+    if ev.has(6, mt):
+        for p in ev.products(mt):
+            if p.zap == 0 and p.spectrum is not None:
+                found = True
+                y = float(np.atleast_1d(p.yld(np.array([e])))[0])
+                total += y * spectrum_mean(p.spectrum, e)
+    if not found and ev.form == "ENDF-6":
+        got = ev.photon_lines(mt, {})
+        if got and got[0] in ("yield", "xs") and got[1]:
+            kind, lines, mf15 = got
+            sig = float(ev.mf3(mt)(np.array([e]))[0]) if kind == "xs" else 1.0
+            for eg, tb in lines:
+                y = float(tb(np.array([e]))[0]) / sig if sig > 0 else 0.0
+                if eg > 0:
+                    total += eg * y
+                elif mf15 is not None:
+                    total += y * spectrum_mean(mf15, e)
+                found = True
+    return total if found else None
+
+
+def mean_excitation(ev, ch, e):
+    """The residual's mean excitation (MeV) at incident energy e (eV) of one-particle channel ch
+    whose evaluation gives its particle no spectrum, and the rule that made it: over the levels
+    where the evaluation gives the reaction level by level (MT600.. : each level's excitation
+    QM - QI, weighted by its cross section; the continuum member, the last of the 50, at the
+    energy its photons carry, else at its lowest excitation), else the energy the reaction's
+    photons carry; 0 (the ground state) without either."""
+    lump = CHARGED[ch][0]
+    base = 600 + 50 * (ch - 64)
+    parts = [mt for mt in range(base, base + 50) if ev.has(3, mt)]
+    if parts:
+        num = den = 0.0
+        for mt in parts:
+            tb = ev.mf3(mt)
+            sg = float(tb(np.array([e]))[0]) if tb.x[0] <= e <= tb.x[-1] else 0.0
+            if sg <= 0:
+                continue
+            ex = (tb.c1 - tb.c2) * 1e-6
+            if mt == base + 49:
+                ph = photon_energy(ev, mt, e)
+                if ph is not None:
+                    ex = max(ex, ph * 1e-6)
+            num += sg * ex
+            den += sg
+        return (num / den if den > 0 else 0.0), "levels"
+    ph = photon_energy(ev, lump, e) if ev.has(3, lump) else None
+    if ph is not None:
+        return ph * 1e-6, "photons"
+    return 0.0, "none"
+
+
+def excitation_rows(ev, ch, xs):
+    """Rows of one-particle channel ch in the continuum layout (all quantiles one energy, no
+    angular law, centre of mass): per incident energy the particle's centre-of-mass kinetic
+    energy (GeV) of a two-body emission that leaves the residual at its mean excitation
+    (mean_excitation), and the rule; None where no energy allows the emission."""
+    zap = CHARGED[ch][1]
+    lump = CHARGED[ch][0]
+    base = 600 + 50 * (ch - 64)
+    qmt = lump if ev.has(3, lump) else base
+    if not ev.has(3, qmt):
+        return None, None
+    qm = ev.mf3(qmt).c1 * 1e-6
+    mt_ = ev.awr * MN_MEV
+    mx = MASS_MEV[zap]
+    mr = mt_ + MN_MEV - mx - qm  # the residual's ground state (qm the reaction's mass Q)
+    e0 = max(float(xs[ch][0][0]) * 1e9, 1e-5)
+    lin = np.arange(max(e0, 1e6), TOP * 1e9, EXC_STEP)
+    grid = np.unique(np.concatenate([np.geomspace(e0, TOP * 1e9, NEXC), lin, [TOP * 1e9]]))
+    rows, rules = [], set()
+    for e in grid:
+        e = float(np.float32(e * 1e-9)) * 1e9  # (the energy as the file holds it)
+        ex, rule = mean_excitation(ev, ch, e)
+        rules.add(rule)
+        s = (mt_ + MN_MEV) ** 2 + 2.0 * mt_ * e * 1e-6
+        w = math.sqrt(s)
+        m2 = mr + ex
+        if w <= mx + m2:
+            m2 = w - mx  # (below the mean's threshold: the particle at rest)
+        es = (s + mx * mx - m2 * m2) / (2.0 * w)
+        t = max(es - mx, 0.0) * 1e-3
+        if rows and np.float32(e * 1e-9) <= np.float32(rows[-1][0]):
+            continue
+        rows.append([e * 1e-9] + [t] * (NQUANT + 1))
+    return (rows or None), "+".join(sorted(rules))
+
+
 def continuum_blocks(ev, xs, cont, info):
-    """[(channel, nl, rows)] of the continuum channels with a neutron spectrum (nl 0: no
-    angular law), and of the one-particle channels whose evaluation gives the particle's
-    spectrum for the lumped reaction (MT103-107 with MF6; nl 0)."""
-    blocks, none = [], []
+    """[(channel, nl, rows, frame)] of the continuum channels with a neutron spectrum (nl 0: no
+    angular law); of the one-particle channels, with the particle's spectrum where the
+    evaluation gives it for the lumped reaction (MT103-107 with MF6; nl 0), else two-body to the
+    residual's mean excitation (excitation_rows); and of the charged particles of the
+    two-particle channels (as channel SECOND + channel) whose evaluation gives their spectra."""
+    blocks, none, model = [], [], []
     for ch, (mt, zap) in CHARGED.items():
         if ch not in xs:
             continue
         got = continuum_rows(charged_spectrum(ev, mt, zap))
         if got is not None:
-            blocks.append((ch, 0, got[1]))
+            blocks.append((ch, 0, got[1], got[2]))
+            continue
+        rows, rule = excitation_rows(ev, ch, xs)
+        if rows is not None:
+            blocks.append((ch, 0, rows, MODEL))
+            model.append("%d (%s)" % (ch, rule))
+    for ch, (mt, zap) in PAIRED.items():
+        if ch not in xs:
+            continue
+        got = continuum_rows(charged_spectrum(ev, mt, zap))
+        if got is not None:
+            blocks.append((SECOND + ch, 0, got[1], got[2]))
+    if model:
+        info.append("MODEL: one-particle channels %s: the evaluation gives the particle no "
+                    "spectrum; it goes two-body, the residual left at the reaction's mean "
+                    "excitation (over its levels, else the energy its photons carry), which goes "
+                    "to photons" % ", ".join(model))
     for ch in EMISSION:
         if ch not in xs or ch == 48:
             continue
@@ -659,7 +818,7 @@ def continuum_blocks(ev, xs, cont, info):
         if got is None:
             none.append(ch)
             continue
-        blocks.append((ch, got[0], got[1]))
+        blocks.append((ch, got[0], got[1], got[2]))
     info.append("continuum spectra and angular laws (file .pwa): channels %s, %d quantiles of "
                 "the secondary energy, %d bands of angular laws%s%s" % (
                     " ".join(str(b[0]) for b in blocks) or "none", NQUANT, NBAND,
@@ -1070,8 +1229,8 @@ def work(task):
         for r in rows:
             wa.reals(r)
     wa.ints([len(claws), NBAND, NQUANT])
-    for ch, nl, rows in claws:
-        wa.ints([ch, len(rows), nl])
+    for ch, nl, rows, frame in claws:
+        wa.ints([ch, len(rows), nl, frame])
         for r in rows:
             wa.reals(r)
     wa.f.close()

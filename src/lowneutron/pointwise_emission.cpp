@@ -1,8 +1,10 @@
 // Emission of neutrons and charged particles in point-wise reactions: inelastic scattering to a
-// level or the continuum, reactions emitting one particle (two-body, residual in its ground
-// state) or two (the first with a tabulated lab energy; the second neutron of (n,2n) from the
-// same spectrum, a charged particle two-body), the secondary-energy distributions and the
-// conversion of a lab energy into a full emission.
+// level or the continuum, reactions emitting one particle (from the evaluation's spectrum or
+// two-body to the residual's mean excitation, else to its ground state) or two (the first with a
+// tabulated energy; the second neutron of (n,2n) from the same spectrum, a charged particle from
+// its own spectrum where the evaluation gives one, else two-body), the secondary-energy
+// distributions and the conversion of a tabulated energy into a full emission, in the frame the
+// tabulation is given in.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -97,6 +99,7 @@ bool level_direction(int kpwxs, int icurlv, double ekneu, double& nx, double& ny
 // then give the energy).
 struct ContinuumRow {
   int nq = 0, nb = 0, nl = 0;
+  bool cm = false; // energies and cosines of the emitting system's rest frame
   double v[1 + Pwxang::kMaxQuant + Pwxang::kMaxBand * Pwxang::kMaxLegCont];
   bool found() const { return nq > 0; }
 };
@@ -113,6 +116,7 @@ void continuum_row(int kpwxs, int ch, double ekproj, ContinuumRow& r) {
   r.nq = nq;
   r.nb = nb;
   r.nl = nl;
+  r.cm = pwxang.cframe[s][uk] == Pwxang::kCm || pwxang.cframe[s][uk] == Pwxang::kModel;
 }
 
 // A neutron from a continuum row: its secondary energy t drawn from the quantiles (uniform
@@ -132,6 +136,42 @@ void continuum_draw(const ContinuumRow& r, double& t, int& nlaw, double* coef) {
   continuum_draw_at(r, flrndm(), t, nlaw, coef);
 }
 
+// Emission of mass am with kinetic energy t in the rest frame of the system of the balance
+// record (cmblnc), its cosine about the system's motion from the series law[0..nlaw] (uniform
+// without one): the particle's lab momentum (qx, qy, qz), the rest in resnuc and its mass in amr;
+// ierr = 1, nothing changed, when the rest would be lighter than amr.
+void cm_emission(double t, double am, double& qx, double& qy, double& qz, double& amr, int& ierr,
+                 int nlaw, double* law) {
+  const Cmblnc& c = cmblnc;
+  Resnuc& r = resnuc;
+  ierr = 1;
+  const double rs = c.umoini, es = t + am;
+  const double ps = std::sqrt(std::max(0.0, t * (t + 2 * am)));
+  const double ers = rs - es;
+  if (!(ers > 0)) return;
+  const double m2sq = (ers - ps) * (ers + ps);
+  if (!(m2sq >= amr * amr)) return;
+  ierr = 0;
+  const double cost = nlaw >= 1
+                          ? cslgnd(nlaw, std::span<double>(law, static_cast<std::size_t>(nlaw) + 1))
+                          : 2 * flrndm() - 1;
+  double nx, ny, nz;
+  pwk::about_axis(cost, c.pxttot, c.pyttot, c.pzttot, c.pttot, nx, ny, nz);
+  pwk::Boost bst;
+  bst.set(c.ettot, c.pxttot, c.pyttot, c.pzttot, rs);
+  bst.lab(es, ps * nx, ps * ny, ps * nz, qx, qy, qz);
+  const double s = ps * (bst.ex * nx + bst.ey * ny + bst.ez * nz);
+  const double f = ers - s / (bst.gam + 1);
+  amr = std::sqrt(m2sq);
+  r.eres = bst.gam * ers - s;
+  r.ekres = r.eres - amr;
+  r.pxres = bst.ex * f - ps * nx;
+  r.pyres = bst.ey * f - ps * ny;
+  r.pzres = bst.ez * f - ps * nz;
+  r.ptres2 = r.pxres * r.pxres + r.pyres * r.pyres + r.pzres * r.pzres;
+  r.ptres = std::sqrt(r.ptres2);
+}
+
 // Stores a product in genstk entry k with kinetic energy t, its momentum recomputed, and the
 // direction of (qx, qy, qz) (the direction n when that is zero).
 void store(int k, int kp, double t, double qx, double qy, double qz, double wei, int* igsec) {
@@ -145,6 +185,20 @@ void store(int k, int kp, double t, double qx, double qy, double qz, double wei,
     raco(cx, cy, cz);
   }
   pwk::genstk_set(igsec, k, kp, t, pwk::momentum(t, paprop.am(kp)), cx, cy, cz, wei);
+}
+
+// The emission of mass am with the energy t drawn from a continuum row: t is a laboratory energy
+// (el2cms) or one of the emitting system's rest frame (cm_emission), as the row says; on success t
+// is the particle's lab kinetic energy.
+void row_emission(const ContinuumRow& row, double& t, double am, double& qx, double& qy, double& qz,
+                  double& amr, int& ierr, int nlaw, double* law) {
+  if (row.cm) {
+    cm_emission(t, am, qx, qy, qz, amr, ierr, nlaw, law);
+    if (ierr == 0) t = pwk::kinetic(std::sqrt(qx * qx + qy * qy + qz * qz), am);
+  } else {
+    double elab = t + am, pc, pcx, pcy, pcz;
+    el2cms(elab, am, qx, qy, qz, pc, pcx, pcy, pcz, amr, ierr, nlaw, law);
+  }
 }
 
 // The secondary-energy distribution of channel irslct of set kpwxs: energies, words per energy,
@@ -386,8 +440,7 @@ void nipwxs(double& ekneu, double& planeu, double& u, double& v, double& w, doub
         continuum_draw(row, t, nlaw, law);
       else
         t = espwxs(ekneu, dist.ne, dist.nd, dist.desc, dist.start, kpwxco);
-      double elab = t + amn, pc, pcx, pcy, pcz;
-      el2cms(elab, amn, qx, qy, qz, pc, pcx, pcy, pcz, amr, ierr, nlaw, law);
+      row_emission(row, t, amn, qx, qy, qz, amr, ierr, nlaw, law);
     }
     if (ierr != 0) flabrt("NIPWXS", "NO CONTINUUM ENERGY ALLOWED IN 1000 DRAWS");
   } else {
@@ -465,8 +518,7 @@ void xypwxs(double& ekproj, double& pproj, double& u, double& v, double& w, int 
       double amr = r.amnres + elev, law[Pwxang::kMaxLegCont + 1];
       int nlaw = 0;
       continuum_draw(row, t, nlaw, law);
-      double elab = t + am, pc, pcx, pcy, pcz;
-      el2cms(elab, am, qx, qy, qz, pc, pcx, pcy, pcz, amr, ierr, nlaw, law);
+      row_emission(row, t, am, qx, qy, qz, amr, ierr, nlaw, law);
     }
     whole.restore(c);
     if (ierr == 0) {
@@ -499,16 +551,21 @@ void yzpwxs(double& ekproj, double& pproj, double& u, double& v, double& w, int 
   const Dist dist = distribution(kpwxs, irslct);
   const double am1 = paprop.am(idout);
   double qx = 0, qy = 0, qz = 0, t = 0;
-  ContinuumRow row;
+  const double am2 = paprop.am(idout2);
+  ContinuumRow row, row2;
   if (idout == 8) continuum_row(kpwxs, irslct, ekproj, row);
-  // Two neutrons with a spectrum (n,2n): each is drawn from the evaluation's spectrum, the
-  // second from the system the first leaves, at the complementary cumulative probability (the
-  // pair p, 1 - p: each keeps the spectrum, and a high energy of one goes with a low one of the
-  // other, so that the pair fits the energy the reaction leaves).  A pair that does not fit is
-  // drawn again whole.  Without a spectrum, or where kPairDraws
-  // draws find no pair (just above the threshold, where the spectrum is interpolated from rows
-  // wider than the energy left), the second neutron is emitted two-body below.
-  bool both = idout2 == 8 && row.found();
+  // The charged particle of (n,np), (n,n alpha) ... from its own spectrum where the evaluation
+  // gives one.
+  if (idout2 != 8) continuum_row(kpwxs, Pwxang::kSecond + irslct, ekproj, row2);
+  // Two particles with spectra ((n,2n), and (n,np), (n,n alpha) ... whose charged particle has
+  // one): each is drawn from the evaluation's spectrum, the second from the system the first
+  // leaves, at the complementary cumulative probability (the pair p, 1 - p: each keeps its
+  // spectrum, and a high energy of one goes with a low one of the other, so that the pair fits
+  // the energy the reaction leaves).  A pair that does not fit is drawn again whole.  Without a
+  // second spectrum, or where kPairDraws draws find no pair (just above the threshold, where the
+  // spectrum is interpolated from rows wider than the energy left), the second particle is
+  // emitted two-body below.
+  bool both = idout2 == 8 ? row.found() : row2.found();
   const SystemTotals whole(c);
   double q2x = 0, q2y = 0, q2z = 0, t2 = 0;
   int ierr = 1;
@@ -522,8 +579,7 @@ void yzpwxs(double& ekproj, double& pproj, double& u, double& v, double& w, int 
       continuum_draw_at(row, p1, t, nlaw, law);
     else
       t = espwxs(ekproj, dist.ne, dist.nd, dist.desc, dist.start, irslct);
-    double elab = t + am1, pc, pcx, pcy, pcz;
-    el2cms(elab, am1, qx, qy, qz, pc, pcx, pcy, pcz, amr, ierr, nlaw, law);
+    row_emission(row, t, am1, qx, qy, qz, amr, ierr, nlaw, law);
     if (ierr != 0 || !both) continue;
     // The rest (mass amr) as the system of the second emission, then the whole system again.
     c.ettot = r.eres;
@@ -533,9 +589,9 @@ void yzpwxs(double& ekproj, double& pproj, double& u, double& v, double& w, int 
     c.pttot = r.ptres;
     c.umoini = amr;
     double amr2 = r.amnres;
-    continuum_draw_at(row, 1 - p1, t2, nlaw, law);
-    double elab2 = t2 + am1;
-    el2cms(elab2, am1, q2x, q2y, q2z, pc, pcx, pcy, pcz, amr2, ierr, nlaw, law);
+    const ContinuumRow& rw2 = idout2 == 8 ? row : row2;
+    continuum_draw_at(rw2, 1 - p1, t2, nlaw, law);
+    row_emission(rw2, t2, am2, q2x, q2y, q2z, amr2, ierr, nlaw, law);
     whole.restore(c);
   }
   if (ierr != 0) {
@@ -560,7 +616,7 @@ void yzpwxs(double& ekproj, double& pproj, double& u, double& v, double& w, int 
                      " during neutron generation !!! **** ");
   const int k = ++g.np;
   store(k, idout, t, qx, qy, qz, wnout, igsec);
-  if (both) store(++g.np, 8, t2, q2x, q2y, q2z, wnout, igsec);
+  if (both) store(++g.np, idout2, t2, q2x, q2y, q2z, wnout, igsec);
   if (levtin) {
     ekproj = pproj = 0;
   } else {
@@ -571,7 +627,7 @@ void yzpwxs(double& ekproj, double& pproj, double& u, double& v, double& w, int 
     v = g.cyr(k);
     w = g.czr(k);
     if (both) {
-      pwk::genstk_set(igsec, k, 8, g.tki(k + 1), g.plr(k + 1), g.cxr(k + 1), g.cyr(k + 1),
+      pwk::genstk_set(igsec, k, idout2, g.tki(k + 1), g.plr(k + 1), g.cxr(k + 1), g.cyr(k + 1),
                       g.czr(k + 1), g.wei(k + 1));
     }
     --g.np;

@@ -164,6 +164,7 @@ void read_angular_laws(int iaziso, int itemp, int s, const std::string& pwxpath)
   a.nband[us] = a.nquant[us] = 0;
   a.ncang[us].fill(0);
   a.ncleg[us].fill(0);
+  a.cframe[us].fill(0);
   a.cfirst[us].fill(0);
   Reader rd;
   int head[3] = {};
@@ -198,8 +199,9 @@ void read_angular_laws(int iaziso, int itemp, int s, const std::string& pwxpath)
   }
   a.nlaws[us] = head[2];
   // The continuum channels: a header (channels, bands, quantiles), then per channel a header
-  // (channel, energies, coefficients) and one record per energy (its energy, the quantiles of
-  // the secondary energy, the bands' laws).
+  // (channel, energies, coefficients, frame: 1 laboratory, 2 centre of mass, 3 centre of mass
+  // and a model) and one record per energy (its energy, the quantiles of the secondary energy,
+  // the bands' laws).
   int ch3[3] = {};
   rd.ints(ch3, 3);
   if (ch3[0] < 0 || ch3[0] > static_cast<int>(Pwxang::kContinuum.size()))
@@ -213,9 +215,10 @@ void read_angular_laws(int iaziso, int itemp, int s, const std::string& pwxpath)
   a.nband[us] = ch3[0] >= 1 ? nb : 0;
   a.nquant[us] = ch3[0] >= 1 ? nq : 0;
   std::vector<float> crow;
+  std::string models; // channels whose particle goes two-body to the mean excitation
   for (int law = 1; law <= ch3[0]; ++law) {
-    int h[3] = {};
-    rd.ints(h, 3);
+    int h[4] = {};
+    rd.ints(h, 4);
     const int ch = h[0], ne = h[1], nl = h[2], k = Pwxang::slot(ch);
     if (k < 0) rd.fault("CONTINUUM LAW OF A CHANNEL WITHOUT CONTINUUM");
     const auto uk = static_cast<std::size_t>(k);
@@ -223,11 +226,15 @@ void read_angular_laws(int iaziso, int itemp, int s, const std::string& pwxpath)
     if (ne < 1 || ne > 100000) rd.fault("ENERGIES OF A CONTINUUM LAW OUTSIDE 1..100000");
     if (nl < 0 || nl > Pwxang::kMaxLegCont)
       rd.fault("COEFFICIENTS OF A CONTINUUM LAW OUTSIDE 0..24");
+    if (h[3] != Pwxang::kLab && h[3] != Pwxang::kCm && h[3] != Pwxang::kModel)
+      rd.fault("FRAME OF A CONTINUUM LAW NOT 1 (LABORATORY), 2 (CENTRE OF MASS) OR 3 (MODEL)");
+    if (h[3] == Pwxang::kModel) models += " " + std::to_string(ch);
     const int words = 2 + nq + nb * nl;
     crow.resize(static_cast<std::size_t>(words));
     a.cfirst[us][uk] = static_cast<int>(a.data.size());
     a.ncang[us][uk] = ne;
     a.ncleg[us][uk] = nl;
+    a.cframe[us][uk] = h[3];
     float elast = 0;
     for (int i = 1; i <= ne; ++i) {
       rd.law_row(crow.data(), words, 2 + nq);
@@ -240,6 +247,14 @@ void read_angular_laws(int iaziso, int itemp, int s, const std::string& pwxpath)
     }
   }
   rt::close_unit(lunrdb);
+  if (!models.empty()) {
+    const std::string text =
+        " *** START: " + std::filesystem::path(file).filename().string() + ": channels" + models +
+        ": the evaluation gives the particle of these reactions no spectrum; it goes two-body, "
+        "leaving the residual at the reaction's mean excitation (over its levels, else the "
+        "energy its photons carry), which goes to one photon (a model)";
+    for (int unit : {iounit::lunstd, lunout}) rt::write(unit, "(A)", text);
+  }
 }
 
 // The photon tables of set s from "<ZA>-<T>.pwg" beside its ".pwx" file pwxpath: a header (ZA,

@@ -8,7 +8,12 @@
 // the secondary energies (GeV) at the cumulative probabilities j / nquant[s], j = 0..nquant, and,
 // for each of nband[s] bands of equal probability (quantiles j = b nquant/nband .. (b+1)
 // nquant/nband), ncleg[s][k] coefficients of the law of the cosine of a neutron emitted within
-// the band (none: the emission is uniform in the cosines its energy allows).
+// the band (none: the emission is uniform in the cosines its energy allows).  cframe[s][k] is the
+// frame of its energies and cosines: kLab (as laboratory energies, the cosine about the system's
+// motion), kCm (in the emitting system's rest frame) or kModel (as kCm: one energy per row, the
+// two-body emission that leaves the residual at the reaction's mean excitation, a model where the
+// evaluation gives the particle no spectrum).  Slots kSecond + ch give the charged
+// particle of a two-particle channel ch.
 #pragma once
 #include <array>
 #include <vector>
@@ -24,12 +29,16 @@ struct Pwxang {
   std::array<int, kSets> nlaws{}; // laws of set s
   // the continuum channels with laws: inelastic continuum, (n,np), (n,n alpha), (n,nd), (n,nt),
   // (n,n 3He), (n,2n); then the one-particle channels (n,p), (n,d), (n,t), (n,3He), (n,alpha),
-  // whose rows give the charged particle's spectrum
-  static constexpr std::array<int, 12> kContinuum = {47, 53, 49, 56, 57, 58, 4, 64, 65, 66, 67, 68};
+  // whose rows give the charged particle's spectrum; then the charged particles of (n,n alpha),
+  // (n,np), (n,nd), (n,nt), (n,n 3He)
+  static constexpr int kSecond = 100;
+  static constexpr std::array<int, 17> kContinuum = {47, 53, 49, 56,  57,  58,  4,   64, 65,
+                                                     66, 67, 68, 149, 153, 156, 157, 158};
+  static constexpr int kLab = 1, kCm = 2, kModel = 3;
   static constexpr int kMaxBand = 16;    // bands of the secondary energy
   static constexpr int kMaxQuant = 64;   // quantiles of the secondary energy
   static constexpr int kMaxLegCont = 24; // coefficients of a band's law
-  std::array<std::array<int, kContinuum.size()>, kSets> cfirst{}, ncang{}, ncleg{};
+  std::array<std::array<int, kContinuum.size()>, kSets> cfirst{}, ncang{}, ncleg{}, cframe{};
   std::array<int, kSets> nband{}, nquant{};
   // The slot of continuum channel ch in kContinuum, or -1.
   static constexpr int slot(int ch) {

@@ -473,6 +473,10 @@ WORST = {"total": 0.0, "capture": 0.0, "mean cosine": 0.0, "density": 1.0, "leve
 LAW_CHANNELS = (47, 53, 49, 56, 57, 58, 4)  # continuum channels a law may be given for
 # one-particle channels with the spectrum of their particle: the lumped reaction and the particle
 CHARGED = {64: (103, 1001), 65: (104, 1002), 66: (105, 1003), 67: (106, 2003), 68: (107, 2004)}
+# two-particle channels whose charged particle may have a spectrum (as channel SECOND + channel)
+PAIRED = {49: (22, 2004), 53: (28, 1001), 56: (32, 1002), 57: (33, 1003), 58: (34, 2003)}
+SECOND = 100
+LAB, CM, MODEL = 1, 2, 3  # the frames of a continuum law (MODEL: two-body rows, centre of mass)
 NBAND = 8  # bands of the secondary energy of a continuum law
 NQUANT = 32  # quantiles of a continuum's secondary energy
 # a quantile q_k of a continuum's spectrum: the evaluation's cumulative probability at q_k (its
@@ -511,18 +515,20 @@ def read_laws(path):
     reals = lambda k: np.frombuffer(r[k], dtype="<f4").astype(np.float64)  # noqa: E731
     nfail = len(FAILS)
 
-    def laws(k, n, limits, width):
+    def laws(k, n, limits, width, nhead=3):
         out = []
         for _ in range(n):
             h = ints(k)
-            check(len(h) == 3, "%s: law header of 3 integers" % path)
-            ch, ne, nl = (int(x) for x in h)
+            check(len(h) == nhead, "%s: law header of %d integers" % (path, nhead))
+            ch, ne, nl = (int(x) for x in h[:3])
+            frame = int(h[3]) if nhead == 4 else None
+            check(frame in (None, LAB, CM, MODEL), "%s channel %d: frame %s" % (path, ch, frame))
             check(limits[0] <= nl <= limits[1] and ne >= 1,
                   "%s channel %d: %d energies, %d coefficients" % (path, ch, ne, nl))
             rows = [reals(k + 1 + j) for j in range(ne)]
             check(all(len(v) == width(nl) for v in rows), "%s channel %d: rows of %d words"
                   % (path, ch, width(nl)))
-            out.append((ch, nl, np.array(rows)))
+            out.append((ch, nl, np.array(rows)) if nhead == 3 else (ch, nl, np.array(rows), frame))
             k += 1 + ne
         return k, out
 
@@ -535,9 +541,10 @@ def read_laws(path):
         h = ints(k)
         check(len(h) == 3, "%s: continuum header of 3 integers" % path)
         ncont, nb, nq = (int(x) for x in h)
-        check(0 <= ncont <= len(LAW_CHANNELS) + len(CHARGED) and nb == NBAND and nq == NQUANT,
+        check(0 <= ncont <= len(LAW_CHANNELS) + len(CHARGED) + len(PAIRED) and nb == NBAND and
+              nq == NQUANT,
               "%s: %d continuum channels, %d bands, %d quantiles" % (path, ncont, nb, nq))
-        k, conts = laws(k + 1, ncont, (0, 24), lambda nl: 2 + nq + nb * nl)
+        k, conts = laws(k + 1, ncont, (0, 24), lambda nl: 2 + nq + nb * nl, 4)
         check(k == len(r), "%s: every record read: %d of %d" % (path, k, len(r)))
     except (IndexError, ValueError):
         check(False, "%s: the records end before their counts" % path)
@@ -696,12 +703,21 @@ def check_laws(key, s, ev, path):
     chans = [ch for ch, _, _ in levels]
     check(np.all(np.diff(chans) > 0) and all(7 <= ch <= 46 for ch in chans),
           "%s: level channels 7..46 increasing: %s" % (tag, chans))
-    cchans = [ch for ch, _, _ in conts]
-    check(len(set(cchans)) == len(cchans) and set(cchans) <= set(LAW_CHANNELS) | set(CHARGED),
-          "%s: continuum channels %s" % (tag, cchans))
+    cchans = [ch for ch, _, _, _ in conts]
+    check(len(set(cchans)) == len(cchans) and set(cchans) <= set(LAW_CHANNELS) | set(CHARGED) |
+          {SECOND + c for c in PAIRED}, "%s: continuum channels %s" % (tag, cchans))
     for ch in chans + cchans:
-        check(ch in xs and np.any(xs[ch][:, 1] > 0),
+        c = ch - SECOND if ch > SECOND else ch
+        check(c in xs and np.any(xs[c][:, 1] > 0),
               "%s: channel %d has a law and no cross section" % (tag, ch))
+    # the frame of each continuum law: the centre of mass where the evaluation's spectrum is
+    # given there, and for a one-particle channel's two-body rows
+    for ch, _, _, frame in conts:
+        sp = continuum_spectrum(ev, ch)
+        want = MODEL if sp is None else CM if sp.cm is not None else LAB
+        check(frame == want, "%s channel %d: frame %d, the evaluation's %d"
+              % (tag, ch, frame, want))
+    conts = [(ch, nl, rows) for ch, nl, rows, _ in conts]
     for ch, nl, rows in levels + conts:
         check(rows[0, 0] > 0 and np.all(np.diff(rows[:, 0]) > 0) and rows[-1, 0] <= 0.02 * (1 + 1e-6),
               "%s channel %d: energies increasing within (0, 20 MeV]" % (tag, ch))
@@ -742,20 +758,38 @@ def check_laws(key, s, ev, path):
     # law for every channel whose neutron the evaluation emits with angles, its densities and
     # the evaluation's mean cosine
     # one-particle channels: a spectrum of the particle exactly where the evaluation gives the
-    # lumped reaction's, no law, its quantiles at the evaluation's cumulative probabilities
-    for ch in [c for c in CHARGED if c in xs]:
+    # lumped reaction's, no law, its quantiles at the evaluation's cumulative probabilities;
+    # without one, rows of one centre-of-mass energy each (two-body to the residual's mean
+    # excitation), none above the ground state's two-body energy.  The charged particles of the
+    # two-particle channels: a spectrum exactly where the evaluation gives one.
+    for ch in [c for c in CHARGED if c in xs] + [SECOND + c for c in PAIRED if c in xs]:
         sp = continuum_spectrum(ev, ch)
-        check((sp is not None) == (ch in [c for c, _, _ in conts]), "%s channel %d: %s particle "
-              "spectrum in the evaluation, %s in the file" % (
-                  tag, ch, "a" if sp is not None else "no",
-                  "one" if ch in [c for c, _, _ in conts] else "none"))
+        inf = ch in [c for c, _, _ in conts]
+        check(sp is not None and inf or sp is None and (inf == (ch in CHARGED)),
+              "%s channel %d: %s particle spectrum in the evaluation, %s in the file" % (
+                  tag, ch, "a" if sp is not None else "no", "one" if inf else "none"))
         for c, nl, rows in conts:
-            if c == ch:
-                check(nl == 0, "%s channel %d: an angular law for a charged particle" % (tag, ch))
-                quant = rows[:, 1:2 + NQUANT]
-                check(np.all(np.diff(quant, axis=1) >= 0) and np.all(quant[:, 0] >= 0),
-                      "%s channel %d: quantiles increasing" % (tag, ch))
+            if c != ch:
+                continue
+            check(nl == 0, "%s channel %d: an angular law for a charged particle" % (tag, ch))
+            quant = rows[:, 1:2 + NQUANT]
+            check(np.all(np.diff(quant, axis=1) >= 0) and np.all(quant[:, 0] >= 0),
+                  "%s channel %d: quantiles increasing" % (tag, ch))
+            if sp is not None:
                 check_quantiles(tag, ch, ev, rows[:, 0], quant)
+                continue
+            check(np.all(quant == quant[:, :1]), "%s channel %d: two-body rows of more than one "
+                  "energy" % (tag, ch))
+            mt = CHARGED[ch][0] if ev.has(3, CHARGED[ch][0]) else 600 + 50 * (ch - 64)
+            mx = {1001: 938.27208816, 1002: 1875.61294257, 1003: 2808.92113298,
+                  2003: 2808.39160743, 2004: 3727.3794066}[CHARGED[ch][1]]
+            mn = 939.56542052
+            mtar = ev.awr * mn
+            mr = mtar + mn - ev.mf3(mt).c1 * 1e-6 - mx
+            w = np.sqrt((mtar + mn) ** 2 + 2 * mtar * rows[:, 0] * 1e3)
+            tmax = np.maximum((w * w + mx * mx - mr * mr) / (2 * w) - mx, 0.0) * 1e-3
+            check(np.all(quant[:, 0] <= tmax * (1 + 1e-5) + 1e-12), "%s channel %d: a two-body "
+                  "energy above the ground state's" % (tag, ch))
     emission = dict(zip((47, 53, 49, 56, 57, 58, 4, 48), s["emission"]))
     have = {ch: (nl, rows) for ch, nl, rows in conts}
     for ch in [c for c in LAW_CHANNELS if c in xs]:
@@ -820,8 +854,8 @@ def check_laws(key, s, ev, path):
 def continuum_spectrum(ev, ch):
     """The library's neutron spectrum of the first reaction of continuum channel ch that has one
     (distributions.Spectrum), or None; for a one-particle channel its particle's MF6 spectrum."""
-    if ch in CHARGED:
-        mt, zap = CHARGED[ch]
+    if ch in CHARGED or ch - SECOND in PAIRED:
+        mt, zap = CHARGED[ch] if ch in CHARGED else PAIRED[ch - SECOND]
         if ev.has(6, mt):
             sp = [p.spectrum for p in ev.products(mt) if p.zap == zap and p.spectrum is not None]
             if sp:

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "lowneutron/pointwise_events.hpp"
 #include "lowneutron/pointwise_library.hpp"
 #include "lowneutron/pointwise_photons.hpp"
+#include "lowneutron/pointwise_xsec.hpp"
 #include "lowneutron/xtlwnt.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/environment.hpp"
@@ -460,6 +463,50 @@ TEST_F(PointwiseEvents, NoChannelWhenOnlyLevelChannelsHaveCrossSections) {
   EXPECT_NE(listing.find("reason NO CHANNEL SELECTED"), std::string::npos) << listing;
 }
 
+// (n,p) whose angular-law file gives the proton's energy, one energy per row: a law in the
+// laboratory gives the proton that laboratory energy, one in the centre of mass (also the
+// two-body model's rows) that energy in the rest frame of the neutron and the target; the
+// residual's excitation that is left goes to one photon, and the event closes its energy.
+TEST_F(PointwiseEvents, ChargedParticleEnergiesKeepTheirLawsFrame) {
+  const float t = 0.003f; // GeV
+  for (const int frame : {Pwxang::kLab, Pwxang::kCm, Pwxang::kModel}) {
+    lwnpwx = Lwnpwx{};
+    pwxang = Pwxang{};
+    const int k = file_set(180400, {{64, 0.02f}}, false);
+    medium(k, 0);
+    const auto s = static_cast<std::size_t>(k);
+    const auto sl = static_cast<std::size_t>(Pwxang::slot(64));
+    pwxang.nband[s] = pwxang.nquant[s] = 1;
+    pwxang.ncang[s][sl] = 2;
+    pwxang.ncleg[s][sl] = 0;
+    pwxang.cframe[s][sl] = frame;
+    pwxang.cfirst[s][sl] = 0;
+    pwxang.data = {1e-11f, t, t, 0.02f, t, t};
+    for (int n = 0; n < 20; ++n) {
+      Collision c(0.014, 0.6, 0, 0.8);
+      collide(c);
+      ASSERT_TRUE(c.lcnint);
+      int kp = 0, ng = 0;
+      for (int j = 1; j <= genstk.np; ++j) {
+        if (genstk.kpart(j) == 1) kp = j;
+        if (genstk.kpart(j) == 7) ++ng;
+      }
+      ASSERT_GT(kp, 0) << frame;
+      EXPECT_EQ(ng, 1) << frame;
+      const double ep = genstk.tki(kp) + paprop.am(1), pp = genstk.plr(kp);
+      const double pdot = pp * (genstk.cxr(kp) * cmblnc.pxttot + genstk.cyr(kp) * cmblnc.pyttot +
+                                genstk.czr(kp) * cmblnc.pzttot);
+      const double tcm = (ep * cmblnc.ettot - pdot) / cmblnc.umoini - paprop.am(1);
+      EXPECT_NEAR(frame == Pwxang::kLab ? genstk.tki(kp) : tcm, t, 1e-9) << frame;
+      EXPECT_GT(std::fabs(genstk.tki(kp) - tcm), 1e-6) << frame; // the frames differ
+      const auto [de, dp] = energy_and_momentum_left(c);
+      EXPECT_LT(de, 1e-9) << frame;
+      EXPECT_LT(dp, 1e-9) << frame;
+      balance(c, 18, 40);
+    }
+  }
+}
+
 TEST_F(PointwiseEvents, NPLeavesTheProtonAndTheGroundStateResidual) {
   medium(file_set(180400, {{64, 0.02f}}, false), 0);
   Collision c(0.015, 0, 0, 1);
@@ -862,7 +909,8 @@ namespace {
 // The particles of the continuum reactions of the installed iron-56 file: every (n,2n) event
 // emits two neutrons, the others one, (n,p) one proton and (n,alpha) one alpha, and the mean
 // energy of the emitted particles is that of the evaluation's spectrum (the mean of the file's
-// quantiles at a tabulated incident energy), for the second (n,2n) neutron as for the first.
+// quantiles at a tabulated incident energy), for the second (n,2n) neutron as for the first, and
+// for the proton of (n,np) and the alpha of (n,n alpha) as for their neutrons.
 // The per-event closure of energy is checked for every channel in
 // EveryInstalledFileMakesSoundEvents.
 TEST_F(PointwiseEvents, ContinuumReactionsEmitTheEvaluationsParticles) {
@@ -879,11 +927,13 @@ TEST_F(PointwiseEvents, ContinuumReactionsEmitTheEvaluationsParticles) {
   struct Case {
     int channel, first, second; // the particles of yzpwxs (first only: one-particle channel)
     int kind, count;            // the particle whose energy is compared, and its number
+    int law;                    // the channel of its spectrum in the angular-law file
   };
-  const Case cases[] = {{4, 8, 8, 8, 2},   {47, 8, 0, 8, 1}, {53, 8, 1, 8, 1},
-                        {49, 8, -6, 8, 1}, {64, 1, 0, 1, 1}, {68, -6, 0, -6, 1}};
+  const Case cases[] = {{4, 8, 8, 8, 2, 4},    {47, 8, 0, 8, 1, 47},   {53, 8, 1, 8, 1, 53},
+                        {49, 8, -6, 8, 1, 49}, {64, 1, 0, 1, 1, 64},   {68, -6, 0, -6, 1, 68},
+                        {53, 8, 1, 1, 1, 153}, {49, 8, -6, -6, 1, 149}};
   for (const Case& cs : cases) {
-    const int sl = Pwxang::slot(cs.channel);
+    const int sl = Pwxang::slot(cs.law);
     ASSERT_GE(sl, 0);
     const int nq = pwxang.nquant[s], nb = pwxang.nband[s], nl = pwxang.ncleg[s][sl];
     const int ne = pwxang.ncang[s][sl];
@@ -924,7 +974,7 @@ TEST_F(PointwiseEvents, ContinuumReactionsEmitTheEvaluationsParticles) {
         sum2 += (en / nn) * (en / nn);
       }
       const double got = sum / n, se = std::sqrt(std::max(0.0, sum2 / n - got * got) / n);
-      EXPECT_NEAR(got, mean, 4 * se) << "channel " << cs.channel << " at " << e << " GeV";
+      EXPECT_NEAR(got, mean, 4 * se) << "channel " << cs.law << " at " << e << " GeV";
     }
   }
 }
@@ -1211,6 +1261,78 @@ TEST_F(PhotonTables, NumbersAndEnergiesFollowTheTable) {
   // (the standard error of a sample's deviation is sd sqrt((kurtosis - 1) / 4n); this
   // distribution's kurtosis is 2.57)
   EXPECT_NEAR(sd, sd0, 4 * sd0 * std::sqrt(0.4 / ncont));
+}
+
+} // namespace
+} // namespace voran
+namespace voran {
+namespace {
+
+// The kerma of the installed files at 14 MeV against the evaluations' heating (MT301, the table
+// pointwise_kerma_reference.csv beside this file): collisions at energies drawn from the group's
+// weighting, each event's kerma (the energy not carried away by neutrons and photons, from the
+// closure of the event's energy) times the set's total cross section, averaged.  Iron-54, whose
+// (n,p) and (n,alpha) make two thirds of its kerma and whose evaluation gives their particles no
+// spectrum (they go two-body to the residual's mean excitation, the energy the reaction's photons
+// carry), and iron-56 within 3 % (1.02, 1.03).  Iron-57 and iron-58 (1.06; their (n,p) and
+// (n,alpha) the same model, which loses the spread of the excitation) and manganese-55 (1.08,
+// every particle from its spectrum) within 10 %: what makes their excess is not traced to one
+// channel.
+TEST_F(PointwiseEvents, KermaAtFourteenMevIsTheEvaluations) {
+  const std::filesystem::path dir(default_install_dir());
+  if (!std::filesystem::exists(dir / "260540-293.pwa"))
+    GTEST_SKIP() << "no installed iron-54 file in " << dir;
+  test::Saved<Addrcm> keep{addrcm};
+  std::ifstream ref(std::string(VORAN_SOURCE_DIR) +
+                    "/tests/lowneutron/pointwise_kerma_reference.csv");
+  ASSERT_TRUE(ref.good());
+  std::string line;
+  int rows = 0;
+  while (std::getline(ref, line)) {
+    if (line.empty() || line[0] == '#' || line[0] == 'z') continue;
+    int za = 0;
+    double elo = 0, ehi = 0, heating = 0;
+    ASSERT_EQ(std::sscanf(line.c_str(), "%d,%lf,%lf,%lf", &za, &elo, &ehi, &heating), 4) << line;
+    ++rows;
+    const double tol = za == 260540 || za == 260560 ? 0.03 : 0.10;
+    lwnpwx = Lwnpwx{};
+    addrcm.kblnkl = 20000;
+    int kpwxs = 0;
+    pwxsrd(za, 296, 1, kpwxs);
+    ASSERT_GT(kpwxs, 0) << za;
+    const int k = kpwxs / 1000;
+    medium(k, 0);
+    // the weighting sqrt(E) exp(-E/1.4 MeV) is largest at the group's lower limit
+    auto weight = [](double e) { return std::sqrt(e) * std::exp(-e / 1.4e6); };
+    const int n = 200000;
+    double sum = 0, sum2 = 0;
+    PwxSigma sig{};
+    for (int m = 0; m < n; ++m) {
+      double e = 0;
+      do { e = elo + (ehi - elo) * flrndm(); } while (flrndm() * weight(elo) > weight(e));
+      Collision c(e * 1e-9, 0.6, 0, 0.8);
+      collide(c);
+      ASSERT_TRUE(c.lcnint);
+      double left = cmblnc.ettot;
+      if (c.wate > 0) left -= c.ekneu + kMn;
+      for (int j = 1; j <= genstk.np; ++j) {
+        const int kp = genstk.kpart(j);
+        left -= kp == 8 || kp == 7 ? genstk.tki(j) + (kp == 8 ? kMn : 0.0) : paprop.am(kp);
+      }
+      for (int j = 1; j <= fheavy.npheav; ++j) left -= fheavy.amnhea(fheavy.kheavy(j));
+      if (resnuc.ibres > 0) left -= resnuc.amnres;
+      sgpwxs(e * 1e-9, k, sig, 1, 1);
+      const double kerma = left * 1e9 * sig(1); // eV b
+      sum += kerma;
+      sum2 += kerma * kerma;
+    }
+    const double got = sum / n, se = std::sqrt(std::max(0.0, sum2 / n - got * got) / n);
+    EXPECT_NEAR(got / heating, 1.0, tol + 4 * se / heating)
+        << za << ": " << got << " +- " << se << " eV b, the evaluation's " << heating;
+    std::printf("kerma of %d at 14 MeV: %.4f +- %.4f of MT301\n", za, got / heating, se / heating);
+    blnkcm.zero_words(20000, addrcm.kblnkl + 2);
+  }
+  EXPECT_EQ(rows, 5);
 }
 
 } // namespace

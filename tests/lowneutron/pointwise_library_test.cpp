@@ -322,7 +322,7 @@ TEST_F(PointWise, DamagedDirectoryStopsNamingTheFile) {
 // damaged file stops naming itself and what is wrong; without the file the set has no laws.
 TEST_F(PointWise, AngularLawsBesideTheSet) {
   const std::vector<int> head = {180400, 293, 1}, level = {7, 2, 1}, bands = {1, 2, 2},
-                         cont = {47, 2, 1};
+                         cont = {47, 2, 1, 2};
   const std::vector<float> rising = {1e-4f, 2e-3f, 4e-3f}, energies = {1e-3f, 0.02f};
   struct Case {
     const char* what;
@@ -359,10 +359,15 @@ TEST_F(PointWise, AngularLawsBesideTheSet) {
        rising,
        "ENERGIES OF A LEVEL LAW NOT INCREASING"},
       {"a channel without continuum",
-       {head, level, bands, {2, 2, 1}},
+       {head, level, bands, {2, 2, 1, 2}},
        energies,
        rising,
        "CONTINUUM LAW OF A CHANNEL WITHOUT CONTINUUM"},
+      {"a frame neither laboratory nor centre of mass",
+       {head, level, bands, {47, 2, 1, 4}},
+       energies,
+       rising,
+       "FRAME OF A CONTINUUM LAW NOT 1 (LABORATORY), 2 (CENTRE OF MASS) OR 3 (MODEL)"},
       {"quantiles not a multiple of the bands",
        {head, level, {1, 2, 3}, cont},
        energies,
@@ -420,6 +425,7 @@ TEST_F(PointWise, AngularLawsBesideTheSet) {
     const auto k = static_cast<std::size_t>(Pwxang::slot(kpwxco));
     EXPECT_EQ(pwxang.ncang[1][k], 2);
     EXPECT_EQ(pwxang.nquant[1], 2);
+    EXPECT_EQ(pwxang.cframe[1][k], Pwxang::kCm);
     EXPECT_FLOAT_EQ(pwxang.data[static_cast<std::size_t>(pwxang.cfirst[1][k]) + 5], 0.3f);
     // the same set without its laws (those of the installation's argon-40 file are not taken:
     // they belong to another file)
