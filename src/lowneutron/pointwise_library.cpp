@@ -20,6 +20,7 @@
 #include "records/blnkcm.hpp"
 #include "records/dimpar.hpp"
 #include "records/iounit.hpp"
+#include "records/lchpwx.hpp"
 #include "records/lwnpwx.hpp"
 #include "records/pwxang.hpp"
 #include "records/pwxhnt.hpp"
@@ -226,6 +227,90 @@ void read_angular_laws(int iaziso, int itemp, int s, const std::string& pwxpath)
   rt::close_unit(lunrdb);
 }
 
+// The maps of set s's channels onto its total's points (Pwxhnt::Chmap), for every channel whose
+// points are all points of the total.
+void build_channel_maps(int s, long k0, int nrc) {
+  Pwxhnt& h = pwxhnt;
+  const auto us = static_cast<std::size_t>(s);
+  if (s == 1) {
+    h.chmap.clear();
+    h.map.clear();
+    h.fine.clear();
+  }
+  h.nfine[us] = 0;
+  h.mbase[us] = static_cast<int>(h.chmap.size());
+  h.total[us] = h.entry[us][kpwxtt];
+  h.elast[us] = -1; // no energy is below 0: the count 0 kept for it is right
+  h.clast[us] = 0;
+  h.chmap.resize(h.chmap.size() + static_cast<std::size_t>(nrc));
+  const long kpts = k0 + 3L * nrc + 3;
+  h.nwords[us] = 0;
+  for (int r = 1; r <= nrc; ++r) {
+    const long kdir = k0 + 3L * r;
+    Pwxhnt::Chmap& m = h.chmap[static_cast<std::size_t>(h.mbase[us] + r - 1)];
+    m.ch = blnkcm.iget(kdir + 1);
+    m.npoine = blnkcm.iget(kdir + 2);
+    m.off = 2L * (blnkcm.iget(kdir + 3) - m.npoine);
+    h.nwords[us] = std::max(h.nwords[us], m.off + 2L * m.npoine);
+  }
+  const int rt = h.total[us];
+  if (rt < 1) return;
+  auto table = [&](int r, int& n) {
+    const long kdir = k0 + 3L * r;
+    n = blnkcm.iget(kdir + 2);
+    const int c = blnkcm.iget(kdir + 3);
+    return static_cast<const float*>(blnkcm.words(kpts + 2L * (c - n) + 1, 2L * n));
+  };
+  int nt = 0;
+  const float* tot = table(rt, nt);
+  if (nt < 2) return;
+  // The fine bins of the total.
+  const long b0 = fine_pattern(tot[0]);
+  h.fbase[us] = b0;
+  h.nfine[us] = static_cast<int>(fine_pattern(tot[2 * (nt - 1)]) - b0) + 1;
+  h.ffirst[us] = static_cast<long>(h.fine.size());
+  for (int i = 0, b = 0; b <= h.nfine[us]; ++b) {
+    while (i < nt && fine_pattern(tot[2 * i]) - b0 < b) ++i;
+    h.fine.push_back(i);
+  }
+  // The total's points at or below e.
+  auto count_total = [&](float e) {
+    int lo = 0, hi = nt; // tot[lo - 1] <= e < tot[hi] (0 and nt at the ends)
+    while (lo < hi) {
+      const int m = (lo + hi) / 2;
+      if (tot[2 * m] <= e)
+        lo = m + 1;
+      else
+        hi = m;
+    }
+    return lo;
+  };
+  for (int r = 1; r <= nrc; ++r) {
+    if (r == rt) continue;
+    int n = 0;
+    const float* pts = table(r, n);
+    if (n < 2) continue;
+    // Every point of the entry must be a point of the total.
+    bool subset = true;
+    for (int j = 0, i = 0; j < n && subset; ++j) {
+      while (i < nt && tot[2 * i] < pts[2 * j]) ++i;
+      subset = i < nt && tot[2 * i] == pts[2 * j];
+    }
+    if (!subset) continue;
+    Pwxhnt::Chmap& m = h.chmap[static_cast<std::size_t>(h.mbase[us] + r - 1)];
+    m.lo = count_total(pts[0]);
+    m.hi = count_total(pts[2 * (n - 1)]) - 1;
+    m.first = static_cast<long>(h.map.size());
+    int count = 0;
+    for (int i = m.lo; i <= m.hi; ++i) {
+      // i >= 1 here: the entry's first point is a point of the total
+      const float e = tot[2 * (i - 1)];
+      while (count < n && pts[2 * count] <= e) ++count;
+      h.map.push_back(count);
+    }
+  }
+}
+
 // The search hints of set s, read into the pool from word k0 on with nrc directory entries.
 void build_hints(int s, long k0, int nrc) {
   Pwxhnt& h = pwxhnt;
@@ -247,6 +332,10 @@ void build_hints(int s, long k0, int nrc) {
       h.hint.push_back(count);
     }
   }
+  build_channel_maps(s, k0, nrc);
+  // The look-ups through the hints take the directory in increasing channel order.
+  for (int r = 2; r <= nrc; ++r)
+    if (blnkcm.iget(k0 + 3L * r + 1) <= blnkcm.iget(k0 + 3L * (r - 1) + 1)) h.kbg[us] = 0;
 }
 
 } // namespace

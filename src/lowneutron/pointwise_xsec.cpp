@@ -18,6 +18,63 @@
 
 namespace voran {
 
+namespace {
+
+// The bin of the search hints of energy ekeneu.
+int hint_bin(double ekeneu) {
+  if (!(ekeneu > 0)) return 0;
+  const double x = (std::log(ekeneu) - Pwxhnt::kLnLo) * Pwxhnt::kPerBin;
+  return x <= 0 ? 0 : x >= Pwxhnt::kBins - 1 ? Pwxhnt::kBins - 1 : static_cast<int>(x);
+}
+
+// The count of the total's points of set us at or below ekeneu: kept from the set's last
+// search when the energy is the same, else searched for within the energy's fine bin.
+int total_count(std::size_t us, double ekeneu, const float* tot, int nt) {
+  Pwxhnt& p = pwxhnt;
+  if (ekeneu == p.elast[us]) return p.clast[us];
+  int c;
+  if (!(ekeneu >= tot[0])) {
+    c = 0;
+  } else if (ekeneu >= tot[2 * (nt - 1)]) {
+    c = nt;
+  } else {
+    const long b = fine_pattern(ekeneu) - p.fbase[us];
+    const int* f = p.fine.data() + p.ffirst[us] + b;
+    int lo = f[0], hi = f[1]; // the count is within lo..hi
+    while (lo < hi) {
+      const int m = (lo + hi) / 2;
+      if (tot[2 * m] <= ekeneu)
+        lo = m + 1;
+      else
+        hi = m;
+    }
+    c = lo;
+  }
+  p.elast[us] = ekeneu;
+  p.clast[us] = c;
+  return c;
+}
+
+// intpwx's linear-linear value at ekeneu in the table of npoine (energy, value) pairs pts, with c
+// the count of its energies at or below ekeneu; where c does not bracket the energy, intpwx's own
+// search.
+double linear_at(double ekeneu, const float* pts, int npoine, int c) {
+  if (ekeneu <= pts[0] || npoine == 1) return pts[1];
+  if (ekeneu >= pts[2 * (npoine - 1)]) return pts[2 * npoine - 1];
+  if (c < 1 || c >= npoine || !(pts[2 * (c - 1)] <= ekeneu && ekeneu < pts[2 * c])) {
+    double s = 0;
+    intpwx(ekeneu, pts, 2, npoine, 0, &s);
+    return s;
+  }
+  const double ea = pts[2 * (c - 1)], eb = pts[2 * c];
+  const double wa = (eb - ekeneu) / (eb - ea);
+  const double wb = 1 - wa;
+  const float fa = pts[2 * c - 1], fb = pts[2 * c + 1];
+  return fa * wa + fb * wb;
+}
+
+} // namespace
+
 void sgpwxs(double ekeneu, int kpwxs, PwxSigma& sigpwx, int krcpwx, int lrcpwx) {
   if (kpwxs < 1 || kpwxs > lwnpwx.nmpwxs) flabrt("SGPWXS", "KPWXS=<0 OR >NMPWXS");
   const long k0 = lwnpwx.kbgpwx(kpwxs);
@@ -25,27 +82,39 @@ void sgpwxs(double ekeneu, int kpwxs, PwxSigma& sigpwx, int krcpwx, int lrcpwx) 
   const long kpts = k0 + 3L * nrc + 3; // word before the first energy-cross-section pair
   const auto us = static_cast<std::size_t>(kpwxs);
   if (us < pwxhnt.kbg.size() && pwxhnt.kbg[us] == k0 && k0 > 0) {
-    // The set's hints: its channels' entries, and the points about the energy's bin.
-    int b = 0;
-    if (ekeneu > 0) {
-      const double x = (std::log(ekeneu) - Pwxhnt::kLnLo) * Pwxhnt::kPerBin;
-      b = x <= 0 ? 0 : x >= Pwxhnt::kBins - 1 ? Pwxhnt::kBins - 1 : static_cast<int>(x);
-    }
-    for (int ir = std::max(krcpwx, 1); ir <= std::min(lrcpwx, mxrpwx); ++ir) {
-      const int r = pwxhnt.entry[us][static_cast<std::size_t>(ir)];
-      if (r < 1) {
-        sigpwx(ir) = 0;
+    // The set's hints: its entries in channel order, the total's fine bins and the channels'
+    // maps onto the total's points, or the points about the energy's bin.
+    const Pwxhnt& p = pwxhnt;
+    const int kr = std::max(krcpwx, 1), lr = std::min(lrcpwx, mxrpwx);
+    if (kr > lr) return;
+    std::fill(&sigpwx(kr), &sigpwx(lr) + 1, 0.0);
+    const auto* block = static_cast<const float*>(blnkcm.words(kpts + 1, p.nwords[us]));
+    const Pwxhnt::Chmap* maps = p.chmap.data() + p.mbase[us];
+    const int rt = p.total[us];
+    const bool fine = rt >= 1 && p.nfine[us] > 0;
+    int ct = -1, b = -1;
+    for (int r = 1; r <= nrc; ++r) {
+      const Pwxhnt::Chmap& m = maps[r - 1];
+      if (m.ch < kr) continue;
+      if (m.ch > lr) break;
+      const float* pts = block + m.off;
+      if (fine && (r == rt || m.first >= 0)) {
+        if (ct < 0) {
+          const Pwxhnt::Chmap& t = maps[rt - 1];
+          ct = total_count(us, ekeneu, block + t.off, t.npoine);
+        }
+        // Outside lo..hi the energy is at or beyond an end of the channel's table.
+        int c = ct;
+        if (r != rt)
+          c = ct >= m.lo && ct <= m.hi ? p.map[static_cast<std::size_t>(m.first + ct - m.lo)] : 0;
+        sigpwx(m.ch) = linear_at(ekeneu, pts, m.npoine, c);
         continue;
       }
-      const long kdir = k0 + 3L * r;
-      const int npoine = blnkcm.iget(kdir + 2);
-      const int ncumue = blnkcm.iget(kdir + 3);
-      const long first = kpts + 2L * (ncumue - npoine) + 1;
-      const auto* pts = static_cast<const float*>(blnkcm.words(first, 2L * npoine));
-      const int* h = pwxhnt.hint.data() + pwxhnt.first[us] + (r - 1) * (Pwxhnt::kBins + 1);
+      if (b < 0) b = hint_bin(ekeneu);
+      const int* h = p.hint.data() + p.first[us] + (r - 1) * (Pwxhnt::kBins + 1);
       double s = 0;
-      intpwx_within(ekeneu, pts, 2, npoine, 0, &s, h[b], h[b + 1] + 1);
-      sigpwx(ir) = s;
+      intpwx_within(ekeneu, pts, 2, m.npoine, 0, &s, h[b], h[b + 1] + 1);
+      sigpwx(m.ch) = s;
     }
     return;
   }

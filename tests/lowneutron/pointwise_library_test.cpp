@@ -184,7 +184,8 @@ TEST_F(PointWise, GeneratedArgonFile) {
 
 // The search hints of the sets read give every cross section the whole tables give, to the last
 // bit: all installed files, every channel, at energies spread over the range and at and about
-// each of the total's own points.
+// each of the total's own points; also when the total was looked up alone at that energy first
+// (the count kept from it serves the other channels) and after a look-up at another energy.
 TEST_F(PointWise, SearchHintsGiveTheWholeTablesCrossSections) {
   const std::filesystem::path dir(default_install_dir());
   const std::vector<int> codes = test::pointwise_codes_in(dir);
@@ -206,16 +207,21 @@ TEST_F(PointWise, SearchHintsGiveTheWholeTablesCrossSections) {
       const double e = blnkcm.fget(kpts + 2L * j - 1);
       es.insert(es.end(), {e, std::nextafter(e, 0.0), std::nextafter(e, 1.0)});
     }
-    for (const double e : es) {
-      PwxSigma hinted{}, whole{};
+    for (std::size_t i = 0; i < es.size(); ++i) {
+      const double e = es[i];
+      PwxSigma hinted{}, kept{}, whole{};
       sgpwxs(e, 1, hinted, 1, mxrpwx);
+      sgpwxs(es[(i * 7919) % es.size()], 1, kept, 1, 1);
+      sgpwxs(e, 1, kept, 1, 1);
+      sgpwxs(e, 1, kept, 2, mxrpwx);
       const long kbg = pwxhnt.kbg[1];
       pwxhnt.kbg[1] = -1; // no hints: the whole tables
       sgpwxs(e, 1, whole, 1, mxrpwx);
       pwxhnt.kbg[1] = kbg;
       for (int ch = 1; ch <= mxrpwx; ++ch) {
-        ++compared;
+        compared += 2;
         if (hinted(ch) != whole(ch)) ++differ;
+        if (kept(ch) != whole(ch)) ++differ;
       }
     }
     blnkcm.zero_words(kFirstWord, addrcm.kblnkl + 2);
@@ -684,6 +690,17 @@ TEST_F(PointWise, NuclidesAndElementsTakeTheirIsotopesFiles) {
   EXPECT_NEAR(pwxelm.frac[0][0] + pwxelm.frac[0][1], 1, 1e-12);
   EXPECT_NEAR(pwxelm.emax[0], 0.015, 1e-9);                 // the energies both sets cover
   EXPECT_NEAR(pointwise_element_total(1, 0.01), 2.5, 1e-5); // both 2.5 b there
+  // The isotope of a collision follows the shares at its own energy, not those kept from the
+  // energy before: Fe-54's total is 3 - E / 0.02 GeV b, Fe-56's made 7 b.
+  const long k56 = lwnpwx.kbgpwx(pwxelm.kset[0][1]) + 3L * lwnpwx.nrcpwx(pwxelm.kset[0][1]) + 3;
+  const double f54 = pwxelm.frac[0][0], f56 = pwxelm.frac[0][1];
+  EXPECT_NEAR(pointwise_element_total(1, 0.01), 2.5, 1e-5);  // kept from the same energy
+  for (const long w : {k56 + 2, k56 + 4}) blnkcm.fset(w, 7); // Fe-56's total 7 b at its points
+  EXPECT_NEAR(pointwise_element_total(1, 0.011), 2.45 * f54 + 7 * f56, 1e-5);
+  const double share54 = 2.4 * f54 / (2.4 * f54 + 7 * f56);
+  EXPECT_EQ(pointwise_element_isotope(1, 0.012, share54 * 0.999), pwxelm.kset[0][0]);
+  EXPECT_EQ(pointwise_element_isotope(1, 0.012, share54 * 1.001), pwxelm.kset[0][1]);
+  EXPECT_NEAR(pointwise_element_total(1, 0.012), 2.4 * f54 + 7 * f56, 1e-5);
   // An element whose isotope's file is there but holds no set of it stops the run naming the
   // file, as a nuclide's does: its medium would otherwise stay group-wise without a word.
   pointwise_elements_clear();
