@@ -23,6 +23,7 @@
 #include "records/lchpwx.hpp"
 #include "records/lwnpwx.hpp"
 #include "records/pwxang.hpp"
+#include "records/pwxcos.hpp"
 #include "records/pwxhnt.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
@@ -311,6 +312,57 @@ void build_channel_maps(int s, long k0, int nrc) {
   }
 }
 
+// The inverse distributions of set s's elastic cosine (Pwxcos), from its Legendre table.
+void build_cosines(int s) {
+  Pwxcos& c = pwxcos;
+  const auto& x = lwnpwx;
+  if (s == 1) c.mu.clear();
+  const auto us = static_cast<std::size_t>(s);
+  c.kel[us] = 0;
+  const int nl = x.nellcf(s), ne = x.nelsen(s);
+  if (nl < 1 || ne < 1 || x.kelpwx(s) <= 0) return;
+  const auto* table =
+      static_cast<const float*>(blnkcm.words(x.kelpwx(s) + 1, static_cast<long>(ne) * (nl + 1)));
+  c.kel[us] = x.kelpwx(s);
+  c.first[us] = static_cast<long>(c.mu.size());
+  std::vector<double> cum(Pwxcos::kCells + 1);
+  for (int j = 0; j < ne; ++j) {
+    const float* a = table + static_cast<long>(j) * (nl + 1); // energy, coefficients 1..nl
+    // The density 1/2 + sum a_l P_l at the cells' edges (0 where negative), integrated.
+    auto density = [a, nl](double mu) {
+      double pm2 = 1, pm1 = mu, f = 0.5 + a[1] * mu;
+      for (int l = 2; l <= nl; ++l) {
+        const double p = ((2 * l - 1) * mu * pm1 - (l - 1) * pm2) / l;
+        f += a[l] * p;
+        pm2 = pm1;
+        pm1 = p;
+      }
+      return std::max(f, 0.0);
+    };
+    double fprev = density(-1);
+    cum[0] = 0;
+    for (int i = 1; i <= Pwxcos::kCells; ++i) {
+      const double f = density(-1 + 2.0 * i / Pwxcos::kCells);
+      cum[static_cast<std::size_t>(i)] = cum[static_cast<std::size_t>(i - 1)] + 0.5 * (fprev + f);
+      fprev = f;
+    }
+    const double total = cum[Pwxcos::kCells];
+    c.mu.push_back(-1);
+    for (int k = 1, i = 1; k < Pwxcos::kBins; ++k) {
+      if (!(total > 0)) {
+        c.mu.push_back(static_cast<float>(-1 + 2.0 * k / Pwxcos::kBins));
+        continue;
+      }
+      const double want = total * k / Pwxcos::kBins;
+      while (i < Pwxcos::kCells && cum[static_cast<std::size_t>(i)] < want) ++i;
+      const double lo = cum[static_cast<std::size_t>(i - 1)], hi = cum[static_cast<std::size_t>(i)];
+      const double t = hi > lo ? (want - lo) / (hi - lo) : 0;
+      c.mu.push_back(static_cast<float>(-1 + 2.0 * (i - 1 + t) / Pwxcos::kCells));
+    }
+    c.mu.push_back(1);
+  }
+}
+
 // The search hints of set s, read into the pool from word k0 on with nrc directory entries.
 void build_hints(int s, long k0, int nrc) {
   Pwxhnt& h = pwxhnt;
@@ -553,6 +605,7 @@ void pwxsrd(int iaziso, int itemp, int medpwx, int& kpwxs) {
     }
     // 6. The set is in.
     build_hints(s, k0, nrc);
+    build_cosines(s);
     addrcm.kblnkl = klast;
     addrcm.kpwlst = klast;
     kpwxs = 1000 * s;

@@ -14,6 +14,7 @@
 #include "records/h1pwxs.hpp"
 #include "records/li6pwx.hpp"
 #include "records/lwnpwx.hpp"
+#include "records/pwxcos.hpp"
 #include "records/pwxhnt.hpp"
 
 namespace voran {
@@ -227,6 +228,40 @@ void s6lipw(double ekeneu, double elnneu, int& ieofst, int& ipofst, double& sgmt
   sgmabs = interp(l.sab6li);
   sgmntr = interp(l.str6li);
   sgmnpr = ekeneu > l.eli6np + 1e-5 ? interp(l.spr6li) : 0.0;
+}
+
+bool cspwxs(int kpwxs, double ekneu, double& cost) {
+  const auto& x = lwnpwx;
+  const auto us = static_cast<std::size_t>(kpwxs);
+  if (kpwxs < 1 || us >= pwxcos.kel.size() || pwxcos.kel[us] <= 0 ||
+      pwxcos.kel[us] != x.kelpwx(kpwxs))
+    return false;
+  const int nl = x.nellcf(kpwxs), ne = x.nelsen(kpwxs);
+  const auto* table = static_cast<const float*>(
+      blnkcm.words(x.kelpwx(kpwxs) + 1, static_cast<long>(ne) * (nl + 1)));
+  auto energy = [table, nl](int j) { return table[static_cast<long>(j) * (nl + 1)]; };
+  int j = 0;
+  if (ne >= 2 && ekneu > energy(0)) {
+    if (ekneu >= energy(ne - 1)) {
+      j = ne - 1;
+    } else {
+      int ia = 0, ib = ne - 1; // energy(ia) <= E < energy(ib)
+      while (ia + 1 < ib) {
+        const int im = (ia + ib) / 2;
+        if (ekneu >= energy(im))
+          ia = im;
+        else
+          ib = im;
+      }
+      const double ea = energy(ia), eb = energy(ib);
+      j = flrndm() < (eb - ekneu) / (eb - ea) ? ia : ib;
+    }
+  }
+  const float* m = pwxcos.mu.data() + pwxcos.first[us] + static_cast<long>(j) * (Pwxcos::kBins + 1);
+  const double u = flrndm() * Pwxcos::kBins;
+  const int k = std::min(static_cast<int>(u), Pwxcos::kBins - 1);
+  cost = std::clamp(m[k] + (u - k) * (m[k + 1] - m[k]), -1.0, 1.0);
+  return true;
 }
 
 double cs1hpw(double ekeneu, double elnneu, int& ieofst, int& ipofst) {

@@ -19,6 +19,10 @@ void sg1hpw(double ekeneu, double elnneu, int& ieofst, int& ipofst, double& sgmt
 // Lithium-6 total, elastic, capture, (n,t) and (n,p) cross sections; ieofst, ipofst as above.
 void s6lipw(double ekeneu, double elnneu, int& ieofst, int& ipofst, double& sgmtot, double& sgmela,
             double& sgmabs, double& sgmntr, double& sgmnpr, int kpwxs);
+// A random centre-of-mass cosine of elastic scattering on set kpwxs at ekneu from the set's
+// tabulated inverse distributions (the table of an energy of the elastic Legendre table chosen by
+// its interpolation weight); false, and cost untouched, when the set has none.
+bool cspwxs(int kpwxs, double ekneu, double& cost);
 // A random centre-of-mass scattering cosine of a neutron on hydrogen-1; ieofst, ipofst as above.
 double cs1hpw(double ekeneu, double elnneu, int& ieofst, int& ipofst);
 

@@ -30,6 +30,7 @@
 #include "records/lwnpwx.hpp"
 #include "records/paprop.hpp"
 #include "records/pwxang.hpp"
+#include "records/pwxcos.hpp"
 #include "records/pwxelm.hpp"
 #include "records/pwxhnt.hpp"
 #include "records/resnuc.hpp"
@@ -75,6 +76,7 @@ protected:
     lwnpwx = Lwnpwx{};
     pwxang = Pwxang{};
     pwxhnt = Pwxhnt{};
+    pwxcos = Pwxcos{};
     genstk.np = genstk.np0 = 0;
     fheavy.npheav = 0;
     thrscm.ethrij(1) = 1e-4;
@@ -237,6 +239,7 @@ protected:
   test::Saved<Pwxelm> s_e_{pwxelm};
   test::Saved<Pwxang> s_a_{pwxang};
   test::Saved<Pwxhnt> s_h_{pwxhnt};
+  test::Saved<Pwxcos> s_cos_{pwxcos};
 };
 
 // ---- Hydrogen-1 -------------------------------------------------------------------------------

@@ -21,9 +21,13 @@
 #include "records/li6pwx.hpp"
 #include "records/lowneu.hpp"
 #include "records/pwxang.hpp"
+#include "records/pwxcos.hpp"
 #include "records/pwxelm.hpp"
 #include "records/pwxhnt.hpp"
+#include "records/rm64cm.hpp"
+#include "support/chi2.hpp"
 #include "support/pointwise_file.hpp"
+#include "support/saved.hpp"
 
 namespace voran {
 namespace {
@@ -227,6 +231,49 @@ TEST_F(PointWise, SearchHintsGiveTheWholeTablesCrossSections) {
     blnkcm.zero_words(kFirstWord, addrcm.kblnkl + 2);
   }
   EXPECT_EQ(differ, 0) << "of " << compared;
+}
+
+// The elastic cosine drawn from the tabulated inverse distributions follows the Legendre series
+// of the energy: at and below the table's first energy its series, between two energies the
+// series of the interpolated coefficients (each end's distribution by its weight).
+TEST_F(PointWise, ElasticCosineFollowsTheSeriesOfTheEnergy) {
+  test::Saved<Rm64cm> saved_rng{rm64cm};
+  test::Saved<Pwxcos> saved_cos{pwxcos};
+  fl64in(4711, 815, 0, 0);
+  test::PwxSet s = two_sets()[1];
+  s.nl = 3;
+  s.elastic = {{1e-6f, 0.3f, 0.2f, 0.1f}, {0.02f, 0.6f, 0.5f, 0.3f}};
+  test::PwxWriter("180400-293.pwx").set(s);
+  int kpwxs = 0;
+  pwxsrd(180400, 293, 1, kpwxs);
+  ASSERT_EQ(kpwxs, 1000);
+  // The series' integral over [-1, mu]: antiderivatives of P1, P2 and P3.
+  auto integral = [](const double* a, double mu) {
+    return 0.5 * (mu + 1) + a[0] * (mu * mu - 1) / 2 + a[1] * (mu * mu * mu - mu) / 2 +
+           a[2] * (1.25 * mu * mu * mu * mu - 1.5 * mu * mu + 0.25) / 2;
+  };
+  constexpr int kBins = 40, kDraws = 400000;
+  for (const double e : {1e-9, 1e-6, 0.005}) {
+    const double wa = e <= 1e-6 ? 1 : (0.02 - e) / (0.02 - 1e-6);
+    double a[3];
+    for (int l = 0; l < 3; ++l) a[l] = wa * s.elastic[0][l + 1] + (1 - wa) * s.elastic[1][l + 1];
+    std::vector<double> counts(kBins), weights(kBins);
+    for (int b = 0; b < kBins; ++b)
+      weights[b] = integral(a, -1 + 2.0 * (b + 1) / kBins) - integral(a, -1 + 2.0 * b / kBins);
+    for (int i = 0; i < kDraws; ++i) {
+      double cost = 2;
+      ASSERT_TRUE(cspwxs(1, e, cost));
+      ASSERT_TRUE(cost >= -1 && cost <= 1) << cost;
+      counts[std::min(kBins - 1, static_cast<int>((cost + 1) / 2 * kBins))] += 1;
+    }
+    // 39 degrees of freedom: 4 standard deviations above the mean
+    EXPECT_LT(test::chi2(counts, weights), 39 + 4 * std::sqrt(78.0)) << e;
+  }
+  // A set made otherwise has none: the caller samples the series itself.
+  pwxcos.kel[1] = 0;
+  double cost = 2;
+  EXPECT_FALSE(cspwxs(1, 0.005, cost));
+  EXPECT_EQ(cost, 2);
 }
 
 TEST_F(PointWise, EarlierSetsOfTheFileCostNoPool) {
