@@ -325,27 +325,33 @@ void build_cosines(int s) {
       static_cast<const float*>(blnkcm.words(x.kelpwx(s) + 1, static_cast<long>(ne) * (nl + 1)));
   c.kel[us] = x.kelpwx(s);
   c.first[us] = static_cast<long>(c.mu.size());
-  std::vector<double> cum(Pwxcos::kCells + 1);
+  std::vector<double> cum(Pwxcos::kCells + 1), f(Pwxcos::kCells + 1);
+  // P_1..P_nl at the cells' edges, row l - 1 holding P_l at the edges -1 + 2 i / kCells.
+  constexpr std::size_t kEdges = Pwxcos::kCells + 1;
+  std::vector<double> leg(kEdges * static_cast<std::size_t>(nl));
+  for (std::size_t i = 0; i < kEdges; ++i) {
+    const double mu = -1 + 2.0 * static_cast<double>(i) / Pwxcos::kCells;
+    double pm2 = 1, pm1 = mu;
+    leg[i] = mu;
+    for (int l = 2; l <= nl; ++l) {
+      const double p = ((2 * l - 1) * mu * pm1 - (l - 1) * pm2) / l;
+      leg[static_cast<std::size_t>(l - 1) * kEdges + i] = p;
+      pm2 = pm1;
+      pm1 = p;
+    }
+  }
   for (int j = 0; j < ne; ++j) {
     const float* a = table + static_cast<long>(j) * (nl + 1); // energy, coefficients 1..nl
     // The density 1/2 + sum a_l P_l at the cells' edges (0 where negative), integrated.
-    auto density = [a, nl](double mu) {
-      double pm2 = 1, pm1 = mu, f = 0.5 + a[1] * mu;
-      for (int l = 2; l <= nl; ++l) {
-        const double p = ((2 * l - 1) * mu * pm1 - (l - 1) * pm2) / l;
-        f += a[l] * p;
-        pm2 = pm1;
-        pm1 = p;
-      }
-      return std::max(f, 0.0);
-    };
-    double fprev = density(-1);
-    cum[0] = 0;
-    for (int i = 1; i <= Pwxcos::kCells; ++i) {
-      const double f = density(-1 + 2.0 * i / Pwxcos::kCells);
-      cum[static_cast<std::size_t>(i)] = cum[static_cast<std::size_t>(i - 1)] + 0.5 * (fprev + f);
-      fprev = f;
+    std::fill(f.begin(), f.end(), 0.5);
+    for (int l = 1; l <= nl; ++l) {
+      const double al = a[l];
+      const double* p = leg.data() + static_cast<std::size_t>(l - 1) * kEdges;
+      for (std::size_t i = 0; i < kEdges; ++i) f[i] += al * p[i];
     }
+    for (double& v : f) v = std::max(v, 0.0);
+    cum[0] = 0;
+    for (std::size_t i = 1; i <= Pwxcos::kCells; ++i) cum[i] = cum[i - 1] + 0.5 * (f[i - 1] + f[i]);
     const double total = cum[Pwxcos::kCells];
     c.mu.push_back(-1);
     for (int k = 1, i = 1; k < Pwxcos::kBins; ++k) {
