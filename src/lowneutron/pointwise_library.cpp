@@ -254,6 +254,10 @@ void build_channel_maps(int s, long k0, int nrc) {
     m.off = 2L * (blnkcm.iget(kdir + 3) - m.npoine);
     h.nwords[us] = std::max(h.nwords[us], m.off + 2L * m.npoine);
   }
+  for (int ch = 77, r = nrc + 1; ch >= 0; --ch) {
+    while (r > 1 && h.chmap[static_cast<std::size_t>(h.mbase[us] + r - 2)].ch >= ch) --r;
+    h.from[us][static_cast<std::size_t>(ch)] = static_cast<std::uint8_t>(r);
+  }
   const int rt = h.total[us];
   if (rt < 1) return;
   auto table = [&](int r, int& n) {

@@ -88,15 +88,14 @@ void sgpwxs(double ekeneu, int kpwxs, PwxSigma& sigpwx, int krcpwx, int lrcpwx) 
     const Pwxhnt& p = pwxhnt;
     const int kr = std::max(krcpwx, 1), lr = std::min(lrcpwx, mxrpwx);
     if (kr > lr) return;
-    std::fill(&sigpwx(kr), &sigpwx(lr) + 1, 0.0);
+    for (int ir = kr; ir <= lr; ++ir) sigpwx(ir) = 0;
     const auto* block = static_cast<const float*>(blnkcm.words(kpts + 1, p.nwords[us]));
     const Pwxhnt::Chmap* maps = p.chmap.data() + p.mbase[us];
     const int rt = p.total[us];
     const bool fine = rt >= 1 && p.nfine[us] > 0;
     int ct = -1, b = -1;
-    for (int r = 1; r <= nrc; ++r) {
+    for (int r = p.from[us][static_cast<std::size_t>(kr)]; r <= nrc; ++r) {
       const Pwxhnt::Chmap& m = maps[r - 1];
-      if (m.ch < kr) continue;
       if (m.ch > lr) break;
       const float* pts = block + m.off;
       if (fine && (r == rt || m.first >= 0)) {

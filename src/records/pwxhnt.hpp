@@ -42,6 +42,9 @@ struct Pwxhnt {
     long off = 0;
   };
   std::array<long, kSets> nwords{}; // per set the 4-byte words of its block of points
+  // per set and channel 0..mxrpwx + 1 the first directory entry of that channel or above
+  // (nrcpwx + 1: none)
+  std::array<std::array<std::uint8_t, 78>, kSets> from{};
   // The fine bins of the total: a positive energy's bin is its bit pattern shifted right by
   // kFineShift (2^(52 - kFineShift) bins per factor of two, in the order of the energies) less
   // that of the total's first point; fine[ffirst + b] is the count of the total's points before
