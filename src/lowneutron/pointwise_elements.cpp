@@ -284,12 +284,10 @@ double isotope_shares(int e, double ekneu, std::array<double, Pwxelm::kMaxIso>& 
     part = kept.part;
     return kept.total;
   }
-  static PwxSigma sig{};
   double total = 0;
   for (int i = 0; i < pwxelm.niso[k]; ++i) {
     const auto u = static_cast<std::size_t>(i);
-    sgpwxs(ekneu, pwxelm.kset[k][u], sig, kpwxtt, kpwxtt);
-    part[u] = pwxelm.frac[k][u] * sig(kpwxtt);
+    part[u] = pwxelm.frac[k][u] * sgpwtt(ekneu, pwxelm.kset[k][u]);
     total += part[u];
   }
   kept.keep(e, ekneu, total, part);

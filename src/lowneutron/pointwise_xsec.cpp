@@ -148,6 +148,22 @@ void sgpwxs(double ekeneu, int kpwxs, PwxSigma& sigpwx, int krcpwx, int lrcpwx) 
   }
 }
 
+double sgpwtt(double ekeneu, int kpwxs) {
+  if (kpwxs < 1 || kpwxs > lwnpwx.nmpwxs) flabrt("SGPWXS", "KPWXS=<0 OR >NMPWXS");
+  const auto us = static_cast<std::size_t>(kpwxs);
+  const Pwxhnt& p = pwxhnt;
+  const long k0 = lwnpwx.kbgpwx(kpwxs);
+  if (us < p.kbg.size() && p.kbg[us] == k0 && k0 > 0 && p.total[us] >= 1 && p.nfine[us] > 0) {
+    const long kpts = k0 + 3L * lwnpwx.nrcpwx(kpwxs) + 3;
+    const Pwxhnt::Chmap& t = p.chmap[static_cast<std::size_t>(p.mbase[us] + p.total[us] - 1)];
+    const auto* tot = static_cast<const float*>(blnkcm.words(kpts + 1 + t.off, 2L * t.npoine));
+    return linear_at(ekeneu, tot, t.npoine, total_count(us, ekeneu, tot, t.npoine));
+  }
+  static PwxSigma sig{};
+  sgpwxs(ekeneu, kpwxs, sig, kpwxtt, kpwxtt);
+  return sig(kpwxtt);
+}
+
 namespace {
 
 // Segment of an energy on a grid of nseg segments with lower energies ekeseg and npoint

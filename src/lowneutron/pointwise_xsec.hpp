@@ -9,6 +9,8 @@ namespace voran {
 // Cross sections of channels krcpwx..lrcpwx of set kpwxs at ekeneu into sigpwx (channels
 // without data get 0; the other elements are untouched).
 void sgpwxs(double ekeneu, int kpwxs, PwxSigma& sigpwx, int krcpwx, int lrcpwx);
+// The total (channel 1) of set kpwxs at ekeneu: sgpwxs's value for that channel.
+double sgpwtt(double ekeneu, int kpwxs);
 // Hydrogen-1 total, elastic and capture cross sections at ekeneu (elnneu = ln ekeneu).
 // ieofst, ipofst: point offset and segment of the energy, found and returned when their sum
 // is below 1.  kpwxs: the set (< 1: free hydrogen without thermal tables).  ithflg above 999

@@ -227,6 +227,15 @@ TEST_F(PointWise, SearchHintsGiveTheWholeTablesCrossSections) {
         if (hinted(ch) != whole(ch)) ++differ;
         if (kept(ch) != whole(ch)) ++differ;
       }
+      // the total alone at this energy (the kept count) and at another one (its own search)
+      compared += 2;
+      if (sgpwtt(e, 1) != whole(1)) ++differ;
+      const double e2 = es[(i * 104729) % es.size()];
+      PwxSigma whole2{};
+      pwxhnt.kbg[1] = -1;
+      sgpwxs(e2, 1, whole2, 1, 1);
+      pwxhnt.kbg[1] = kbg;
+      if (sgpwtt(e2, 1) != whole2(1)) ++differ;
     }
     blnkcm.zero_words(kFirstWord, addrcm.kblnkl + 2);
   }
