@@ -3,7 +3,8 @@
 # each test program in one process in shuffled orders),
 # `make demo` builds only the program and runs an example deck, `make bench` runs the
 # micro-benchmarks and the whole-run ones (bench/*.sh: transport loop, slab step, electron
-# histories, ion histories and ion-ion events), `make bench-geometry` counts the instructions
+# histories, ion histories and ion-ion events, point-wise against group-wise neutrons),
+# `make bench-geometry` counts the instructions
 # per boundary crossing of the geometry step, `make sanitize` runs the whole suite built with
 # the address and undefined-behaviour sanitizers.  `make data` writes the installation data
 # directory of the build ($(BUILD)/data, where a run without VRUPRO looks for its data files);
@@ -52,6 +53,7 @@ bench: setup
 	@bench/slab_step.sh $(BUILD)-bench/voran
 	@bench/electron_histories.sh $(BUILD)-bench/voran
 	@bench/ion_histories.sh $(BUILD)-bench/voran
+	@bench/pointwise_iron.sh $(BUILD)-bench/voran
 
 # Instructions per boundary crossing of the geometry step (callgrind), with the profiles kept.
 # Valgrind is installed here only (the tests do not need it).

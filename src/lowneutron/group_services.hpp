@@ -9,20 +9,34 @@ namespace voran {
 void igsttn_above(double ekin);
 
 // The group g of ingmin..nmgp with engmax(g + 1) < ekin <= engmax(g); engmax(g) is the upper
-// energy of group g (decreasing with g). The search starts in the middle (nmgp >= 2). An energy
-// above the structure is reported and placed in group 1; one below it goes to nmgp.
+// energy of group g (decreasing with g). The search starts in the middle (nmgp >= 2) and
+// bisects the half that holds the energy: the group is the last g of that half with
+// ekin <= engmax(g). An energy above the structure is reported and placed in group 1; one below
+// it goes to nmgp.
 template <class Upper>
 int igsttn(double ekin, int ingmin, int nmgp, const Upper& engmax) {
   const int ingave = nmgp / 2;
+  int lo, hi; // ekin <= engmax(lo), and not ekin <= engmax(hi)
   if (ekin <= engmax(ingave)) {
-    for (int g = ingave + 1; g <= nmgp; ++g)
-      if (ekin > engmax(g)) return g - 1;
-    return nmgp;
+    if (ekin <= engmax(nmgp)) return nmgp;
+    lo = ingave;
+    hi = nmgp;
+  } else {
+    if (ingave - 1 < ingmin || !(ekin <= engmax(ingmin))) {
+      igsttn_above(ekin);
+      return 1;
+    }
+    lo = ingmin;
+    hi = ingave;
   }
-  for (int g = ingave - 1; g >= ingmin; --g)
-    if (ekin <= engmax(g)) return g;
-  igsttn_above(ekin);
-  return 1;
+  while (hi - lo > 1) {
+    const int g = lo + (hi - lo) / 2;
+    if (ekin <= engmax(g))
+      lo = g;
+    else
+      hi = g;
+  }
+  return lo;
 }
 
 // Whether the nansct discrete cosines of a transfer entry, cosine(1..nansct), are those of cosine

@@ -29,6 +29,42 @@ namespace voran {
 
 namespace {
 
+// The isotopes' shares of the last element and energy asked for (element 0: none), with the
+// element's sets and their pool words, so that a share is taken again only for the same data.
+struct Kept {
+  int element = 0, niso = 0;
+  double energy = 0, total = 0;
+  std::array<double, Pwxelm::kMaxIso> part{};
+  std::array<int, Pwxelm::kMaxIso> set{};
+  std::array<long, Pwxelm::kMaxIso> word{};
+  std::array<double, Pwxelm::kMaxIso> frac{};
+
+  bool same(int e, double ekneu) const {
+    if (e != element || ekneu != energy) return false;
+    const auto k = static_cast<std::size_t>(e - 1);
+    if (pwxelm.niso[k] != niso) return false;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(niso); ++i) {
+      const int s = pwxelm.kset[k][i];
+      if (s != set[i] || lwnpwx.kbgpwx(s) != word[i] || pwxelm.frac[k][i] != frac[i]) return false;
+    }
+    return true;
+  }
+  void keep(int e, double ekneu, double t, const std::array<double, Pwxelm::kMaxIso>& p) {
+    element = e;
+    energy = ekneu;
+    total = t;
+    part = p;
+    const auto k = static_cast<std::size_t>(e - 1);
+    niso = pwxelm.niso[k];
+    for (std::size_t i = 0; i < static_cast<std::size_t>(niso); ++i) {
+      set[i] = pwxelm.kset[k][i];
+      word[i] = lwnpwx.kbgpwx(set[i]);
+      frac[i] = pwxelm.frac[k][i];
+    }
+  }
+};
+Kept g_kept;
+
 struct Isotope {
   int a = 0;
   double share = 0; // per cent, as the manifest gives it
@@ -163,12 +199,14 @@ void pointwise_elements_clear() {
   g_group_only.clear();
   g_offered.clear();
   pwxelm = Pwxelm{};
+  g_kept = Kept{};
   g_media_lines.clear();
   g_media_library.clear();
 }
 
 void pointwise_elements_load() {
   using iounit::lunout;
+  g_kept = Kept{};
   for (const Candidate& c : g_candidates) {
     if (pwxelm.nelem >= Pwxelm::kMaxElem) flabrt("XSREAD", "POINT-WISE ELEMENT TABLE FULL");
     const std::string title = medium_name(c.jmed);
@@ -255,14 +293,20 @@ double isotope_shares(int e, double ekneu, std::array<double, Pwxelm::kMaxIso>& 
                       const char* routine) {
   if (e < 1 || e > pwxelm.nelem) flabrt(routine, "POINT-WISE ELEMENT OUT OF RANGE");
   const auto k = static_cast<std::size_t>(e - 1);
-  static PwxSigma sig{};
+  // The shares last found, kept for the collision that follows a step at the same energy (the
+  // same element and energy give the same shares).
+  Kept& kept = g_kept;
+  if (kept.same(e, ekneu)) {
+    part = kept.part;
+    return kept.total;
+  }
   double total = 0;
   for (int i = 0; i < pwxelm.niso[k]; ++i) {
     const auto u = static_cast<std::size_t>(i);
-    sgpwxs(ekneu, pwxelm.kset[k][u], sig, kpwxtt, kpwxtt);
-    part[u] = pwxelm.frac[k][u] * sig(kpwxtt);
+    part[u] = pwxelm.frac[k][u] * sgpwtt(ekneu, pwxelm.kset[k][u]);
     total += part[u];
   }
+  kept.keep(e, ekneu, total, part);
   return total;
 }
 

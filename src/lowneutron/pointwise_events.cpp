@@ -95,6 +95,31 @@ void clear_residual() {
   r.ptres = 0;
 }
 
+// The centre-of-mass direction of elastic scattering on set kpwxs at ekneu from its Legendre
+// table (isotropic without one), about the total momentum.
+void legendre_direction(double ekneu, int kpwxs, double& nx, double& ny, double& nz) {
+  const Cmblnc& c = cmblnc;
+  const int nl = std::min(lwnpwx.nellcf(kpwxs), kMaxLeg);
+  const int ne = lwnpwx.nelsen(kpwxs);
+  double coeflg[kMaxLeg + 1] = {0.5};
+  if (lwnpwx.nellcf(kpwxs) > kMaxLeg) flabrt("EVPWXS", "TOO MANY ELASTIC LEGENDRE TERMS");
+  if (ne >= 1 && nl >= 1) {
+    const auto* table = static_cast<const float*>(
+        blnkcm.words(lwnpwx.kelpwx(kpwxs) + 1, static_cast<long>(ne) * (nl + 1)));
+    if (ne >= 2) {
+      intpwx(ekneu, table, nl + 1, ne, 0, coeflg + 1);
+    } else {
+      for (int l = 1; l <= nl; ++l) coeflg[l] = table[l];
+    }
+  }
+  if (nl < 1 || std::fabs(coeflg[1]) + std::fabs(nl >= 2 ? coeflg[2] : 0.0) < 1e-30) {
+    raco(nx, ny, nz);
+  } else {
+    const double cost = cslgnd(nl, std::span<double>(coeflg, nl + 1));
+    pwk::about_axis(cost, c.pxttot, c.pyttot, c.pzttot, c.pttot, nx, ny, nz);
+  }
+}
+
 // Elastic scattering; the recoil ends in fheavy or, below half its threshold, in resnuc.
 void elastic(double& ekneu, double& planeu, double& u, double& v, double& w, double wate, int imed,
              int imat, int kpwxs, bool& lrsncs) {
@@ -169,26 +194,13 @@ void elastic(double& ekneu, double& planeu, double& u, double& v, double& w, dou
     const double umo = std::sqrt((c.ettot - c.pttot) * (c.ettot + c.pttot));
     pwk::Boost bst;
     bst.set(c.ettot, c.pxttot, c.pyttot, c.pzttot, umo);
-    // Centre-of-mass angle from the Legendre table, about the total momentum.
-    const int nl = std::min(lwnpwx.nellcf(kpwxs), kMaxLeg);
-    const int ne = lwnpwx.nelsen(kpwxs);
-    double coeflg[kMaxLeg + 1] = {0.5};
-    if (lwnpwx.nellcf(kpwxs) > kMaxLeg) flabrt("EVPWXS", "TOO MANY ELASTIC LEGENDRE TERMS");
-    if (ne >= 1 && nl >= 1) {
-      const auto* table = static_cast<const float*>(
-          blnkcm.words(lwnpwx.kelpwx(kpwxs) + 1, static_cast<long>(ne) * (nl + 1)));
-      if (ne >= 2) {
-        intpwx(ekneu, table, nl + 1, ne, 0, coeflg + 1);
-      } else {
-        for (int l = 1; l <= nl; ++l) coeflg[l] = table[l];
-      }
-    }
-    double nx, ny, nz;
-    if (nl < 1 || std::fabs(coeflg[1]) + std::fabs(nl >= 2 ? coeflg[2] : 0.0) < 1e-30) {
-      raco(nx, ny, nz);
-    } else {
-      const double cost = cslgnd(nl, std::span<double>(coeflg, nl + 1));
+    // Centre-of-mass angle from the set's inverse distributions or else its Legendre table,
+    // about the total momentum.
+    double nx, ny, nz, cost = 0;
+    if (cspwxs(kpwxs, ekneu, cost)) {
       pwk::about_axis(cost, c.pxttot, c.pyttot, c.pzttot, c.pttot, nx, ny, nz);
+    } else {
+      legendre_direction(ekneu, kpwxs, nx, ny, nz);
     }
     // Two-body kinematics in the centre-of-mass system.
     const double a = amn * ekthrm + ekneu * am + ekneu * ekthrm - planeu * ptarg * costhr;

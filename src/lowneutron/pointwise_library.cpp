@@ -23,6 +23,7 @@
 #include "records/lchpwx.hpp"
 #include "records/lwnpwx.hpp"
 #include "records/pwxang.hpp"
+#include "records/pwxcos.hpp"
 #include "records/pwxgam.hpp"
 #include "records/pwxhnt.hpp"
 #include "runtime/io.hpp"
@@ -249,7 +250,9 @@ void read_angular_laws(int iaziso, int itemp, int s, const std::string& pwxpath)
   rt::close_unit(lunrdb);
   if (!models.empty()) {
     const std::string text =
-        " *** START: " + std::filesystem::path(file).filename().string() + ": channels" + models +
+        " *** START: " +
+        std::filesystem::path(pwxpath).replace_extension(".pwa").filename().string() +
+        ": channels" + models +
         ": the evaluation gives the particle of these reactions no spectrum; it goes two-body, "
         "leaving the residual at the reaction's mean excitation (over its levels, else the "
         "energy its photons carry), which goes to one photon (a model)";
@@ -339,6 +342,151 @@ void read_photon_tables(int iaziso, int itemp, int s, const std::string& pwxpath
               ": no photons of the evaluation, those of the level tables for", keep);
 }
 
+// The maps of set s's channels onto its total's points (Pwxhnt::Chmap), for every channel whose
+// points are all points of the total.
+void build_channel_maps(int s, long k0, int nrc) {
+  Pwxhnt& h = pwxhnt;
+  const auto us = static_cast<std::size_t>(s);
+  if (s == 1) {
+    h.chmap.clear();
+    h.map.clear();
+    h.fine.clear();
+  }
+  h.nfine[us] = 0;
+  h.mbase[us] = static_cast<int>(h.chmap.size());
+  h.total[us] = h.entry[us][kpwxtt];
+  h.elast[us] = -1; // no energy is below 0: the count 0 kept for it is right
+  h.clast[us] = 0;
+  h.chmap.resize(h.chmap.size() + static_cast<std::size_t>(nrc));
+  const long kpts = k0 + 3L * nrc + 3;
+  h.nwords[us] = 0;
+  for (int r = 1; r <= nrc; ++r) {
+    const long kdir = k0 + 3L * r;
+    Pwxhnt::Chmap& m = h.chmap[static_cast<std::size_t>(h.mbase[us] + r - 1)];
+    m.ch = blnkcm.iget(kdir + 1);
+    m.npoine = blnkcm.iget(kdir + 2);
+    m.off = 2L * (blnkcm.iget(kdir + 3) - m.npoine);
+    h.nwords[us] = std::max(h.nwords[us], m.off + 2L * m.npoine);
+  }
+  for (int ch = 77, r = nrc + 1; ch >= 0; --ch) {
+    while (r > 1 && h.chmap[static_cast<std::size_t>(h.mbase[us] + r - 2)].ch >= ch) --r;
+    h.from[us][static_cast<std::size_t>(ch)] = static_cast<std::uint8_t>(r);
+  }
+  const int rt = h.total[us];
+  if (rt < 1) return;
+  auto table = [&](int r, int& n) {
+    const long kdir = k0 + 3L * r;
+    n = blnkcm.iget(kdir + 2);
+    const int c = blnkcm.iget(kdir + 3);
+    return static_cast<const float*>(blnkcm.words(kpts + 2L * (c - n) + 1, 2L * n));
+  };
+  int nt = 0;
+  const float* tot = table(rt, nt);
+  if (nt < 2) return;
+  // The fine bins of the total.
+  const long b0 = fine_pattern(tot[0]);
+  h.fbase[us] = b0;
+  h.nfine[us] = static_cast<int>(fine_pattern(tot[2 * (nt - 1)]) - b0) + 1;
+  h.ffirst[us] = static_cast<long>(h.fine.size());
+  for (int i = 0, b = 0; b <= h.nfine[us]; ++b) {
+    while (i < nt && fine_pattern(tot[2 * i]) - b0 < b) ++i;
+    h.fine.push_back(i);
+  }
+  // The total's points at or below e.
+  auto count_total = [&](float e) {
+    int lo = 0, hi = nt; // tot[lo - 1] <= e < tot[hi] (0 and nt at the ends)
+    while (lo < hi) {
+      const int m = (lo + hi) / 2;
+      if (tot[2 * m] <= e)
+        lo = m + 1;
+      else
+        hi = m;
+    }
+    return lo;
+  };
+  for (int r = 1; r <= nrc; ++r) {
+    if (r == rt) continue;
+    int n = 0;
+    const float* pts = table(r, n);
+    if (n < 2) continue;
+    // Every point of the entry must be a point of the total.
+    bool subset = true;
+    for (int j = 0, i = 0; j < n && subset; ++j) {
+      while (i < nt && tot[2 * i] < pts[2 * j]) ++i;
+      subset = i < nt && tot[2 * i] == pts[2 * j];
+    }
+    if (!subset) continue;
+    Pwxhnt::Chmap& m = h.chmap[static_cast<std::size_t>(h.mbase[us] + r - 1)];
+    m.lo = count_total(pts[0]);
+    m.hi = count_total(pts[2 * (n - 1)]) - 1;
+    m.first = static_cast<long>(h.map.size());
+    int count = 0;
+    for (int i = m.lo; i <= m.hi; ++i) {
+      // i >= 1 here: the entry's first point is a point of the total
+      const float e = tot[2 * (i - 1)];
+      while (count < n && pts[2 * count] <= e) ++count;
+      h.map.push_back(count);
+    }
+  }
+}
+
+// The inverse distributions of set s's elastic cosine (Pwxcos), from its Legendre table.
+void build_cosines(int s) {
+  Pwxcos& c = pwxcos;
+  const auto& x = lwnpwx;
+  if (s == 1) c.mu.clear();
+  const auto us = static_cast<std::size_t>(s);
+  c.kel[us] = 0;
+  const int nl = x.nellcf(s), ne = x.nelsen(s);
+  if (nl < 1 || ne < 1 || x.kelpwx(s) <= 0) return;
+  const auto* table =
+      static_cast<const float*>(blnkcm.words(x.kelpwx(s) + 1, static_cast<long>(ne) * (nl + 1)));
+  c.kel[us] = x.kelpwx(s);
+  c.first[us] = static_cast<long>(c.mu.size());
+  std::vector<double> cum(Pwxcos::kCells + 1), f(Pwxcos::kCells + 1);
+  // P_1..P_nl at the cells' edges, row l - 1 holding P_l at the edges -1 + 2 i / kCells.
+  constexpr std::size_t kEdges = Pwxcos::kCells + 1;
+  std::vector<double> leg(kEdges * static_cast<std::size_t>(nl));
+  for (std::size_t i = 0; i < kEdges; ++i) {
+    const double mu = -1 + 2.0 * static_cast<double>(i) / Pwxcos::kCells;
+    double pm2 = 1, pm1 = mu;
+    leg[i] = mu;
+    for (int l = 2; l <= nl; ++l) {
+      const double p = ((2 * l - 1) * mu * pm1 - (l - 1) * pm2) / l;
+      leg[static_cast<std::size_t>(l - 1) * kEdges + i] = p;
+      pm2 = pm1;
+      pm1 = p;
+    }
+  }
+  for (int j = 0; j < ne; ++j) {
+    const float* a = table + static_cast<long>(j) * (nl + 1); // energy, coefficients 1..nl
+    // The density 1/2 + sum a_l P_l at the cells' edges (0 where negative), integrated.
+    std::fill(f.begin(), f.end(), 0.5);
+    for (int l = 1; l <= nl; ++l) {
+      const double al = a[l];
+      const double* p = leg.data() + static_cast<std::size_t>(l - 1) * kEdges;
+      for (std::size_t i = 0; i < kEdges; ++i) f[i] += al * p[i];
+    }
+    for (double& v : f) v = std::max(v, 0.0);
+    cum[0] = 0;
+    for (std::size_t i = 1; i <= Pwxcos::kCells; ++i) cum[i] = cum[i - 1] + 0.5 * (f[i - 1] + f[i]);
+    const double total = cum[Pwxcos::kCells];
+    c.mu.push_back(-1);
+    for (int k = 1, i = 1; k < Pwxcos::kBins; ++k) {
+      if (!(total > 0)) {
+        c.mu.push_back(static_cast<float>(-1 + 2.0 * k / Pwxcos::kBins));
+        continue;
+      }
+      const double want = total * k / Pwxcos::kBins;
+      while (i < Pwxcos::kCells && cum[static_cast<std::size_t>(i)] < want) ++i;
+      const double lo = cum[static_cast<std::size_t>(i - 1)], hi = cum[static_cast<std::size_t>(i)];
+      const double t = hi > lo ? (want - lo) / (hi - lo) : 0;
+      c.mu.push_back(static_cast<float>(-1 + 2.0 * (i - 1 + t) / Pwxcos::kCells));
+    }
+    c.mu.push_back(1);
+  }
+}
+
 // The search hints of set s, read into the pool from word k0 on with nrc directory entries.
 void build_hints(int s, long k0, int nrc) {
   Pwxhnt& h = pwxhnt;
@@ -360,6 +508,10 @@ void build_hints(int s, long k0, int nrc) {
       h.hint.push_back(count);
     }
   }
+  build_channel_maps(s, k0, nrc);
+  // The look-ups through the hints take the directory in increasing channel order.
+  for (int r = 2; r <= nrc; ++r)
+    if (blnkcm.iget(k0 + 3L * r + 1) <= blnkcm.iget(k0 + 3L * (r - 1) + 1)) h.kbg[us] = 0;
 }
 
 } // namespace
@@ -577,6 +729,7 @@ void pwxsrd(int iaziso, int itemp, int medpwx, int& kpwxs) {
     }
     // 6. The set is in.
     build_hints(s, k0, nrc);
+    build_cosines(s);
     addrcm.kblnkl = klast;
     addrcm.kpwlst = klast;
     kpwxs = 1000 * s;

@@ -14,9 +14,67 @@
 #include "records/h1pwxs.hpp"
 #include "records/li6pwx.hpp"
 #include "records/lwnpwx.hpp"
+#include "records/pwxcos.hpp"
 #include "records/pwxhnt.hpp"
 
 namespace voran {
+
+namespace {
+
+// The bin of the search hints of energy ekeneu.
+int hint_bin(double ekeneu) {
+  if (!(ekeneu > 0)) return 0;
+  const double x = (std::log(ekeneu) - Pwxhnt::kLnLo) * Pwxhnt::kPerBin;
+  return x <= 0 ? 0 : x >= Pwxhnt::kBins - 1 ? Pwxhnt::kBins - 1 : static_cast<int>(x);
+}
+
+// The count of the total's points of set us at or below ekeneu: kept from the set's last
+// search when the energy is the same, else searched for within the energy's fine bin.
+int total_count(std::size_t us, double ekeneu, const float* tot, int nt) {
+  Pwxhnt& p = pwxhnt;
+  if (ekeneu == p.elast[us]) return p.clast[us];
+  int c;
+  if (!(ekeneu >= tot[0])) {
+    c = 0;
+  } else if (ekeneu >= tot[2 * (nt - 1)]) {
+    c = nt;
+  } else {
+    const long b = fine_pattern(ekeneu) - p.fbase[us];
+    const int* f = p.fine.data() + p.ffirst[us] + b;
+    int lo = f[0], hi = f[1]; // the count is within lo..hi
+    while (lo < hi) {
+      const int m = (lo + hi) / 2;
+      if (tot[2 * m] <= ekeneu)
+        lo = m + 1;
+      else
+        hi = m;
+    }
+    c = lo;
+  }
+  p.elast[us] = ekeneu;
+  p.clast[us] = c;
+  return c;
+}
+
+// intpwx's linear-linear value at ekeneu in the table of npoine (energy, value) pairs pts, with c
+// the count of its energies at or below ekeneu; where c does not bracket the energy, intpwx's own
+// search.
+double linear_at(double ekeneu, const float* pts, int npoine, int c) {
+  if (ekeneu <= pts[0] || npoine == 1) return pts[1];
+  if (ekeneu >= pts[2 * (npoine - 1)]) return pts[2 * npoine - 1];
+  if (c < 1 || c >= npoine || !(pts[2 * (c - 1)] <= ekeneu && ekeneu < pts[2 * c])) {
+    double s = 0;
+    intpwx(ekeneu, pts, 2, npoine, 0, &s);
+    return s;
+  }
+  const double ea = pts[2 * (c - 1)], eb = pts[2 * c];
+  const double wa = (eb - ekeneu) / (eb - ea);
+  const double wb = 1 - wa;
+  const float fa = pts[2 * c - 1], fb = pts[2 * c + 1];
+  return fa * wa + fb * wb;
+}
+
+} // namespace
 
 void sgpwxs(double ekeneu, int kpwxs, PwxSigma& sigpwx, int krcpwx, int lrcpwx) {
   if (kpwxs < 1 || kpwxs > lwnpwx.nmpwxs) flabrt("SGPWXS", "KPWXS=<0 OR >NMPWXS");
@@ -25,27 +83,38 @@ void sgpwxs(double ekeneu, int kpwxs, PwxSigma& sigpwx, int krcpwx, int lrcpwx) 
   const long kpts = k0 + 3L * nrc + 3; // word before the first energy-cross-section pair
   const auto us = static_cast<std::size_t>(kpwxs);
   if (us < pwxhnt.kbg.size() && pwxhnt.kbg[us] == k0 && k0 > 0) {
-    // The set's hints: its channels' entries, and the points about the energy's bin.
-    int b = 0;
-    if (ekeneu > 0) {
-      const double x = (std::log(ekeneu) - Pwxhnt::kLnLo) * Pwxhnt::kPerBin;
-      b = x <= 0 ? 0 : x >= Pwxhnt::kBins - 1 ? Pwxhnt::kBins - 1 : static_cast<int>(x);
-    }
-    for (int ir = std::max(krcpwx, 1); ir <= std::min(lrcpwx, mxrpwx); ++ir) {
-      const int r = pwxhnt.entry[us][static_cast<std::size_t>(ir)];
-      if (r < 1) {
-        sigpwx(ir) = 0;
+    // The set's hints: its entries in channel order, the total's fine bins and the channels'
+    // maps onto the total's points, or the points about the energy's bin.
+    const Pwxhnt& p = pwxhnt;
+    const int kr = std::max(krcpwx, 1), lr = std::min(lrcpwx, mxrpwx);
+    if (kr > lr) return;
+    for (int ir = kr; ir <= lr; ++ir) sigpwx(ir) = 0;
+    const auto* block = static_cast<const float*>(blnkcm.words(kpts + 1, p.nwords[us]));
+    const Pwxhnt::Chmap* maps = p.chmap.data() + p.mbase[us];
+    const int rt = p.total[us];
+    const bool fine = rt >= 1 && p.nfine[us] > 0;
+    int ct = -1, b = -1;
+    for (int r = p.from[us][static_cast<std::size_t>(kr)]; r <= nrc; ++r) {
+      const Pwxhnt::Chmap& m = maps[r - 1];
+      if (m.ch > lr) break;
+      const float* pts = block + m.off;
+      if (fine && (r == rt || m.first >= 0)) {
+        if (ct < 0) {
+          const Pwxhnt::Chmap& t = maps[rt - 1];
+          ct = total_count(us, ekeneu, block + t.off, t.npoine);
+        }
+        // Outside lo..hi the energy is at or beyond an end of the channel's table.
+        int c = ct;
+        if (r != rt)
+          c = ct >= m.lo && ct <= m.hi ? p.map[static_cast<std::size_t>(m.first + ct - m.lo)] : 0;
+        sigpwx(m.ch) = linear_at(ekeneu, pts, m.npoine, c);
         continue;
       }
-      const long kdir = k0 + 3L * r;
-      const int npoine = blnkcm.iget(kdir + 2);
-      const int ncumue = blnkcm.iget(kdir + 3);
-      const long first = kpts + 2L * (ncumue - npoine) + 1;
-      const auto* pts = static_cast<const float*>(blnkcm.words(first, 2L * npoine));
-      const int* h = pwxhnt.hint.data() + pwxhnt.first[us] + (r - 1) * (Pwxhnt::kBins + 1);
+      if (b < 0) b = hint_bin(ekeneu);
+      const int* h = p.hint.data() + p.first[us] + (r - 1) * (Pwxhnt::kBins + 1);
       double s = 0;
-      intpwx_within(ekeneu, pts, 2, npoine, 0, &s, h[b], h[b + 1] + 1);
-      sigpwx(ir) = s;
+      intpwx_within(ekeneu, pts, 2, m.npoine, 0, &s, h[b], h[b + 1] + 1);
+      sigpwx(m.ch) = s;
     }
     return;
   }
@@ -77,6 +146,22 @@ void sgpwxs(double ekeneu, int kpwxs, PwxSigma& sigpwx, int krcpwx, int lrcpwx) 
       if (irlst < 1) irlst = 1;
     }
   }
+}
+
+double sgpwtt(double ekeneu, int kpwxs) {
+  if (kpwxs < 1 || kpwxs > lwnpwx.nmpwxs) flabrt("SGPWXS", "KPWXS=<0 OR >NMPWXS");
+  const auto us = static_cast<std::size_t>(kpwxs);
+  const Pwxhnt& p = pwxhnt;
+  const long k0 = lwnpwx.kbgpwx(kpwxs);
+  if (us < p.kbg.size() && p.kbg[us] == k0 && k0 > 0 && p.total[us] >= 1 && p.nfine[us] > 0) {
+    const long kpts = k0 + 3L * lwnpwx.nrcpwx(kpwxs) + 3;
+    const Pwxhnt::Chmap& t = p.chmap[static_cast<std::size_t>(p.mbase[us] + p.total[us] - 1)];
+    const auto* tot = static_cast<const float*>(blnkcm.words(kpts + 1 + t.off, 2L * t.npoine));
+    return linear_at(ekeneu, tot, t.npoine, total_count(us, ekeneu, tot, t.npoine));
+  }
+  static PwxSigma sig{};
+  sgpwxs(ekeneu, kpwxs, sig, kpwxtt, kpwxtt);
+  return sig(kpwxtt);
 }
 
 namespace {
@@ -158,6 +243,40 @@ void s6lipw(double ekeneu, double elnneu, int& ieofst, int& ipofst, double& sgmt
   sgmabs = interp(l.sab6li);
   sgmntr = interp(l.str6li);
   sgmnpr = ekeneu > l.eli6np + 1e-5 ? interp(l.spr6li) : 0.0;
+}
+
+bool cspwxs(int kpwxs, double ekneu, double& cost) {
+  const auto& x = lwnpwx;
+  const auto us = static_cast<std::size_t>(kpwxs);
+  if (kpwxs < 1 || us >= pwxcos.kel.size() || pwxcos.kel[us] <= 0 ||
+      pwxcos.kel[us] != x.kelpwx(kpwxs))
+    return false;
+  const int nl = x.nellcf(kpwxs), ne = x.nelsen(kpwxs);
+  const auto* table = static_cast<const float*>(
+      blnkcm.words(x.kelpwx(kpwxs) + 1, static_cast<long>(ne) * (nl + 1)));
+  auto energy = [table, nl](int j) { return table[static_cast<long>(j) * (nl + 1)]; };
+  int j = 0;
+  if (ne >= 2 && ekneu > energy(0)) {
+    if (ekneu >= energy(ne - 1)) {
+      j = ne - 1;
+    } else {
+      int ia = 0, ib = ne - 1; // energy(ia) <= E < energy(ib)
+      while (ia + 1 < ib) {
+        const int im = (ia + ib) / 2;
+        if (ekneu >= energy(im))
+          ia = im;
+        else
+          ib = im;
+      }
+      const double ea = energy(ia), eb = energy(ib);
+      j = flrndm() < (eb - ekneu) / (eb - ea) ? ia : ib;
+    }
+  }
+  const float* m = pwxcos.mu.data() + pwxcos.first[us] + static_cast<long>(j) * (Pwxcos::kBins + 1);
+  const double u = flrndm() * Pwxcos::kBins;
+  const int k = std::min(static_cast<int>(u), Pwxcos::kBins - 1);
+  cost = std::clamp(m[k] + (u - k) * (m[k + 1] - m[k]), -1.0, 1.0);
+  return true;
 }
 
 double cs1hpw(double ekeneu, double elnneu, int& ieofst, int& ipofst) {

@@ -9,6 +9,8 @@ namespace voran {
 // Cross sections of channels krcpwx..lrcpwx of set kpwxs at ekeneu into sigpwx (channels
 // without data get 0; the other elements are untouched).
 void sgpwxs(double ekeneu, int kpwxs, PwxSigma& sigpwx, int krcpwx, int lrcpwx);
+// The total (channel 1) of set kpwxs at ekeneu: sgpwxs's value for that channel.
+double sgpwtt(double ekeneu, int kpwxs);
 // Hydrogen-1 total, elastic and capture cross sections at ekeneu (elnneu = ln ekeneu).
 // ieofst, ipofst: point offset and segment of the energy, found and returned when their sum
 // is below 1.  kpwxs: the set (< 1: free hydrogen without thermal tables).  ithflg above 999
@@ -19,6 +21,10 @@ void sg1hpw(double ekeneu, double elnneu, int& ieofst, int& ipofst, double& sgmt
 // Lithium-6 total, elastic, capture, (n,t) and (n,p) cross sections; ieofst, ipofst as above.
 void s6lipw(double ekeneu, double elnneu, int& ieofst, int& ipofst, double& sgmtot, double& sgmela,
             double& sgmabs, double& sgmntr, double& sgmnpr, int kpwxs);
+// A random centre-of-mass cosine of elastic scattering on set kpwxs at ekneu from the set's
+// tabulated inverse distributions (the table of an energy of the elastic Legendre table chosen by
+// its interpolation weight); false, and cost untouched, when the set has none.
+bool cspwxs(int kpwxs, double ekneu, double& cost);
 // A random centre-of-mass scattering cosine of a neutron on hydrogen-1; ieofst, ipofst as above.
 double cs1hpw(double ekeneu, double elnneu, int& ieofst, int& ipofst);
 

@@ -18,7 +18,6 @@ void xtlwnt(int ig, double ekneu, bool lcnene, int jmed, double& xstot, double& 
             bool& lcnmed) {
   // Kept between calls: the point-wise routines' working values.
   static double sgmela = 0, sgmabs = 0, sgmntr = 0, sgmnpr = 0;
-  static PwxSigma sigpwx{};
   lcnmed = lowneu.icnmed(jmed) > 0;
   if (lcnmed && lcnene && lowneu.icnmed(jmed) % 1000 == Pwxelm::kElement) {
     // A natural element given point-wise through its isotopes.
@@ -45,8 +44,7 @@ void xtlwnt(int ig, double ekneu, bool lcnene, int jmed, double& xstot, double& 
                ichelp);
         prnabs = xstot > 0 ? (sgmabs + sgmntr + sgmnpr) / xstot : 0;
       } else {
-        sgpwxs(ekneu, ichelp, sigpwx, 1, 1);
-        xstot = sigpwx(kpwxtt);
+        xstot = sgpwtt(ekneu, ichelp);
         prnabs = 1;
       }
       return;

@@ -2,9 +2,16 @@
 // channel's table holds the energies of a fixed grid of kBins bins in ln E (1e-14 to 0.02 GeV),
 // so that a look-up bisects a few points instead of the whole table; and the directory entry of
 // each channel.  Built when the set is read; a set made otherwise (kbg not its pool word) has
-// none and its look-ups bisect the whole table.  The results are the same either way.
+// none and its look-ups bisect the whole table.  Where every point of a channel's table is a
+// point of the set's total (channel 1), as in sets made from one evaluation, the channel's
+// interval at an energy follows from the total's: for each point i of the total the count of
+// the channel's points at or below it, so that one search on the total serves every channel.
+// The last search on the total is kept per set (its energy and count); a look-up at that energy
+// takes it instead of searching again.  The results are the same either way.
 #pragma once
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <vector>
 
 namespace voran {
@@ -22,7 +29,44 @@ struct Pwxhnt {
   // per set and directory entry the kBins + 1 counts of the table's energies at or below the
   // bins' edges
   std::vector<int> hint;
+
+  // The counts of one directory entry's points at or below the total's points lo..hi (the
+  // counts of the total's points at or below the entry's first point and below its last one):
+  // map[first + i - lo] for the total's point i; first < 0 without them.
+  // With the entry's channel ch, its npoine points and where they start in the set's block of
+  // points (off floats after the first).
+  struct Chmap {
+    int lo = 0, hi = -1;
+    long first = -1;
+    int ch = 0, npoine = 0;
+    long off = 0;
+  };
+  std::array<long, kSets> nwords{}; // per set the 4-byte words of its block of points
+  // per set and channel 0..mxrpwx + 1 the first directory entry of that channel or above
+  // (nrcpwx + 1: none)
+  std::array<std::array<std::uint8_t, 78>, kSets> from{};
+  // The fine bins of the total: a positive energy's bin is its bit pattern shifted right by
+  // kFineShift (2^(52 - kFineShift) bins per factor of two, in the order of the energies) less
+  // that of the total's first point; fine[ffirst + b] is the count of the total's points before
+  // bin b, for b = 0..nfine (the last bin the total's last point's).
+  static constexpr int kFineShift = 42;
+  std::array<long, kSets> ffirst{};
+  std::array<int, kSets> nfine{};
+  std::array<long, kSets> fbase{}; // the first point's bin pattern
+  std::vector<int> fine;
+
+  std::array<int, kSets> mbase{};    // per set the Chmap of its directory entry 1
+  std::array<int, kSets> total{};    // per set the directory entry of the total, 0 none
+  std::array<double, kSets> elast{}; // per set the energy of the last search on the total
+  std::array<int, kSets> clast{};    // and its count of the total's points at or below it
+  std::vector<Chmap> chmap;
+  std::vector<int> map;
 };
 inline Pwxhnt pwxhnt;
+
+// The fine-bin pattern of an energy e >= 0 (increasing with e).
+inline long fine_pattern(double e) {
+  return static_cast<long>(std::bit_cast<std::uint64_t>(e) >> Pwxhnt::kFineShift);
+}
 
 } // namespace voran

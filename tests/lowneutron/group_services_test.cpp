@@ -34,6 +34,28 @@ TEST(Igsttn, FindsTheGroupOfAnEnergy) {
   for (const Case& c : cases) EXPECT_EQ(igsttn(c.e, 1, 6, upper), c.g) << c.e;
 }
 
+// The bisection finds the group a scan of the structure finds: the last group whose upper energy
+// is at or above the energy, for structures of even and odd sizes, at, just above and just
+// below every group's upper energy and at the ends.
+TEST(Igsttn, BisectionFindsTheGroupOfTheScan) {
+  for (const int nmgp : {2, 3, 7, 72, 260, 261}) {
+    std::vector<double> top(static_cast<std::size_t>(nmgp) + 2);
+    for (int g = 1; g <= nmgp + 1; ++g)
+      top[static_cast<std::size_t>(g)] = 0.02 * std::pow(1e-12, (g - 1.0) / nmgp);
+    auto upper = [&top](int g) { return top[static_cast<std::size_t>(g)]; };
+    for (int g = 1; g <= nmgp + 1; ++g) {
+      const double t = upper(g);
+      for (const double e : {t, std::nextafter(t, 1.0), std::nextafter(t, 0.0), 0.0}) {
+        int scan = 0;
+        for (int h = 1; h <= nmgp; ++h)
+          if (e <= upper(h)) scan = h;
+        if (scan == 0) continue; // above the structure: the test below
+        EXPECT_EQ(igsttn(e, 1, nmgp, upper), scan) << nmgp << " " << e;
+      }
+    }
+  }
+}
+
 class GroupServicesOut : public test::TempDirTest {};
 
 TEST_F(GroupServicesOut, AboveTheStructureIsReportedAndPutInGroupOne) {

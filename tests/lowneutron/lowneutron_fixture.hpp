@@ -13,6 +13,7 @@
 #include "records/lwnpwx.hpp"
 #include "records/paprop.hpp"
 #include "records/pwxang.hpp"
+#include "records/pwxcos.hpp"
 #include "records/pwxhnt.hpp"
 #include "records/qvzmat.hpp"
 #include "records/thrscm.hpp"
@@ -41,6 +42,7 @@ protected:
     lwnpwx = Lwnpwx{};
     pwxang = Pwxang{};
     pwxhnt = Pwxhnt{};
+    pwxcos = Pwxcos{};
     addrcm.kblnkl = kFirstWord;
     paprop.am(8) = 0.93956563;
     thrscm.llownt = true;
@@ -104,6 +106,7 @@ protected:
   Saved<Global> s12_{global};
   Saved<Pwxang> s13_{pwxang};
   Saved<Pwxhnt> s14_{pwxhnt};
+  Saved<Pwxcos> s15_{pwxcos};
 };
 
 // A library of nmgp neutron groups with the named media (identifiers Z, A, 296).

@@ -35,6 +35,7 @@
 #include "records/lwnpwx.hpp"
 #include "records/paprop.hpp"
 #include "records/pwxang.hpp"
+#include "records/pwxcos.hpp"
 #include "records/pwxelm.hpp"
 #include "records/pwxgam.hpp"
 #include "records/pwxhnt.hpp"
@@ -81,6 +82,7 @@ protected:
     lwnpwx = Lwnpwx{};
     pwxang = Pwxang{};
     pwxhnt = Pwxhnt{};
+    pwxcos = Pwxcos{};
     genstk.np = genstk.np0 = 0;
     fheavy.npheav = 0;
     thrscm.ethrij(1) = 1e-4;
@@ -244,6 +246,7 @@ protected:
   test::Saved<Pwxang> s_a_{pwxang};
   test::Saved<Pwxgam> s_gm_{pwxgam};
   test::Saved<Pwxhnt> s_h_{pwxhnt};
+  test::Saved<Pwxcos> s_cos_{pwxcos};
 };
 
 // ---- Hydrogen-1 -------------------------------------------------------------------------------

@@ -21,10 +21,14 @@
 #include "records/li6pwx.hpp"
 #include "records/lowneu.hpp"
 #include "records/pwxang.hpp"
+#include "records/pwxcos.hpp"
 #include "records/pwxelm.hpp"
 #include "records/pwxgam.hpp"
 #include "records/pwxhnt.hpp"
+#include "records/rm64cm.hpp"
+#include "support/chi2.hpp"
 #include "support/pointwise_file.hpp"
+#include "support/saved.hpp"
 
 namespace voran {
 namespace {
@@ -185,7 +189,8 @@ TEST_F(PointWise, GeneratedArgonFile) {
 
 // The search hints of the sets read give every cross section the whole tables give, to the last
 // bit: all installed files, every channel, at energies spread over the range and at and about
-// each of the total's own points.
+// each of the total's own points; also when the total was looked up alone at that energy first
+// (the count kept from it serves the other channels) and after a look-up at another energy.
 TEST_F(PointWise, SearchHintsGiveTheWholeTablesCrossSections) {
   const std::filesystem::path dir(default_install_dir());
   const std::vector<int> codes = test::pointwise_codes_in(dir);
@@ -207,21 +212,78 @@ TEST_F(PointWise, SearchHintsGiveTheWholeTablesCrossSections) {
       const double e = blnkcm.fget(kpts + 2L * j - 1);
       es.insert(es.end(), {e, std::nextafter(e, 0.0), std::nextafter(e, 1.0)});
     }
-    for (const double e : es) {
-      PwxSigma hinted{}, whole{};
+    for (std::size_t i = 0; i < es.size(); ++i) {
+      const double e = es[i];
+      PwxSigma hinted{}, kept{}, whole{};
       sgpwxs(e, 1, hinted, 1, mxrpwx);
+      sgpwxs(es[(i * 7919) % es.size()], 1, kept, 1, 1);
+      sgpwxs(e, 1, kept, 1, 1);
+      sgpwxs(e, 1, kept, 2, mxrpwx);
       const long kbg = pwxhnt.kbg[1];
       pwxhnt.kbg[1] = -1; // no hints: the whole tables
       sgpwxs(e, 1, whole, 1, mxrpwx);
       pwxhnt.kbg[1] = kbg;
       for (int ch = 1; ch <= mxrpwx; ++ch) {
-        ++compared;
+        compared += 2;
         if (hinted(ch) != whole(ch)) ++differ;
+        if (kept(ch) != whole(ch)) ++differ;
       }
+      // the total alone at this energy (the kept count) and at another one (its own search)
+      compared += 2;
+      if (sgpwtt(e, 1) != whole(1)) ++differ;
+      const double e2 = es[(i * 104729) % es.size()];
+      PwxSigma whole2{};
+      pwxhnt.kbg[1] = -1;
+      sgpwxs(e2, 1, whole2, 1, 1);
+      pwxhnt.kbg[1] = kbg;
+      if (sgpwtt(e2, 1) != whole2(1)) ++differ;
     }
     blnkcm.zero_words(kFirstWord, addrcm.kblnkl + 2);
   }
   EXPECT_EQ(differ, 0) << "of " << compared;
+}
+
+// The elastic cosine drawn from the tabulated inverse distributions follows the Legendre series
+// of the energy: at and below the table's first energy its series, between two energies the
+// series of the interpolated coefficients (each end's distribution by its weight).
+TEST_F(PointWise, ElasticCosineFollowsTheSeriesOfTheEnergy) {
+  test::Saved<Rm64cm> saved_rng{rm64cm};
+  test::Saved<Pwxcos> saved_cos{pwxcos};
+  fl64in(4711, 815, 0, 0);
+  test::PwxSet s = two_sets()[1];
+  s.nl = 3;
+  s.elastic = {{1e-6f, 0.3f, 0.2f, 0.1f}, {0.02f, 0.6f, 0.5f, 0.3f}};
+  test::PwxWriter("180400-293.pwx").set(s);
+  int kpwxs = 0;
+  pwxsrd(180400, 293, 1, kpwxs);
+  ASSERT_EQ(kpwxs, 1000);
+  // The series' integral over [-1, mu]: antiderivatives of P1, P2 and P3.
+  auto integral = [](const double* a, double mu) {
+    return 0.5 * (mu + 1) + a[0] * (mu * mu - 1) / 2 + a[1] * (mu * mu * mu - mu) / 2 +
+           a[2] * (1.25 * mu * mu * mu * mu - 1.5 * mu * mu + 0.25) / 2;
+  };
+  constexpr int kBins = 40, kDraws = 400000;
+  for (const double e : {1e-9, 1e-6, 0.005}) {
+    const double wa = e <= 1e-6 ? 1 : (0.02 - e) / (0.02 - 1e-6);
+    double a[3];
+    for (int l = 0; l < 3; ++l) a[l] = wa * s.elastic[0][l + 1] + (1 - wa) * s.elastic[1][l + 1];
+    std::vector<double> counts(kBins), weights(kBins);
+    for (int b = 0; b < kBins; ++b)
+      weights[b] = integral(a, -1 + 2.0 * (b + 1) / kBins) - integral(a, -1 + 2.0 * b / kBins);
+    for (int i = 0; i < kDraws; ++i) {
+      double cost = 2;
+      ASSERT_TRUE(cspwxs(1, e, cost));
+      ASSERT_TRUE(cost >= -1 && cost <= 1) << cost;
+      counts[std::min(kBins - 1, static_cast<int>((cost + 1) / 2 * kBins))] += 1;
+    }
+    // 39 degrees of freedom: 4 standard deviations above the mean
+    EXPECT_LT(test::chi2(counts, weights), 39 + 4 * std::sqrt(78.0)) << e;
+  }
+  // A set made otherwise has none: the caller samples the series itself.
+  pwxcos.kel[1] = 0;
+  double cost = 2;
+  EXPECT_FALSE(cspwxs(1, 0.005, cost));
+  EXPECT_EQ(cost, 2);
 }
 
 TEST_F(PointWise, EarlierSetsOfTheFileCostNoPool) {
@@ -797,6 +859,17 @@ TEST_F(PointWise, NuclidesAndElementsTakeTheirIsotopesFiles) {
   EXPECT_NEAR(pwxelm.frac[0][0] + pwxelm.frac[0][1], 1, 1e-12);
   EXPECT_NEAR(pwxelm.emax[0], 0.015, 1e-9);                 // the energies both sets cover
   EXPECT_NEAR(pointwise_element_total(1, 0.01), 2.5, 1e-5); // both 2.5 b there
+  // The isotope of a collision follows the shares at its own energy, not those kept from the
+  // energy before: Fe-54's total is 3 - E / 0.02 GeV b, Fe-56's made 7 b.
+  const long k56 = lwnpwx.kbgpwx(pwxelm.kset[0][1]) + 3L * lwnpwx.nrcpwx(pwxelm.kset[0][1]) + 3;
+  const double f54 = pwxelm.frac[0][0], f56 = pwxelm.frac[0][1];
+  EXPECT_NEAR(pointwise_element_total(1, 0.01), 2.5, 1e-5);  // kept from the same energy
+  for (const long w : {k56 + 2, k56 + 4}) blnkcm.fset(w, 7); // Fe-56's total 7 b at its points
+  EXPECT_NEAR(pointwise_element_total(1, 0.011), 2.45 * f54 + 7 * f56, 1e-5);
+  const double share54 = 2.4 * f54 / (2.4 * f54 + 7 * f56);
+  EXPECT_EQ(pointwise_element_isotope(1, 0.012, share54 * 0.999), pwxelm.kset[0][0]);
+  EXPECT_EQ(pointwise_element_isotope(1, 0.012, share54 * 1.001), pwxelm.kset[0][1]);
+  EXPECT_NEAR(pointwise_element_total(1, 0.012), 2.4 * f54 + 7 * f56, 1e-5);
   // An element whose isotope's file is there but holds no set of it stops the run naming the
   // file, as a nuclide's does: its medium would otherwise stay group-wise without a word.
   pointwise_elements_clear();
