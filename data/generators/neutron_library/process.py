@@ -1242,7 +1242,7 @@ def reaction_kerma(g, tal, nuc, r, eout_n, eg_sub, dmg, clip=True, recoil=None):
     more of than its own energy) a negative balance is kept, so that the sum of the partials
     keeps the sum's energy."""
     mt, sigw, po = r.mt, r.sigw, r.po
-    esub, awr = g.esub, g.awr
+    esub = g.esub
     add_sig, kerma = tal.add_sig, tal.kerma
     # ---- kerma: energy balance E + Q - neutrons - photons, per collision of the reaction
     qk = kerma_q(nuc, r)
