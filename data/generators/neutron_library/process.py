@@ -1172,6 +1172,24 @@ def residues(g, tal, nuc, r):
     add_sig(parts["prod"], sigw * mult_sub)
 
 
+def photons_and_damage(ev, g, tal, nuc, r, scheme, shared, avail, dmg):
+    """The photon stage of reaction r (reaction_photons, its arguments) and, for a reaction
+    without an outgoing neutron, whose residual's recoil its photons take part in, its damage
+    (no_neutron_damage) and for capture the recoil energy (capture_recoil).  Returns the photon
+    energy per collision, the damage (dmg as given for the other reactions) and the recoil
+    (None but for capture), per sub-interval."""
+    absorbed = r.po is not None and r.po[0] == 0
+    gam0 = tal.gam.copy() if absorbed else None
+    eg_sub = reaction_photons(ev, g, tal, nuc, r, scheme, shared, avail)
+    recoil = None
+    if absorbed:
+        gam = tal.gam - gam0
+        dmg = no_neutron_damage(ev, g, nuc, r, eg_sub, gam)
+        if r.po[1:] == (0, 0, 0, 0, 0):
+            recoil = capture_recoil(g, nuc, r, eg_sub, gam)
+    return eg_sub, dmg, recoil
+
+
 def capture_recoil(g, nuc, r, eg_sub, gam):
     """Mean recoil energy (eV) of the residual of capture r per sub-interval: the incident
     momentum and those of its photons in independent directions (the squares of the momenta
@@ -1315,14 +1333,8 @@ def process(path, tsl=None, log=None):
         # the photons of a reaction of its own are bound by its energy; those shared from a sum
         # are not, as one partial may carry more of them than its own energy (the sum keeps it)
         avail = None if mt in shared or mt == 2 else g.esub + kerma_q(nuc, r) - eout_n
-        gam0 = tal.gam.copy() if r.po is not None and r.po[0] == 0 else None
-        eg_sub = reaction_photons(ev, g, tal, nuc, r, scheme, shared.get(mt, ()), avail)
-        recoil = None
-        if gam0 is not None:
-            # the damage of the reactions without an outgoing neutron, from their photons too
-            dmg = no_neutron_damage(ev, g, nuc, r, eg_sub, tal.gam - gam0)
-            if r.po[1:] == (0, 0, 0, 0, 0):
-                recoil = capture_recoil(g, nuc, r, eg_sub, tal.gam - gam0)
+        eg_sub, dmg, recoil = photons_and_damage(ev, g, tal, nuc, r, scheme, shared.get(mt, ()),
+                                                 avail, dmg)
         residues(g, tal, nuc, r)
         reaction_kerma(g, tal, nuc, r, eout_n, eg_sub, dmg, clip=mt not in shared, recoil=recoil)
     neg = tal.kerma < 0.0
