@@ -1255,7 +1255,8 @@ def reaction_kerma(g, tal, nuc, r, eout_n, eg_sub, dmg, clip=True, recoil=None):
     """The kerma-and-energy-balance stage of reaction r: the energy left to charged particles
     and recoils, E + Q (kerma_q) less the outgoing neutrons' (eout_n) and photons' (eg_sub)
     energy per collision, by reaction class, and the damage energy dmg; recoil (capture) is
-    the residual's recoil energy, the least kerma the reaction leaves.  With clip false (a
+    the residual's recoil energy, the least kerma the reaction leaves, as the damage energy is
+    for every reaction.  With clip false (a
     reaction taking a share of a summed reaction's photons, which a single partial may carry
     more of than its own energy) a negative balance is kept, so that the sum of the partials
     keeps the sum's energy."""
@@ -1272,6 +1273,17 @@ def reaction_kerma(g, tal, nuc, r, eout_n, eg_sub, dmg, clip=True, recoil=None):
         kr = np.maximum(kr, recoil)
     if mt == 2:
         kr = np.maximum(esub - eout_n, 0.0)
+    if clip:
+        # the recoils take at least their damage energy: where the evaluation's neutrons and
+        # photons leave them less, the kerma is raised to it (named in the notes; a reaction
+        # sharing a sum's photons keeps its balance, and the medium's total is raised at the end)
+        low = (kr < dmg * (1.0 - 1e-3)) & (sigw > 0)  # a departure below 1e-3 only rounding
+        if low.any():
+            ng = len(np.unique(g.gsub[low]))
+            nuc.notes.append("kerma: MT%d's raised to its recoils' damage energy in %d group(s), "
+                             "where its neutrons and photons leave less (by up to %.3g keV per "
+                             "collision)" % (mt, ng, 1e-3 * np.max((dmg - kr)[low])))
+        kr = np.maximum(kr, dmg)
     k = sigw * kr * 1e-9
     add_sig(kerma[:, 0], k)
     dk = sigw * dmg * 1e-9
@@ -1344,6 +1356,14 @@ def process(path, tsl=None, log=None):
                          "%d group(s) and kerma class(es) (largest %.3g MeV per collision "
                          "weighted by barn); set to 0" % (neg.sum(), -1e3 * tal.kerma[neg].min()))
         tal.kerma[neg] = 0.0
+    short = np.maximum(tal.kerma[:, 15] - tal.kerma[:, 0], 0.0)
+    if np.any(short > 1e-3 * tal.kerma[:, 15]):
+        # the partials sharing a sum's photons leave the recoils less than their damage energy
+        nuc.notes.append("kerma: raised to the damage energy in %d group(s) where the partials "
+                         "sharing a summed reaction's photons leave less (non-elastic kerma)"
+                         % np.sum(short > 1e-3 * tal.kerma[:, 15]))
+    tal.kerma[:, 0] += short
+    tal.kerma[:, 2] += short
     tal.store(nuc)
     return nuc
 
