@@ -5,10 +5,11 @@
 # (tests/lowneutron/damage_energy_reference.csv; NRT: 0.8 damage / (2 x 30 eV), the default
 # threshold), with the library's groups and with the point-wise data (a second run of the deck
 # with LOW-NEUT WHAT(6) = 1).  Both within 5 %.  The groups gave 0.45 of it while the library's
-# damage came from the elastic recoils alone, 1.052 while the recoils of every reaction were
+# damage came from the elastic recoils alone, 1.042 while the recoils of every reaction were
 # partitioned in a lattice of their own kind and the reactions without an outgoing neutron were
-# taken two-body to the ground state; 1.02 now.  The fluence below 1 keV, where the reference
-# file stops, is checked to be negligible.
+# taken two-body to the ground state; 1.016 now, and 1.025 point-wise.  The statistical error is
+# 0.2 % (DPA-SCO of four runs of other seeds: 7.86-7.90e-22 cm3).  The fluence below 1 keV, where
+# the reference file stops, is checked to be negligible.
 set -euo pipefail
 work=$1
 exe=$2
