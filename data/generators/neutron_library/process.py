@@ -1268,8 +1268,9 @@ def reaction_kerma(g, tal, nuc, r, eout_n, eg_sub, dmg, clip=True, recoil=None):
     kr = esub + qk - eout_n - eg_sub
     if clip:
         kr = np.maximum(kr, 0.0)
-    if recoil is not None:
-        # the capture photons of an evaluation carry E + Q whole, the residual's recoil aside
+    if recoil is not None and clip:
+        # the capture photons of an evaluation carry E + Q whole, the residual's recoil aside (a
+        # capture sharing a sum's photons keeps its balance)
         kr = np.maximum(kr, recoil)
     if mt == 2:
         kr = np.maximum(esub - eout_n, 0.0)
