@@ -140,9 +140,11 @@ def class_data(ev, g, nuc):
         elif c == "ab":
             zero = np.zeros(len(g.esub))
             avail = None if mt in shared else g.esub + process.kerma_q(nuc, r)
-            eg_sub = process.reaction_photons(ev, g, tal_ab, nuc, r, scheme, shared.get(mt, ()), avail)
+            eg_sub, dmg, recoil = process.photons_and_damage(ev, g, tal_ab, nuc, r, scheme,
+                                                             shared.get(mt, ()), avail, zero)
             process.residues(g, tal_ab, nuc, r)
-            process.reaction_kerma(g, tal_ab, nuc, r, zero, eg_sub, zero, clip=mt not in shared)
+            process.reaction_kerma(g, tal_ab, nuc, r, zero, eg_sub, dmg, clip=mt not in shared,
+                                   recoil=recoil)
     return tal_el, tal_ab, prod
 
 

@@ -101,14 +101,20 @@ Processing and its simplifications:
     photon production scaled down to that energy in those sub-intervals, spectrum kept and
     kerma 0 (named in the manifest, process.reaction_photons), except where its neutrons alone
     carry E + Q, where its photons are kept as the file gives them (counted in the manifest);
-    damage energies of the residual nuclei with the Lindhard partition (Robinson's fit; none
-    from a recoil below 30 eV, the transport's default displacement threshold) taken at each
-    recoil energy: two-body reactions (elastic, inelastic levels) per cosine of their angular
-    laws, continuum reactions ((n,n') continuum, (n,2n), (n,n alpha), (n,np) ...) per outgoing
-    group and cosine of one neutron with the other particles' mean squared momenta
-    (process.continuum_damage), reactions without an outgoing neutron by the residual's
-    isotropic recoil in the centre of mass against their charged particles
-    (process.breakup_damage) or, for capture, the incident momentum and the photons' recoil;
+    damage energies of the residual nuclei with the Lindhard partition (Robinson's fit of the
+    general form: the residual's charge and mass in the lattice of the target's atoms; none from
+    a recoil below 30 eV, the transport's default displacement threshold) taken at each recoil
+    energy, a residual that breaks up at once (8Be, 5He, 5Li) counted as its alphas: two-body
+    reactions (elastic, inelastic levels) per cosine of their angular laws, continuum reactions
+    ((n,n') continuum, (n,2n), (n,n alpha), (n,np) ...) per outgoing group and cosine of one
+    neutron with the other particles' mean squared momenta (process.continuum_damage);
+    reactions without an outgoing neutron channel by channel (a lumped (n,p), (n,alpha) ... by
+    its levels MT600-849, each with its own section and Q), by the residual's isotropic recoil in
+    the centre of mass against the charged particles' MF6 spectra where the evaluation gives
+    them (process.charged_spectrum_damage), else two-body at the channel's Q
+    (process.breakup_damage); capture by the incident momentum and its photons' momenta, whose
+    squares add (process.capture_recoil); capture's kerma is at least that recoil energy (the
+    evaluations' photons carry E + Q whole);
     the 19 partial kermas per group are, in order: total, elastic, non-elastic, inelastic levels
     (MT 51-91), other non-elastic, fission, (n,n alpha), (n,2alpha), (n,3alpha), (n,np), reactions
     without outgoing neutron, those with a charged particle, (n,p), (n,alpha), the 4.43 MeV level

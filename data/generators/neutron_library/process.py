@@ -33,15 +33,55 @@ DISPLACEMENT_EV = 30.0  # a recoil below it displaces no atom (the transport's d
 GL_MU, GL_W = np.polynomial.legendre.leggauss(8)
 
 
-def lindhard(er, z, a):
-    """Damage energy (eV) of a recoil of energy er (eV) in a lattice of its own kind: the
-    Lindhard partition (Robinson's fit), 0 below the displacement threshold DISPLACEMENT_EV."""
-    el = 30.724 * z * z * math.sqrt(2.0 * z ** (2.0 / 3.0)) * 2.0
-    k = 0.1337 * z ** (1.0 / 6.0) * math.sqrt(z / a)
+def lindhard(er, zr, ar, zl, al):
+    """Damage energy (eV) of a recoil of charge zr, mass number ar and energy er (eV) in a lattice
+    of atoms of charge zl and mass number al: the Lindhard partition (Robinson's fit), 0 below
+    the displacement threshold DISPLACEMENT_EV."""
+    z23 = zr ** (2.0 / 3.0) + zl ** (2.0 / 3.0)
+    el = 30.724 * zr * zl * math.sqrt(z23) * (ar + al) / al
+    k = (0.0793 * zr ** (2.0 / 3.0) * math.sqrt(zl) * (ar + al) ** 1.5
+         / (z23 ** 0.75 * ar ** 1.5 * math.sqrt(al)))
     er = np.maximum(er, 0.0)
     eps = er / el
     g = 3.4008 * eps ** (1.0 / 6.0) + 0.40244 * eps ** 0.75 + eps
     return np.where(er >= DISPLACEMENT_EV, er / (1.0 + k * g), 0.0)
+
+
+# Residual nuclei that break up at once, as (alphas, the other fragment (Z, A) or None): their
+# alphas recoil in the lattice in their place
+BREAKUP = {(4, 8): (2, None), (2, 5): (1, (0, 1)), (3, 5): (1, (1, 1))}
+
+
+def residual_of(nuc, po, nmult):
+    """(Z, A) of the residual nucleus of a reaction on nuc sending out nmult neutrons and the
+    charged particles of po (None: the neutrons alone); None where no nucleus is left."""
+    c = po[1:] if po is not None else (0, 0, 0, 0, 0)
+    zr = nuc.z - (c[0] + c[1] + c[2] + 2 * c[3] + 2 * c[4])
+    ar = nuc.a + 1 - int(round(nmult)) - (c[0] + 2 * c[1] + 3 * c[2] + 3 * c[3] + 4 * c[4])
+    if zr < 1 or ar < zr:
+        return None
+    return zr, ar
+
+
+def residual_damage(er, res, nuc):
+    """Mean damage energy (eV) of the residual res = (Z, A) recoiling with energies er (eV, any
+    shape) in the lattice of nuc's atoms.  A residual that breaks up at once (BREAKUP: 8Be into
+    two alphas, 5He and 5Li into an alpha and a nucleon) counts as its alphas: each takes its
+    mass share of the residual's energy and its share of the breakup's Q (NUBASE2020 masses) by
+    momentum, at the breakup cosines of GL_MU (isotropic)."""
+    if res is None:
+        return np.zeros(np.shape(er))
+    br = BREAKUP.get(res)
+    if br is None:
+        return lindhard(er, res[0], res[1], nuc.z, nuc.a)
+    nalpha, other = br
+    m = nubase.mass_excesses()
+    q = m[res] - nalpha * m[(2, 4)] - (m[other] if other is not None else 0.0)
+    frac = 4.0 / res[1]
+    ecm = max(q, 0.0) * (1.0 - frac)  # the alpha's energy in the residual's frame
+    e = np.maximum(np.asarray(er, dtype=float), 0.0)[..., None] * frac
+    ea = e + ecm + 2.0 * np.sqrt(e * ecm) * GL_MU
+    return nalpha * 0.5 * np.sum(GL_W * lindhard(ea, 2, 4, nuc.z, nuc.a), axis=-1)
 
 
 def light_mass(po):
@@ -50,8 +90,8 @@ def light_mass(po):
     return po[1] + 2 * po[2] + 3 * po[3] + 3 * po[4] + 4 * po[5]
 
 
-def breakup_damage(e, q, awr, mb, z, a):
-    """Mean damage energy (eV) of the residual of a reaction at incident energies e (eV) that
+def breakup_damage(e, q, awr, mb, res, nuc):
+    """Mean damage energy (eV) of the residual res of a reaction at incident energies e (eV) that
     sends out charged particles of mass mb (neutron masses) and no neutron: the centre of mass
     moves with the incident momentum, and the residual, of mass A + 1 - mb, recoils in it
     against the particles with the kinetic energy E A / (A + 1) + Q shared by momentum,
@@ -60,16 +100,55 @@ def breakup_damage(e, q, awr, mb, z, a):
     if ar < 1.0:
         # no nucleus is left beside the light particles (9Be(n,2 alpha)... ): no recoil to count
         return np.zeros(len(e))
-    vcm2 = 2.0 * e / (awr + 1.0) ** 2  # squared speed of the centre of mass (neutron mass 1)
     ekin = np.maximum(e * awr / (awr + 1.0) + q, 0.0)
-    u2 = 2.0 * ekin * mb / (ar * (ar + mb))  # squared speed of the residual in the centre of mass
-    erec = 0.5 * ar * (vcm2[:, None] + u2[:, None] + 2.0 * np.sqrt(vcm2 * u2)[:, None] * GL_MU[None, :])
-    return 0.5 * np.sum(GL_W[None, :] * lindhard(erec, z, a), axis=1)
+    return _cm_recoil_damage(e, awr, ar, (ekin * mb / (ar + mb))[:, None], res, nuc)[:, 0]
 
 
-def continuum_damage(e, q, awr, po, mult, rows, mu1, up, z, a):
+def _cm_recoil_damage(e, awr, ar, ecm, res, nuc):
+    """Mean damage energy (eV) of a residual of mass ar (neutron masses) with the energies ecm
+    (eV, shape (len(e), n)) in the centre of mass of incident energies e, isotropic there: its
+    laboratory energy at the cosines of GL_MU."""
+    ec = (ar * e / (awr + 1.0) ** 2)[:, None, None]  # its energy moving with the centre of mass
+    em = np.maximum(ecm, 0.0)[:, :, None]
+    erec = ec + em + 2.0 * np.sqrt(ec * em) * GL_MU
+    return 0.5 * np.sum(GL_W * residual_damage(erec, res, nuc), axis=2)
+
+
+def _groups_mid(up):
+    """The groups' energies the emission spectra are taken at: their geometric middles."""
+    return np.sqrt(up[1:] * np.maximum(up[:-1], 1e-5))
+
+
+def charged_spectrum_damage(e, prods, awr, ar, res, nuc, up):
+    """Mean damage energy (eV) of the residual res of mass ar (neutron masses) of a reaction
+    without outgoing neutrons whose charged particles have energy spectra in the evaluation
+    (MF6 products prods, [(mass, product)], heaviest first), taken as centre-of-mass energies
+    (those of a laboratory table as well: a light particle's differ by the motion of the centre
+    of mass, E m / (A + 1)^2, tens of keV):
+    the residual recoils in the centre of mass against the momentum of the first particle, at
+    each of its groups' middles, and the mean squared momenta of the others (independent
+    directions), isotropically."""
+    ep = _groups_mid(up)
+    (m1, p1), others = prods[0], prods[1:]
+    grp, means = p1.spectrum.grouped(up)
+    rows, mean1 = p1.spectrum.rows_at(grp, means, e)
+    y1 = p1.yld(e)
+    extra = np.maximum(y1 - 1.0, 0.0) * m1 * mean1
+    for m, p in others:
+        g2, mn2 = p.spectrum.grouped(up)
+        extra = extra + p.yld(e) * m * p.spectrum.rows_at(g2, mn2, e)[1]
+    out = np.zeros(len(e))
+    act = np.nonzero(rows.sum(axis=1) > 0)[0]
+    for lo in range(0, len(act), 256):
+        i = act[lo:lo + 256]
+        ecm = (m1 * ep[None, :] + extra[i][:, None]) / ar
+        out[i] = np.sum(rows[i] * _cm_recoil_damage(e[i], awr, ar, ecm, res, nuc), axis=1)
+    return out
+
+
+def continuum_damage(e, q, awr, po, mult, rows, mu1, up, res, nuc):
     """Mean damage energy (eV) of the residual of a continuum reaction at incident energies e
-    (eV): mult neutrons per collision with the outgoing groups' probabilities rows (per
+    (eV), of residual res: mult neutrons per collision with the outgoing groups' probabilities rows (per
     sub-interval, over the groups of limits up) and their mean laboratory cosines mu1, and the
     charged particles of po.  The residual's momentum is the incident one less those of the
     particles sent out; one neutron is taken at each outgoing group's energy and at the cosines
@@ -81,17 +160,17 @@ def continuum_damage(e, q, awr, po, mult, rows, mu1, up, z, a):
     act = np.nonzero((mult > 0) & (rows.sum(axis=1) > 0))[0]
     for lo in range(0, len(act), 1024):  # in pieces: (sub-intervals, groups, cosines) arrays
         i = act[lo:lo + 1024]
-        out[i] = _continuum_damage(e[i], q, awr, po, mult[i], rows[i], mu1[i], up, z, a)
+        out[i] = _continuum_damage(e[i], q, awr, po, mult[i], rows[i], mu1[i], up, res, nuc)
     return out
 
 
-def _continuum_damage(e, q, awr, po, mult, rows, mu1, up, z, a):
+def _continuum_damage(e, q, awr, po, mult, rows, mu1, up, res, nuc):
     mb = light_mass(po) if po is not None else 0.0
     ar = awr + 1.0 - mult.max(initial=1.0) - mb
     if ar < 1.0:
         # no nucleus is left beside the light particles (12C(n,n')3 alpha): no recoil to count
         return np.zeros(len(e))
-    ep = np.sqrt(up[1:] * np.maximum(up[:-1], 1e-5))  # the outgoing groups' energies
+    ep = _groups_mid(up)  # the outgoing groups' energies
     norm = np.maximum(rows.sum(axis=1), 1e-300)
     p = rows / norm[:, None]
     mu = np.clip(mu1 / np.where(rows > 0, rows, 1.0), -1.0, 1.0)
@@ -108,7 +187,7 @@ def _continuum_damage(e, q, awr, po, mult, rows, mu1, up, z, a):
     erec = (e[:, None, None] + ep[None, :, None] - cross + (others + charged)[:, None, None]) / ar
     wmu = np.maximum(1.0 + 3.0 * mu[:, :, None] * GL_MU[None, None, :], 0.0) * GL_W[None, None, :]
     wmu = wmu / np.maximum(wmu.sum(axis=2, keepdims=True), 1e-300)
-    d = np.sum(wmu * lindhard(erec, z, a), axis=2)
+    d = np.sum(wmu * residual_damage(erec, res, nuc), axis=2)
     return np.sum(p * d, axis=1)
 
 
@@ -461,7 +540,7 @@ def two_body(g, tal, nuc, mt, ang, q, sigsub, mult=1.0):
         erec = np.maximum(es + q - meanep, 0.0)
         # the residual takes what the neutron leaves of E + Q (the level's excitation goes to
         # its photons), at each cosine
-        dmg = np.sum(pdf * lindhard(es[:, None] + q - ep, nuc.z, nuc.a), axis=1)
+        dmg = np.sum(pdf * lindhard(es[:, None] + q - ep, nuc.z, nuc.a, nuc.z, nuc.a), axis=1)
         meanep_f[act], erec_f[act], dmg_f[act] = meanep, erec, dmg
         return rows, mom, meanep_f, erec_f, dmg_f
 
@@ -679,7 +758,7 @@ def neutron_transfers(ev, g, tal, nuc, tsl, r):
             else:
                 idx, mep = free_gas(g, tal, sigw, awr, lowmask)
             eout_n[idx] = mep
-            dmg[idx] = lindhard(np.maximum(esub[idx] - mep, 0), nuc.z, nuc.a)
+            dmg[idx] = lindhard(np.maximum(esub[idx] - mep, 0), nuc.z, nuc.a, nuc.z, nuc.a)
     elif 51 <= mt <= 90 or (nprod and nprod[0].law == 2):
         ang = None
         if ev.has(4, mt):
@@ -729,7 +808,9 @@ def neutron_transfers(ev, g, tal, nuc, tsl, r):
             iso = rows
         tal.add_rows(gsub, rows, mom, sigw * mult_sub, iso)
         eout_n = meanep * mult_sub
-        dmg = continuum_damage(r.e_emit, q, awr, r.po, mult_sub, rows, mom[0], up, nuc.z, nuc.a)
+        nmult = r.po[0] if r.po is not None else float(np.max(mult_sub, initial=0.0))
+        res = residual_of(nuc, r.po, nmult)
+        dmg = continuum_damage(r.e_emit, q, awr, r.po, mult_sub, rows, mom[0], up, res, nuc)
     return eout_n, dmg
 
 
@@ -1154,23 +1235,119 @@ def residues(g, tal, nuc, r):
     add_sig(parts["prod"], sigw * mult_sub)
 
 
-def reaction_kerma(g, tal, nuc, r, eout_n, eg_sub, dmg, clip=True):
+def photons_and_damage(ev, g, tal, nuc, r, scheme, shared, avail, dmg):
+    """The photon stage of reaction r (reaction_photons, its arguments) and, for a reaction
+    without an outgoing neutron, whose residual's recoil its photons take part in, its damage
+    (no_neutron_damage) and for capture the recoil energy (capture_recoil).  Returns the photon
+    energy per collision, the damage (dmg as given for the other reactions) and the recoil
+    (None but for capture), per sub-interval."""
+    absorbed = r.po is not None and r.po[0] == 0
+    gam0 = tal.gam.copy() if absorbed else None
+    eg_sub = reaction_photons(ev, g, tal, nuc, r, scheme, shared, avail)
+    recoil = None
+    if absorbed:
+        gam = tal.gam - gam0
+        dmg = no_neutron_damage(ev, g, nuc, r, eg_sub, gam)
+        if r.po[1:] == (0, 0, 0, 0, 0):
+            recoil = capture_recoil(g, nuc, r, eg_sub, gam)
+    return eg_sub, dmg, recoil
+
+
+def capture_recoil(g, nuc, r, eg_sub, gam):
+    """Mean recoil energy (eV) of the residual of capture r per sub-interval: the incident
+    momentum and those of its photons in independent directions (the squares of the momenta
+    add), eg_sub their energy per collision and gam their production per incident and photon
+    group as the photon stage added it (each photon group at its middle, scaled to the photons'
+    energy); one photon of E A / (A + 1) + Q where the evaluation gives none."""
+    esub, awr = g.esub, g.awr
+    emid = np.sqrt(g.gup[1:] * g.gup[:-1])[::-1]  # the columns of gam: decreasing energy
+    e1 = gam @ emid
+    rho = np.where(e1 > 0, (gam @ emid ** 2) / np.maximum(e1, 1e-300), 0.0)
+    one = np.maximum(esub * awr / (awr + 1.0) + kerma_q(nuc, r), 0.0) ** 2
+    eg2 = np.where(eg_sub > 0, eg_sub * rho[g.gsub], one)
+    return esub / (awr + 1.0) + eg2 / (2.0 * (awr + 1.0) * MN_EV)
+
+
+def no_neutron_damage(ev, g, nuc, r, eg_sub, gam):
+    """Mean damage energy (eV) per collision of reaction r without an outgoing neutron, per
+    sub-interval.  Capture: the residual recoils with the incident momentum and those of its
+    photons (capture_recoil; eg_sub and gam their energy and production).  A lumped charged-particle reaction whose
+    channels to single levels the evaluation gives goes channel by channel, each with its own
+    section, Q and products (channel_damage); another, as its own channel."""
+    esub = g.esub
+    if r.po[1:] == (0, 0, 0, 0, 0):
+        return residual_damage(capture_recoil(g, nuc, r, eg_sub, gam), (nuc.z, nuc.a + 1), nuc)
+    levels = [c for c in LUMPS.get(r.mt, ()) if ev.has(3, c)]
+    if not levels:
+        return channel_damage(g, nuc, r.po, kerma_q(nuc, r), r.prods)
+    dam = np.zeros(len(esub))
+    for c in levels:
+        share = g.subavg(ev.mf3(c)(g.e)) / np.maximum(r.s_sub, 1e-300)
+        prods = []
+        if ev.has(6, c):
+            try:
+                prods = ev.products(c)
+            except Exception as exc:  # a section the reader does not know: noted, two-body
+                nuc.notes.append("MF6/MT%d not read (%s)" % (c, exc))
+        dam += np.where(r.s_sub > 0, share, 0.0) * channel_damage(g, nuc, r.po, ev.mf3(c).c2, prods)
+    return dam
+
+
+def channel_damage(g, nuc, po, q, prods):
+    """Mean damage energy (eV) per collision of one channel without an outgoing neutron that
+    sends out the charged particles of po, with Q q and the MF6 products prods: from its charged
+    particles' spectra where the evaluation gives them (charged_spectrum_damage; not from the
+    residual's own spectrum, which some evaluations give at centre-of-mass energies under a
+    laboratory frame: Si-28's (n,p) continuum), else by two-body kinematics at q
+    (breakup_damage: the residual's excitation goes to photons)."""
+    esub, awr, up = g.esub, g.awr, g.up
+    res = residual_of(nuc, po, 0)
+    mb = light_mass(po)
+    ar = awr + 1.0 - mb
+    if res is None or ar < 1.0:
+        return np.zeros(len(esub))
+    mass = {1001: 1.0, 1002: 2.0, 1003: 3.0, 2003: 3.0, 2004: 4.0}
+    light = sorted([(mass[p.zap], p) for p in prods if p.zap in mass and p.law == 1
+                    and p.spectrum is not None], key=lambda x: -x[0])
+    if light:
+        return charged_spectrum_damage(esub, light, awr, ar, res, nuc, up)
+    return breakup_damage(esub, q, awr, mb, res, nuc)
+
+
+def reaction_kerma(g, tal, nuc, r, eout_n, eg_sub, dmg, clip=True, recoil=None):
     """The kerma-and-energy-balance stage of reaction r: the energy left to charged particles
     and recoils, E + Q (kerma_q) less the outgoing neutrons' (eout_n) and photons' (eg_sub)
-    energy per collision, by reaction class, and the damage energy.  With clip false (a
+    energy per collision, by reaction class, and the damage energy dmg; recoil (capture) is
+    the residual's recoil energy, the least kerma the reaction leaves, as the damage energy is
+    for every reaction.  With clip false (a
     reaction taking a share of a summed reaction's photons, which a single partial may carry
     more of than its own energy) a negative balance is kept, so that the sum of the partials
     keeps the sum's energy."""
     mt, sigw, po = r.mt, r.sigw, r.po
-    esub, awr = g.esub, g.awr
+    esub = g.esub
     add_sig, kerma = tal.add_sig, tal.kerma
     # ---- kerma: energy balance E + Q - neutrons - photons, per collision of the reaction
     qk = kerma_q(nuc, r)
     kr = esub + qk - eout_n - eg_sub
     if clip:
         kr = np.maximum(kr, 0.0)
+    if recoil is not None and clip:
+        # the capture photons of an evaluation carry E + Q whole, the residual's recoil aside (a
+        # capture sharing a sum's photons keeps its balance)
+        kr = np.maximum(kr, recoil)
     if mt == 2:
         kr = np.maximum(esub - eout_n, 0.0)
+    if clip:
+        # the recoils take at least their damage energy: where the evaluation's neutrons and
+        # photons leave them less, the kerma is raised to it (named in the notes; a reaction
+        # sharing a sum's photons keeps its balance, and the medium's total is raised at the end)
+        low = (kr < dmg * (1.0 - 1e-3)) & (sigw > 0)  # a departure below 1e-3 only rounding
+        if low.any():
+            ng = len(np.unique(g.gsub[low]))
+            nuc.notes.append("kerma: MT%d's raised to its recoils' damage energy in %d group(s), "
+                             "where its neutrons and photons leave less (by up to %.3g keV per "
+                             "collision)" % (mt, ng, 1e-3 * np.max((dmg - kr)[low])))
+        kr = np.maximum(kr, dmg)
     k = sigw * kr * 1e-9
     add_sig(kerma[:, 0], k)
     dk = sigw * dmg * 1e-9
@@ -1199,13 +1376,10 @@ def reaction_kerma(g, tal, nuc, r, eout_n, eg_sub, dmg, clip=True):
             add_sig(kerma[:, 9], k)
         if po is not None and po[0] == 0:
             add_sig(kerma[:, 10], k)
-            # recoil of the residual nucleus: capture photon recoil plus the incident momentum
-            erec = esub / (awr + 1.0) + (esub + qk) ** 2 / (2.0 * (awr + 1.0) * MN_EV)
-            dam = lindhard(erec, nuc.z, nuc.a)
             if po[1:] != (0, 0, 0, 0, 0):
                 add_sig(kerma[:, 11], k)
-                dam = breakup_damage(esub, qk, awr, light_mass(po), nuc.z, nuc.a)
-            dd = sigw * dam * 1e-9
+            # the residual's recoil (no_neutron_damage)
+            dd = sigw * dmg * 1e-9
             add_sig(kerma[:, 18], dd)
             add_sig(kerma[:, 15], dd)
         if mt == 103 or 600 <= mt < 650:
@@ -1235,9 +1409,10 @@ def process(path, tsl=None, log=None):
         # the photons of a reaction of its own are bound by its energy; those shared from a sum
         # are not, as one partial may carry more of them than its own energy (the sum keeps it)
         avail = None if mt in shared or mt == 2 else g.esub + kerma_q(nuc, r) - eout_n
-        eg_sub = reaction_photons(ev, g, tal, nuc, r, scheme, shared.get(mt, ()), avail)
+        eg_sub, dmg, recoil = photons_and_damage(ev, g, tal, nuc, r, scheme, shared.get(mt, ()),
+                                                 avail, dmg)
         residues(g, tal, nuc, r)
-        reaction_kerma(g, tal, nuc, r, eout_n, eg_sub, dmg, clip=mt not in shared)
+        reaction_kerma(g, tal, nuc, r, eout_n, eg_sub, dmg, clip=mt not in shared, recoil=recoil)
     neg = tal.kerma < 0.0
     if neg.any():
         # the partials sharing a sum's photons carry, together, more than their energy
@@ -1250,6 +1425,14 @@ def process(path, tsl=None, log=None):
         # the transport samples residues in the non-elastic collisions: without them none
         nuc.notes.append("residues: %d group(s) make residues or light particles without a "
                          "non-elastic non-fission reaction; they are not counted there" % lost.sum())
+    short = np.maximum(tal.kerma[:, 15] - tal.kerma[:, 0], 0.0)
+    if np.any(short > 1e-3 * tal.kerma[:, 15]):
+        # the partials sharing a sum's photons leave the recoils less than their damage energy
+        nuc.notes.append("kerma: raised to the damage energy in %d group(s) where the partials "
+                         "sharing a summed reaction's photons leave less (non-elastic kerma)"
+                         % np.sum(short > 1e-3 * tal.kerma[:, 15]))
+    tal.kerma[:, 0] += short
+    tal.kerma[:, 2] += short
     tal.store(nuc)
     return nuc
 
