@@ -255,7 +255,8 @@ void read_angular_laws(int iaziso, int itemp, int s, const std::string& pwxpath)
         ": channels" + models +
         ": the evaluation gives the particle of these reactions no spectrum; it goes two-body, "
         "leaving the residual at the reaction's mean excitation (over its levels, else the "
-        "energy its photons carry), which goes to one photon (a model)";
+        "energy its photons carry), whose photons are the channel's photon table's, else one "
+        "photon (a model)";
     for (int unit : {iounit::lunstd, lunout}) rt::write(unit, "(A)", text);
   }
 }

@@ -12,8 +12,8 @@
 #     (n,np), (n,alpha) and (n,n'alpha) (its MT5 is 0 below 20 MeV); at 14.1 MeV 0.1646 b and
 #     0.0457 b, where an independent processing of the file gives 0.1634 b and 0.0457 b as the
 #     averages of the 13.6-14.7 MeV group;
-#   Li-7 3H: MF3 MT205 of ENDF/B-VIII.1, only when Li-7 takes point-wise data (this build has
-#     no Li-7 set: its shell is group-wise and its 3H is the groups').
+#   Li-7 3H: MF3 MT205 of ENDF/B-VIII.1 (the evaluation of the Li-7 point-wise set; its
+#     tritons come from the break-up levels of (n,n't)alpha).
 # Five runs of 2e6 histories (RANDOMIZ with seeds 1001 .. 1005); the ratio's standard error is
 # the larger of the one from their spread and the counting one, 1/sqrt(n) for the n nuclei
 # counted (each of weight 1), which five runs cannot estimate well.  Windows: 2 % (3H) and 3 % (1H, 4He) of the fluence times the cross section, or four
@@ -137,8 +137,10 @@ listing0 = os.path.join(work, runs[0], "fort.11")
 cases = [("3H", "LI6SH", "LI6MET", group_sigma(Summed(ev["li6"], {105: 1})), 0.02)]
 li7_pw = " *** START: LI7MET: medium LITHIU-7 takes point-wise data" in open(
     os.path.join(work, runs[0], "stdout.txt"), errors="replace").read()
-if li7_pw:
-    cases.append(("3H", "LI7SH", "LI7MET", group_sigma(Summed(ev["li7"], {205: 1})), 0.02))
+if not li7_pw:
+    print("START does not say that LITHIU-7 takes point-wise data")
+    sys.exit(1)
+cases.append(("3H", "LI7SH", "LI7MET", group_sigma(Summed(ev["li7"], {205: 1})), 0.02))
 cases += [("1H", "FESH", "FE56", group_sigma(Summed(ev["fe56"], PROTONS)), 0.03),
           ("4He", "FESH", "FE56", group_sigma(Summed(ev["fe56"], ALPHAS)), 0.03)]
 volume = {"LI6SH": 660.2581, "LI7SH": 726.2315, "FESH": 795.3465}
@@ -163,8 +165,6 @@ for nuc, shell, mat, sigma, target in cases:
     if abs(mean - 1) > win:
         bad.append("%s in %s is %.4f of fluence x cross section, not 1 +- %.4f"
                    % (nuc, shell, mean, win))
-if not li7_pw:
-    print("Li-7 is group-wise in this build: its shell's 3H is not checked here")
 if bad:
     print("\n".join(bad))
     sys.exit(1)

@@ -37,8 +37,9 @@ if grep -q 'Pointwise cross sections activated' "$work/mev-1./fort.11"; then
 fi
 tritium=$(/usr/bin/python3 "$deck/../../../tools/read_resnucle.py" "$work/fort.21" | awk '$1 == "3H" {print $4}')
 data=$(dirname "$(readlink -f "$exe")")/data
-/usr/bin/python3 - "$work" "$data" "${tritium:-0}" <<'PY'
+PYTHONPATH="$deck/.." /usr/bin/python3 - "$work" "$data" "${tritium:-0}" <<'PY'
 import math, re, struct, sys
+from group_fluence import group_fluence
 import numpy as np
 work, data, tritium = sys.argv[1], sys.argv[2], float(sys.argv[3])
 VOLUME = 113097.0  # cm3, the estimators' volume
@@ -61,18 +62,6 @@ def channels(path):
         p = np.array(struct.unpack("<%df" % (2 * d[3 * r + 1]), recs[3 + r]), dtype=float)
         out[d[3 * r]] = (p[0::2] * 1e9, p[1::2])
     return out
-
-def fluence(path):
-    """Fluence per group (cm-2 per source neutron) and the group bounds (eV, decreasing)."""
-    text = open(path, errors="replace").read()
-    part, bounds = text.split("Low energy neutron data from group 1 to group")[1].split(
-        "Low energy neutron group energy bounds (GeV)")
-    number = r"-?\d\.\d{4}E[+-]\d\d"
-    vals = np.array([float(x) for x in re.findall(number, part.split("\n", 1)[1])])
-    edges = np.array([float(x) for x in re.findall(number, bounds.split("\n", 1)[1])]) * 1e9
-    if len(vals) == 0 or len(edges) != len(vals) + 1:
-        sys.exit("%s: %d group values, %d bounds" % (path, len(vals), len(edges)))
-    return vals * (edges[:-1] - edges[1:]) * 1e-9, edges
 
 def fold(phi, edges, tables):
     """Reactions per source neutron per atom per barn-cm of volume: the fluence of each group
@@ -99,7 +88,7 @@ for ch in range(7, 47):
             breakup.append(li7[ch])
 if len(breakup) < 20:
     sys.exit("only %d Li-7 levels above the t + alpha threshold" % len(breakup))
-phi, edges = fluence(work + "/fort.22")
+phi, edges = group_fluence(work + "/fort.22")
 from6 = N6 * fold(phi, edges, [li6[66]])
 from7 = N7 * fold(phi, edges, breakup)
 made = tritium * VOLUME
@@ -109,8 +98,8 @@ print("14.1 MeV: 3H made %.4f per source neutron; fluence folded: Li-6 (n,t) %.4
       % (made, from6, from7, from6 + from7, (made - from6 - from7) / sigma))
 if abs(made - from6 - from7) > 4 * sigma:
     sys.exit("the tritium made is not the folded Li-6 (n,t) and Li-7 break-up reactions")
-pw = N6 * fold(*fluence(work + "/mev1./fort.22"), [li6[66]])
-gw = N6 * fold(*fluence(work + "/mev-1./fort.22"), [li6[66]])
+pw = N6 * fold(*group_fluence(work + "/mev1./fort.22"), [li6[66]])
+gw = N6 * fold(*group_fluence(work + "/mev-1./fort.22"), [li6[66]])
 sig = math.sqrt(pw * (1 - pw) / 200000 + gw * (1 - gw) / 200000)
 print("1 MeV: Li-6 (n,t) per source neutron, point-wise %.4f, group-wise %.4f (ratio %.4f, "
       "%+.2f standard errors)" % (pw, gw, pw / gw, (pw - gw) / sig))

@@ -34,22 +34,15 @@ mkdir "$work/pw1" && cp "$work/fort.22" "$work/pw1/fort.22"
 for seed in 2 3 4; do run pw $seed; done
 for seed in 1 2 3 4; do run gw $seed; run free $seed; done
 grep -q 'H-1 free gas' "$work/free1/stdout.txt" || { echo "the free-gas runs do not take free hydrogen"; exit 1; }
-/usr/bin/python3 - "$work" <<'PY'
+PYTHONPATH="$deck/.." /usr/bin/python3 - "$work" <<'PY'
 import math, re, sys
+from group_fluence import group_fluence
 import numpy as np
 work = sys.argv[1]
 
 def measures(path):
     """Mean energy (eV) of the fluence below 0.414 eV, and the fluence from 0.414 to 3.06 eV."""
-    text = open(path, errors="replace").read()
-    part, bounds = text.split("Low energy neutron data from group 1 to group")[1].split(
-        "Low energy neutron group energy bounds (GeV)")
-    number = r"-?\d\.\d{4}E[+-]\d\d"
-    vals = np.array([float(x) for x in re.findall(number, part.split("\n", 1)[1])])
-    edges = np.array([float(x) for x in re.findall(number, bounds.split("\n", 1)[1])]) * 1e9
-    if len(vals) == 0 or len(edges) != len(vals) + 1:
-        sys.exit("%s: %d group values, %d bounds" % (path, len(vals), len(edges)))
-    phi = vals * (edges[:-1] - edges[1:]) * 1e-9
+    phi, edges = group_fluence(path)
     mid = np.sqrt(edges[:-1] * edges[1:])
     th = edges[:-1] <= 0.4141
     ep = (edges[1:] >= 0.4139) & (edges[:-1] <= 3.061)
