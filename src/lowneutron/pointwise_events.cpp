@@ -415,6 +415,8 @@ void evpwxs(int& ig, double& ekneu, double& planeu, double& u, double& v, double
       wcinou = 0;
       return;
     }
+    // A residual that broke up has no excitation left for the channel's photon table.
+    if (r.ibres == 0) ichgam = 0;
     wate = wnout;
     wninou = 0;
     ig = -1;
