@@ -3,7 +3,8 @@
 // exact two-body kinematics; elastic and inelastic scattering and the break-up into two
 // neutrons, an alpha and a proton from the medium's group data.  Also the break-up of a
 // lithium-6 or lithium-7 nucleus that point-wise inelastic scattering leaves above its
-// d + alpha or t + alpha threshold.
+// d + alpha or t + alpha threshold, and of a carbon-12 nucleus left above its 8Be + alpha
+// threshold into three alphas.
 #include <algorithm>
 #include <cmath>
 
@@ -329,21 +330,21 @@ void e6lipw(int& ig, double& ekneu, double& planeu, double& u, double& v, double
 
 namespace voran {
 
-bool lithium_breakup(int kpwxs, double wgout, int* igsec) {
-  if (kpwxs < 1 || kpwxs > lwnpwx.nmpwxs) return false;
-  const int za = lwnpwx.iazpwx(kpwxs);
-  int light = 0;
-  if (za == 30060)
-    light = -3; // 6Li* -> d + alpha
-  else if (za == 30070)
-    light = -4; // 7Li* -> t + alpha
-  else
-    return false;
-  Resnuc& r = resnuc;
-  if (r.ibres != za % 10000 / 10 || r.icres != 3) return false;
-  const double p2 = r.pxres * r.pxres + r.pyres * r.pyres + r.pzres * r.pzres;
-  const double umo2 = (r.eres - std::sqrt(p2)) * (r.eres + std::sqrt(p2));
-  const double m1 = paprop.am(light), m2 = paprop.am(-6);
+namespace {
+
+// A product of a break-up: its lab total energy and momentum, and the rest-frame direction it
+// takes when its lab momentum is zero.
+struct Product {
+  double e = 0, px = 0, py = 0, pz = 0, nx = 0, ny = 0, nz = 1;
+};
+
+// A system of total energy e and momentum (px, py, pz) breaks up into masses m1 and m2,
+// isotropically in its rest frame: the lab four-momenta of both. False, nothing changed, when
+// its invariant mass is not above m1 + m2.
+bool two_body_breakup(double e, double px, double py, double pz, double m1, double m2, Product& a,
+                      Product& b) {
+  const double p = std::sqrt(px * px + py * py + pz * pz);
+  const double umo2 = (e - p) * (e + p);
   if (!(umo2 > (m1 + m2) * (m1 + m2))) return false;
   const double umo = std::sqrt(umo2);
   const double pst =
@@ -351,40 +352,77 @@ bool lithium_breakup(int kpwxs, double wgout, int* igsec) {
       (2 * umo);
   const double e1s = std::sqrt(pst * pst + m1 * m1);
   pwk::Boost bst;
-  bst.set(r.eres, r.pxres, r.pyres, r.pzres, umo);
+  bst.set(e, px, py, pz, umo);
   double nx, ny, nz;
   raco(nx, ny, nz);
-  double qx, qy, qz;
-  bst.lab(e1s, pst * nx, pst * ny, pst * nz, qx, qy, qz);
-  const double q1 = std::sqrt(qx * qx + qy * qy + qz * qz);
-  if (genstk.np + 1 > pwk::mxp)
-    pwk::genstk_full(" **** Nipwxs: overflow of Genstk common",
-                     " during lithium break-up !!! **** ");
-  const int k = ++genstk.np;
-  if (q1 > 0)
-    pwk::genstk_set(igsec, k, light, pwk::kinetic(q1, m1), q1, qx / q1, qy / q1, qz / q1, wgout);
-  else
-    pwk::genstk_set(igsec, k, light, 0, 0, nx, ny, nz, wgout);
-  bst.lab(umo - e1s, -pst * nx, -pst * ny, -pst * nz, qx, qy, qz);
-  const double q2 = std::sqrt(qx * qx + qy * qy + qz * qz);
+  a.e = bst.lab(e1s, pst * nx, pst * ny, pst * nz, a.px, a.py, a.pz);
+  a.nx = nx;
+  a.ny = ny;
+  a.nz = nz;
+  b.e = bst.lab(umo - e1s, -pst * nx, -pst * ny, -pst * nz, b.px, b.py, b.pz);
+  b.nx = -nx;
+  b.ny = -ny;
+  b.nz = -nz;
+  return true;
+}
+
+// An alpha of lab momentum q onto the heavy-fragment record, of weight wgout.
+void alpha_to_fheavy(const Product& q, double wgout) {
   Fheavy& h = fheavy;
   if (h.npheav >= dimpar::mxheav) flabrt("NIPWXS", "FHEAVY FULL");
+  const double p = std::sqrt(q.px * q.px + q.py * q.py + q.pz * q.pz);
   const int n = ++h.npheav;
   h.kheavy(n) = 6;
   h.infhea(n) = 0;
-  h.tkheav(n) = pwk::kinetic(q2, m2);
-  h.pheavy(n) = q2;
-  if (q2 > 0) {
-    h.cxheav(n) = qx / q2;
-    h.cyheav(n) = qy / q2;
-    h.czheav(n) = qz / q2;
-  } else {
-    h.cxheav(n) = -nx;
-    h.cyheav(n) = -ny;
-    h.czheav(n) = -nz;
-  }
+  h.tkheav(n) = pwk::kinetic(p, paprop.am(-6));
+  h.pheavy(n) = p;
+  h.cxheav(n) = p > 0 ? q.px / p : q.nx;
+  h.cyheav(n) = p > 0 ? q.py / p : q.ny;
+  h.czheav(n) = p > 0 ? q.pz / p : q.nz;
   h.agheav(n) = 0;
   h.wheavy(n) = wgout;
+}
+
+} // namespace
+
+bool residual_breakup(int kpwxs, double wgout, int* igsec) {
+  if (kpwxs < 1 || kpwxs > lwnpwx.nmpwxs) return false;
+  const int za = lwnpwx.iazpwx(kpwxs);
+  int light = 0; // the light product into genstk; 0: a 8Be into fheavy as its two alphas
+  if (za == 30060)
+    light = -3; // 6Li* -> d + alpha
+  else if (za == 30070)
+    light = -4; // 7Li* -> t + alpha
+  else if (za != 60120)
+    return false; // 12C* -> alpha + 8Be, 8Be -> alpha + alpha
+  Resnuc& r = resnuc;
+  if (r.ibres != za % 10000 / 10 || r.icres != za / 10000) return false;
+  const double amalp = paprop.am(-6);
+  int izz0 = 0;
+  const double amfrag =
+      light != 0 ? paprop.am(light) : 8 * pwk::amuc12 + exmsaz(8, 4, true, izz0) / 1000;
+  if (light == 0 && !(amfrag > 2 * amalp)) return false;
+  Product frag, alpha;
+  if (!two_body_breakup(r.eres, r.pxres, r.pyres, r.pzres, amfrag, amalp, frag, alpha))
+    return false;
+  alpha_to_fheavy(alpha, wgout);
+  if (light != 0) {
+    const double q1 = std::sqrt(frag.px * frag.px + frag.py * frag.py + frag.pz * frag.pz);
+    if (genstk.np + 1 > pwk::mxp)
+      pwk::genstk_full(" **** Nipwxs: overflow of Genstk common",
+                       " during the residual's break-up !!! **** ");
+    const int k = ++genstk.np;
+    if (q1 > 0)
+      pwk::genstk_set(igsec, k, light, pwk::kinetic(q1, amfrag), q1, frag.px / q1, frag.py / q1,
+                      frag.pz / q1, wgout);
+    else
+      pwk::genstk_set(igsec, k, light, 0, 0, frag.nx, frag.ny, frag.nz, wgout);
+  } else {
+    Product a1, a2;
+    two_body_breakup(frag.e, frag.px, frag.py, frag.pz, amalp, amalp, a1, a2);
+    alpha_to_fheavy(a1, wgout);
+    alpha_to_fheavy(a2, wgout);
+  }
   r.ibres = r.icres = 0;
   r.ekres = 0;
   r.pxres = r.pyres = r.pzres = 0;

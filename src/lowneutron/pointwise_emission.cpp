@@ -469,7 +469,7 @@ void nipwxs(double& ekneu, double& planeu, double& u, double& v, double& w, doub
     w = g.czr(k);
     --g.np;
   }
-  if (!lithium_breakup(kpwxs, wgout, igsec))
+  if (!residual_breakup(kpwxs, wgout, igsec))
     xxgmma(wgout, igsec, icurlv, static_cast<int>(kstart), -1, -1);
 }
 

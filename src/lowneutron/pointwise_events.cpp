@@ -415,6 +415,9 @@ void evpwxs(int& ig, double& ekneu, double& planeu, double& u, double& v, double
       wcinou = 0;
       return;
     }
+    // A residual that broke up (gone, and not as the de-excited heavy fragment the cascade
+    // makes of it) has no excitation left for the channel's photon table.
+    if (r.ibres == 0 && (fheavy.npheav < 1 || fheavy.kheavy(fheavy.npheav) != 7)) ichgam = 0;
     wate = wnout;
     wninou = 0;
     ig = -1;

@@ -91,9 +91,13 @@ void e6lipw(int& ig, double& ekneu, double& planeu, double& u, double& v, double
 // A lithium-6 or lithium-7 residual (the target of set kpwxs) that inelastic scattering left
 // above its d + alpha (6Li) or t + alpha (7Li) threshold breaks up into the two, isotropically in
 // its rest frame (a model: the evaluations give these levels as neutron emission only): the light
-// particle into genstk, the alpha into fheavy, both of weight wgout, the residual emptied.  False,
-// nothing changed, for any other set or a residual below the threshold (its photons follow).
-bool lithium_breakup(int kpwxs, double wgout, int* igsec);
+// particle into genstk, the alpha into fheavy, both of weight wgout, the residual emptied. A
+// carbon-12 residual above its 8Be + alpha threshold (the nuclear masses' 7.37 MeV) breaks up
+// into an alpha and 8Be, the 8Be into two alphas, each isotropically in its rest frame (a model:
+// the evaluation gives these levels as (n,n')3alpha without the alphas' spectra): the three
+// alphas into fheavy. False, nothing changed, for any other set or a residual below the
+// threshold (its photons follow).
+bool residual_breakup(int kpwxs, double wgout, int* igsec);
 // One collision on any other point-wise nuclide: the channel from the point-wise cross sections
 // and its final state.
 void evpwxs(int& ig, double& ekneu, double& planeu, double& u, double& v, double& w, double& wate,

@@ -259,6 +259,16 @@ void read_angular_laws(int iaziso, int itemp, int s, const std::string& pwxpath)
         "photon (a model)";
     for (int unit : {iounit::lunstd, lunout}) rt::write(unit, "(A)", text);
   }
+  if (iaziso == 60120) {
+    const std::string text =
+        " *** START: " +
+        std::filesystem::path(pwxpath).replace_extension(".pwa").filename().string() +
+        ": a 12C left by inelastic scattering above its 8Be + alpha threshold (7.37 MeV; the "
+        "evaluation's (n,n')3alpha levels, given without the alphas' spectra) breaks up into an "
+        "alpha and 8Be, the 8Be into two alphas, each isotropically in its rest frame, with no "
+        "photon: a model";
+    for (int unit : {iounit::lunstd, lunout}) rt::write(unit, "(A)", text);
+  }
 }
 
 // The photon tables of set s from "<ZA>-<T>.pwg" beside its ".pwx" file pwxpath: a header (ZA,
