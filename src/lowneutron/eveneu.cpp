@@ -92,10 +92,6 @@ int nstor(long k) { return blnkcm.iget(k); }
 double gmstor(long k) { return blnkcm.dget(k); }
 double upper(int g) { return gmstor(lowneu.idxsec + g); }
 
-int sampled_count(double x, double xi) {
-  const double fl = std::floor(x);
-  return static_cast<int>(fl) + (xi < x - fl ? 1 : 0);
-}
 double safe_div(double a, double b) { return b != 0 ? a / b : 0; }
 double max0(double x) { return x > 0 ? x : 0; } // a NaN gives 0
 

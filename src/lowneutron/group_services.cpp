@@ -20,12 +20,6 @@ namespace {
 
 constexpr double kAmu = 0.93149432; // atomic mass unit, GeV
 
-// Multiplicity of mean x: its integer part plus one with the probability of its fraction.
-int sampled_count(double x, double xi) {
-  const double fl = std::floor(x);
-  return static_cast<int>(fl) + (xi < x - fl ? 1 : 0);
-}
-
 } // namespace
 
 void igsttn_above(double ekin) {
@@ -96,6 +90,11 @@ double lnrsnw(int ig, int imat) {
   residual_entries(klnrnc, ig, kazig0, kazig1);
   if (kazig0 + 1 < kazig1 && blnkcm.iget(kazig0 + 1) == -1) return blnkcm.fget(kazig0 + 2);
   return 1;
+}
+
+int sampled_count(double x, double xi) {
+  const double fl = std::floor(x);
+  return static_cast<int>(fl) + (xi < x - fl ? 1 : 0);
 }
 
 void lnrsnc(int ig, int imat, bool& lrsncs, double& wrsnc) {

@@ -70,6 +70,10 @@ double cosine_in_cells(double lo, double hi, const float* cum, const float* mean
 // The group of kinetic energy ekin (GeV) in the loaded library.
 int igsttn_library(double ekin);
 
+// A multiplicity of mean x: its integer part, plus one when the uniform number xi is below its
+// fraction.
+int sampled_count(double x, double xi);
+
 // Residual nucleus and evaporated light particles of a non-elastic reaction of a neutron of
 // group ig on low-energy medium imat, sampled from the medium's residual table into resnuc;
 // lrsncs: a residual or a light particle heavier than a proton was produced.  wrsnc, the

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "lowneutron/group_services.hpp"
 #include "lowneutron/pointwise_kinematics.hpp"
 #include "lowneutron/pointwise_photons.hpp"
 #include "numerics/random.hpp"
@@ -14,12 +15,6 @@
 namespace voran {
 
 namespace {
-
-// A number of mean y: its integer part, plus one with the probability of its fraction.
-int multiplicity(double y) {
-  const double n = std::floor(y);
-  return static_cast<int>(n) + (flrndm() < y - n ? 1 : 0);
-}
 
 void add_photon(double e, double wgout, int* igsec) {
   if (genstk.np + 1 > pwk::mxp)
@@ -78,7 +73,7 @@ bool gmpwxs(int kpwxs, int ich, double ekin, double wgout, int* igsec) {
   const float* r0 = rows + static_cast<long>(lo) * stride;
   const float* r1 = rows + static_cast<long>(hi) * stride;
   for (int l = 1; l <= nl; ++l) {
-    const int n = multiplicity((1 - t) * r0[l] + t * r1[l]);
+    const int n = sampled_count((1 - t) * r0[l] + t * r1[l], flrndm());
     for (int i = 0; i < n; ++i) add_photon(lines[l - 1], wgout, igsec);
   }
   // The continuum: its energies from the quantiles of the rows that have one.
@@ -89,7 +84,7 @@ bool gmpwxs(int kpwxs, int ich, double ekin, double wgout, int* igsec) {
     const float* q0 = r0 + nl + 2;
     const float* q1 = r1 + nl + 2;
     const float* prob = gm.prob[us].data();
-    const int n = multiplicity(yc);
+    const int n = sampled_count(yc, flrndm());
     for (int i = 0; i < n; ++i) {
       // the interval j of the cumulative probabilities that holds u
       const double u = flrndm();
