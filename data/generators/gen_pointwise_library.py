@@ -42,8 +42,9 @@ Content and rules:
   39), 47 continuum (MT91, or MT4 where no level is given), 49 (n,n alpha) (MT22), 53 (n,np)
   (MT28), 56 (n,nd) (MT32), 57 (n,nt) (MT33), 58 (n,n 3He) (MT34), 64..68 (n,p), (n,d), (n,t),
   (n,3He), (n,alpha) (MT103..107, or the sum of their partial levels MT600.. where the lumped
-  one is not given); 3 the sum of channels 7..47 and 1 the sum of every channel written (2, 3,
-  4, 6 and 48..76) on the union of their points.  Every other reaction of the evaluation has no
+  one is not given), and for lithium 51 (n,2n alpha) (MT24), 52 (n,3n alpha) (MT25), 62 (n,2np)
+  (MT41); 3 the sum of channels 7..47 and 1 the sum of every channel written (2, 3, 4, 6 and
+  48..76) on the union of their points.  Every other reaction of the evaluation has no
   final state in the program's point-wise event and is left out; the header names each with
   its largest share of the evaluation's total (the sum of all its partial reactions).
 * Elastic angular block: density coefficients c_l = (2l+1)/2 a_l of the centre-of-mass cosine
@@ -63,7 +64,10 @@ Content and rules:
   2.467 MeV, 7Li's (n,n't)alpha, which the evaluation gives as the levels MT52-82, most of them
   pseudo-levels) are written as levels too: the program emits the neutron at the level's
   two-body energy and breaks the rest up into the two particles in place of the block's photons
-  (a model, said at START).
+  (a model, said at START).  The levels the evaluation makes break up (QM, the Q value of the
+  products it gives, not the target's 0: 7Li's MT52-82) are marked so in the block (first
+  branching word -2, which the cascade reads as a decay to the ground state); 6Li's 3.563 MeV
+  level (MT52, whose products MF6 gives as the neutron and 6Li) is not, and decays by its photon.
   The program's continuum leaves the nucleus at least at the block's last row: where the
   evaluation's continuum (MT91) starts below its highest level (C-12, O-16, Na-23), the block
   gets one row more after the levels, at the continuum's start (MT91's -QI), marked to decay to
@@ -135,7 +139,12 @@ Content and rules:
   without angles, frame) and one record per energy of 1 + (NQUANT + 1) + NBAND*nl reals (energy
   GeV, the quantiles GeV, the bands' coefficients).  Without the file the program emits the
   level neutrons isotropically and the continuum neutrons from the block's moments, uniformly in
-  the cosines their energy allows.
+  the cosines their energy allows.  The channels of more than two particles (51, 52, 62) get
+  their neutrons' spectrum the same way, from MF6 (6Li's (n,2np): its N-body phase space, LAW 6,
+  in the centre of mass, as the library takes it) or MF5 (7Li's (n,2n alpha), (n,3n alpha),
+  laboratory; their MF4 angles not read: isotropic); the program emits the neutrons one after the
+  other from it and breaks the rest up into the charged particle and the light residual (a model:
+  the evaluations give these no spectrum of their own, or only the phase space).
 * The set's energy range (its second record) is 1e-14 GeV to TOP = 20 MeV, the whole range of
   the evaluations and of the low-energy neutron transport.  Above a few MeV the direct,
   forward-peaked inelastic scattering and the pre-equilibrium emission rule the penetration of
@@ -191,7 +200,11 @@ DESCRIPTOR = 30000133
 SIMPLE = {2: (2,), 4: (16,), 6: (102,), 49: (22,), 53: (28,), 56: (32,), 57: (33,), 58: (34,),
           64: (103,) + tuple(range(600, 650)), 65: (104,) + tuple(range(650, 700)),
           66: (105,) + tuple(range(700, 750)), 67: (106,) + tuple(range(750, 800)),
-          68: (107,) + tuple(range(800, 850))}
+          68: (107,) + tuple(range(800, 850)), 51: (24,), 52: (25,), 62: (41,)}
+# channels of more than two particles -> their reaction: (n,2n alpha), (n,3n alpha), (n,2np);
+# the .pwa gives their neutrons' spectrum (no block of the .pwx: its eight are fixed)
+MULTI = {51: 24, 52: 25, 62: 41}
+MULTI_ELEMENTS = (3,)  # the elements whose files have them (lithium); left out of the others
 # file order of the eight secondary-energy blocks and the channel each belongs to
 EMISSION = [47, 53, 49, 56, 57, 58, 4, 48]
 # one-particle channels -> the lumped reaction and the particle (ZA) whose spectrum the .pwa
@@ -207,6 +220,11 @@ MASS_MEV = {1001: 938.27208816, 1002: 1875.61294257, 1003: 2808.92113298, 2003: 
 MN_MEV = process.MN_EV * 1e-6
 NEXC = 64  # incident energies of a one-particle channel's mean-excitation rows (equal ratios)
 EXC_STEP = 0.25e6  # eV: and a row every 0.25 MeV from 1 MeV up, where the excitation varies
+# a level row's first branching word BREAKUP: the evaluation makes the level break up (the
+# program's break-up model), marked for the elements of BREAKUP_MARKED; the cascade reads it as a
+# decay to the ground state where the break-up cannot happen
+BREAKUP = -2.0
+BREAKUP_MARKED = (3,)
 LAB, CM, MODEL = 1, 2, 3  # the frame of a continuum law (MODEL: centre of mass, two-body rows)
 
 
@@ -359,6 +377,8 @@ def cross_sections(ev, path, info):
     total_all = sum(sig.values())
     used, out = set(), {}
     for ch, mts in SIMPLE.items():
+        if ch in MULTI and getattr(ev, "z", 0) not in MULTI_ELEMENTS:
+            continue
         have = [mt for mt in mts if mt in sig]
         if have:
             t = channel_table(e, sum(sig[mt] for mt in have))
@@ -819,6 +839,14 @@ def continuum_blocks(ev, xs, cont, info):
             none.append(ch)
             continue
         blocks.append((ch, got[0], got[1], got[2]))
+    for ch, mt in MULTI.items():
+        if ch not in xs:
+            continue
+        got = continuum_rows(multi_spectrum(ev, mt))
+        if got is None:
+            none.append(ch)
+            continue
+        blocks.append((ch, got[0], got[1], got[2]))
     info.append("continuum spectra and angular laws (file .pwa): channels %s, %d quantiles of "
                 "the secondary energy, %d bands of angular laws%s%s" % (
                     " ".join(str(b[0]) for b in blocks) or "none", NQUANT, NBAND,
@@ -830,12 +858,15 @@ def continuum_blocks(ev, xs, cont, info):
     return sorted(blocks)
 
 
-def level_table(energies, branches):
-    """Triangular rows: energy (GeV), cumulative branchings to the lower levels."""
+def level_table(energies, branches, unbound=()):
+    """Triangular rows: energy (GeV), cumulative branchings to the lower levels; a level of
+    unbound (row numbers) marked BREAKUP in its first branching word."""
     words = []
     for j, (en, br) in enumerate(zip(energies, branches), start=1):
         row = [en * 1e-3]
-        if j > 1:
+        if j > 1 and j in unbound:
+            row += [BREAKUP] + [0.0] * (j - 2)
+        elif j > 1:
             tot = sum(br[:j - 1])
             if tot <= 0:
                 row += [-1.0] + [0.0] * (j - 2)
@@ -862,7 +893,7 @@ def ripl_branches(levels, chosen):
     return out
 
 
-def inelastic_block(qs, ripl, ex_cont, info):
+def inelastic_block(qs, ripl, ex_cont, info, breaks=()):
     lv = ripl["levels"] if ripl else []
     chosen = [1]
     k = 1
@@ -892,7 +923,12 @@ def inelastic_block(qs, ripl, ex_cont, info):
         info.append("the continuum starts at %.4f MeV, below %d of the levels: a last row at that "
                     "excitation for it, marked to decay to the ground state"
                     % (ex_cont, sum(1 for q in qs if q > ex_cont)))
-    return len(energies), level_table(energies, br)
+    unbound = [j + 2 for j, b in enumerate(breaks) if b]
+    if unbound:
+        info.append("levels the evaluation gives as breaking up (their products not the target "
+                    "nucleus: QM %s 0), marked so (first branching word %g): %d of %d" % (
+                        "!=", BREAKUP, len(unbound), len(qs)))
+    return len(energies), level_table(energies, br, unbound)
 
 
 def capture_photons(ev):
@@ -1058,6 +1094,23 @@ def neutron_spectrum(ev, mt):
     return None
 
 
+def multi_spectrum(ev, mt):
+    """The neutrons' spectrum of the reaction mt of more than two particles: MF6 (with its
+    N-body phase space, LAW 6, in the centre of mass, as the library takes it), else MF5; None
+    without one."""
+    if ev.has(6, mt):
+        for p in ev.products(mt):
+            if p.zap == 1 and p.spectrum is not None:
+                return p.spectrum
+            if p.zap == 1 and p.phase is not None:
+                q = ev.mf3(mt).c2
+                thr = max(-q * (ev.awr + 1.0) / ev.awr, 1e-5)
+                return distributions.phase_space(ev.awr, q, p.phase[0], p.phase[1], thr)
+    if ev.has(5, mt):
+        return ev.spectrum(mt)
+    return None
+
+
 def emission_block(ev, mts):
     for mt in mts:
         sp = neutron_spectrum(ev, mt)
@@ -1180,7 +1233,11 @@ def work(task):
     xs, qs, cont, left, ex_cont, levels_mt, (g, nuc) = cross_sections(ev, path, info)
     ripl = ripl_levels.read_levels([z])
     nl, elastic = elastic_block(ev, info)
-    ninel, inel = inelastic_block(qs, ripl.get((a, z)), ex_cont, info)
+    # Lithium's levels that the evaluation makes break up (QM, the Q of what it gives as the
+    # products, is not that of the target nucleus, 0): 7Li's (n,n't)alpha levels; 6Li's 3.563 MeV
+    # level (its products the 6Li, MF6) decays by its photon
+    breaks = [ev.mf3(mt).c1 != 0 for mt in levels_mt] if z in BREAKUP_MARKED else []
+    ninel, inel = inelastic_block(qs, ripl.get((a, z)), ex_cont, info, breaks)
     ncap, cap = capture_block(ev, ripl.get((a + 1, z)), info) if 6 in xs else (0, [])
     za = z * 10000 + a * 10
     name = "%d-%03d.pwx" % (za, TEMPERATURE)

@@ -385,7 +385,7 @@ void alpha_to_fheavy(const Product& q, double wgout) {
 
 } // namespace
 
-bool residual_breakup(int kpwxs, double wgout, int* igsec) {
+bool residual_breakup(int kpwxs, double wgout, int* igsec, bool unbound) {
   if (kpwxs < 1 || kpwxs > lwnpwx.nmpwxs) return false;
   const int za = lwnpwx.iazpwx(kpwxs);
   int light = 0; // the light product into genstk; 0: a 8Be into fheavy as its two alphas
@@ -395,6 +395,9 @@ bool residual_breakup(int kpwxs, double wgout, int* igsec) {
     light = -4; // 7Li* -> t + alpha
   else if (za != 60120)
     return false; // 12C* -> alpha + 8Be, 8Be -> alpha + alpha
+  // Lithium's levels break up where the evaluation says so (6Li's 3.563 MeV level, above the
+  // d + alpha threshold, decays by its photon).
+  if (light != 0 && !unbound) return false;
   Resnuc& r = resnuc;
   if (r.ibres != za % 10000 / 10 || r.icres != za / 10000) return false;
   const double amalp = paprop.am(-6);

@@ -258,9 +258,13 @@ void pointwise_elements_load() {
       const std::string line =
           " *** START: " + title + ": point-wise " + sets_of +
           " (the built-in Li-6 set serves the medium LITHIU-6 alone); a 6Li or 7Li left by "
-          "inelastic scattering above its d + alpha or t + alpha threshold (7Li's (n,n't)alpha, "
-          "which the evaluation gives as break-up levels) breaks up into the two isotropically, "
-          "the neutron at the level's two-body energy: a model";
+          "inelastic scattering above its d + alpha or t + alpha threshold in a level the "
+          "evaluation gives as breaking up (7Li's (n,n't)alpha levels; 6Li's 3.563 MeV level "
+          "decays by its photon) breaks up into the two isotropically, the neutron at the "
+          "level's two-body energy; in 7Li's (n,2n alpha)d and (n,3n alpha)p and 6Li's "
+          "(n,2np)alpha the neutrons come one after the other from the evaluation's spectrum of "
+          "the reaction and the rest breaks up into the charged particle and the light residual "
+          "isotropically: models";
       for (int unit : {iounit::lunstd, lunout}) rt::write(unit, "(A)", line);
     }
   }

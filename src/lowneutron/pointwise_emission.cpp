@@ -42,6 +42,12 @@ double siggtt(long k) { return blnkcm.fget(k); }
 // Energy of level n of the table after pool word kstart.
 double level_energy(long kstart, int n) { return siggtt(kstart + isotop.nsum1n(n - 1) + 1); }
 
+// True when level n of the table after pool word kstart is marked as breaking up: its first
+// branching word is below -1.5 (-1 marks a decay to the ground state).
+bool level_marked_unbound(long kstart, int n) {
+  return siggtt(kstart + isotop.nsum1n(n - 1) + 2) < -1.5;
+}
+
 // Two-body emission of mass am from the system in resnuc leaving mass amr, in the direction
 // (nx, ny, nz) of the system's rest frame: the particle's lab momentum (qx, qy, qz), the rest in
 // resnuc.
@@ -469,7 +475,9 @@ void nipwxs(double& ekneu, double& planeu, double& u, double& v, double& w, doub
     w = g.czr(k);
     --g.np;
   }
-  if (!residual_breakup(kpwxs, wgout, igsec))
+  // A level the set marks (first branching word below -1.5) breaks up, as the evaluation says.
+  const bool unbound = kstart >= 1 && icurlv >= 2 && level_marked_unbound(kstart, icurlv);
+  if (!residual_breakup(kpwxs, wgout, igsec, unbound))
     xxgmma(wgout, igsec, icurlv, static_cast<int>(kstart), -1, -1);
 }
 
@@ -641,6 +649,109 @@ void yzpwxs(double& ekproj, double& pproj, double& u, double& v, double& w, int 
     xypwxs(ek2, p2, u2, v2, w2, idin, idout2, wn2, wgout, igsec, false, kpwxs);
   }
   if (levtin) wnout = 0;
+}
+
+void mlpwxs(double& ekproj, double& pproj, double& u, double& v, double& w, double wnout,
+            int* igsec, int kpwxs, int irslct, int& nneut) {
+  Genstk& g = genstk;
+  Resnuc& r = resnuc;
+  Cmblnc& c = cmblnc;
+  const double amn = paprop.am(8);
+  // The listed particles: the neutrons, then one charged particle.
+  nneut = 0;
+  int kch = 0;
+  for (int j = 1; j <= 4; ++j) {
+    const int kp = lwnpwx.kscpwx(j, irslct);
+    if (kp == 8)
+      ++nneut;
+    else if (kp != 0 && kch == 0)
+      kch = kp;
+    else if (kp != 0)
+      flabrt("MLPWXS", "MORE THAN ONE CHARGED PARTICLE");
+  }
+  if (nneut < 1 || kch == 0) flabrt("MLPWXS", "CHANNEL WITHOUT NEUTRONS AND A CHARGED PARTICLE");
+  // The residual as the light particle it is (its mass that of the particle), else a nucleus.
+  int kres = 0;
+  if (r.ibres == 1 && r.icres == 1)
+    kres = 1;
+  else if (r.ibres == 2 && r.icres == 1)
+    kres = -3;
+  else if (r.ibres == 3 && r.icres == 1)
+    kres = -4;
+  else if (r.ibres == 3 && r.icres == 2)
+    kres = -5;
+  else if (r.ibres == 4 && r.icres == 2)
+    kres = -6;
+  const double amres = kres != 0 ? paprop.am(kres) : r.amnres;
+  const double amch = paprop.am(kch);
+  if (g.np + nneut + 1 > pwk::mxp)
+    pwk::genstk_full(" **** Mlpwxs: overflow of Genstk common",
+                     " during neutron generation !!! **** ");
+  ContinuumRow row;
+  continuum_row(kpwxs, irslct, ekproj, row);
+  const SystemTotals whole(c);
+  const int k1 = g.np + 1;
+  for (int i = 1; i <= nneut; ++i) {
+    // What is still to come: the other neutrons, the charged particle and the residual.
+    const double amin = (nneut - i) * amn + amch + amres;
+    double qx = 0, qy = 0, qz = 0, t = 0, amr = amin;
+    int ierr = 1;
+    for (int tries = 0; row.found() && tries < kPairDraws && ierr != 0; ++tries) {
+      double law[Pwxang::kMaxLegCont + 1];
+      int nlaw = 0;
+      amr = amin;
+      continuum_draw(row, t, nlaw, law);
+      row_emission(row, t, amn, qx, qy, qz, amr, ierr, nlaw, law);
+    }
+    if (ierr != 0) {
+      // No spectrum, or none of its energies fits (near the threshold): two-body, leaving the
+      // rest a uniform share of the energy above its lightest mass.
+      r.eres = c.ettot;
+      r.pxres = c.pxttot;
+      r.pyres = c.pyttot;
+      r.pzres = c.pzttot;
+      r.ptres = c.pttot;
+      const double excess = c.umoini - amn - amin;
+      if (!(excess >= 0)) flabrt("MLPWXS", "REACTION BELOW ITS THRESHOLD");
+      amr = amin + flrndm() * excess;
+      two_body(amn, amr, qx, qy, qz);
+      t = pwk::kinetic(std::sqrt(qx * qx + qy * qy + qz * qz), amn);
+    }
+    store(++g.np, 8, t, qx, qy, qz, wnout, igsec);
+    // The rest, of mass amr, emits what follows.
+    c.ettot = r.eres;
+    c.pxttot = r.pxres;
+    c.pyttot = r.pyres;
+    c.pzttot = r.pzres;
+    c.pttot = std::sqrt(r.pxres * r.pxres + r.pyres * r.pyres + r.pzres * r.pzres);
+    c.umoini = amr;
+  }
+  whole.restore(c);
+  // The rest breaks up into the charged particle and the residual.
+  double qx, qy, qz;
+  two_body(amch, amres, qx, qy, qz);
+  store(++g.np, kch, pwk::kinetic(std::sqrt(qx * qx + qy * qy + qz * qz), amch), qx, qy, qz, wnout,
+        igsec);
+  if (kres != 0) {
+    store(++g.np, kres, pwk::kinetic(r.ptres, amres), r.pxres, r.pyres, r.pzres, wnout, igsec);
+    r.ibres = r.icres = 0;
+    r.ekres = 0;
+    r.pxres = r.pyres = r.pzres = 0;
+    r.ptres = r.ptres2 = 0;
+  } else {
+    xxgmma(wnout, igsec, 1, -1, -1, -1);
+  }
+  // The first neutron goes on as the projectile; the last product takes its place in genstk.
+  ekproj = g.tki(k1);
+  pproj = g.plr(k1);
+  u = g.cxr(k1);
+  v = g.cyr(k1);
+  w = g.czr(k1);
+  if (g.np > k1) {
+    pwk::genstk_set(igsec, k1, g.kpart(g.np), g.tki(g.np), g.plr(g.np), g.cxr(g.np), g.cyr(g.np),
+                    g.czr(g.np), g.wei(g.np));
+  }
+  --g.np;
 }
 
 } // namespace voran

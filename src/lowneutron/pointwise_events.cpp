@@ -451,6 +451,22 @@ void evpwxs(int& ig, double& ekneu, double& planeu, double& u, double& v, double
     wninou = id2 == 8 ? wnout : 0;
     ig = -1;
     lcnene = wnout > 1e-30;
+  } else if (ich == kpw2na || ich == kpw3na || ich == kpw2np) {
+    // More than two particles: the residual is what the listed ones leave.
+    int ib = paprop.ibarch(8) + ia, ic = paprop.ichrge(8) + iz;
+    for (int j = 1; j <= 4; ++j) {
+      const int kp = lwnpwx.kscpwx(j, ich);
+      if (kp == 0) continue;
+      ib -= paprop.ibarch(kp);
+      ic -= paprop.ichrge(kp);
+    }
+    whole_system(ib, ic);
+    int nneut = 0;
+    mlpwxs(ekneu, planeu, u, v, w, wate, igsec, kpwxs, ich, nneut);
+    // The neutron balance counts every neutron made beyond the incident one.
+    wninou = (nneut - 1) * wate;
+    ig = -1;
+    lcnene = true;
   }
   // Other channels have no final state here: the charge check below stops the run.
   // The evaluation's photons of the channel, then the light nuclei of the final state counted.

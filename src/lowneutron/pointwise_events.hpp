@@ -89,15 +89,29 @@ void e6lipw(int& ig, double& ekneu, double& planeu, double& u, double& v, double
             double& tkrnie, double& tkedpa, bool& lfsslw, bool& lrsncs, bool& lexplc, bool& lcnene,
             int kpwxs);
 // A lithium-6 or lithium-7 residual (the target of set kpwxs) that inelastic scattering left
-// above its d + alpha (6Li) or t + alpha (7Li) threshold breaks up into the two, isotropically in
-// its rest frame (a model: the evaluations give these levels as neutron emission only): the light
-// particle into genstk, the alpha into fheavy, both of weight wgout, the residual emptied. A
+// above its d + alpha (6Li) or t + alpha (7Li) threshold in a level the set marks as breaking up
+// (unbound: the evaluation gives the level's products as the two, not the nucleus) breaks up into
+// the two, isotropically in its rest frame (a model: the evaluations give these levels as neutron
+// emission only): the light particle into genstk, the alpha into fheavy, both of weight wgout,
+// the residual emptied. A
 // carbon-12 residual above its 8Be + alpha threshold (the nuclear masses' 7.37 MeV) breaks up
 // into an alpha and 8Be, the 8Be into two alphas, each isotropically in its rest frame (a model:
 // the evaluation gives these levels as (n,n')3alpha without the alphas' spectra): the three
 // alphas into fheavy. False, nothing changed, for any other set or a residual below the
 // threshold (its photons follow).
-bool residual_breakup(int kpwxs, double wgout, int* igsec);
+bool residual_breakup(int kpwxs, double wgout, int* igsec, bool unbound);
+// Emission of a point-wise channel irslct of more than two particles ((n,2n alpha), (n,3n alpha),
+// (n,2np)) from the system prepared in cmblnc and resnuc (the residual what the listed particles
+// leave): its neutrons one after the other, each drawn from the evaluation's spectrum of the
+// reaction's neutrons (the channel's continuum row of set kpwxs) in the frame of the system still
+// to emit, which must stay at least as heavy as what is to come; then that system breaks up into
+// its charged particle and the residual, isotropically in its rest frame (a model: the
+// evaluations give the charged particles no spectrum of their own, or an N-body phase space).
+// The first neutron replaces the projectile (ekproj, pproj, u, v, w); the others and the charged
+// products go to genstk with weight wnout (a heavy residual to fheavy in its ground state);
+// nneut returns the number of neutrons.
+void mlpwxs(double& ekproj, double& pproj, double& u, double& v, double& w, double wnout,
+            int* igsec, int kpwxs, int irslct, int& nneut);
 // One collision on any other point-wise nuclide: the channel from the point-wise cross sections
 // and its final state.
 void evpwxs(int& ig, double& ekneu, double& planeu, double& u, double& v, double& w, double& wate,

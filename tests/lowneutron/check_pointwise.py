@@ -40,7 +40,14 @@ whose neutron the evaluation emits with angles and none else, every band's densi
 -TOL_LAW_DENSITY, and the emission's mean cosine (the bands' 2 c_1 / 3, each 1/NBAND of the
 neutrons) against the evaluation's energy-integrated mean cosine computed here from its MF6
 LAW 1 records (Legendre or Kalbach-Mann; the processed files' laws through the library's
-reader) within TOL_CONT_MEAN, at least for MEANS_REQUIRED.
+reader) within TOL_CONT_MEAN, at least for MEANS_REQUIRED.  Lithium's channels of more than two
+particles (MULTI): a neutron spectrum exactly where the evaluation gives one, its quantiles at
+the evaluation's cumulative probabilities.  Lithium's light nuclei: the production of 1H, 2H,
+3H and 4He of the files' channels (the nuclei each channel makes in the program, its listed
+particles, its light residual, a level marked as breaking up its two products, times its cross
+section) against the evaluation's own production (Li-7: MT203-207, the alphas of its capture's
+8Li decay left out; Li-6: its reactions' MF6 yields of them), integrated over each band of
+GAS_BANDS, within TOL_GAS.
 usage: check_pointwise.py <source dir> <data dir>
 """
 
@@ -264,7 +271,7 @@ FILES = [((3, 6), "ENDF/B-VIII.1"), ((3, 7), "ENDF/B-VIII.1"), ((6, 12), "ENDF/B
          ((28, 60), "MODEL CALCULATION"), ((28, 61), "ENDF/B-VIII.1"), ((28, 62), "ENDF/B-VIII.1"),
          ((28, 64), "ENDF/B-VIII.1")]
 # channels the point-wise event gives a final state (1 and 3 are sums)
-FINAL = {1, 2, 3, 4, 6} | set(range(7, 48)) | {49, 53, 56, 57, 58} | set(range(64, 69))
+FINAL = {1, 2, 3, 4, 6} | set(range(7, 48)) | {49, 51, 52, 53, 56, 57, 58, 62} | set(range(64, 69))
 LEVELS = range(7, 48)
 TOL_SUM = 1e-5  # channel sums, relative (single precision)
 TOL_DENSITY = 1e-4  # lowest elastic density allowed, of the isotropic 1/2
@@ -476,6 +483,8 @@ CHARGED = {64: (103, 1001), 65: (104, 1002), 66: (105, 1003), 67: (106, 2003), 6
 # two-particle channels whose charged particle may have a spectrum (as channel SECOND + channel)
 PAIRED = {49: (22, 2004), 53: (28, 1001), 56: (32, 1002), 57: (33, 1003), 58: (34, 2003)}
 SECOND = 100
+# channels of more than two particles -> their reaction: (n,2n alpha), (n,3n alpha), (n,2np)
+MULTI = {51: 24, 52: 25, 62: 41}
 LAB, CM, MODEL = 1, 2, 3  # the frames of a continuum law (MODEL: two-body rows, centre of mass)
 NBAND = 8  # bands of the secondary energy of a continuum law
 NQUANT = 32  # quantiles of a continuum's secondary energy
@@ -705,7 +714,7 @@ def check_laws(key, s, ev, path):
           "%s: level channels 7..46 increasing: %s" % (tag, chans))
     cchans = [ch for ch, _, _, _ in conts]
     check(len(set(cchans)) == len(cchans) and set(cchans) <= set(LAW_CHANNELS) | set(CHARGED) |
-          {SECOND + c for c in PAIRED}, "%s: continuum channels %s" % (tag, cchans))
+          {SECOND + c for c in PAIRED} | set(MULTI), "%s: continuum channels %s" % (tag, cchans))
     for ch in chans + cchans:
         c = ch - SECOND if ch > SECOND else ch
         check(c in xs and np.any(xs[c][:, 1] > 0),
@@ -790,6 +799,22 @@ def check_laws(key, s, ev, path):
             tmax = np.maximum((w * w + mx * mx - mr * mr) / (2 * w) - mx, 0.0) * 1e-3
             check(np.all(quant[:, 0] <= tmax * (1 + 1e-5) + 1e-12), "%s channel %d: a two-body "
                   "energy above the ground state's" % (tag, ch))
+    # the channels of more than two particles: their neutrons' spectrum exactly where the
+    # evaluation gives one (MF6, its N-body phase space, or MF5), no angular law, the quantiles at
+    # its cumulative probabilities
+    for ch in [c for c in MULTI if c in xs]:
+        sp = continuum_spectrum(ev, ch)
+        inf = [(nl, rows) for c, nl, rows in conts if c == ch]
+        check((sp is not None) == bool(inf), "%s channel %d: %s neutron spectrum in the evaluation,"
+              " %s in the file" % (tag, ch, "a" if sp is not None else "no",
+                                   "one" if inf else "none"))
+        for nl, rows in inf:
+            check(nl == 0, "%s channel %d: an angular law the evaluation does not give" % (tag, ch))
+            quant = rows[:, 1:2 + NQUANT]
+            check(np.all(np.diff(quant, axis=1) >= 0) and np.all(quant[:, 0] >= 0),
+                  "%s channel %d: quantiles increasing" % (tag, ch))
+            if sp is not None:
+                check_quantiles(tag, ch, ev, rows[:, 0], quant)
     emission = dict(zip((47, 53, 49, 56, 57, 58, 4, 48), s["emission"]))
     have = {ch: (nl, rows) for ch, nl, rows in conts}
     for ch in [c for c in LAW_CHANNELS if c in xs]:
@@ -861,12 +886,19 @@ def continuum_spectrum(ev, ch):
             if sp:
                 return sp[0]
         return None
-    mts = {47: (91, 4), 53: (28,), 49: (22,), 56: (32,), 57: (33,), 58: (34,), 4: (16,)}[ch]
+    mts = {47: (91, 4), 53: (28,), 49: (22,), 56: (32,), 57: (33,), 58: (34,), 4: (16,),
+           **{c: (mt,) for c, mt in MULTI.items()}}[ch]
     for mt in mts:
         if ev.has(6, mt):
             sp = [p.spectrum for p in ev.products(mt) if p.zap == 1 and p.spectrum is not None]
             if sp:
                 return sp[0]
+            ps = [p.phase for p in ev.products(mt) if p.zap == 1 and p.phase is not None]
+            if ps and ch in MULTI:
+                # the N-body phase space (MF6 LAW 6) as the library takes it
+                q = ev.mf3(mt).c2
+                return distributions.phase_space(ev.awr, q, ps[0][0], ps[0][1],
+                                                 max(-q * (ev.awr + 1.0) / ev.awr, 1e-5))
         if ev.has(5, mt):
             return ev.spectrum(mt)
     return None
@@ -999,6 +1031,114 @@ def check_nodes(tag, s, ev, text):
     return float(dev[k])
 
 
+# The light nuclei (ZA 1001 1H, 1002 2H, 1003 3H, 2003 3He, 2004 4He) that a point-wise channel
+# makes in the program: the particles it lists (1 a neutron) and its residual where that is one
+# of them; a level channel none (the residual is the target), or, where the level is marked as
+# breaking up, lithium's two products (6Li d + alpha, 7Li t + alpha).
+LIGHT = (1001, 1002, 1003, 2003, 2004)
+LISTED = {4: (1, 1), 49: (1, 2004), 51: (1, 1, 2004), 52: (1, 1, 1, 2004), 53: (1, 1001),
+          56: (1, 1002), 57: (1, 1003), 58: (1, 2003), 62: (1, 1, 1001), 64: (1001,), 65: (1002,),
+          66: (1003,), 67: (2003,), 68: (2004,)}
+BREAKUP_PRODUCTS = {30060: (1002, 2004), 30070: (1003, 2004)}
+# the light-nucleus production against the evaluation's, per band of incident energy
+GAS_BANDS = np.geomspace(1e-5, 2e7, 31)
+TOL_GAS = 5e-3
+
+
+def file_production(s):
+    """{ZA: (energies eV, production b)} of the light nuclei the set's channels make."""
+    za = s["za"]
+    z, a = za // 10000, (za % 10000) // 10
+    target = z * 1000 + a
+    parts = {}
+    for ch, tab in s["xs"].items():
+        made = ()
+        if ch in LISTED:
+            rest = target + 1 - sum(LISTED[ch])
+            made = tuple(p for p in LISTED[ch] if p != 1) + ((rest,) if rest in LIGHT else ())
+        elif 7 <= ch <= 46:
+            rows = s["inelastic"]
+            j = ch - 5
+            if za in BREAKUP_PRODUCTS and j <= len(rows) and rows[j - 1][1] < -1.5:
+                made = BREAKUP_PRODUCTS[za]
+        for p in made:
+            parts.setdefault(p, []).append((tab[:, 0] * 1e9, tab[:, 1]))
+    out = {}
+    for p, tabs in parts.items():
+        e = np.unique(np.concatenate([t[0] for t in tabs]))
+        out[p] = (e, sum(np.interp(e, t[0], t[1], left=0.0, right=0.0) for t in tabs))
+    return out
+
+
+def evaluation_production(ev, za):
+    """{ZA: (energies eV, production b)} of the evaluation: MT203-207 where it gives them (the
+    alphas of 7Li's capture, through 8Li's decay, left out), else the sum over its reactions of
+    their MF6 yields of the light nuclei times their cross sections."""
+    def dense(t):
+        # the table under its own interpolation laws, on its points and a fine grid
+        x = np.unique(np.concatenate([np.asarray(t.x, dtype=float), np.geomspace(1e-5, 2e7, 4001)]))
+        return x[(x >= t.x[0]) & (x <= t.x[-1])]
+    out = {}
+    for p, mt in zip(LIGHT, (203, 204, 205, 206, 207)):
+        if ev.has(3, mt):
+            t = ev.mf3(mt)
+            x = dense(t)
+            v = np.array(t(x), dtype=float)
+            if p == 2004 and za == 30070 and ev.has(3, 102):
+                v = v - 2.0 * np.array(ev.mf3(102)(x), dtype=float)
+            out[p] = (x, v)
+    if out:
+        return out
+    parts = {}
+    for mt in sorted(m for m in range(4, 200) if ev.has(6, m) and ev.has(3, m)):
+        t = ev.mf3(mt)
+        x = dense(t)
+        for pr in ev.products(mt):
+            if pr.zap in LIGHT:
+                y = np.atleast_1d(pr.yld(x))
+                parts.setdefault(pr.zap, []).append((x, np.array(t(x), dtype=float) * y))
+    for p, tabs in parts.items():
+        e = np.unique(np.concatenate([t[0] for t in tabs]))
+        out[p] = (e, sum(np.interp(e, t[0], t[1], left=0.0, right=0.0) for t in tabs))
+    return out
+
+
+def band_integrals(tab, bands):
+    """The integral of the table (linear between its points, 0 outside) over each band (eV b)."""
+    e, v = tab
+    x = np.unique(np.concatenate([e, bands]))
+    x = x[(x >= bands[0]) & (x <= bands[-1])]
+    y = np.interp(x, e, v, left=0.0, right=0.0)
+    cum = np.concatenate([[0.0], np.cumsum(0.5 * (y[1:] + y[:-1]) * np.diff(x))])
+    c = np.interp(bands, x, cum)
+    return np.diff(c)
+
+
+def check_light_nuclei(key, s, ev):
+    """Lithium's light-nucleus production of the set (sum over its channels of the nuclei each
+    makes times its cross section) against the evaluation's, in each band of GAS_BANDS where
+    either is above 1e-6 of the band's largest, within TOL_GAS."""
+    za = s["za"]
+    tag = "%d-293" % za
+    mine, ref = file_production(s), evaluation_production(ev, za)
+    check(set(ref) <= set(mine) | {p for p, t in ref.items() if not np.any(t[1] > 0)},
+          "%s: light nuclei of the evaluation %s, of the file %s" % (tag, sorted(ref), sorted(mine)))
+    for p in sorted(ref):
+        if p not in mine:
+            continue
+        a, b = band_integrals(mine[p], GAS_BANDS), band_integrals(ref[p], GAS_BANDS)
+        big = max(a.max(), b.max())
+        for lo, hi, x, y in zip(GAS_BANDS[:-1], GAS_BANDS[1:], a, b):
+            if max(x, y) < 1e-6 * big:
+                continue
+            dev = x / y - 1.0 if y > 0 else float("inf")
+            WORST["light nuclei"] = max(WORST.get("light nuclei", 0.0), abs(dev))
+            check(abs(dev) < TOL_GAS, "%s: %d made %.5g eV b in %.4g..%.4g eV, the evaluation %.5g "
+                  "(%+.3g)" % (tag, p, x, lo, hi, y, dev))
+        print("%s: %d made at 14.1 MeV %.4g b, the evaluation %.4g b" % (
+            tag, p, np.interp(14.1e6, *mine[p]), np.interp(14.1e6, *ref[p])))
+
+
 def check_files():
     import check_neuxsc as cn  # noqa: E402  (the library's reader; reads the same two arguments)
     import generate  # noqa: E402
@@ -1025,6 +1165,8 @@ def check_files():
                                 check_nodes("%d-293" % (key[0] * 10000 + key[1] * 10), s, ev,
                                             open(path + ".txt").read()))
             check_laws(key, s, ev, path[:-4] + ".pwa")
+            if key[0] == 3:
+                check_light_nuclei(key, s, ev)
     print("point-wise files: %d; largest deviations from the library's groups: total %.3g, "
           "capture %.3g; elastic mean cosine off the evaluations' by %.3g, lowest density %.3g of "
           "the isotropic one" % (len(on_disk), WORST["total"], WORST["capture"],

@@ -1019,7 +1019,8 @@ TEST_F(PointwiseEvents, LightNucleiAreCountedAtTheReaction) {
       {180400, 2, {0, 0, 0, 0, 0}},  {180400, 64, {1, 0, 0, 0, 0}}, {180400, 68, {0, 0, 0, 0, 1}},
       {180400, 53, {1, 0, 0, 0, 0}}, {30060, 56, {0, 1, 0, 0, 1}},  {180400, 49, {0, 0, 0, 0, 1}},
       {30070, 57, {0, 0, 1, 0, 1}},  {30060, 66, {0, 0, 1, 0, 1}},  {60120, 49, {0, 0, 0, 0, 3}},
-      {40090, 4, {0, 0, 0, 0, 2}},
+      {40090, 4, {0, 0, 0, 0, 2}},   {30070, 51, {0, 1, 0, 0, 1}},  {30070, 52, {1, 0, 0, 0, 1}},
+      {30060, 62, {1, 0, 0, 0, 1}},
   };
   for (const Case& cs : cases) {
     lwnpwx = Lwnpwx{};
@@ -1087,20 +1088,24 @@ TEST_F(PointwiseEvents, HydrogenCountsTheCaptureDeuteronNotTheRecoil) {
 namespace voran {
 namespace {
 
-// A 6Li or 7Li residual excited above its d + alpha or t + alpha threshold breaks up into the two,
-// a 12C residual above its 8Be + alpha threshold into three alphas (through 8Be), closing energy,
-// momentum, charge and baryon number, isotropically in its rest frame; below the threshold, and
-// for any other nuclide, nothing changes (its photons follow).
+// A 6Li or 7Li residual excited above its d + alpha or t + alpha threshold in a level marked as
+// unbound breaks up into the two, a 12C residual above its 8Be + alpha threshold into three
+// alphas (through 8Be), closing energy, momentum, charge and baryon number, isotropically in its
+// rest frame; below the threshold, in a lithium level not marked (6Li's 3.563 MeV level, which
+// decays by its photon), and for any other nuclide, nothing changes (its photons follow).
 TEST_F(PointwiseEvents, ResidualBreaksUpAboveItsThreshold) {
   struct Case {
     int za, light;     // light: the product in genstk, 0 for none
     double excitation; // GeV
+    bool unbound;      // the level marked as breaking up
     bool breaks;
   };
-  const Case cases[] = {
-      {30070, -4, 0.000478, false}, {30070, -4, 0.00463, true},  {30060, -3, 0.002186, true},
-      {30060, -3, 0.0012, false},   {60120, 0, 0.004439, false}, {60120, 0, 0.00736, false},
-      {60120, 0, 0.007654, true},   {60120, 0, 0.009641, true},  {80160, 0, 0.00463, false}};
+  const Case cases[] = {{30070, -4, 0.000478, true, false},  {30070, -4, 0.00463, true, true},
+                        {30070, -4, 0.00463, false, false},  {30060, -3, 0.002186, true, true},
+                        {30060, -3, 0.003563, false, false}, {30060, -3, 0.0012, true, false},
+                        {60120, 0, 0.004439, false, false},  {60120, 0, 0.00736, false, false},
+                        {60120, 0, 0.007654, false, true},   {60120, 0, 0.009641, false, true},
+                        {80160, 0, 0.00463, true, false}};
   const double amalp = paprop.am(-6), ambe8 = nuclear_mass(8, 4);
   for (const Case& c : cases) {
     lwnpwx.nmpwxs = 1;
@@ -1123,7 +1128,7 @@ TEST_F(PointwiseEvents, ResidualBreaksUpAboveItsThreshold) {
       resnuc.ptres = pt;
       resnuc.eres = std::sqrt(m * m + pt * pt);
       const double e0 = resnuc.eres;
-      const bool broke = residual_breakup(1, 0.5, igsec.data());
+      const bool broke = residual_breakup(1, 0.5, igsec.data(), c.unbound);
       ASSERT_EQ(broke, c.breaks) << c.za << " at " << c.excitation;
       if (!broke) {
         EXPECT_EQ(genstk.np, 0);
@@ -1184,6 +1189,86 @@ TEST_F(PointwiseEvents, ResidualBreaksUpAboveItsThreshold) {
                 (std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]) * pt);
     }
     if (c.breaks) EXPECT_NEAR(cosine / n, 0, 4 * std::sqrt(1.0 / 3 / n)) << c.za;
+  }
+}
+
+// The installed lithium files at 14.1 and 20 MeV: every event closes energy, momentum, charge
+// and baryon number; the reactions of more than two particles, 7Li (n,2n alpha) d, (n,3n alpha) p
+// and 6Li (n,2np) alpha, told by their products (2 or 3 neutrons, the charged particle and the
+// light residual), come at their shares of the sets' cross sections (4 standard errors) and count
+// their extra neutrons in the balance.
+TEST_F(PointwiseEvents, LithiumChannelsOfManyParticlesCloseAtTheirShares) {
+  const std::filesystem::path dir(default_install_dir());
+  const std::vector<int> codes = test::pointwise_codes_in(dir);
+  if (std::find(codes.begin(), codes.end(), 30070) == codes.end())
+    GTEST_SKIP() << "no installed lithium files in " << dir;
+  test::Saved<Addrcm> keep{addrcm};
+  fheavy.amnhea(6) = paprop.am(-6);
+  struct Case {
+    int za, channel, neutrons, charged, residual; // the products that tell the reaction
+  };
+  const Case cases[] = {
+      {30070, kpw2na, 2, -6, -3}, {30070, kpw3na, 3, -6, 1}, {30060, kpw2np, 2, 1, -6}};
+  const long start = 20000;
+  for (const int za : {30060, 30070}) {
+    lwnpwx = Lwnpwx{};
+    pwxang = Pwxang{};
+    addrcm.kblnkl = start;
+    int kpwxs = 0;
+    pwxsrd(za, 296, 1, kpwxs);
+    ASSERT_GT(kpwxs, 0) << za;
+    // (the photons of the photon tables close on average only: the level tables' are used)
+    test::fresh(pwxgam);
+    medium(kpwxs / 1000, 0);
+    const int z = za / 10000, a = (za % 10000) / 10;
+    for (const double e : {0.0141, 0.02}) {
+      PwxSigma sig;
+      sgpwxs(e, kpwxs / 1000, sig, kpwxel, mxrpwx);
+      double total = 0;
+      for (int ir = kpwxel; ir <= mxrpwx; ++ir)
+        if (ir <= kpwxcp || ir >= kpwx3n) total += sig(ir);
+      const int n = 40000;
+      int seen[3] = {0, 0, 0};
+      for (int i = 0; i < n; ++i) {
+        Collision c(e, 0.6, 0, 0.8);
+        collide(c);
+        ASSERT_TRUE(c.lcnint);
+        const auto [q, b] = charge_and_baryons(c);
+        ASSERT_EQ(q, z) << za << " at " << e;
+        ASSERT_EQ(b, a + 1) << za << " at " << e;
+        const auto [de, dp] = energy_and_momentum_left(c);
+        ASSERT_LT(de, 1e-8) << za << " at " << e;
+        ASSERT_LT(dp, 1e-8) << za << " at " << e;
+        int nn = c.wate > 0 ? 1 : 0, light[7] = {};
+        for (int k = 1; k <= genstk.np; ++k) {
+          const int kp = genstk.kpart(k);
+          if (kp == 8) ++nn;
+          if (kp == 1 || (kp <= -3 && kp >= -6)) ++light[kp == 1 ? 0 : -kp];
+        }
+        for (int k = 1; k <= fheavy.npheav; ++k)
+          if (fheavy.kheavy(k) == 6) ++light[6];
+        for (int j = 0; j < 3; ++j) {
+          const Case& cs = cases[j];
+          if (cs.za != za || nn != cs.neutrons) continue;
+          const int ic = cs.charged == 1 ? 0 : -cs.charged,
+                    ir = cs.residual == 1 ? 0 : -cs.residual;
+          if (light[ic] < 1 || light[ir] < 1) continue;
+          ++seen[j];
+          EXPECT_EQ(c.wninou, (cs.neutrons - 1) * c.wate) << za << " channel " << cs.channel;
+        }
+      }
+      for (int j = 0; j < 3; ++j) {
+        const Case& cs = cases[j];
+        if (cs.za != za) continue;
+        const double share = sig(cs.channel) / total;
+        EXPECT_GT(share, 0) << za << " channel " << cs.channel << " at " << e;
+        std::printf("%d channel %d at %.4g GeV: %d of %d events, share %.5f\n", za, cs.channel, e,
+                    seen[j], n, share);
+        EXPECT_NEAR(seen[j], n * share, 4 * std::sqrt(n * share * (1 - share)) + 1)
+            << za << " channel " << cs.channel << " at " << e;
+      }
+    }
+    blnkcm.zero_words(start, addrcm.kblnkl + 2);
   }
 }
 

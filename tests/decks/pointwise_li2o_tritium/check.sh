@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # Natural lithium in point-wise mode takes both isotopes from their files (START says which set
 # each comes from), and its tritium is the evaluations' own:
-# 1. 14.1 MeV (this deck, 50000 histories): the 3H that RESNUCLE counts in the sphere equals the
+# 1. 14.1 MeV (this deck, 200000 histories): the 3H that RESNUCLE counts in the sphere equals the
 #    neutron fluence per group folded with the point-wise files' Li-6 (n,t) and Li-7 break-up
 #    level cross sections (the levels above the t + alpha threshold, 7Li's (n,n't)alpha) times
 #    the atom densities, within 4 standard errors of the count (each history makes few tritons:
-#    sqrt(2 x count / histories) bounds the error of the difference); about 0.27 from Li-6 and
+#    sqrt(2 x count / histories) bounds the error of the difference); about 0.29 from Li-6 and
 #    0.43 from Li-7 per source neutron.  Without the break-up the Li-7 part is missing.
-# 2. 1 MeV, point-wise and group-wise (200000 histories each): the Li-6 (n,t) reactions (the
+# 2. 14.1 MeV, point-wise against group-wise (200000 histories each): the Li-6 and the Li-7
+#    tritium (the fluence folded as above) and the 3H and 4He that RESNUCLE counts agree within
+#    2 % or 4 standard errors.  Without 7Li's (n,2n alpha) and (n,3n alpha) and 6Li's (n,2np)
+#    (the files left them out) the point-wise Li-6 tritium was 0.943 +- 0.002 of the groups', the
+#    Li-7 tritium 1.021 +- 0.001 and the 4He 0.973 +- 0.001; with them 0.997 +- 0.002, 1.002 +-
+#    0.001 and 1.002 +- 0.001 (five runs of 400000 histories).
+# 3. 1 MeV, point-wise and group-wise (200000 histories each): the Li-6 (n,t) reactions (the
 #    fluence folded as above) agree within 4 standard errors (binomial: at most one absorption
-#    per history, no multiplication below 1 MeV).  At 14.1 MeV the point-wise sphere makes 0.93
-#    of the groups' Li-6 tritium: its neutrons stream out more (the groups, self-shielded for an
-#    infinite medium, keep them in, as in 1 m of concrete) and the files leave out 7Li's
-#    (n,2n alpha) and 6Li's (n,2n p) multiplication (3.7 % and 6.3 % of the totals at 20 MeV).
+#    per history, no multiplication below 1 MeV).
 set -euo pipefail
 work=$1
 exe=$2
@@ -21,27 +24,41 @@ grep -q ' \*\*\* START: LITHIUM: point-wise LI-6 from the file 30060-293.pwx, LI
   { echo "START does not say which sets natural lithium's isotopes take"; exit 1; }
 grep -q ' \*\*\* Pointwise cross sections activated for Xsec element LITHIUM' "$work/fort.11" ||
   { echo "natural lithium is not point-wise"; exit 1; }
-# The 1 MeV runs, point-wise and group-wise.
+# The 1 MeV runs, point-wise and group-wise, and the 14.1 MeV group-wise run.
 for mode in 1. -1.; do
   mkdir "$work/mev$mode"
-  sed -e 's/^BEAM         -0.0141 /BEAM          -0.001 /' -e 's/^START         50000./START        200000./' \
+  sed -e 's/^BEAM         -0.0141 /BEAM          -0.001 /' \
     -e "s/^LOW-NEUT .*\$/LOW-NEUT          0.        0.        0.        0.        0.$(printf '%10s' "$mode")/" \
     "$deck/deck.inp" > "$work/mev$mode/deck.inp"
   (cd "$work/mev$mode" && "$exe" < deck.inp > stdout.txt 2>&1) ||
     { echo "the 1 MeV run (LOW-NEUT WHAT(6) = $mode) failed"; exit 1; }
 done
+mkdir "$work/groups"
+sed -e "s/^LOW-NEUT .*\$/LOW-NEUT          0.        0.        0.        0.        0.       -1./" \
+  "$deck/deck.inp" > "$work/groups/deck.inp"
+(cd "$work/groups" && "$exe" < deck.inp > stdout.txt 2>&1) ||
+  { echo "the 14.1 MeV group-wise run failed"; exit 1; }
+if grep -q 'Pointwise cross sections activated' "$work/groups/fort.11"; then
+  echo "the 14.1 MeV group-wise run is point-wise"; exit 1
+fi
 grep -q 'Pointwise cross sections activated for Xsec element LITHIUM' "$work/mev1./fort.11" ||
   { echo "the 1 MeV point-wise run is not point-wise"; exit 1; }
 if grep -q 'Pointwise cross sections activated' "$work/mev-1./fort.11"; then
   echo "the 1 MeV group-wise run is point-wise"; exit 1
 fi
-tritium=$(/usr/bin/python3 "$deck/../../../tools/read_resnucle.py" "$work/fort.21" | awk '$1 == "3H" {print $4}')
+made() {
+  /usr/bin/python3 "$deck/../../../tools/read_resnucle.py" "$1/fort.21" | awk -v n="$2" '$1 == n {print $4}'
+}
+tritium=$(made "$work" 3H)
 data=$(dirname "$(readlink -f "$exe")")/data
-PYTHONPATH="$deck/.." /usr/bin/python3 - "$work" "$data" "${tritium:-0}" <<'PY'
+PYTHONPATH="$deck/.." /usr/bin/python3 - "$work" "$data" "${tritium:-0}" "$(made "$work/groups" 3H)" \
+  "$(made "$work" 4He)" "$(made "$work/groups" 4He)" <<'PY'
 import math, re, struct, sys
 from group_fluence import group_fluence
 import numpy as np
 work, data, tritium = sys.argv[1], sys.argv[2], float(sys.argv[3])
+t_groups, he_pw, he_groups = (float(x or 0) for x in sys.argv[4:7])
+HISTORIES = 200000
 VOLUME = 113097.0  # cm3, the estimators' volume
 # atoms per barn-cm: Li2O of density 2.013 with the program's natural lithium (6.940) and oxygen
 NLI = 2 * 2.013 / (2 * 6.940 + 15.999) * 0.602214076
@@ -92,12 +109,27 @@ phi, edges = group_fluence(work + "/fort.22")
 from6 = N6 * fold(phi, edges, [li6[66]])
 from7 = N7 * fold(phi, edges, breakup)
 made = tritium * VOLUME
-sigma = math.sqrt(2 * made / 50000)
+sigma = math.sqrt(2 * made / HISTORIES)
 print("14.1 MeV: 3H made %.4f per source neutron; fluence folded: Li-6 (n,t) %.4f + Li-7 "
       "break-up %.4f = %.4f (%+.2f standard errors)"
       % (made, from6, from7, from6 + from7, (made - from6 - from7) / sigma))
 if abs(made - from6 - from7) > 4 * sigma:
     sys.exit("the tritium made is not the folded Li-6 (n,t) and Li-7 break-up reactions")
+# Point-wise against group-wise at 14.1 MeV: each isotope's tritium and the 3H and 4He counted;
+# the error of each as that of a count of it (sqrt(2 x count / histories) for each run).
+g6 = N6 * fold(*group_fluence(work + "/groups/fort.22"), [li6[66]])
+g7 = N7 * fold(*group_fluence(work + "/groups/fort.22"), breakup)
+bad = []
+for name, p, g in (("Li-6 3H", from6, g6), ("Li-7 3H", from7, g7), ("3H counted", made,
+                   t_groups * VOLUME), ("4He counted", he_pw * VOLUME, he_groups * VOLUME)):
+    s = math.sqrt(2 * p / HISTORIES + 2 * g / HISTORIES)
+    print("14.1 MeV: %s per source neutron, point-wise %.4f, group-wise %.4f (ratio %.4f, %+.2f "
+          "standard errors)" % (name, p, g, p / g if g > 0 else 0, (p - g) / s if s > 0 else 0))
+    if not g > 0 or abs(p - g) > max(0.02 * g, 4 * s):
+        bad.append(name)
+if bad:
+    sys.exit("point-wise %s at 14.1 MeV not the group-wise within 2 %% or 4 standard errors"
+             % ", ".join(bad))
 pw = N6 * fold(*group_fluence(work + "/mev1./fort.22"), [li6[66]])
 gw = N6 * fold(*group_fluence(work + "/mev-1./fort.22"), [li6[66]])
 sig = math.sqrt(pw * (1 - pw) / 200000 + gw * (1 - gw) / 200000)
