@@ -691,40 +691,63 @@ void mlpwxs(double& ekproj, double& pproj, double& u, double& v, double& w, doub
   continuum_row(kpwxs, irslct, ekproj, row);
   const SystemTotals whole(c);
   const int k1 = g.np + 1;
-  for (int i = 1; i <= nneut; ++i) {
-    // What is still to come: the other neutrons, the charged particle and the residual.
-    const double amin = (nneut - i) * amn + amch + amres;
-    double qx = 0, qy = 0, qz = 0, t = 0, amr = amin;
-    int ierr = 1;
-    for (int tries = 0; row.found() && tries < kPairDraws && ierr != 0; ++tries) {
-      double law[Pwxang::kMaxLegCont + 1];
-      int nlaw = 0;
-      amr = amin;
-      continuum_draw(row, t, nlaw, law);
-      row_emission(row, t, amn, qx, qy, qz, amr, ierr, nlaw, law);
+  // The neutrons at cumulative probabilities spread evenly about the circle, p, p + 1/n, ..
+  // (modulo 1): each keeps the spectrum, and a high energy of one goes with low ones of the
+  // others, so that the set fits the energy the reaction leaves; a set that does not fit is drawn
+  // again whole.  After kPairDraws sets (near the threshold) each neutron is drawn on its own
+  // until it fits, else two-body.
+  for (int attempt = 0; attempt <= kPairDraws; ++attempt) {
+    const bool spread = row.found() && attempt < kPairDraws;
+    const double p1 = spread ? flrndm() : 0;
+    bool fits = true;
+    whole.restore(c);
+    r.eres = c.ettot;
+    r.pxres = c.pxttot;
+    r.pyres = c.pyttot;
+    r.pzres = c.pzttot;
+    r.ptres = c.pttot;
+    g.np = k1 - 1;
+    for (int i = 1; i <= nneut && fits; ++i) {
+      // What is still to come: the other neutrons, the charged particle and the residual.
+      const double amin = (nneut - i) * amn + amch + amres;
+      double qx = 0, qy = 0, qz = 0, t = 0, amr = amin;
+      int ierr = 1;
+      for (int tries = 0; row.found() && tries < (spread ? 1 : kPairDraws) && ierr != 0; ++tries) {
+        double law[Pwxang::kMaxLegCont + 1];
+        int nlaw = 0;
+        amr = amin;
+        const double pi = spread ? p1 + static_cast<double>(i - 1) / nneut : flrndm();
+        continuum_draw_at(row, pi < 1 ? pi : pi - 1, t, nlaw, law);
+        row_emission(row, t, amn, qx, qy, qz, amr, ierr, nlaw, law);
+      }
+      if (ierr != 0 && spread) {
+        fits = false;
+        break;
+      }
+      if (ierr != 0) {
+        // No spectrum, or none of its energies fits (near the threshold): two-body, leaving
+        // the rest a uniform share of the energy above its lightest mass.
+        r.eres = c.ettot;
+        r.pxres = c.pxttot;
+        r.pyres = c.pyttot;
+        r.pzres = c.pzttot;
+        r.ptres = c.pttot;
+        const double excess = c.umoini - amn - amin;
+        if (!(excess >= 0)) flabrt("MLPWXS", "REACTION BELOW ITS THRESHOLD");
+        amr = amin + flrndm() * excess;
+        two_body(amn, amr, qx, qy, qz);
+        t = pwk::kinetic(std::sqrt(qx * qx + qy * qy + qz * qz), amn);
+      }
+      store(++g.np, 8, t, qx, qy, qz, wnout, igsec);
+      // The rest, of mass amr, emits what follows.
+      c.ettot = r.eres;
+      c.pxttot = r.pxres;
+      c.pyttot = r.pyres;
+      c.pzttot = r.pzres;
+      c.pttot = std::sqrt(r.pxres * r.pxres + r.pyres * r.pyres + r.pzres * r.pzres);
+      c.umoini = amr;
     }
-    if (ierr != 0) {
-      // No spectrum, or none of its energies fits (near the threshold): two-body, leaving the
-      // rest a uniform share of the energy above its lightest mass.
-      r.eres = c.ettot;
-      r.pxres = c.pxttot;
-      r.pyres = c.pyttot;
-      r.pzres = c.pzttot;
-      r.ptres = c.pttot;
-      const double excess = c.umoini - amn - amin;
-      if (!(excess >= 0)) flabrt("MLPWXS", "REACTION BELOW ITS THRESHOLD");
-      amr = amin + flrndm() * excess;
-      two_body(amn, amr, qx, qy, qz);
-      t = pwk::kinetic(std::sqrt(qx * qx + qy * qy + qz * qz), amn);
-    }
-    store(++g.np, 8, t, qx, qy, qz, wnout, igsec);
-    // The rest, of mass amr, emits what follows.
-    c.ettot = r.eres;
-    c.pxttot = r.pxres;
-    c.pyttot = r.pyres;
-    c.pzttot = r.pzres;
-    c.pttot = std::sqrt(r.pxres * r.pxres + r.pyres * r.pyres + r.pzres * r.pzres);
-    c.umoini = amr;
+    if (fits) break;
   }
   whole.restore(c);
   // The rest breaks up into the charged particle and the residual.

@@ -104,7 +104,9 @@ bool residual_breakup(int kpwxs, double wgout, int* igsec, bool unbound);
 // (n,2np)) from the system prepared in cmblnc and resnuc (the residual what the listed particles
 // leave): its neutrons one after the other, each drawn from the evaluation's spectrum of the
 // reaction's neutrons (the channel's continuum row of set kpwxs) in the frame of the system still
-// to emit, which must stay at least as heavy as what is to come; then that system breaks up into
+// to emit, which must stay at least as heavy as what is to come (the set of neutrons at
+// cumulative probabilities spread evenly, drawn again whole where it does not fit, which takes
+// 4-10 % off their mean energy); then that system breaks up into
 // its charged particle and the residual, isotropically in its rest frame (a model: the
 // evaluations give the charged particles no spectrum of their own, or an N-body phase space).
 // The first neutron replaces the projectile (ekproj, pproj, u, v, w); the others and the charged

@@ -1229,6 +1229,7 @@ TEST_F(PointwiseEvents, LithiumChannelsOfManyParticlesCloseAtTheirShares) {
         if (ir <= kpwxcp || ir >= kpwx3n) total += sig(ir);
       const int n = 40000;
       int seen[3] = {0, 0, 0};
+      double sumn[3] = {0, 0, 0}; // the neutrons' mean lab energy, summed over the events
       for (int i = 0; i < n; ++i) {
         Collision c(e, 0.6, 0, 0.8);
         collide(c);
@@ -1254,6 +1255,10 @@ TEST_F(PointwiseEvents, LithiumChannelsOfManyParticlesCloseAtTheirShares) {
                     ir = cs.residual == 1 ? 0 : -cs.residual;
           if (light[ic] < 1 || light[ir] < 1) continue;
           ++seen[j];
+          double en = c.wate > 0 ? c.ekneu : 0;
+          for (int k = 1; k <= genstk.np; ++k)
+            if (genstk.kpart(k) == 8) en += genstk.tki(k);
+          sumn[j] += en / cs.neutrons;
           EXPECT_EQ(c.wninou, (cs.neutrons - 1) * c.wate) << za << " channel " << cs.channel;
         }
       }
@@ -1262,8 +1267,32 @@ TEST_F(PointwiseEvents, LithiumChannelsOfManyParticlesCloseAtTheirShares) {
         if (cs.za != za) continue;
         const double share = sig(cs.channel) / total;
         EXPECT_GT(share, 0) << za << " channel " << cs.channel << " at " << e;
-        std::printf("%d channel %d at %.4g GeV: %d of %d events, share %.5f\n", za, cs.channel, e,
-                    seen[j], n, share);
+        // The neutrons' mean lab energy against their spectrum's: the mean of the quantiles of
+        // the set's row at e (uniform between neighbours), a centre-of-mass one with the energy
+        // of the motion of the centre of mass added.  The draws that do not fit the energy the
+        // reaction leaves are drawn again, which takes 2-10 % off the mean.
+        const int slot = Pwxang::slot(cs.channel), sk = kpwxs / 1000;
+        const int nq = pwxang.nquant[sk], ne = pwxang.ncang[sk][slot];
+        const int words = 2 + nq + pwxang.nband[sk] * pwxang.ncleg[sk][slot];
+        const float* rows = pwxang.data.data() + pwxang.cfirst[sk][slot];
+        ASSERT_GE(ne, 2) << za << " channel " << cs.channel << ": no neutron spectrum";
+        int i = 0;
+        while (i < ne - 2 && rows[(i + 1) * words] < e) ++i;
+        const double f = (e - rows[i * words]) / (rows[(i + 1) * words] - rows[i * words]);
+        double want = 0;
+        for (int q = 1; q <= nq; ++q)
+          for (int r = i; r <= i + 1; ++r)
+            want +=
+                (r == i ? 1 - f : f) * 0.5 * (rows[r * words + q] + rows[r * words + q + 1]) / nq;
+        if (pwxang.cframe[sk][slot] != Pwxang::kLab) want += e / ((a + 1.0) * (a + 1.0));
+        const double mean = sumn[j] / std::max(seen[j], 1);
+        std::printf("%d channel %d at %.4g GeV: %d of %d events, share %.5f; neutrons' mean energy "
+                    "%.4g MeV, the spectrum's %.4g MeV\n",
+                    za, cs.channel, e, seen[j], n, share, mean * 1e3, want * 1e3);
+        if (seen[j] >= 100) {
+          EXPECT_GT(mean, 0.85 * want) << za << " channel " << cs.channel << " at " << e;
+          EXPECT_LT(mean, 1.03 * want) << za << " channel " << cs.channel << " at " << e;
+        }
         EXPECT_NEAR(seen[j], n * share, 4 * std::sqrt(n * share * (1 - share)) + 1)
             << za << " channel " << cs.channel << " at " << e;
       }

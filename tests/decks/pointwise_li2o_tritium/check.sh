@@ -11,8 +11,8 @@
 #    tritium (the fluence folded as above) and the 3H and 4He that RESNUCLE counts agree within
 #    2 % or 4 standard errors.  Without 7Li's (n,2n alpha) and (n,3n alpha) and 6Li's (n,2np)
 #    (the files left them out) the point-wise Li-6 tritium was 0.943 +- 0.002 of the groups', the
-#    Li-7 tritium 1.021 +- 0.001 and the 4He 0.973 +- 0.001; with them 0.997 +- 0.002, 1.002 +-
-#    0.001 and 1.002 +- 0.001 (five runs of 400000 histories).
+#    Li-7 tritium 1.021 +- 0.001 and the 4He 0.973 +- 0.001; with them 0.996 +- 0.002, 1.002 +-
+#    0.001 and 0.998 +- 0.001 (five runs of 400000 histories in each mode).
 # 3. 1 MeV, point-wise and group-wise (200000 histories each): the Li-6 (n,t) reactions (the
 #    fluence folded as above) agree within 4 standard errors (binomial: at most one absorption
 #    per history, no multiplication below 1 MeV).
