@@ -187,16 +187,6 @@ void store(int k, int kp, double t, double qx, double qy, double qz, double wei,
   pwk::genstk_set(igsec, k, kp, t, pwk::momentum(t, paprop.am(kp)), cx, cy, cz, wei);
 }
 
-// A cosine from the series law[0..nlaw] within [clo, chi]; uniform there when the series gives
-// none in a thousand draws (a window far out in its tail).
-double cosine_within(int nlaw, double* law, double clo, double chi) {
-  for (int tries = 0; tries < kMaxDraws; ++tries) {
-    const double c = cslgnd(nlaw, std::span<double>(law, static_cast<std::size_t>(nlaw) + 1));
-    if (c >= clo && c <= chi) return c;
-  }
-  return clo + (chi - clo) * flrndm();
-}
-
 // The largest momentum with which mass am can leave the system of the balance record (cmblnc)
 // along the unit direction (nx, ny, nz) with the rest at least as heavy as amr; -1 when no
 // momentum along it allows that.  With W and P the system's energy and momentum, k = P.n and
@@ -355,6 +345,16 @@ double espwxs(double ekproj, int nyzenr, int nyzden, int knyzdt, int kyzpwx, int
   // (e^t - 1)/(e^t + 1), without overflow for a large t.
   const double eps = std::tanh(0.5 * tt);
   return ((p[2] - p[1]) * eps + p[1] + p[2]) / 2;
+}
+
+// A cosine from the series law[0..nlaw] within [clo, chi]; uniform there when the series gives
+// none in a thousand draws (a window far out in its tail).
+double cosine_within(int nlaw, double* law, double clo, double chi) {
+  for (int tries = 0; tries < kMaxDraws; ++tries) {
+    const double c = cslgnd(nlaw, std::span<double>(law, static_cast<std::size_t>(nlaw) + 1));
+    if (c >= clo && c <= chi) return c;
+  }
+  return clo + (chi - clo) * flrndm();
 }
 
 void el2cms(double& elab1, double amprt1, double& pxlab1, double& pylab1, double& pzlab1,
