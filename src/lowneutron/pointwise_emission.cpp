@@ -193,14 +193,81 @@ void store(int k, int kp, double t, double qx, double qy, double qz, double wei,
   pwk::genstk_set(igsec, k, kp, t, pwk::momentum(t, paprop.am(kp)), cx, cy, cz, wei);
 }
 
-// The emission of mass am with the energy t drawn from a continuum row: t is a laboratory energy
-// (el2cms) or one of the emitting system's rest frame (cm_emission), as the row says; on success t
-// is the particle's lab kinetic energy.
-void row_emission(const ContinuumRow& row, double& t, double am, double& qx, double& qy, double& qz,
-                  double& amr, int& ierr, int nlaw, double* law) {
+// The largest momentum with which mass am can leave the system of the balance record (cmblnc)
+// along the unit direction (nx, ny, nz) with the rest at least as heavy as amr; -1 when no
+// momentum along it allows that.  With W and P the system's energy and momentum, k = P.n and
+// S = W^2 - P^2 + am^2 - amr^2 the rest has mass amr where W e - k p = S/2, e^2 = p^2 + am^2.
+double largest_momentum(double am, double amr, double nx, double ny, double nz) {
+  const Cmblnc& c = cmblnc;
+  const double w = c.ettot, k = c.pxttot * nx + c.pyttot * ny + c.pzttot * nz;
+  const double s = (w - c.pttot) * (w + c.pttot) + (am - amr) * (am + amr);
+  const double a = (w - k) * (w + k);
+  const double d = s * s * k * k - a * (2 * w * am - s) * (2 * w * am + s);
+  if (!(a > 0) || !(d >= 0) || !(s > 0)) return -1;
+  const double p = (s * k + std::sqrt(d)) / (2 * a);
+  return p >= 0 && s / 2 + k * p > 0 ? p : -1;
+}
+
+// Emission of mass am with the laboratory kinetic energy t and its laboratory cosine about the
+// axis (ax, ay, az) (the incident direction) from the series law[0..nlaw], out of the system of
+// the balance record (cmblnc): the particle's lab momentum (qx, qy, qz), the rest in resnuc and
+// its mass in amr.  A laboratory law need not respect the kinematics where the spectrum ends (a
+// spectrum given up to its forward limit, with angles at all its energies): a draw that would
+// leave the rest lighter than amr keeps its direction and is lowered to the largest energy that
+// direction allows, so that the law's cosines stay as the evaluation gives them and the energy
+// moves by no more than the spread of the kinematic limit over the angles.  ierr = 1, nothing
+// changed, when the direction allows no emission at all; on success t is the energy emitted.
+void lab_emission(double& t, double am, double ax, double ay, double az, double& qx, double& qy,
+                  double& qz, double& amr, int& ierr, int nlaw, double* law) {
+  const Cmblnc& c = cmblnc;
+  Resnuc& r = resnuc;
+  ierr = 1;
+  const double cost = cslgnd(nlaw, std::span<double>(law, static_cast<std::size_t>(nlaw) + 1));
+  double nx, ny, nz;
+  pwk::about_axis(cost, ax, ay, az, std::sqrt(ax * ax + ay * ay + az * az), nx, ny, nz);
+  double p = pwk::momentum(t, am);
+  double rx = c.pxttot - p * nx, ry = c.pyttot - p * ny, rz = c.pzttot - p * nz;
+  double er = c.ettot - t - am, pr2 = rx * rx + ry * ry + rz * rz;
+  if (!(er > 0) || !(er * er - pr2 >= amr * amr)) {
+    p = largest_momentum(am, amr, nx, ny, nz);
+    if (p < 0) return;
+    t = pwk::kinetic(p, am);
+    rx = c.pxttot - p * nx;
+    ry = c.pyttot - p * ny;
+    rz = c.pzttot - p * nz;
+    er = c.ettot - t - am;
+    pr2 = rx * rx + ry * ry + rz * rz;
+  }
+  const double pr = std::sqrt(pr2);
+  ierr = 0;
+  qx = p * nx;
+  qy = p * ny;
+  qz = p * nz;
+  // (at the limit the rest has mass amr to rounding)
+  amr = std::max(amr, std::sqrt(std::max(0.0, (er - pr) * (er + pr))));
+  r.eres = er;
+  r.ekres = er - amr;
+  r.pxres = rx;
+  r.pyres = ry;
+  r.pzres = rz;
+  r.ptres2 = pr2;
+  r.ptres = pr;
+}
+
+// The emission of mass am with the energy t drawn from a continuum row, as the row's frame says:
+// t and the cosine of the emitting system's rest frame (cm_emission); a laboratory energy and
+// cosine about the incident direction (ax, ay, az) where the row has a laboratory law
+// (lab_emission); a laboratory energy without an angular law, uniform in the system's
+// rest-frame cosines that energy allows (el2cms).  On success t is the particle's lab kinetic
+// energy.
+void row_emission(const ContinuumRow& row, double& t, double am, double ax, double ay, double az,
+                  double& qx, double& qy, double& qz, double& amr, int& ierr, int nlaw,
+                  double* law) {
   if (row.cm) {
     cm_emission(t, am, qx, qy, qz, amr, ierr, nlaw, law);
     if (ierr == 0) t = pwk::kinetic(std::sqrt(qx * qx + qy * qy + qz * qz), am);
+  } else if (nlaw >= 1) {
+    lab_emission(t, am, ax, ay, az, qx, qy, qz, amr, ierr, nlaw, law);
   } else {
     double elab = t + am, pc, pcx, pcy, pcz;
     el2cms(elab, am, qx, qy, qz, pc, pcx, pcy, pcz, amr, ierr, nlaw, law);
@@ -446,7 +513,8 @@ void nipwxs(double& ekneu, double& planeu, double& u, double& v, double& w, doub
         continuum_draw(row, t, nlaw, law);
       else
         t = espwxs(ekneu, dist.ne, dist.nd, dist.desc, dist.start, kpwxco);
-      row_emission(row, t, amn, qx, qy, qz, amr, ierr, nlaw, law);
+      const Cmblnc& c = cmblnc;
+      row_emission(row, t, amn, c.pxttot, c.pyttot, c.pzttot, qx, qy, qz, amr, ierr, nlaw, law);
     }
     if (ierr != 0) flabrt("NIPWXS", "NO CONTINUUM ENERGY ALLOWED IN 1000 DRAWS");
   } else {
@@ -526,7 +594,8 @@ void xypwxs(double& ekproj, double& pproj, double& u, double& v, double& w, int 
       double amr = r.amnres + elev, law[Pwxang::kMaxLegCont + 1];
       int nlaw = 0;
       continuum_draw(row, t, nlaw, law);
-      row_emission(row, t, am, qx, qy, qz, amr, ierr, nlaw, law);
+      row_emission(row, t, am, whole.pxttot, whole.pyttot, whole.pzttot, qx, qy, qz, amr, ierr,
+                   nlaw, law);
     }
     whole.restore(c);
     if (ierr == 0) {
@@ -587,7 +656,8 @@ void yzpwxs(double& ekproj, double& pproj, double& u, double& v, double& w, int 
       continuum_draw_at(row, p1, t, nlaw, law);
     else
       t = espwxs(ekproj, dist.ne, dist.nd, dist.desc, dist.start, irslct);
-    row_emission(row, t, am1, qx, qy, qz, amr, ierr, nlaw, law);
+    row_emission(row, t, am1, whole.pxttot, whole.pyttot, whole.pzttot, qx, qy, qz, amr, ierr, nlaw,
+                 law);
     if (ierr != 0 || !both) continue;
     // The rest (mass amr) as the system of the second emission, then the whole system again.
     c.ettot = r.eres;
@@ -599,7 +669,8 @@ void yzpwxs(double& ekproj, double& pproj, double& u, double& v, double& w, int 
     double amr2 = r.amnres;
     const ContinuumRow& rw2 = idout2 == 8 ? row : row2;
     continuum_draw_at(rw2, 1 - p1, t2, nlaw, law);
-    row_emission(rw2, t2, am2, q2x, q2y, q2z, amr2, ierr, nlaw, law);
+    row_emission(rw2, t2, am2, whole.pxttot, whole.pyttot, whole.pzttot, q2x, q2y, q2z, amr2, ierr,
+                 nlaw, law);
     whole.restore(c);
   }
   if (ierr != 0) {

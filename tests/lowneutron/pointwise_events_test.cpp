@@ -632,28 +632,46 @@ double cm_cosine(double ek, double mt, double t, double w) {
   return pz / std::sqrt(pz * pz + pt2);
 }
 
+// ... and its kinetic energy there.
+double cm_energy(double ek, double mt, double t, double w) {
+  const double e0 = ek + kMn + mt, p0 = std::sqrt(ek * (ek + 2 * kMn));
+  const double b = p0 / e0, g = 1 / std::sqrt(1 - b * b);
+  const double e = t + kMn, p = std::sqrt(t * (t + 2 * kMn));
+  return g * (e - b * p * w) - kMn;
+}
+
 // Level and continuum neutrons follow the angular laws of the set (the file "<ZA>-<T>.pwa"): the
 // level's law (1 + mu) / 2 has mean cosine 1/3 in the centre of mass and puts 1/16 of the
 // neutrons below mu = -1/2 (the isotropic law 1/4).  The continuum's spectrum has its quantiles
 // at 0.1, 1 and 5 MeV: half of its neutrons below 1 MeV (the secondary-energy block's uniform
 // 0.1-5 MeV, which a set without the file takes, 0.18); its upper band (1-5 MeV) has the law
-// 1/2 + 0.45 mu (mean 0.3), its lower band none.  Without laws both are isotropic.  Elastic
+// 1/2 + 0.45 mu (mean 0.3), its lower band none.  A continuum law of the laboratory gives the
+// laboratory energy and the laboratory cosine about the incident direction, one of the centre of
+// mass both in the centre of mass (at 10 MeV on argon-40 the two frames' mean cosines of a 1 MeV
+// neutron differ by about 0.05).  Without laws both are isotropic.  Elastic
 // scattering with the set's Legendre law (1 + mu) / 2 is the level's.  A neutron along -z, whose
 // system moves exactly along the axis's pole, gets the same cosines to its own direction.
 TEST_F(PointwiseEvents, LevelAndContinuumNeutronsFollowTheirAngularLaws) {
   const double m40 = nuclear_mass(40, 18), ek = 0.01;
   struct Case {
-    int channel;    // 2: elastic, 7: level 1 (1 MeV), 47: the continuum
-    bool law;       // the set has laws
-    double mean_hi; // expected mean cosine (level; continuum upper band)
-    double mean_lo; // continuum lower band
-    double below;   // share of the continuum's neutrons below 1 MeV
-    double w = 1;   // the incident neutron's direction cosine along z
+    int channel;              // 2: elastic, 7: level 1 (1 MeV), 47: the continuum
+    bool law;                 // the set has laws
+    double mean_hi;           // expected mean cosine (level; continuum upper band)
+    double mean_lo;           // continuum lower band
+    double below;             // share of the continuum's neutrons below 1 MeV
+    double w = 1;             // the incident neutron's direction cosine along z
+    int frame = Pwxang::kLab; // of the continuum's law
   };
-  const Case cases[] = {{7, true, 1.0 / 3, 0, 0},     {7, false, 0, 0, 0},
-                        {47, true, 0.3, 0, 0.5},      {47, false, 0, 0, 0.9 / 4.9},
-                        {7, true, 1.0 / 3, 0, 0, -1}, {47, true, 0.3, 0, 0.5, -1},
-                        {2, true, 1.0 / 3, 0, 0},     {2, true, 1.0 / 3, 0, 0, -1}};
+  const Case cases[] = {{7, true, 1.0 / 3, 0, 0},
+                        {7, false, 0, 0, 0},
+                        {47, true, 0.3, 0, 0.5},
+                        {47, false, 0, 0, 0.9 / 4.9},
+                        {7, true, 1.0 / 3, 0, 0, -1},
+                        {47, true, 0.3, 0, 0.5, -1},
+                        {47, true, 0.3, 0, 0.5, 1, Pwxang::kCm},
+                        {47, true, 0.3, 0, 0.5, -1, Pwxang::kCm},
+                        {2, true, 1.0 / 3, 0, 0},
+                        {2, true, 1.0 / 3, 0, 0, -1}};
   for (const Case& cs : cases) {
     lwnpwx = Lwnpwx{};
     pwxang = Pwxang{};
@@ -684,6 +702,7 @@ TEST_F(PointwiseEvents, LevelAndContinuumNeutronsFollowTheirAngularLaws) {
       pwxang.cfirst[s][0] = 4;
       pwxang.ncang[s][0] = 2;
       pwxang.ncleg[s][0] = 1;
+      pwxang.cframe[s][0] = cs.frame;
       for (float e : {1e-3f, 0.02f})
         pwxang.data.insert(pwxang.data.end(), {e, 1e-4f, 1e-3f, 5e-3f, 0.0f, 0.45f});
     }
@@ -694,8 +713,12 @@ TEST_F(PointwiseEvents, LevelAndContinuumNeutronsFollowTheirAngularLaws) {
       Collision c(ek, 0, 0, cs.w);
       collide(c);
       ASSERT_TRUE(c.lcnene);
-      const double mu = cm_cosine(ek, m40, c.ekneu, c.w * cs.w);
-      const bool hi = cs.channel != 47 || c.ekneu > 1e-3;
+      // the continuum's law of the laboratory: the cosine to the incident direction
+      const bool lab = cs.channel == 47 && cs.law && cs.frame == Pwxang::kLab;
+      const bool cm = cs.channel == 47 && cs.law && cs.frame == Pwxang::kCm;
+      const double mu = lab ? c.w * cs.w : cm_cosine(ek, m40, c.ekneu, c.w * cs.w);
+      const double t = cm ? cm_energy(ek, m40, c.ekneu, c.w * cs.w) : c.ekneu;
+      const bool hi = cs.channel != 47 || t > 1e-3;
       (hi ? sum_hi : sum_lo) += mu;
       ++(hi ? n_hi : n_lo);
       if (cs.channel != 47 && mu < -0.5) ++back;
@@ -704,7 +727,8 @@ TEST_F(PointwiseEvents, LevelAndContinuumNeutronsFollowTheirAngularLaws) {
       fheavy.npheav = 0;
     }
     const std::string tag = "channel " + std::to_string(cs.channel) +
-                            (cs.law ? " with" : " without") + (cs.w < 0 ? " along -z" : "");
+                            (cs.law ? " with" : " without") + (cs.w < 0 ? " along -z" : "") +
+                            (cs.frame == Pwxang::kCm ? " (centre of mass)" : "");
     // standard error of a mean cosine: at most sqrt(1/3 / n)
     EXPECT_NEAR(sum_hi / n_hi, cs.mean_hi, 4 * std::sqrt(1.0 / 3 / n_hi)) << tag;
     if (cs.channel != 47) {
@@ -913,7 +937,10 @@ namespace {
 // emits two neutrons, the others one, (n,p) one proton and (n,alpha) one alpha, and the mean
 // energy of the emitted particles is that of the evaluation's spectrum (the mean of the file's
 // quantiles at a tabulated incident energy), for the second (n,2n) neutron as for the first, and
-// for the proton of (n,np) and the alpha of (n,n alpha) as for their neutrons.
+// for the proton of (n,np) and the alpha of (n,n alpha) as for their neutrons.  The (n,2n)
+// neutrons' laboratory law reaches the forward kinematic limit at every cosine (about 2.7 MeV at
+// 14 MeV, where the backward limit is 2.3 MeV): a draw beyond the limit of its direction is
+// lowered to it, which takes 0.8 % off their mean energy there; that case is held within 1.5 %.
 // The per-event closure of energy is checked for every channel in
 // EveryInstalledFileMakesSoundEvents.
 TEST_F(PointwiseEvents, ContinuumReactionsEmitTheEvaluationsParticles) {
@@ -931,10 +958,11 @@ TEST_F(PointwiseEvents, ContinuumReactionsEmitTheEvaluationsParticles) {
     int channel, first, second; // the particles of yzpwxs (first only: one-particle channel)
     int kind, count;            // the particle whose energy is compared, and its number
     int law;                    // the channel of its spectrum in the angular-law file
+    double tol = 0;             // allowed relative departure beside the statistical one
   };
-  const Case cases[] = {{4, 8, 8, 8, 2, 4},    {47, 8, 0, 8, 1, 47},   {53, 8, 1, 8, 1, 53},
-                        {49, 8, -6, 8, 1, 49}, {64, 1, 0, 1, 1, 64},   {68, -6, 0, -6, 1, 68},
-                        {53, 8, 1, 1, 1, 153}, {49, 8, -6, -6, 1, 149}};
+  const Case cases[] = {{4, 8, 8, 8, 2, 4, 0.015}, {47, 8, 0, 8, 1, 47},   {53, 8, 1, 8, 1, 53},
+                        {49, 8, -6, 8, 1, 49},     {64, 1, 0, 1, 1, 64},   {68, -6, 0, -6, 1, 68},
+                        {53, 8, 1, 1, 1, 153},     {49, 8, -6, -6, 1, 149}};
   for (const Case& cs : cases) {
     const int sl = Pwxang::slot(cs.law);
     ASSERT_GE(sl, 0);
@@ -977,7 +1005,8 @@ TEST_F(PointwiseEvents, ContinuumReactionsEmitTheEvaluationsParticles) {
         sum2 += (en / nn) * (en / nn);
       }
       const double got = sum / n, se = std::sqrt(std::max(0.0, sum2 / n - got * got) / n);
-      EXPECT_NEAR(got, mean, 4 * se) << "channel " << cs.law << " at " << e << " GeV";
+      EXPECT_NEAR(got, mean, 4 * se + cs.tol * mean)
+          << "channel " << cs.law << " at " << e << " GeV";
     }
   }
 }
@@ -1481,6 +1510,120 @@ TEST_F(PointwiseEvents, KermaAtFourteenMevIsTheEvaluations) {
     blnkcm.zero_words(20000, addrcm.kblnkl + 2);
   }
   EXPECT_EQ(rows, 6);
+}
+
+} // namespace
+} // namespace voran
+namespace voran {
+namespace {
+
+// The neutrons that one collision of a 14 MeV neutron on the installed iron-56 set emits, per
+// band of their laboratory energy (1-2, 2-5, 5-10, 10-13.5, 13.5-20 MeV), and their mean
+// laboratory cosine to the incident direction, against the same integrated from the evaluation
+// (pointwise_emission_reference.csv beside this file, written by emission_reference.py): whole
+// collisions on the set (every reaction, weighted by the set's total), its inelastic continuum
+// and its (n,2n).  The evaluation gives the continua in the laboratory: the point-wise events
+// that took those cosines as centre-of-mass ones emitted the 5-10 MeV continuum neutrons with a
+// mean cosine of 0.18 for its 0.14 (0.10 for 0.03 at 2-5 MeV, all reactions), and 20 cm of iron
+// let out 1.07 times the groups' 5-10 MeV neutrons.  Neutrons per band within 2.5 % and mean
+// cosines within 0.012 (and four standard errors), but for what the point-wise data cannot hold:
+// the continuum's 1-2 MeV neutrons (its spectrum's 32 quantiles, uniform between two: 0.82 of
+// the evaluation's, 0.035 b of its 0.65 b) within 25 %; the (n,2n) neutrons of 2-5 MeV, at the
+// top of their spectrum, which the evaluation gives up to the forward kinematic limit at every
+// cosine (draws beyond the limit of their direction are lowered to it: 0.93 of the evaluation's,
+// mean cosine 0.04 for 0.003) within 7 % and 0.06.
+TEST_F(PointwiseEvents, EmittedNeutronsAtFourteenMevAreTheEvaluations) {
+  const std::filesystem::path dir(default_install_dir());
+  if (!std::filesystem::exists(dir / "260560-293.pwa"))
+    GTEST_SKIP() << "no installed iron-56 file in " << dir;
+  test::Saved<Addrcm> keep{addrcm};
+  std::ifstream ref(std::string(VORAN_SOURCE_DIR) +
+                    "/tests/lowneutron/pointwise_emission_reference.csv");
+  ASSERT_TRUE(ref.good());
+  addrcm.kblnkl = 20000;
+  int kpwxs = 0;
+  pwxsrd(260560, 296, 1, kpwxs);
+  const int k = kpwxs / 1000;
+  ASSERT_GT(k, 0);
+  medium(k, 0);
+  constexpr double e0 = 0.014;
+  PwxSigma sig{};
+  sgpwxs(e0, k, sig, 1, 76);
+  constexpr int kBands = 5;
+  const double edges[kBands + 1] = {1e-3, 2e-3, 5e-3, 10e-3, 13.5e-3, 0.02};
+  // per channel (0 all, 47, 4): per band the neutrons (barn), their cosines and squared cosines
+  struct Tally {
+    double n[kBands] = {}, mu[kBands] = {}, mu2[kBands] = {};
+    int count[kBands] = {};
+  };
+  std::array<Tally, 3> tally{};
+  auto add = [&](Tally& t, double ek, double w) {
+    for (int b = 0; b < kBands; ++b)
+      if (ek >= edges[b] && ek < edges[b + 1]) {
+        ++t.count[b];
+        t.mu[b] += w;
+        t.mu2[b] += w * w;
+      }
+  };
+  fl64in(1414, 56, 0, 0);
+  for (int ch : {0, 47, 4}) {
+    Tally& t = tally[ch == 0 ? 0 : ch == 47 ? 1 : 2];
+    const int n = ch == 0 ? 600000 : 200000;
+    for (int m = 0; m < n; ++m) {
+      genstk.np = 0;
+      fheavy.npheav = 0;
+      if (ch == 0) {
+        Collision c(e0, 0, 0, 1);
+        collide(c);
+        ASSERT_TRUE(c.lcnint);
+        if (c.wate > 0) add(t, c.ekneu, c.w);
+      } else {
+        double ek = e0, p = std::sqrt(e0 * (e0 + 2 * kMn)), u = 0, v = 0, w = 1, wn = 1;
+        bool lrejec = false;
+        if (ch == kpwxco)
+          nipwxs(ek, p, u, v, w, wn, 1, igsec.data(), true, kpwxco - 5, k, lrejec);
+        else
+          yzpwxs(ek, p, u, v, w, 8, 8, 8, wn, 1, igsec.data(), true, k, ch);
+      }
+      for (int j = 1; j <= genstk.np; ++j)
+        if (genstk.kpart(j) == 8) add(t, genstk.tki(j), genstk.czr(j));
+    }
+    const double scale = sig(ch == 0 ? 1 : ch) / n;
+    for (int b = 0; b < kBands; ++b) t.n[b] = t.count[b] * scale;
+  }
+  std::string line;
+  int rows = 0;
+  while (std::getline(ref, line)) {
+    if (line.empty() || line[0] == '#' || line[0] == 'c') continue;
+    char name[8] = {};
+    double lo = 0, hi = 0, want_n = 0, want_mu = 0;
+    ASSERT_EQ(
+        std::sscanf(line.c_str(), "%7[^,],%lf,%lf,%lf,%lf", name, &lo, &hi, &want_n, &want_mu), 5)
+        << line;
+    ++rows;
+    const std::string ch(name);
+    const Tally& t = tally[ch == "all" ? 0 : ch == "47" ? 1 : 2];
+    int b = 0;
+    while (b < kBands && std::fabs(edges[b] - lo * 1e-3) > 1e-9) ++b;
+    ASSERT_LT(b, kBands) << line;
+    const int cnt = t.count[b];
+    ASSERT_GT(cnt, 100) << line;
+    const double got_n = t.n[b], se_n = got_n / std::sqrt(cnt);
+    const double got_mu = t.mu[b] / cnt;
+    const double se_mu = std::sqrt(std::max(0.0, t.mu2[b] / cnt - got_mu * got_mu) / cnt);
+    const bool cont_low = ch == "47" && lo == 1, pair_top = ch == "4" && lo == 2;
+    const double tol_n = cont_low ? 0.25 : pair_top ? 0.07 : 0.025;
+    const double tol_mu = pair_top ? 0.06 : 0.012;
+    EXPECT_NEAR(got_n / want_n, 1.0, tol_n + 4 * se_n / want_n)
+        << "channel " << ch << ", " << lo << "-" << hi << " MeV: " << got_n << " b";
+    EXPECT_NEAR(got_mu, want_mu, tol_mu + 4 * se_mu)
+        << "channel " << ch << ", " << lo << "-" << hi << " MeV: mean cosine";
+    std::printf("%-3s %4g-%4g MeV: %.5f b (%.4f of the evaluation's), mean cosine %.4f +- %.4f "
+                "(%.4f)\n",
+                name, lo, hi, got_n, got_n / want_n, got_mu, se_mu, want_mu);
+  }
+  EXPECT_EQ(rows, 10);
+  blnkcm.zero_words(20000, addrcm.kblnkl + 2);
 }
 
 } // namespace
