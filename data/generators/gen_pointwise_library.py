@@ -1095,6 +1095,20 @@ def channel_reactions(xs, cont, levels_mt, rx):
     return out
 
 
+def lowest_line_density(tables):
+    """(the lowest value on 401 cosines of any anisotropic line's density in any row, its
+    channel, line energy MeV, incident energy MeV) of the tables, None without such lines."""
+    mu = np.linspace(-1.0, 1.0, 401)
+    low = None
+    for ch, rows, energies, _, (aniso, nc, coef), _ in tables:
+        for er, c in zip(rows, coef):
+            for k, i in enumerate(aniso):
+                v = float(np.polynomial.legendre.legval(mu, [0.5] + c[k * nc:(k + 1) * nc]).min())
+                if low is None or v < low[0]:
+                    low = (v, ch, energies[i - 1] * 1e-6, er * 1e-6)
+    return low
+
+
 def left_out_photons(ev, g, nuc, left, scheme, shared, tables, notes):
     """The photons of the reactions left out of the channels (no final state in the program's
     point-wise event), which no table carries: for each that the evaluation gives photons below
@@ -1203,6 +1217,11 @@ def write_photon_tables(ev, g, nuc, xs, qs, cont, levels_mt, left, za, path, inf
         % " ".join(str(c) for c in none) if none else "",
         "; photon energy per collision less the excitation, largest departure (channel, "
         "relative, at): %s" % ", ".join(worst) if worst else ""))
+    low = lowest_line_density(tables)
+    if low is not None:
+        info.append("photon lines' Legendre laws (MF14): the lowest value of a density "
+                    "1/2 + sum c_l P_l(mu) %.3g (channel %d, the %.4g MeV line at %.4g MeV; the "
+                    "program samples a law where it is positive)" % low)
     lost = left_out_photons(ev, g, nuc, left, scheme, shared, tables, notes)
     if lost:
         info.append("photons of the reactions left out, which no table carries (the largest "
