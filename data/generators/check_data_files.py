@@ -13,7 +13,9 @@ generator (or source) that wrote it, named in every fault.  For each file:
   "ZA-293.pwg": read whole in the program's record layout, every real of every record finite,
   the counts of each record those its headers give, the channels' energies increasing and their
   cross sections not negative, the secondary-energy rows with limits inside [0, E] and a
-  positive variance, the photon tables' numbers not negative and their energies increasing;
+  positive variance, the photon tables' layout version 2, their numbers not negative, their
+  energies increasing, their anisotropic lines' indices increasing within the lines and their
+  Legendre coefficients c_l within (2l+1)/2;
 * the photonuclear emission tables (phnemi.bin): read whole in their layout, every real finite.
 A fault names the file, the record (or line), the value and the generator; the check lists them
 all, removes each damaged file and exits 1, so that a damaged generated file never reaches the
@@ -175,26 +177,38 @@ def check_pwa(r):
 
 
 def check_pwg(r):
-    za, temp, nch, nq = r.take("i", 4)
+    za, temp, nch, nq, layout = r.take("i", 5)
+    if layout != 2:
+        r.fault("LAYOUT %d, NOT 2" % layout)
+        return
     probs = r.take("f", nq + 1)
     if not increasing(probs) or probs[0] != 0 or probs[-1] != 1:
         r.fault("PROBABILITIES OF THE CONTINUUM ENERGIES NOT INCREASING FROM 0 TO 1")
     for _ in range(nch):
-        ch, ne, nl = r.take("i", 3)
-        if ne < 1 or nl < 0:
-            r.fault("CHANNEL %d: %d ENERGIES, %d LINES" % (ch, ne, nl))
+        ch, ne, nl, na, nc = r.take("i", 5)
+        if ne < 1 or nl < 0 or not 0 <= na <= nl or not (1 if na else 0) <= nc <= 24:
+            r.fault("CHANNEL %d: %d ENERGIES, %d LINES, %d ANISOTROPIC WITH %d COEFFICIENTS"
+                    % (ch, ne, nl, na, nc))
             return
+        if na > 0:
+            idx = r.take("i", na)
+            if idx[0] < 1 or idx[-1] > nl or any(b <= a for a, b in zip(idx, idx[1:])):
+                r.fault("CHANNEL %d: ANISOTROPIC LINES NOT INCREASING IN 1..%d" % (ch, nl))
         if nl > 0 and not increasing(r.take("f", nl)):
             r.fault("CHANNEL %d: LINE ENERGIES NOT INCREASING" % ch)
-        rows = [r.take("f", 2 + nl + nq + 1) for _ in range(ne)]
+        rows = [r.take("f", 2 + nl + nq + 1 + na * nc) for _ in range(ne)]
         if not increasing([row[0] for row in rows]):
             r.fault("CHANNEL %d: ENERGIES NOT INCREASING" % ch)
         for j, row in enumerate(rows, 1):
             if any(y < 0 for y in row[1:nl + 2]):
                 r.fault("CHANNEL %d ROW %d: A NEGATIVE NUMBER OF PHOTONS" % (ch, j))
-            q = row[nl + 2:]
+            q = row[nl + 2:nl + nq + 3]
             if any(b < a for a, b in zip(q, q[1:])) or q[0] < 0:
                 r.fault("CHANNEL %d ROW %d: CONTINUUM ENERGIES NOT INCREASING" % (ch, j))
+            # a density nowhere negative has |a_l| <= 1, so |c_l| = |(2l+1)/2 a_l| <= l + 1/2
+            c = row[nl + nq + 3:]
+            if any(abs(v) > (k % nc + 1.5) * (1 + 1e-5) for k, v in enumerate(c)):
+                r.fault("CHANNEL %d ROW %d: A LEGENDRE COEFFICIENT BEYOND (2L+1)/2" % (ch, j))
 
 
 def check_pointwise(data, name, gen, faults):

@@ -97,7 +97,9 @@ Content and rules:
   (n,3n) block (channel 48 has no final state).
 * Photons: the evaluations' photon production of each channel (MF6, MF12/13 with MF15, the
   summed reactions' photons shared over their partials), lines and continua, in the file
-  "ZA-293.pwg" (data/generators/pointwise_photons.py says how); MF14 is not read (isotropic).
+  "ZA-293.pwg" (data/generators/pointwise_photons.py says how), with the Legendre laws of MF14
+  of the lines it gives anisotropic (the laboratory cosine about the incident neutron), the
+  other photons isotropic.
   A channel without photons in the evaluation keeps the level blocks' cascade (the header
   names them).
 * Left out besides the reactions above: fission (none of these nuclides).  The evaluations end
@@ -1146,12 +1148,71 @@ def channel_reactions(xs, cont, levels_mt, rx):
     return out
 
 
-def write_photon_tables(ev, g, nuc, xs, qs, cont, levels_mt, za, path, info):
+def lowest_line_density(tables):
+    """(the lowest value on 401 cosines of any anisotropic line's density in any row, its
+    channel, line energy MeV, incident energy MeV) of the tables, None without such lines."""
+    mu = np.linspace(-1.0, 1.0, 401)
+    low = None
+    for ch, rows, energies, _, (aniso, nc, coef), _ in tables:
+        for er, c in zip(rows, coef):
+            for k, i in enumerate(aniso):
+                v = float(np.polynomial.legendre.legval(mu, [0.5] + c[k * nc:(k + 1) * nc]).min())
+                if low is None or v < low[0]:
+                    low = (v, ch, energies[i - 1] * 1e-6, er * 1e-6)
+    return low
+
+
+def left_out_photons(ev, g, nuc, left, scheme, shared, tables, notes):
+    """The photons of the reactions left out of the channels (no final state in the program's
+    point-wise event), which no table carries: for each that the evaluation gives photons below
+    TOP (MF6, MF12/13 with MF15, a summed reaction's share), the largest ratio of the energy its
+    photons carry per unit of the total cross section to that of the written tables, at its
+    energy.  Such photons of MT5 (the lumped "other" reaction) stop the generator: its share of
+    the collisions has no channel whose photons could carry them."""
+    grid = np.geomspace(1e5, TOP * 1e9, 240)
+
+    def production(rows, energies, vals, sig):
+        # photon energy (eV) per collision times the channel's cross section on grid
+        e = np.array([pointwise_photons.mean_energy(energies, r) for r in vals])
+        return np.interp(grid, rows, e) * np.interp(grid, g.e, sig) * (grid >= rows[0])
+
+    own = np.zeros(len(grid))
+    for ch, rows, energies, vals, _, sig in tables:
+        own += production(rows, energies, vals, sig)
+    out = []
+    for mt, _, _ in left:
+        if mt not in g.sig:
+            continue
+        srcs = pointwise_photons.reaction_sources(ev, g, nuc, mt, scheme, shared, notes)
+        got = pointwise_photons.channel_table(g, g.sig[mt], srcs, quantiles) if srcs else None
+        if got is None:
+            if mt == 5:
+                out.append("MT5 none (the evaluation gives it no photon where it has a cross "
+                           "section)")
+            continue
+        rows, energies, vals, _ = got
+        p = production(rows, energies, vals, g.sig[mt])
+        if not np.any(p > 0):
+            if mt == 5:
+                out.append("MT5 none (the evaluation gives it no photon where it has a cross "
+                           "section)")
+            continue
+        if mt == 5:
+            raise SystemExit("%s: MT5 gives photons below %g MeV, which no channel carries"
+                             % (ev.path, TOP * 1e3))
+        r = np.where(own > 0, p / np.where(own > 0, own, 1.0), np.where(p > 0, np.inf, 0.0))
+        k = int(np.argmax(r))
+        out.append("MT%d %.3g of the tables' (%.4g MeV)" % (mt, r[k], grid[k] * 1e-6))
+    return out
+
+
+def write_photon_tables(ev, g, nuc, xs, qs, cont, levels_mt, left, za, path, info):
     """The file "ZA-293.pwg" (pointwise_photons): the photon tables of the channels whose
     reactions the evaluation gives photons; the header names the channels without them (the
     program keeps its level-table cascade there) and, for the level channels and capture, the
     largest departure of the photons' energy per collision from the excitation they carry off
-    (the level's energy; Q + E A/(A+1)).  Capture's photons are bound by that energy, as the
+    (the level's energy; Q + E A/(A+1)), and the photons of the reactions left out
+    (left_out_photons).  Capture's photons are bound by that energy, as the
     library bounds them (their numbers scaled where they carry more); the other channels' are
     as the evaluation gives them."""
     scheme = ev.levels()
@@ -1167,8 +1228,8 @@ def write_photon_tables(ev, g, nuc, xs, qs, cont, levels_mt, za, path, info):
         if got is None:
             none.append(ch)
             continue
-        tables.append((ch,) + got)
-        rows, energies, vals = got
+        tables.append((ch,) + got + (sig,))
+        rows, energies, vals, _ = got
         if ch == 6 or 7 <= ch <= 46:
             q = ev.mf3(102).c2 if ch == 6 else qs[ch - 7] * 1e6
             d = []
@@ -1188,23 +1249,36 @@ def write_photon_tables(ev, g, nuc, xs, qs, cont, levels_mt, za, path, info):
                     ch, dev, at * 1e-6, " (capture: scaled down to Q + E A/(A+1) where above "
                     "it)" if ch == 6 and dev > 1e-4 else ""))
     w = Writer(path)
-    w.ints([za, TEMPERATURE, len(tables), pointwise_photons.NQUANT])
+    w.ints([za, TEMPERATURE, len(tables), pointwise_photons.NQUANT, pointwise_photons.FORMAT])
     w.reals(pointwise_photons.PROBS)
-    for ch, rows, energies, vals in tables:
-        w.ints([ch, len(rows), len(energies)])
+    for ch, rows, energies, vals, (aniso, nc, coef), _ in tables:
+        w.ints([ch, len(rows), len(energies), len(aniso), nc])
+        if aniso:
+            w.ints(aniso)
         if energies:
             w.reals([eg * 1e-9 for eg in energies])
-        for er, r in zip(rows, vals):
+        for er, r, c in zip(rows, vals, coef):
             nl = len(energies)
-            w.reals([er * 1e-9] + r[:nl + 1] + [v * 1e-9 for v in r[nl + 1:]])
+            w.reals([er * 1e-9] + r[:nl + 1] + [v * 1e-9 for v in r[nl + 1:]] + c)
     w.f.close()
     info.append("photon tables (file .pwg): channels %s%s%s" % (
-        " ".join("%d (%d lines%s)" % (t[0], len(t[2]), ", continuum" if any(
-            r[len(t[2])] > 0 for r in t[3]) else "") for t in tables) or "none",
+        " ".join("%d (%d lines%s%s)" % (t[0], len(t[2]), ", continuum" if any(
+            r[len(t[2])] > 0 for r in t[3]) else "", ", %d of them anisotropic (MF14, %d "
+            "Legendre coefficients)" % (len(t[4][0]), t[4][1]) if t[4][0] else "")
+            for t in tables) or "none",
         "; no photons in the evaluation, the level-table cascade kept: channels %s"
         % " ".join(str(c) for c in none) if none else "",
         "; photon energy per collision less the excitation, largest departure (channel, "
         "relative, at): %s" % ", ".join(worst) if worst else ""))
+    low = lowest_line_density(tables)
+    if low is not None:
+        info.append("photon lines' Legendre laws (MF14): the lowest value of a density "
+                    "1/2 + sum c_l P_l(mu) %.3g (channel %d, the %.4g MeV line at %.4g MeV; the "
+                    "program samples a law where it is positive)" % low)
+    lost = left_out_photons(ev, g, nuc, left, scheme, shared, tables, notes)
+    if lost:
+        info.append("photons of the reactions left out, which no table carries (the largest "
+                    "ratio of their photon energy to the tables', at): %s" % "; ".join(lost))
     info.extend(sorted(set(notes)))
     info.extend(n for n in nuc.notes if "photon" in n)
 
@@ -1291,7 +1365,7 @@ def work(task):
         for r in rows:
             wa.reals(r)
     wa.f.close()
-    write_photon_tables(ev, g, nuc, xs, qs, cont, levels_mt, za,
+    write_photon_tables(ev, g, nuc, xs, qs, cont, levels_mt, left, za,
                         os.path.join(outdir, "%d-%03d.pwg" % (za, TEMPERATURE)), info)
     npts = sum(len(xs[ch][0]) for ch in chans)
     with open(out + ".txt", "w") as f:

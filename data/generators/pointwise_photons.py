@@ -5,8 +5,16 @@ else its MF12 multiplicities or MF13 production cross sections with the MF15 con
 share of the photons an evaluation gives on a summed reaction only (MT4, MT3, MT101, MT27: shared
 over the partial reactions without photons of their own by their cross sections, as the library
 shares them, process.summed_photons); a lumped charged-particle reaction takes the photons of its
-channels to single levels.  MF14 (photon angles) is not read: the program emits the photons
-isotropically in the laboratory.  The photons' energy is bound only for capture, to Q + E A/(A+1)
+channels to single levels.  The photons' directions: a line for which MF14 gives a Legendre
+law (LI = 0, LTT = 1: the laboratory cosine about the incident neutron's direction; C-12's
+4.439 MeV line of MT51, O-16's lines of MT4, 16, 22, 103, 104, 107) carries the density
+coefficients c_l = (2l+1)/2 a_l of that law at each row's incident energy (where sources mix,
+their mean weighted by their numbers of the line in the row, an isotropic source adding none;
+the rows hold the law's own energies); every other photon is isotropic, as MF14 (LI = 1, or
+the isotropic photons of LI = 0), the MF6 photon laws (no angles) and the processed files (flat
+tables) give them.  A tabulated MF14 law (LTT = 2), one for a continuum, or one for photons of
+MF12 LO = 2 stops the generator (none of the evaluations has one).  The photons' energy is
+bound only for capture, to Q + E A/(A+1)
 (gen_pointwise_library.write_photon_tables); the library bounds every reaction's to E + Q less
 its neutrons, which the tables here do not know; the other channels' are as the evaluation
 gives them.
@@ -22,11 +30,14 @@ channel's threshold to 20 MeV; the numbers at an incident energy are the ratio o
 production to the channel's cross section integrated over its cell (the geometric midpoints to
 its neighbours), as the library integrates them over its sub-intervals.
 
-Layout: 4 integers (ZA, temperature, channels, NQUANT); one record of the NQUANT + 1
-probabilities PROBS; per channel 3 integers (channel 2..76, incident energies ne, lines nl), if
-nl > 0 one record of the nl line energies (GeV, increasing), then ne records of
-2 + nl + NQUANT + 1 reals: the incident energy (GeV, increasing), the lines' numbers, the
-continuum's number, its energies at the probabilities (GeV, all 0 where its number is 0).
+Layout (FORMAT 2): 5 integers (ZA, temperature, channels, NQUANT, FORMAT); one record of the
+NQUANT + 1 probabilities PROBS; per channel 5 integers (channel 2..76, incident energies ne,
+lines nl, anisotropic lines na, coefficients nc), if na > 0 one record of the na indices
+(1..nl, increasing) of the anisotropic lines, if nl > 0 one record of the nl line energies
+(GeV, increasing), then ne records of 2 + nl + NQUANT + 1 + na nc reals: the incident energy
+(GeV, increasing), the lines' numbers, the continuum's number, its energies at the
+probabilities (GeV, all 0 where its number is 0), and for each anisotropic line in turn the
+coefficients c_1..c_nc of its laboratory cosine's density 1/2 + sum c_l P_l(mu).
 """
 import numpy as np
 
@@ -39,6 +50,8 @@ MAX_ROWS = 200
 MAX_LINES = 500
 PER_DECADE = 5
 TOP = 2.0e7  # eV
+FORMAT = 2  # the layout's version, which the program's reader requires
+MAX_COEF = 24  # Legendre coefficients of a line's angular law
 
 
 def _cum(e, f):
@@ -54,9 +67,74 @@ class _Source:
     grid at once took gigabytes), and a line energy (eV) or a spectrum (distributions.Spectrum,
     lines and continuum)."""
 
-    def __init__(self, prod, eg=None, spectrum=None, nodes=()):
-        self.prod, self.eg, self.spectrum = prod, eg, spectrum
+    def __init__(self, prod, eg=None, spectrum=None, nodes=(), ang=None):
+        self.prod, self.eg, self.spectrum, self.ang = prod, eg, spectrum, ang
         self.nodes = np.asarray(nodes, dtype=float)
+
+
+class _Legendre:
+    """A line's MF14 Legendre law: the density coefficients c_l = (2l+1)/2 a_l (l = 1..nc) of
+    the laboratory cosine at the law's incident energies, linear in between (the interpolation
+    law 2 every MF14 law of these evaluations has), the end rows beyond them."""
+
+    def __init__(self, energies, rows):
+        self.e = np.asarray(energies, dtype=float)
+        nc = max(len(r) for r in rows)
+        a = np.zeros((len(rows), nc))
+        for i, r in enumerate(rows):
+            a[i, :len(r)] = r
+        while nc > 0 and not np.any(a[:, nc - 1]):
+            nc -= 1
+        self.nc = nc
+        self.c = a[:, :nc] * (2 * np.arange(1, nc + 1) + 1) / 2.0
+
+    def __call__(self, e):
+        """(nc, len(e)) coefficients at the energies e."""
+        return np.array([np.interp(e, self.e, self.c[:, k]) for k in range(self.nc)])
+
+
+def mf14_laws(ev, mt):
+    """{(EG, ES): _Legendre} of the anisotropic photons MF14 gives reaction mt (eV); empty for a
+    processed file (its photon angles are flat tables), without MF14, or with LI = 1."""
+    if getattr(ev, "form", None) != "ENDF-6" or not ev.has(14, mt):
+        return {}
+    s = ev.section(14, mt)
+    _, _, li, ltt, nk, ni = s.cont()
+    if li == 1:
+        return {}
+    for _ in range(ni):
+        s.cont()  # (EG, ES) of an isotropic photon
+    if nk > ni and ltt != 1:
+        raise SystemExit("%s MF14/MT%d: photon angular law LTT=%d not read" % (ev.path, mt, ltt))
+    out = {}
+    for _ in range(nk - ni):
+        (eg, es, _, _, ne), interp = s.tab2()
+        if any(law != 2 for law in interp[1::2]):
+            raise SystemExit("%s MF14/MT%d: interpolation %s of a photon law not read"
+                             % (ev.path, mt, interp[1::2]))
+        energies, rows = [], []
+        for _ in range(ne):
+            (_, e, _, _, _, _), a = s.list_record()
+            energies.append(e)
+            rows.append(a)
+        if eg <= 0:
+            raise SystemExit("%s MF14/MT%d: angular law of a photon continuum not read"
+                             % (ev.path, mt))
+        law = _Legendre(energies, rows)
+        if law.nc > MAX_COEF:
+            raise SystemExit("%s MF14/MT%d: %d Legendre coefficients (at most %d)"
+                             % (ev.path, mt, law.nc, MAX_COEF))
+        if law.nc > 0:
+            out[(float(eg), float(es))] = law
+    return out
+
+
+def _law_of(laws, eg, es):
+    """The law of laws for the photon (eg, es) of MF12/13, None for an isotropic one."""
+    for (e, s), law in laws.items():
+        if abs(e - eg) <= 1e-6 * e + 1e-3 and abs(s - es) <= 1e-6 * max(s, 1.0) + 1e-3:
+            return law
+    return None
 
 
 def _nodes(f):
@@ -81,15 +159,21 @@ def _product_source(g, p, sig_src, notes, mt):
                     nodes=list(_nodes(p.yld)) + list(p.spectrum.e))]
 
 
-def _line_sources(g, ph, sig_src, frac):
+def _line_sources(ev, g, mt, ph, sig_src, frac):
     kind, lines, cont = ph
+    laws = mf14_laws(ev, mt)
+    if laws and ev.has(12, mt) and ev.section(12, mt).cont()[2] == 2:
+        raise SystemExit("%s MF14/MT%d: angular laws of MF12 LO=2 photons not read"
+                         % (ev.path, mt))
     out = []
     for eg, tb in lines:
         def prod(tb=tb):
             v = tb(g.e) if kind == "xs" else tb(g.e) * sig_src
             return v if frac is None else v * frac
         if eg > 0:
-            out.append(_Source(prod, eg=float(eg), nodes=_nodes(tb)))
+            law = _law_of(laws, eg, tb.c2) if laws else None
+            nodes = list(_nodes(tb)) + (list(law.e) if law is not None else [])
+            out.append(_Source(prod, eg=float(eg), nodes=nodes, ang=law))
         elif cont is not None:
             out.append(_Source(prod, spectrum=cont, nodes=list(_nodes(tb)) + list(cont.e)))
     return out
@@ -117,7 +201,7 @@ def reaction_sources(ev, g, nuc, mt, scheme, shared, notes):
         for src_mt, sig_src in sources:
             ph = ev.photon_lines(src_mt, scheme)
             if ph is not None:
-                out += _line_sources(g, ph, sig_src, None)
+                out += _line_sources(ev, g, src_mt, ph, sig_src, None)
     for s, frac in shared.get(mt, ()):
         sig_s = process._summed_section(g, s)
         sp = process._summed_products(ev, s)
@@ -125,7 +209,7 @@ def reaction_sources(ev, g, nuc, mt, scheme, shared, notes):
             for p in sp:
                 out += _product_source(g, p, sig_s * frac, notes, s)
         else:
-            out += _line_sources(g, ev.photon_lines(s, scheme), sig_s, frac)
+            out += _line_sources(ev, g, s, ev.photon_lines(s, scheme), sig_s, frac)
     return out
 
 
@@ -179,7 +263,8 @@ def _rows(lo, srcs):
 
 def channel_table(g, sig, srcs, quantiles):
     """(incident energies eV, line energies eV, rows [numbers of the lines, of the continuum,
-    continuum quantiles eV]) of the channel whose cross section on the grid is sig, or None."""
+    continuum quantiles eV], (indices of the anisotropic lines, their coefficients per line, rows
+    of their coefficients)) of the channel whose cross section on the grid is sig, or None."""
     e = g.e
     on = np.nonzero(sig > 0)[0]
     if len(on) == 0 or not srcs:
@@ -198,17 +283,25 @@ def channel_table(g, sig, srcs, quantiles):
         return np.interp(edges_hi, e, c) - np.interp(edges_lo, e, c)
 
     s_cell = cell(sig)
-    ys = [np.where(s_cell > 0, cell(s.prod()) / np.where(s_cell > 0, s_cell, 1.0), 0.0)
-          for s in srcs]
+    per = np.where(s_cell > 0, 1.0 / np.where(s_cell > 0, s_cell, 1.0), 0.0)
     line_y = {}
+    line_c = {}  # the anisotropic lines' coefficients times their numbers
     cont_rows = [[] for _ in rows]
-    for s, y in zip(srcs, ys):
+    for s in srcs:
+        prod = s.prod()
+        y = cell(prod) * per
         if not np.any(y > 0):
             continue
         if s.eg is not None:
             eg = _line_key(s.eg)
             line_y.setdefault(eg, np.zeros(len(rows)))
             line_y[eg] += y
+            if s.ang is not None:
+                c = y * s.ang(rows)
+                old = line_c.get(eg, np.zeros((0, len(rows))))
+                nc = max(len(old), len(c))
+                line_c[eg] = np.pad(old, ((0, nc - len(old)), (0, 0))) + \
+                    np.pad(c, ((0, nc - len(c)), (0, 0)))
             continue
         for k, er in enumerate(rows):
             if y[k] <= 0:
@@ -240,7 +333,23 @@ def channel_table(g, sig, srcs, quantiles):
         out.append(yl + [yc] + q)
     if not energies and not any(r[len(energies)] > 0 for r in out):
         return None
-    return rows, energies, out
+    # the anisotropic lines: their indices (1..nl) and coefficients per row, the mean of their
+    # sources' laws at the row's energy weighted by the sources' numbers there (0 where a row
+    # has none of the line), so that the program's interpolation between rows gives the
+    # evaluation's law where the rows hold its energies
+    aniso = [(k + 1, eg) for k, eg in enumerate(energies) if eg in line_c]
+    nc = max([len(line_c[eg]) for _, eg in aniso] + [0])
+    coef = []
+    for k in range(len(rows)):
+        r = []
+        for _, eg in aniso:
+            c = np.zeros(nc)
+            n = len(line_c[eg])
+            if line_y[eg][k] > 0:
+                c[:n] = line_c[eg][:, k] / line_y[eg][k]
+            r += [float(v) for v in c]
+        coef.append(r)
+    return rows, energies, out, ([i for i, _ in aniso], nc, coef)
 
 
 def mean_energy(energies, row):

@@ -346,8 +346,9 @@ void evpwxs(int& ig, double& ekneu, double& planeu, double& u, double& v, double
     ekneu = group_energy(ig, tempcr);
     planeu = std::sqrt(ekneu * (ekneu + pwk::twomn));
   }
-  // The incident energy and weight, for the photons of the evaluation's photon production.
-  const double ekin = ekneu, wgam = wate;
+  // The incident energy, direction and weight, for the photons of the evaluation's photon
+  // production.
+  const double ekin = ekneu, wgam = wate, udir = u, vdir = v, wdir = w;
   const int kpwxs = pointwise_collision_set(imed);
   if (kpwxs < 1 || kpwxs > lwnpwx.nmpwxs) flabrt("EVPWXS", "KPWXS=<0 OR >NMPWXS");
   const int code = lwnpwx.iazpwx(kpwxs);
@@ -471,7 +472,7 @@ void evpwxs(int& ig, double& ekneu, double& planeu, double& u, double& v, double
   // Other channels have no final state here: the charge check below stops the run.
   // The evaluation's photons of the channel, then the light nuclei of the final state counted.
   if (ich != kpwxel) {
-    gmpwxs(kpwxs, ichgam, ekin, wgam, igsec);
+    gmpwxs(kpwxs, ichgam, ekin, udir, vdir, wdir, wgam, igsec);
     pwlcnt();
   }
 

@@ -272,25 +272,34 @@ void read_angular_laws(int iaziso, int itemp, int s, const std::string& pwxpath)
 }
 
 // The photon tables of set s from "<ZA>-<T>.pwg" beside its ".pwx" file pwxpath: a header (ZA,
-// temperature, channels, quantiles), the quantiles' cumulative probabilities, then per channel a
-// header (channel, incident energies, lines), a record of the line energies (when there are lines)
-// and one record per incident energy (its energy, the lines' mean numbers, the continuum's, its
-// quantiles).  The set's tables are cleared first; its channels with a cross section but no table
-// are named in the listing: their photons come from the level tables.
+// temperature, channels, quantiles, the layout's version 2), the quantiles' cumulative
+// probabilities, then per channel a header (channel, incident energies, lines, anisotropic lines,
+// their coefficients), a record of the anisotropic lines' indices (when there are some), a record
+// of the line energies (when there are lines) and one record per incident energy (its energy, the
+// lines' mean numbers, the continuum's, its quantiles, the anisotropic lines' coefficients).  The
+// set's tables are cleared first; its channels with a cross section but no table are named in the
+// listing: their photons come from the level tables.
 void read_photon_tables(int iaziso, int itemp, int s, const std::string& pwxpath) {
   Pwxgam& gm = pwxgam;
-  if (s == 1) gm.data.clear();
+  if (s == 1) {
+    gm.data.clear();
+    gm.aline.clear();
+  }
   const auto us = static_cast<std::size_t>(s);
   gm.first[us].fill(0);
   gm.nrow[us].fill(0);
   gm.nline[us].fill(0);
+  gm.nang[us].fill(0);
+  gm.ncoef[us].fill(0);
+  gm.afirst[us].fill(0);
   gm.nquant[us] = 0;
   Reader rd;
-  int head[4] = {};
+  int head[5] = {};
   if (open_companion(pwxpath, ".pwg", "Point-wise photon", "photon tables",
                      "the photons of its reactions come from its level tables", iaziso, itemp, rd,
-                     head, 4)) {
+                     head, 5)) {
     const int nch = head[2], nq = head[3];
+    if (head[4] != 2) rd.fault("PHOTON TABLES OF LAYOUT " + std::to_string(head[4]) + ", NOT 2");
     if (nch < 0 || nch > mxrpwx) rd.fault("NUMBER OF PHOTON CHANNELS OUTSIDE 0..76");
     if (nq < 1 || nq > Pwxgam::kMaxQuant) rd.fault("QUANTILES OF A PHOTON CONTINUUM OUTSIDE 1..64");
     gm.nquant[us] = nq;
@@ -302,17 +311,33 @@ void read_photon_tables(int iaziso, int itemp, int s, const std::string& pwxpath
     std::vector<float> row;
     int chlast = 1;
     for (int c = 1; c <= nch; ++c) {
-      int h[3] = {};
-      rd.ints(h, 3);
-      const int ch = h[0], ne = h[1], nl = h[2];
+      int h[5] = {};
+      rd.ints(h, 5);
+      const int ch = h[0], ne = h[1], nl = h[2], na = h[3], nc = h[4];
       if (ch <= chlast || ch > mxrpwx) rd.fault("PHOTON CHANNELS NOT INCREASING IN 2..76");
       if (ne < 1 || ne > 100000) rd.fault("ENERGIES OF A PHOTON TABLE OUTSIDE 1..100000");
       if (nl < 0 || nl > Pwxgam::kMaxLines) rd.fault("LINES OF A PHOTON TABLE OUTSIDE 0..500");
+      if (na < 0 || na > nl) rd.fault("ANISOTROPIC PHOTON LINES OUTSIDE 0..THE LINES");
+      if (nc < (na > 0 ? 1 : 0) || nc > Pwxgam::kMaxCoef)
+        rd.fault("LEGENDRE COEFFICIENTS OF A PHOTON LINE OUTSIDE 1..24");
       chlast = ch;
       const auto uc = static_cast<std::size_t>(ch);
       gm.first[us][uc] = static_cast<int>(gm.data.size());
       gm.nrow[us][uc] = ne;
       gm.nline[us][uc] = nl;
+      gm.nang[us][uc] = na;
+      gm.ncoef[us][uc] = na > 0 ? nc : 0;
+      gm.afirst[us][uc] = static_cast<int>(gm.aline.size());
+      if (na > 0) {
+        std::vector<int> idx(static_cast<std::size_t>(na));
+        rd.ints(idx.data(), na);
+        for (int k = 0; k < na; ++k)
+          if (idx[static_cast<std::size_t>(k)] <
+                  (k > 0 ? idx[static_cast<std::size_t>(k - 1)] + 1 : 1) ||
+              idx[static_cast<std::size_t>(k)] > nl)
+            rd.fault("ANISOTROPIC PHOTON LINES NOT INCREASING IN 1..THE LINES");
+        gm.aline.insert(gm.aline.end(), idx.begin(), idx.end());
+      }
       if (nl > 0) {
         row.resize(static_cast<std::size_t>(nl));
         rd.law_row(row.data(), nl, nl);
@@ -321,7 +346,7 @@ void read_photon_tables(int iaziso, int itemp, int s, const std::string& pwxpath
             rd.fault("PHOTON LINE ENERGIES NOT INCREASING");
         gm.data.insert(gm.data.end(), row.begin(), row.end());
       }
-      const int words = 2 + nl + nq + 1;
+      const int words = 2 + nl + nq + 1 + gm.nang[us][uc] * gm.ncoef[us][uc];
       row.resize(static_cast<std::size_t>(words));
       float elast = 0;
       for (int i = 1; i <= ne; ++i) {
@@ -330,7 +355,13 @@ void read_photon_tables(int iaziso, int itemp, int s, const std::string& pwxpath
         elast = row[0];
         for (int j = 1; j <= nl + 1; ++j)
           if (!(row[static_cast<std::size_t>(j)] >= 0)) rd.fault("NEGATIVE NUMBER OF PHOTONS");
-        for (int j = nl + 2; j < words; ++j) {
+        // a density that is nowhere negative has |a_l| <= 1: |c_l| <= (2l + 1)/2
+        for (int j = nl + nq + 3; j < words; ++j) {
+          const int l = (j - nl - nq - 3) % std::max(gm.ncoef[us][uc], 1) + 1;
+          if (!(std::fabs(row[static_cast<std::size_t>(j)]) <= (l + 0.5) * (1 + 1e-5)))
+            rd.fault("LEGENDRE COEFFICIENT OF A PHOTON LINE BEYOND (2L+1)/2");
+        }
+        for (int j = nl + 2; j < nl + nq + 3; ++j) {
           const float q = row[static_cast<std::size_t>(j)];
           if (!(q >= 0 && q <= 1) || (j > nl + 2 && q < row[static_cast<std::size_t>(j - 1)]))
             rd.fault("PHOTON CONTINUUM ENERGIES NOT INCREASING IN 0..1 GEV");

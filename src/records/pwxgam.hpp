@@ -5,7 +5,10 @@
 // 2 + nline + nquant[s] + 1 words: the incident energy (GeV, increasing), the mean number of
 // photons of each line, that of the continuum, and the continuum's energies (GeV) at the
 // cumulative probabilities prob[s][0..nquant[s]] (0 to 1; the energies all 0 where the
-// continuum's number is 0).
+// continuum's number is 0), and for each of the channel's nang[s][ch] anisotropic lines in turn the
+// ncoef[s][ch] coefficients c_1..c_n of the density 1/2 + sum c_l P_l(mu) of its laboratory
+// cosine mu about the incident neutron's direction.  The anisotropic lines' indices (1..nline,
+// increasing) are aline[afirst[s][ch] ..]; every other photon is isotropic.
 // nrow 0: the channel's photons come from the set's level tables.
 #pragma once
 #include <array>
@@ -18,10 +21,12 @@ struct Pwxgam {
   static constexpr int kChannels = 77;  // channels 1..76
   static constexpr int kMaxLines = 500; // lines of a channel
   static constexpr int kMaxQuant = 64;  // quantiles of a continuum
-  std::array<std::array<int, kChannels>, kSets> first{}, nrow{}, nline{};
+  static constexpr int kMaxCoef = 24;   // Legendre coefficients of a line's angular law
+  std::array<std::array<int, kChannels>, kSets> first{}, nrow{}, nline{}, nang{}, ncoef{}, afirst{};
   std::array<int, kSets> nquant{};
   std::array<std::array<float, kMaxQuant + 1>, kSets> prob{};
   std::vector<float> data;
+  std::vector<int> aline;
 };
 inline Pwxgam pwxgam;
 

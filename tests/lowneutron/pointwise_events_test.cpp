@@ -908,7 +908,7 @@ TEST_F(PointwiseEvents, PhotonTablesCloseOnAverage) {
   double sum = 0, sum2 = 0;
   for (int i = 0; i < kN; ++i) {
     genstk.np = 0;
-    ASSERT_TRUE(gmpwxs(s, kCh, 0.01, 1.0, igsec.data()));
+    ASSERT_TRUE(gmpwxs(s, kCh, 0.01, 0, 0, 1, 1.0, igsec.data()));
     double e = 0;
     for (int k = 1; k <= genstk.np; ++k) e += genstk.tki(k);
     sum += e;
@@ -924,6 +924,101 @@ TEST_F(PointwiseEvents, PhotonTablesCloseOnAverage) {
     const auto [q, bn] = charge_and_baryons(c);
     ASSERT_EQ(q, 26);
     ASSERT_EQ(bn, 57);
+  }
+  blnkcm.zero_words(20000, addrcm.kblnkl + 2);
+}
+
+// The cosines mu of n photons about the axis (ux, uy, uz) against the density
+// 1/2 + sum_l c_l P_l(mu) (c[0] = c_1 ...): the moments <P_1> .. <P_4>, each a_l = 2 c_l/(2l+1)
+// within 4 standard errors (the variance of P_l(mu) from the density's own moments), and the
+// chi-square of 20 equal cosine bins within its mean plus 4 standard deviations.
+void expect_cosines(const std::vector<double>& mu, const std::vector<double>& c,
+                    const std::string& what) {
+  const auto n = static_cast<double>(mu.size());
+  auto leg = [](int l, double x) {
+    double pm2 = 1, pm1 = x;
+    if (l == 0) return 1.0;
+    for (int i = 2; i <= l; ++i) {
+      const double p = ((2 * i - 1) * x * pm1 - (i - 1) * pm2) / i;
+      pm2 = pm1;
+      pm1 = p;
+    }
+    return pm1;
+  };
+  auto a = [&](int l) {
+    return l >= 1 && l <= static_cast<int>(c.size())
+               ? 2 * c[static_cast<std::size_t>(l - 1)] / (2 * l + 1)
+               : (l == 0 ? 1.0 : 0.0);
+  };
+  // <P_l^2> from P_l^2 = sum_k (its expansion), done numerically on the density
+  auto density = [&](double x) {
+    double f = 0.5;
+    for (std::size_t l = 1; l <= c.size(); ++l) f += c[l - 1] * leg(static_cast<int>(l), x);
+    return f;
+  };
+  for (int l = 1; l <= 4; ++l) {
+    double m = 0, q = 0;
+    for (double x : mu) m += leg(l, x);
+    constexpr int kSteps = 4000;
+    for (int i = 0; i < kSteps; ++i) {
+      const double x = -1 + (i + 0.5) * 2.0 / kSteps;
+      q += density(x) * leg(l, x) * leg(l, x) * 2.0 / kSteps;
+    }
+    const double se = std::sqrt((q - a(l) * a(l)) / n);
+    EXPECT_NEAR(m / n, a(l), 4 * se) << what << ": <P_" << l << ">";
+  }
+  constexpr int kBins = 20;
+  std::array<double, kBins> hist{};
+  for (double x : mu) {
+    ASSERT_LE(std::fabs(x), 1 + 1e-9) << what;
+    hist[static_cast<std::size_t>(std::min(kBins - 1, static_cast<int>((x + 1) / 2 * kBins)))] += 1;
+  }
+  double chi2 = 0;
+  for (int b = 0; b < kBins; ++b) {
+    const double lo = -1 + 2.0 * b / kBins, hi = lo + 2.0 / kBins;
+    double p = 0;
+    for (int i = 0; i < 100; ++i) p += density(lo + (i + 0.5) * (hi - lo) / 100) * (hi - lo) / 100;
+    chi2 += std::pow(hist[static_cast<std::size_t>(b)] - n * p, 2) / (n * p);
+  }
+  EXPECT_LT(chi2, (kBins - 1) + 4 * std::sqrt(2.0 * (kBins - 1))) << what;
+}
+
+// The 4.439 MeV line of the installed carbon-12 file's first level (channel 7) against the
+// evaluation's MF14 Legendre law of the laboratory cosine about the neutron (MT51:
+// a_1 = 0, a_2 = 0.322 at 5.0 MeV, 0.138 at 14.0 MeV, 0 from 20.000010 MeV), the neutron
+// coming along a tilted axis; the lines of capture (MF14 LI = 1) stay isotropic.
+TEST_F(PointwiseEvents, PhotonLineAnglesAreTheEvaluations) {
+  const std::filesystem::path dir(default_install_dir());
+  if (!std::filesystem::exists(dir / "60120-293.pwg"))
+    GTEST_SKIP() << "no installed carbon-12 photon tables in " << dir;
+  test::Saved<Addrcm> keep{addrcm};
+  test::Saved<Rm64cm> rng{rm64cm};
+  lwnpwx = Lwnpwx{};
+  addrcm.kblnkl = 20000;
+  int kpwxs = 0;
+  pwxsrd(60120, 293, 1, kpwxs);
+  const int s = kpwxs / 1000;
+  ASSERT_EQ(s, 1);
+  ASSERT_EQ(pwxgam.nang[1][kpwx1s], 1);
+  EXPECT_EQ(pwxgam.nang[1][kpwxcp], 0);
+  const double ux = 0.48, uy = -0.6, uz = 0.64;
+  struct Case {
+    int ch;
+    double e, a2; // incident energy (GeV), the evaluation's a_2
+  };
+  const std::vector<Case> cases = {
+      {kpwx1s, 0.005, 0.322}, {kpwx1s, 0.014, 0.138}, {kpwxcp, 0.005, 0.0}};
+  fl64in(2027, 103, 0, 0);
+  for (const Case& c : cases) {
+    std::vector<double> mu;
+    while (mu.size() < 200000) {
+      genstk.np = 0;
+      ASSERT_TRUE(gmpwxs(s, c.ch, c.e, ux, uy, uz, 1.0, igsec.data()));
+      for (int k = 1; k <= genstk.np; ++k)
+        mu.push_back(genstk.cxr(k) * ux + genstk.cyr(k) * uy + genstk.czr(k) * uz);
+    }
+    expect_cosines(mu, {0.0, 2.5 * c.a2},
+                   "channel " + std::to_string(c.ch) + " at " + std::to_string(c.e));
   }
   blnkcm.zero_words(20000, addrcm.kblnkl + 2);
 }
@@ -1381,7 +1476,7 @@ protected:
 
 TEST_F(PhotonTables, TheCascadePhotonsGiveWayToTheTables) {
   products();
-  ASSERT_TRUE(gmpwxs(1, kpwxcp, 0.0005, 0.7, igsec.data()));
+  ASSERT_TRUE(gmpwxs(1, kpwxcp, 0.0005, 0, 0, 1, 0.7, igsec.data()));
   // below the first row: that row, exactly one line photon
   ASSERT_EQ(genstk.np, 3);
   EXPECT_EQ(genstk.kpart(1), 8);
@@ -1396,7 +1491,7 @@ TEST_F(PhotonTables, TheCascadePhotonsGiveWayToTheTables) {
   EXPECT_NEAR(n, 1.0, 1e-12);
   // a channel without a table leaves the products as they are
   products();
-  EXPECT_FALSE(gmpwxs(1, kpwxpr, 0.002, 0.7, igsec.data()));
+  EXPECT_FALSE(gmpwxs(1, kpwxpr, 0.002, 0, 0, 1, 0.7, igsec.data()));
   EXPECT_EQ(genstk.np, 3);
   EXPECT_EQ(genstk.kpart(2), 7);
 }
@@ -1409,7 +1504,7 @@ TEST_F(PhotonTables, NumbersAndEnergiesFollowTheTable) {
   double nline = 0, ncont = 0, econt = 0, econt2 = 0;
   for (int i = 0; i < kN; ++i) {
     genstk.np = 0;
-    ASSERT_TRUE(gmpwxs(1, kpwxcp, 0.002, 1.0, igsec.data()));
+    ASSERT_TRUE(gmpwxs(1, kpwxcp, 0.002, 0, 0, 1, 1.0, igsec.data()));
     for (int k = 1; k <= genstk.np; ++k) {
       const double e = genstk.tki(k);
       if (std::fabs(e - kPhotonLine) < 1e-9) {
@@ -1510,6 +1605,53 @@ TEST_F(PointwiseEvents, KermaAtFourteenMevIsTheEvaluations) {
     blnkcm.zero_words(20000, addrcm.kblnkl + 2);
   }
   EXPECT_EQ(rows, 6);
+}
+
+// A line with a Legendre law: at a row its cosine about the neutron's direction follows the row's
+// coefficients; between two rows the coefficients of each weighted by the line's number in it
+// (here 1 and 3 photons, c_1 = 0.45 and c_2 = 0.3 at the lower, 0 and 1 at the upper: at the
+// middle c_1 = 0.1125, c_2 = 0.825); the continuum stays isotropic.
+TEST_F(PhotonTables, AnAnisotropicLineFollowsItsLaw) {
+  pwxgam.nang[1][kpwxcp] = 1;
+  pwxgam.ncoef[1][kpwxcp] = 2;
+  pwxgam.afirst[1][kpwxcp] = 0;
+  pwxgam.aline = {1};
+  pwxgam.data = {static_cast<float>(kPhotonLine),
+                 0.001f,
+                 1,
+                 1,
+                 0.001f,
+                 0.002f,
+                 0.003f,
+                 0.45f,
+                 0.3f,
+                 0.003f,
+                 3,
+                 1,
+                 0.001f,
+                 0.002f,
+                 0.003f,
+                 0,
+                 1};
+  const double ux = 0, uy = 0.6, uz = -0.8;
+  fl64in(2027, 1, 0, 0);
+  struct Case {
+    double e, c1, c2;
+  };
+  for (const Case& c : {Case{0.001, 0.45, 0.3}, Case{0.002, 0.1125, 0.825}}) {
+    std::vector<double> line, cont;
+    while (line.size() < 100000) {
+      genstk.np = 0;
+      ASSERT_TRUE(gmpwxs(1, kpwxcp, c.e, ux, uy, uz, 1.0, igsec.data()));
+      for (int k = 1; k <= genstk.np; ++k) {
+        const double mu = genstk.cxr(k) * ux + genstk.cyr(k) * uy + genstk.czr(k) * uz;
+        (std::fabs(genstk.tki(k) - static_cast<float>(kPhotonLine)) < 1e-12 ? line : cont)
+            .push_back(mu);
+      }
+    }
+    expect_cosines(line, {c.c1, c.c2}, "line at " + std::to_string(c.e));
+    expect_cosines(cont, {}, "continuum at " + std::to_string(c.e));
+  }
 }
 
 } // namespace

@@ -503,58 +503,122 @@ TEST_F(PointWise, AngularLawsBesideTheSet) {
 }
 
 // The photon tables of a set, from the file "<ZA>-<T>.pwg" beside its ".pwx": a capture table of
-// one line and a continuum of two quantiles at two incident energies is read; a damaged file
-// stops naming itself and what is wrong; without the file the set has no tables, and the listing
-// names the channel whose photons come from the level tables.
+// one line and a continuum of two quantiles at two incident energies is read, with or without a
+// Legendre law of the line; a damaged file, or one of another layout, stops naming itself and
+// what is wrong; without the file the set has no tables, and the listing names the channel whose
+// photons come from the level tables.
 TEST_F(PointWise, PhotonTablesBesideTheSet) {
-  const std::vector<int> head = {180400, 293, 1, 2}, capture = {6, 2, 1};
+  const std::vector<int> head = {180400, 293, 1, 2, 2}, capture = {6, 2, 1, 0, 0},
+                         oriented = {6, 2, 1, 1, 1};
   const std::vector<float> good = {1e-3f, 1.5f, 0.5f, 1e-4f, 2e-3f, 4e-3f};
   struct Case {
     const char* what;
     std::vector<int> head, channel;
+    std::vector<int> index;  // the anisotropic lines (a record when the channel has some)
     float line;              // the line's energy
     std::vector<float> row1; // the first row (the second: good at 0.02 GeV)
+    float c1;                // the line's coefficient c_1 in both rows, when it has a law
     const char* stop;        // "" : read
   };
   const std::vector<Case> cases = {
-      {"good", head, capture, 5e-3f, good, ""},
-      {"another nuclide",
-       {180360, 293, 1, 2},
+      {"good", head, capture, {}, 5e-3f, good, 0, ""},
+      {"good, the line anisotropic", head, oriented, {1}, 5e-3f, good, 0.75f, ""},
+      {"an older layout",
+       {180400, 293, 1, 2, 1},
        capture,
+       {},
        5e-3f,
        good,
+       0,
+       "PHOTON TABLES OF LAYOUT 1, NOT 2"},
+      {"another nuclide",
+       {180360, 293, 1, 2, 2},
+       capture,
+       {},
+       5e-3f,
+       good,
+       0,
        "NUCLIDE OR TEMPERATURE NOT THOSE OF ITS .pwx FILE"},
       {"a channel out of range",
        head,
-       {77, 2, 1},
+       {77, 2, 1, 0, 0},
+       {},
        5e-3f,
        good,
+       0,
        "PHOTON CHANNELS NOT INCREASING IN 2..76"},
-      {"too many lines", head, {6, 2, 501}, 5e-3f, good, "LINES OF A PHOTON TABLE OUTSIDE 0..500"},
-      {"too many quantiles",
-       {180400, 293, 1, 65},
-       capture,
+      {"too many lines",
+       head,
+       {6, 2, 501, 0, 0},
+       {},
        5e-3f,
        good,
+       0,
+       "LINES OF A PHOTON TABLE OUTSIDE 0..500"},
+      {"more anisotropic lines than lines",
+       head,
+       {6, 2, 1, 2, 1},
+       {1, 2},
+       5e-3f,
+       good,
+       0,
+       "ANISOTROPIC PHOTON LINES OUTSIDE 0..THE LINES"},
+      {"an anisotropic line without coefficients",
+       head,
+       {6, 2, 1, 1, 0},
+       {1},
+       5e-3f,
+       good,
+       0,
+       "LEGENDRE COEFFICIENTS OF A PHOTON LINE OUTSIDE 1..24"},
+      {"an anisotropic line that is not one",
+       head,
+       oriented,
+       {2},
+       5e-3f,
+       good,
+       0,
+       "ANISOTROPIC PHOTON LINES NOT INCREASING IN 1..THE LINES"},
+      {"a coefficient no density has",
+       head,
+       oriented,
+       {1},
+       5e-3f,
+       good,
+       1.6f,
+       "LEGENDRE COEFFICIENT OF A PHOTON LINE BEYOND (2L+1)/2"},
+      {"too many quantiles",
+       {180400, 293, 1, 65, 2},
+       capture,
+       {},
+       5e-3f,
+       good,
+       0,
        "QUANTILES OF A PHOTON CONTINUUM OUTSIDE 1..64"},
-      {"a line energy above 1 GeV", head, capture, 2.0f, good, "180400-293.pwg RECORD 4"},
+      {"a line energy above 1 GeV", head, capture, {}, 2.0f, good, 0, "180400-293.pwg RECORD 4"},
       {"a negative number",
        head,
        capture,
+       {},
        5e-3f,
        {1e-3f, -1.5f, 0.5f, 1e-4f, 2e-3f, 4e-3f},
+       0,
        "NEGATIVE NUMBER OF PHOTONS"},
       {"quantiles falling",
        head,
        capture,
+       {},
        5e-3f,
        {1e-3f, 1.5f, 0.5f, 1e-4f, 4e-3f, 2e-3f},
+       0,
        "PHOTON CONTINUUM ENERGIES NOT INCREASING IN 0..1 GEV"},
       {"energies not increasing",
        head,
        capture,
+       {},
        5e-3f,
        {0.02f, 1.5f, 0.5f, 1e-4f, 2e-3f, 4e-3f},
+       0,
        "ENERGIES OF A PHOTON TABLE NOT INCREASING"},
   };
   for (const Case& c : cases) {
@@ -565,14 +629,21 @@ TEST_F(PointWise, PhotonTablesBesideTheSet) {
       test::PwxWriter w("180400-293.pwx");
       w.set(two_sets()[1]);
     }
+    const bool law = c.channel[3] > 0;
     {
       test::PwxWriter g("180400-293.pwg");
       g.ints(c.head);
       g.reals({0, 0.5f, 1});
       g.ints(c.channel);
+      if (law) g.ints(c.index);
       g.reals({c.line});
-      g.reals(c.row1);
-      g.reals({0.02f, 2.5f, 1.0f, 1e-4f, 3e-3f, 6e-3f});
+      std::vector<float> row1 = c.row1, row2 = {0.02f, 2.5f, 1.0f, 1e-4f, 3e-3f, 6e-3f};
+      if (law) {
+        row1.push_back(c.c1);
+        row2.push_back(c.c1);
+      }
+      g.reals(row1);
+      g.reals(row2);
     }
     int kpwxs = 0;
     if (*c.stop) {
@@ -587,9 +658,17 @@ TEST_F(PointWise, PhotonTablesBesideTheSet) {
     EXPECT_EQ(pwxgam.nrow[1][kpwxcp], 2);
     EXPECT_EQ(pwxgam.nline[1][kpwxcp], 1);
     EXPECT_EQ(pwxgam.nquant[1], 2);
-    ASSERT_EQ(pwxgam.data.size(), 13u);
+    EXPECT_EQ(pwxgam.nang[1][kpwxcp], law ? 1 : 0) << c.what;
+    EXPECT_EQ(pwxgam.ncoef[1][kpwxcp], law ? 1 : 0) << c.what;
+    const std::size_t stride = law ? 7 : 6;
+    ASSERT_EQ(pwxgam.data.size(), 1 + 2 * stride) << c.what;
     EXPECT_FLOAT_EQ(pwxgam.data[0], 5e-3f);
-    EXPECT_FLOAT_EQ(pwxgam.data[1 + 6 + 2], 1.0f);
+    EXPECT_FLOAT_EQ(pwxgam.data[1 + stride + 2], 1.0f);
+    if (law) {
+      ASSERT_EQ(pwxgam.aline.size(), 1u);
+      EXPECT_EQ(pwxgam.aline[static_cast<std::size_t>(pwxgam.afirst[1][kpwxcp])], 1);
+      EXPECT_FLOAT_EQ(pwxgam.data[1 + 2 * stride - 1], c.c1);
+    }
     EXPECT_TRUE(has(listing(), "Point-wise photon data file")) << listing();
     EXPECT_FALSE(has(listing(), "those of the level tables for CAPT")) << listing();
     // the same set without its tables
@@ -598,6 +677,7 @@ TEST_F(PointWise, PhotonTablesBesideTheSet) {
     pwxsrd(180400, 293, 1, kpwxs);
     ASSERT_EQ(kpwxs, 1000);
     EXPECT_EQ(pwxgam.nrow[1][kpwxcp], 0);
+    EXPECT_EQ(pwxgam.nang[1][kpwxcp], 0);
     EXPECT_TRUE(has(listing(), "No photon tables beside it (")) << listing();
     EXPECT_TRUE(has(listing(), "Point-wise set 180400: no photons of the evaluation, those of "
                                "the level tables for CAPT"))

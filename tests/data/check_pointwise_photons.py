@@ -1,0 +1,164 @@
+#!/usr/bin/python3
+"""The point-wise photon tables' generator (data/generators/pointwise_photons.py and the photon
+part of gen_pointwise_library.py) on a small ENDF-6 evaluation written here: one level (MT51)
+whose 1 MeV line has an MF14 Legendre law, the lumped reaction MT5 and (n,2p) MT111, which no
+channel takes.
+
+usage: check_pointwise_photons.py <source dir>
+
+* The line's table carries the density coefficients c_l = (2l+1)/2 a_l of MF14 at every row of
+  the table, linear between MF14's energies, 0 beyond its last (a row of MF14's own energies
+  exactly the evaluation's); an MF14 of LI = 1 gives no law.
+* A tabulated MF14 law (LTT = 2) stops the generator, naming the section.
+* The reactions left out: MT5 without photons where it has a cross section is said to carry
+  none; MT5 with photons stops the generator; the photon energy of MT111 is given as its ratio
+  to the tables' (0.1 b x 2 MeV against 1 b x 1 MeV: 0.2).
+"""
+
+import os
+import sys
+import tempfile
+
+SRC = sys.argv[1]
+sys.path.insert(0, os.path.join(SRC, "data", "generators"))
+import gen_pointwise_library as gpl  # noqa: E402
+import numpy as np  # noqa: E402
+import pointwise_photons as pp  # noqa: E402
+import process  # noqa: E402
+
+FAILS = []
+
+
+def check(ok, what):
+    if not ok:
+        FAILS.append(what)
+        print("FAILED: " + what)
+
+
+def num(v):
+    return "%11d" % v if isinstance(v, int) else "%11.4E" % v
+
+
+class Text:
+    """ENDF-6 lines of one evaluation (MAT 9999)."""
+
+    def __init__(self):
+        self.lines = []
+
+    def rec(self, mf, mt, fields):
+        for k in range(0, max(len(fields), 1), 6):
+            row = "".join(num(v) for v in fields[k:k + 6]).ljust(66)
+            self.lines.append(row + "9999%2d%3d%5d" % (mf, mt, 1))
+
+    def cont(self, mf, mt, c1, c2, l1, l2, n1, n2):
+        self.rec(mf, mt, [c1, c2, l1, l2, n1, n2])
+
+    def tab1(self, mf, mt, c1, c2, l1, l2, x, y):
+        self.cont(mf, mt, c1, c2, l1, l2, 1, len(x))
+        self.rec(mf, mt, [len(x), 2])
+        self.rec(mf, mt, [float(v) for p in zip(x, y) for v in p])
+
+    def list_(self, mf, mt, c1, c2, l1, l2, values):
+        self.cont(mf, mt, c1, c2, l1, l2, len(values), 0)
+        self.rec(mf, mt, [float(v) for v in values])
+
+
+E = [1e-5, 1.0e6, 2.0e6, 5.0e6, 1.0e7, 2.0e7]  # eV
+MF14_E = [2.0e6, 6.0e6, 1.4e7]
+MF14_A2 = [0.1, 0.3, 0.2]
+
+
+def evaluation(mf14="legendre", mt5_photons=False):
+    t = Text()
+    t.cont(1, 451, 26056.0, 55.454, 0, 0, 0, 0)
+    t.cont(1, 451, 0.0, 0.0, 0, 0, 0, 6)
+    t.cont(1, 451, 1.0, 2.0e7, 0, 0, 10, 8)
+    t.cont(1, 451, 0.0, 0.0, 0, 0, 0, 0)
+    th = 1.02e6  # MT51's threshold (level 1 MeV)
+    sig = {51: [0, 0, 1.0, 1.0, 1.0, 1.0], 5: [0, 0.5, 0.5, 0.5, 0.5, 0.5],
+           111: [0, 0, 0.1, 0.1, 0.1, 0.1]}
+    xs = {51: [1e-5, th, 2e6, 5e6, 1e7, 2e7], 5: E, 111: [1e-5, th, 2e6, 5e6, 1e7, 2e7]}
+    for mt in (5, 51, 111):
+        t.cont(3, mt, 26056.0, 55.454, 0, 0, 0, 0)
+        t.tab1(3, mt, 0.0, -1.0e6 if mt == 51 else 0.0, 0, 0, xs[mt], sig[mt])
+    for mt, eg in ((51, 1.0e6), (111, 2.0e6)) + (((5, 3.0e6),) if mt5_photons else ()):
+        t.cont(12, mt, 26056.0, 55.454, 1, 0, 1, 0)
+        t.tab1(12, mt, eg, eg if mt == 51 else 0.0, 0, 0, [1e-5, 2e7], [1.0, 1.0])
+    if mf14 == "legendre":
+        t.cont(14, 51, 26056.0, 55.454, 0, 1, 1, 0)
+        t.cont(14, 51, 1.0e6, 1.0e6, 0, 0, 1, len(MF14_E))
+        t.rec(14, 51, [len(MF14_E), 2])
+        for e, a2 in zip(MF14_E, MF14_A2):
+            t.list_(14, 51, 0.0, e, 0, 0, [0.0, a2])
+    elif mf14 == "tabulated":
+        t.cont(14, 51, 26056.0, 55.454, 0, 2, 1, 0)
+    elif mf14 == "isotropic":
+        t.cont(14, 51, 26056.0, 55.454, 1, 0, 1, 0)
+    return "\n".join(t.lines) + "\n"
+
+
+class Grid:
+    def __init__(self, ev):
+        self.e = np.geomspace(1e5, 2e7, 4000)
+        self.sig = {mt: ev.mf3(mt)(self.e) for mt in (5, 51, 111)}
+
+
+def tables(ev):
+    g = Grid(ev)
+    nuc = process.Nuclide()
+    nuc.notes = []
+    srcs = pp.reaction_sources(ev, g, nuc, 51, {}, {}, [])
+    got = pp.channel_table(g, g.sig[51], srcs, gpl.quantiles)
+    return g, nuc, got
+
+
+def laws():
+    with tempfile.TemporaryDirectory() as tmp:
+        path = os.path.join(tmp, "n-test.endf")
+        with open(path, "w") as f:
+            f.write(evaluation())
+        ev = process.open_evaluation(path)
+        g, nuc, (rows, energies, vals, (aniso, nc, coef)) = tables(ev)
+        check(len(energies) == 1 and abs(energies[0] - 1e6) < 0.1 and aniso == [1] and nc == 2,
+              "one line, anisotropic, two coefficients: %s %s %d" % (energies, aniso, nc))
+        want = [2.5 * np.interp(er, MF14_E, MF14_A2) for er in rows]
+        got = [c[1] for c in coef]
+        worst = max(abs(a - b) for a, b in zip(got, want))
+        check(worst < 1e-9 and all(abs(c[0]) < 1e-12 for c in coef),
+              "c_2 at the rows (5/2) a_2 linear in MF14's energies: worst %.3g" % worst)
+        for e, a2 in zip(MF14_E, MF14_A2):
+            k = int(np.argmin(np.abs(np.asarray(rows) - e)))
+            check(abs(rows[k] - e) < 1e-6 * e and abs(got[k] - 2.5 * a2) < 1e-9,
+                  "a row at MF14's %.3g eV with its c_2 %.4g: %.4g at %.6g" % (e, 2.5 * a2,
+                                                                              got[k], rows[k]))
+        # the photons left out
+        left = [(5, 0, 0), (111, 0, 0)]
+        tab = [(51,) + (rows, energies, vals, (aniso, nc, coef)) + (g.sig[51],)]
+        lost = gpl.left_out_photons(ev, g, nuc, left, {}, {}, tab, [])
+        check(len(lost) == 2 and lost[0].startswith("MT5 none"), "MT5 without photons: %s" % lost)
+        ratio = float(lost[1].split()[1]) if len(lost) == 2 else 0
+        check(abs(ratio - 0.2) < 2e-3, "MT111's photon energy 0.2 of the tables': %s" % lost)
+    for kind, stop in (("tabulated", "LTT=2"), ("mt5", "MT5 gives photons")):
+        with tempfile.TemporaryDirectory() as tmp:
+            path = os.path.join(tmp, "n-test.endf")
+            with open(path, "w") as f:
+                f.write(evaluation(mf14="isotropic" if kind == "mt5" else kind,
+                                   mt5_photons=kind == "mt5"))
+            ev = process.open_evaluation(path)
+            try:
+                g, nuc, got = tables(ev)
+                if kind == "mt5":
+                    check(got[3][0] == [], "MF14 LI = 1: no law")
+                    gpl.left_out_photons(ev, g, nuc, [(5, 0, 0)], {}, {},
+                                         [(51,) + got + (g.sig[51],)], [])
+                check(False, "%s: the generator goes on" % kind)
+            except SystemExit as e:
+                check(stop in str(e) and "n-test.endf" in str(e),
+                      "%s: the stop names the file and the fault: %s" % (kind, e))
+
+
+laws()
+if FAILS:
+    print("%d checks failed" % len(FAILS))
+    sys.exit(1)
+print("point-wise photon generator: all checks passed")
