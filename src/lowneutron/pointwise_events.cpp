@@ -39,7 +39,7 @@ constexpr double kSixE5 = 0.0404276819945128;  // 6 e^-5
 constexpr int kMaxLeg = 64;                    // Legendre coefficients of the elastic table
 
 PwxSigma sigpwx;
-PwxSigma cumcum;
+PwxRun chrun; // the channels with data and their running sum
 
 // Energy of a neutron standing for group ig: 1/E above 5 kT, the flux Maxwellian below, the two
 // joined continuously in a group that straddles 5 kT.
@@ -362,24 +362,15 @@ void evpwxs(int& ig, double& ekneu, double& planeu, double& u, double& v, double
   c.pyttot = planeu * v;
   c.pzttot = planeu * w;
   c.umoini = std::sqrt((c.ettot - c.pttot) * (c.ettot + c.pttot));
-  sgpwxs(ekneu, kpwxs, sigpwx, kpwxel, kpwxcp);
-  sgpwxs(ekneu, kpwxs, sigpwx, kpwx3n, mxrpwx);
-
-  // Channel choice; the level channels are part of the inelastic channel.
-  cumcum(1) = 0;
-  for (int ir = 2; ir <= mxrpwx; ++ir) {
-    const bool summed = ir <= kpwxcp || ir >= kpwx3n;
-    cumcum(ir) = cumcum(ir - 1) + (summed ? sigpwx(ir) : 0);
-  }
-  const double rr = flrndm() * cumcum(mxrpwx);
-  int ich = 0;
-  for (int ir = 2; ir <= mxrpwx; ++ir)
-    if (rr < cumcum(ir)) {
-      ich = ir;
-      break;
-    }
+  // Channel choice over the channels with data; the level channels are part of the inelastic
+  // channel.
+  chrun.n = 0;
+  sgpwrn(ekneu, kpwxs, sigpwx, kpwxel, kpwxcp, chrun);
+  sgpwrn(ekneu, kpwxs, sigpwx, kpwx3n, mxrpwx, chrun);
+  const double rr = flrndm() * chrun.cum[static_cast<std::size_t>(chrun.n)];
+  double uin = 0;
+  const int ich = pwxpick(chrun, rr, uin);
   if (ich == 0) flabrt("EVPWXS", "NO CHANNEL SELECTED");
-  const double uin = (rr - cumcum(ich - 1)) / (cumcum(ich) - cumcum(ich - 1));
 
   const int id1 = lwnpwx.kscpwx(1, ich), id2 = lwnpwx.kscpwx(2, ich);
   int ichgam = ich; // the channel whose photon table replaces the cascade's photons
@@ -389,16 +380,11 @@ void evpwxs(int& ig, double& ekneu, double& planeu, double& u, double& v, double
     wninou = 0;
     lcnene = true;
   } else if (ich == kpwxin) {
-    sgpwxs(ekneu, kpwxs, sigpwx, kpwx1s, kpwxco);
-    cumcum(kpwxcp) = 0;
-    for (int ir = kpwx1s; ir <= kpwxco; ++ir) cumcum(ir) = cumcum(ir - 1) + sigpwx(ir);
-    const double rl = cumcum(kpwxco) * uin;
-    int il = 0;
-    for (int ir = kpwx1s; ir <= kpwxco; ++ir)
-      if (rl < cumcum(ir)) {
-        il = ir;
-        break;
-      }
+    chrun.n = 0;
+    sgpwrn(ekneu, kpwxs, sigpwx, kpwx1s, kpwxco, chrun);
+    const double rl = chrun.cum[static_cast<std::size_t>(chrun.n)] * uin;
+    double ul = 0;
+    const int il = pwxpick(chrun, rl, ul);
     if (il == 0) flabrt("EVPWXS", "NO INELASTIC CHANNEL SELECTED");
     ichgam = il;
     whole_system(ia, iz);
