@@ -50,10 +50,13 @@ struct Kept {
     return true;
   }
   void keep(int e, double ekneu, double t, const std::array<double, Pwxelm::kMaxIso>& p) {
+    // The sets, words and fractions change only with the data, which start again from Kept{}.
+    const bool known = e == element;
     element = e;
     energy = ekneu;
     total = t;
     part = p;
+    if (known) return;
     const auto k = static_cast<std::size_t>(e - 1);
     niso = pwxelm.niso[k];
     for (std::size_t i = 0; i < static_cast<std::size_t>(niso); ++i) {

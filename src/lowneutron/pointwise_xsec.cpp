@@ -245,11 +245,10 @@ double sgpwtt(double ekeneu, int kpwxs) {
   const auto us = static_cast<std::size_t>(kpwxs);
   const Pwxhnt& p = pwxhnt;
   const long k0 = lwnpwx.kbgpwx(kpwxs);
-  if (us < p.kbg.size() && p.kbg[us] == k0 && k0 > 0 && p.total[us] >= 1 && p.nfine[us] > 0) {
-    const long kpts = k0 + 3L * lwnpwx.nrcpwx(kpwxs) + 3;
-    const Pwxhnt::Chmap& t = p.chmap[static_cast<std::size_t>(p.mbase[us] + p.total[us] - 1)];
-    const auto* tot = static_cast<const float*>(blnkcm.words(kpts + 1 + t.off, 2L * t.npoine));
-    return linear_at(ekeneu, tot, t.npoine, total_count(us, ekeneu, tot, t.npoine));
+  if (us < p.kbg.size() && p.kbg[us] == k0 && k0 > 0 && p.tpts[us] != nullptr) {
+    const float* tot = p.tpts[us];
+    const int nt = p.tnpt[us];
+    return linear_at(ekeneu, tot, nt, total_count(us, ekeneu, tot, nt));
   }
   static PwxSigma sig{};
   sgpwxs(ekeneu, kpwxs, sig, kpwxtt, kpwxtt);
@@ -262,11 +261,40 @@ void build_active_entries(int s, long k0, int nrc) {
   if (s == 1) {
     p.aoff.clear();
     p.aentry.clear();
+    p.ecount.clear();
   }
   p.afirst[us] = -1;
-  if (p.kbg[us] != k0 || k0 <= 0 || nrc > 255) return;
+  p.tpts[us] = nullptr;
+  p.ekel[us] = 0;
+  if (us >= p.kbg.size() || p.kbg[us] != k0 || k0 <= 0 || nrc > 255) return;
   const float* block = hinted_block(s, k0, nrc);
   const Pwxhnt::Chmap* maps = p.chmap.data() + p.mbase[us];
+  if (p.total[us] >= 1 && p.nfine[us] > 0) {
+    const Pwxhnt::Chmap& t = maps[p.total[us] - 1];
+    p.tpts[us] = block + t.off;
+    p.tnpt[us] = t.npoine;
+  }
+  // The elastic table's energies per coarse bin.
+  const Lwnpwx& x = lwnpwx;
+  const int nl = x.nellcf(s), ne = x.nelsen(s);
+  if (ne >= 2 && nl >= 1 && x.kelpwx(s) > 0) {
+    const auto* table =
+        static_cast<const float*>(blnkcm.words(x.kelpwx(s) + 1, static_cast<long>(ne) * (nl + 1)));
+    p.ekel[us] = x.kelpwx(s);
+    p.efirst[us] = static_cast<long>(p.ecount.size());
+    for (int b = 0, j = 0; b <= Pwxhnt::kActBins; ++b) {
+      // the bin's lower edge: the first energy of its pattern (0 for the first bin, every energy
+      // for the end past the last)
+      const double edge =
+          b == 0 ? 0.0
+          : b == Pwxhnt::kActBins
+              ? 1e300
+              : std::bit_cast<double>(static_cast<std::uint64_t>(Pwxhnt::kActLo + b)
+                                      << Pwxhnt::kActShift);
+      while (j < ne && table[static_cast<long>(j) * (nl + 1)] <= edge) ++j;
+      p.ecount.push_back(j);
+    }
+  }
   // Per entry the bins of the energies where its table can be other than +0.
   std::vector<int> lo(static_cast<std::size_t>(nrc) + 1, 1),
       hi(static_cast<std::size_t>(nrc) + 1, 0);
@@ -391,6 +419,22 @@ bool cspwxs(int kpwxs, double ekneu, double& cost) {
       j = ne - 1;
     } else {
       int ia = 0, ib = ne - 1; // energy(ia) <= E < energy(ib)
+      const Pwxhnt& p = pwxhnt;
+      if (p.ekel[us] == x.kelpwx(kpwxs) && p.kbg[us] == x.kbgpwx(kpwxs)) {
+        // The count of energies at or below E, within those of its coarse bin: ia is one less
+        // (the interval is the bisection's: its ends bracket E).
+        const int* f = p.ecount.data() + p.efirst[us] + active_bin(ekneu);
+        int lo = f[0], hi = f[1];
+        while (lo < hi) {
+          const int m = (lo + hi) / 2;
+          if (energy(m) <= ekneu)
+            lo = m + 1;
+          else
+            hi = m;
+        }
+        ia = lo - 1;
+        ib = lo;
+      }
       while (ia + 1 < ib) {
         const int im = (ia + ib) / 2;
         if (ekneu >= energy(im))

@@ -80,6 +80,16 @@ struct Pwxhnt {
   std::array<long, kSets> afirst{};
   std::vector<int> aoff;
   std::vector<std::uint8_t> aentry;
+  // The total's points (tnpt of them; nullptr: none with fine bins), for the look-up of the total
+  // alone.
+  std::array<const float*, kSets> tpts{};
+  std::array<int, kSets> tnpt{};
+  // The energies of the set's elastic Legendre table at pool word ekel (0: none): the count of
+  // them at or below the lower edge of coarse bin b is ecount[efirst + b], b = 0..kActBins (the
+  // last the count of them all), the first bin's edge taken as 0.
+  std::array<long, kSets> ekel{};
+  std::array<long, kSets> efirst{};
+  std::vector<int> ecount;
 };
 inline Pwxhnt pwxhnt;
 
