@@ -4,6 +4,7 @@
 // gas in the thermal range), inelastic scattering with its gamma cascade, capture, and the
 // reactions emitting one or two particles.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "lowneutron/data_helpers.hpp"
@@ -22,6 +23,7 @@
 #include "records/dimpar.hpp"
 #include "records/fheavy.hpp"
 #include "records/genstk.hpp"
+#include "records/isotop.hpp"
 #include "records/lchpwx.hpp"
 #include "records/lowneu.hpp"
 #include "records/lwnpwx.hpp"
@@ -59,11 +61,26 @@ double group_energy(int ig, double tempcr) {
   return akt * pwk::maxwell_x(xmin, 5, "EVPWXS");
 }
 
-// Nuclear and atomic masses of (ia, iz).
+// Nuclear and atomic masses of (ia, iz), kept for a few nuclei: the same while the mass tables
+// and the fragments' nucleon masses that they come from stay as they are.
 void masses(int ia, int iz, double& amn, double& ama) {
+  struct Kept {
+    int ia = -1, iz = -1;
+    bool listrd = false;
+    double mn = 0, mh = 0, amn = 0, ama = 0;
+  };
+  static std::array<Kept, 8> kept;
+  Kept& k = kept[static_cast<std::size_t>(ia) & 7];
+  const double mn = fheavy.amheav(1), mh = fheavy.amheav(2);
+  if (k.ia == ia && k.iz == iz && k.listrd == isotop.listrd && k.mn == mn && k.mh == mh) {
+    amn = k.amn;
+    ama = k.ama;
+    return;
+  }
   int izz0 = 0;
   amn = ia * pwk::amuc12 + exmsaz(ia, iz, true, izz0) / 1000;
   ama = amnama(amn, ia, iz);
+  k = Kept{ia, iz, isotop.listrd, mn, mh, amn, ama};
 }
 
 // The residual (ia, iz) in its ground state takes the whole system.

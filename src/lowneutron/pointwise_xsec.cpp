@@ -285,12 +285,11 @@ void build_active_entries(int s, long k0, int nrc) {
     for (int b = 0, j = 0; b <= Pwxhnt::kActBins; ++b) {
       // the bin's lower edge: the first energy of its pattern (0 for the first bin, every energy
       // for the end past the last)
-      const double edge =
-          b == 0 ? 0.0
-          : b == Pwxhnt::kActBins
-              ? 1e300
-              : std::bit_cast<double>(static_cast<std::uint64_t>(Pwxhnt::kActLo + b)
-                                      << Pwxhnt::kActShift);
+      const double edge = b == 0 ? 0.0
+                          : b == Pwxhnt::kActBins
+                              ? 1e300
+                              : std::bit_cast<double>(static_cast<std::uint64_t>(Pwxhnt::kActLo + b)
+                                                      << Pwxhnt::kActShift);
       while (j < ne && table[static_cast<long>(j) * (nl + 1)] <= edge) ++j;
       p.ecount.push_back(j);
     }
