@@ -382,8 +382,7 @@ void evpwxs(int& ig, double& ekneu, double& planeu, double& u, double& v, double
   // Channel choice over the channels with data; the level channels are part of the inelastic
   // channel.
   chrun.n = 0;
-  sgpwrn(ekneu, kpwxs, sigpwx, kpwxel, kpwxcp, chrun);
-  sgpwrn(ekneu, kpwxs, sigpwx, kpwx3n, mxrpwx, chrun);
+  sgpwrn(ekneu, kpwxs, sigpwx, kpwxel, mxrpwx, chrun, kpwx1s, kpwxco);
   const double rr = flrndm() * chrun.cum[static_cast<std::size_t>(chrun.n)];
   double uin = 0;
   const int ich = pwxpick(chrun, rr, uin);

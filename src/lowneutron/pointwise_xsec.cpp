@@ -186,13 +186,17 @@ void sgpwxs(double ekeneu, int kpwxs, PwxSigma& sigpwx, int krcpwx, int lrcpwx) 
   }
 }
 
-void sgpwrn(double ekeneu, int kpwxs, PwxSigma& sigpwx, int krcpwx, int lrcpwx, PwxRun& run) {
+void sgpwrn(double ekeneu, int kpwxs, PwxSigma& sigpwx, int krcpwx, int lrcpwx, PwxRun& run,
+            int kskip, int lskip) {
   if (kpwxs < 1 || kpwxs > lwnpwx.nmpwxs) flabrt("SGPWXS", "KPWXS=<0 OR >NMPWXS");
   const int kr = std::max(krcpwx, 1), lr = std::min(lrcpwx, mxrpwx);
   if (kr > lr) return;
-  // A channel's value joins the run (again for a channel met twice: the last value stands, as in
-  // sigpwx).
-  // (The hints are kept only for a directory in increasing channel order: a channel comes once.)
+  // The parts of kr..lr asked for: kr..k1 and l2..lr (all of it without a range left out).
+  const bool skip = kskip <= lskip && kskip <= lr && lskip >= kr;
+  const int k1 = skip ? std::min(lr, kskip - 1) : lr, l2 = skip ? std::max(kr, lskip + 1) : lr + 1;
+  auto in = [kr, k1, l2, lr](int ch) { return (ch >= kr && ch <= k1) || (ch >= l2 && ch <= lr); };
+  // A channel's value joins the run.  (The hints are kept only for a directory in increasing
+  // channel order: a channel comes once.)
   auto add = [&run, &sigpwx](int ch, double s) {
     sigpwx(ch) = s;
     const auto j = static_cast<std::size_t>(++run.n);
@@ -202,11 +206,15 @@ void sgpwrn(double ekeneu, int kpwxs, PwxSigma& sigpwx, int krcpwx, int lrcpwx, 
   const long k0 = lwnpwx.kbgpwx(kpwxs);
   const int nrc = lwnpwx.nrcpwx(kpwxs);
   if (const float* block = hinted_block(kpwxs, k0, nrc)) {
-    for (int ir = kr; ir <= lr; ++ir) sigpwx(ir) = 0;
+    for (int ir = kr; ir <= k1; ++ir) sigpwx(ir) = 0;
+    for (int ir = l2; ir <= lr; ++ir) sigpwx(ir) = 0;
     const auto us = static_cast<std::size_t>(kpwxs);
     const Pwxhnt& p = pwxhnt;
     if (p.afirst[us] < 0) {
-      hinted_channels(ekeneu, us, nrc, block, kr, lr, add);
+      auto put = [&add, &in](int ch, double s) {
+        if (in(ch)) add(ch, s);
+      };
+      hinted_channels(ekeneu, us, nrc, block, kr, lr, put);
       return;
     }
     // Only the entries that can be other than 0 at this energy: the others add 0 to the sum
@@ -219,14 +227,15 @@ void sgpwrn(double ekeneu, int kpwxs, PwxSigma& sigpwx, int krcpwx, int lrcpwx, 
     for (; e < end; ++e) {
       const int r = *e;
       const int ch = maps[r - 1].ch;
-      if (ch < kr) continue;
       if (ch > lr) break;
-      add(ch, hinted_value(ekeneu, us, block, maps, r, ct, b));
+      if (in(ch)) add(ch, hinted_value(ekeneu, us, block, maps, r, ct, b));
     }
     return;
   }
-  sgpwxs(ekeneu, kpwxs, sigpwx, kr, lr);
-  for (int ir = kr; ir <= lr; ++ir) add(ir, sigpwx(ir));
+  if (kr <= k1) sgpwxs(ekeneu, kpwxs, sigpwx, kr, k1);
+  if (l2 <= lr) sgpwxs(ekeneu, kpwxs, sigpwx, l2, lr);
+  for (int ir = kr; ir <= lr; ++ir)
+    if (in(ir)) add(ir, sigpwx(ir));
 }
 
 int pwxpick(const PwxRun& run, double rr, double& uin) {

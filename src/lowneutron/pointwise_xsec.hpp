@@ -18,10 +18,12 @@ struct PwxRun {
   std::array<int, mxrpwx + 1> ch{};
   std::array<double, mxrpwx + 1> cum{};
 };
-// sgpwxs for channels krcpwx..lrcpwx, and those of them that have a directory entry added to run
-// with their cross sections summed on from run's last sum (a channel without an entry adds 0, so
-// the sum is that of all the channels of the range in order).
-void sgpwrn(double ekeneu, int kpwxs, PwxSigma& sigpwx, int krcpwx, int lrcpwx, PwxRun& run);
+// sgpwxs for channels krcpwx..lrcpwx but kskip..lskip (left untouched), and those of them that
+// can be other than 0 at ekeneu added to run with their cross sections summed on from run's last
+// sum (a channel left out of run adds 0, so the sum is that of all the channels asked for, in
+// order).
+void sgpwrn(double ekeneu, int kpwxs, PwxSigma& sigpwx, int krcpwx, int lrcpwx, PwxRun& run,
+            int kskip = 0, int lskip = -1);
 // The first channel of run whose running sum is above rr, with uin the place of rr within its
 // share (0 to 1); 0 when none is.
 int pwxpick(const PwxRun& run, double rr, double& uin);
