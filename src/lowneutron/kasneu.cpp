@@ -889,7 +889,7 @@ void kasneu(double& ekin, double& pla, double& wate, double& txx, double& tyy, d
     ++llo;
     if (k.ig <= 0) {
       k.igxsec = 0;
-      k.ig = igsttn_library(ekin);
+      k.ig = igsttn_library_near(ekin, k.igold);
     }
   }
 }
