@@ -70,6 +70,18 @@ int igsttn_library(double ekin) {
   return igsttn(ekin, 1, lowneu.nmgp, [base](int g) { return blnkcm.dget(base + g); });
 }
 
+int igsttn_library_near(double ekin, int ig0) {
+  // The group is the last g with ekin <= engmax(g) (engmax decreasing): g0 - 1, g0 or g0 + 1 when
+  // it is one of them, else the search.
+  const long base = lowneu.idxsec;
+  const int nmgp = lowneu.nmgp;
+  auto below = [base, ekin](int g) { return ekin <= blnkcm.dget(base + g); };
+  if (nmgp >= 4)
+    for (int g = ig0 - 1; g <= ig0 + 1; ++g)
+      if (g >= 1 && g <= nmgp && below(g) && (g == nmgp || !below(g + 1))) return g;
+  return igsttn_library(ekin);
+}
+
 namespace {
 
 // First and last pool word of the entries of group ig in the residual table at klnrnc.

@@ -69,6 +69,8 @@ double cosine_in_cells(double lo, double hi, const float* cum, const float* mean
 
 // The group of kinetic energy ekin (GeV) in the loaded library.
 int igsttn_library(double ekin);
+// The same, looked for first next to group ig0 (the group before a collision).
+int igsttn_library_near(double ekin, int ig0);
 
 // A multiplicity of mean x: its integer part, plus one when the uniform number xi is below its
 // fraction.

@@ -47,6 +47,7 @@
 #include "records/sumcou.hpp"
 #include "records/trackr.hpp"
 #include "records/wwindw.hpp"
+#include "runtime/intrinsics.hpp"
 #include "runtime/io.hpp"
 #include "scoring/scoring_dispatch.hpp"
 #include "scoring/stprnc.hpp"
@@ -428,8 +429,8 @@ bool collision(double& ekin, double& wate, double& txx, double& tyy, double& tzz
         }
       }
     } else {
-      r.ibres = static_cast<int>(std::lround(qvzmat.amss(k.jmat)));
-      r.icres = static_cast<int>(std::lround(qvzmat.ztar(k.jmat)));
+      r.ibres = rt::nint(qvzmat.amss(k.jmat));
+      r.icres = rt::nint(qvzmat.ztar(k.jmat));
     }
     tr.j0trck = tr.jtrack;
     tr.jtrack = 308;
@@ -889,7 +890,7 @@ void kasneu(double& ekin, double& pla, double& wate, double& txx, double& tyy, d
     ++llo;
     if (k.ig <= 0) {
       k.igxsec = 0;
-      k.ig = igsttn_library(ekin);
+      k.ig = igsttn_library_near(ekin, k.igold);
     }
   }
 }

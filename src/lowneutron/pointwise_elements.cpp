@@ -49,11 +49,14 @@ struct Kept {
     }
     return true;
   }
-  void keep(int e, double ekneu, double t, const std::array<double, Pwxelm::kMaxIso>& p) {
+  // The element, energy and sum of the shares in part.
+  void keep(int e, double ekneu, double t) {
+    // The sets, words and fractions change only with the data, which start again from Kept{}.
+    const bool known = e == element;
     element = e;
     energy = ekneu;
     total = t;
-    part = p;
+    if (known) return;
     const auto k = static_cast<std::size_t>(e - 1);
     niso = pwxelm.niso[k];
     for (std::size_t i = 0; i < static_cast<std::size_t>(niso); ++i) {
@@ -291,50 +294,47 @@ void pointwise_elements_load() {
 
 namespace {
 
-// The isotopes' shares of element e's total at ekneu (fraction times the set's total) into part;
-// their sum is returned.
-double isotope_shares(int e, double ekneu, std::array<double, Pwxelm::kMaxIso>& part,
-                      const char* routine) {
+// The isotopes' shares of element e's total at ekneu (fraction times the set's total) and their
+// sum, in g_kept.
+const Kept& isotope_shares(int e, double ekneu, const char* routine) {
   if (e < 1 || e > pwxelm.nelem) flabrt(routine, "POINT-WISE ELEMENT OUT OF RANGE");
   const auto k = static_cast<std::size_t>(e - 1);
   // The shares last found, kept for the collision that follows a step at the same energy (the
   // same element and energy give the same shares).
   Kept& kept = g_kept;
-  if (kept.same(e, ekneu)) {
-    part = kept.part;
-    return kept.total;
-  }
+  if (kept.same(e, ekneu)) return kept;
+  kept.energy = -1; // no energy while the shares are made
   double total = 0;
   for (int i = 0; i < pwxelm.niso[k]; ++i) {
     const auto u = static_cast<std::size_t>(i);
-    part[u] = pwxelm.frac[k][u] * sgpwtt(ekneu, pwxelm.kset[k][u]);
-    total += part[u];
+    kept.part[u] = pwxelm.frac[k][u] * sgpwtt(ekneu, pwxelm.kset[k][u]);
+    total += kept.part[u];
   }
-  kept.keep(e, ekneu, total, part);
-  return total;
+  kept.keep(e, ekneu, total);
+  return kept;
 }
 
 } // namespace
 
 double pointwise_element_total(int e, double ekneu) {
-  std::array<double, Pwxelm::kMaxIso> part{};
-  return isotope_shares(e, ekneu, part, "XTLWNT");
+  return isotope_shares(e, ekneu, "XTLWNT").total;
 }
 
 int pointwise_element_isotope(int e, double ekneu, double xi) {
-  std::array<double, Pwxelm::kMaxIso> part{};
-  const double total = isotope_shares(e, ekneu, part, "EVEPWN");
+  const Kept& kept = isotope_shares(e, ekneu, "EVEPWN");
+  const double total = kept.total;
   if (!(total > 0)) flabrt("EVEPWN", "NO ISOTOPE OF THE ELEMENT SELECTED");
   const auto k = static_cast<std::size_t>(e - 1);
   const int n = pwxelm.niso[k];
   double r = xi * total;
   for (int i = 0; i < n; ++i) {
-    r -= part[static_cast<std::size_t>(i)];
+    r -= kept.part[static_cast<std::size_t>(i)];
     if (r < 0) return pwxelm.kset[k][static_cast<std::size_t>(i)];
   }
   // Rounding at xi near 1: the last isotope with a share.
   for (int i = n - 1; i >= 0; --i)
-    if (part[static_cast<std::size_t>(i)] > 0) return pwxelm.kset[k][static_cast<std::size_t>(i)];
+    if (kept.part[static_cast<std::size_t>(i)] > 0)
+      return pwxelm.kset[k][static_cast<std::size_t>(i)];
   flabrt("EVEPWN", "NO ISOTOPE OF THE ELEMENT SELECTED");
   return 0;
 }

@@ -4,6 +4,7 @@
 // gas in the thermal range), inelastic scattering with its gamma cascade, capture, and the
 // reactions emitting one or two particles.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "lowneutron/data_helpers.hpp"
@@ -22,6 +23,7 @@
 #include "records/dimpar.hpp"
 #include "records/fheavy.hpp"
 #include "records/genstk.hpp"
+#include "records/isotop.hpp"
 #include "records/lchpwx.hpp"
 #include "records/lowneu.hpp"
 #include "records/lwnpwx.hpp"
@@ -39,7 +41,7 @@ constexpr double kSixE5 = 0.0404276819945128;  // 6 e^-5
 constexpr int kMaxLeg = 64;                    // Legendre coefficients of the elastic table
 
 PwxSigma sigpwx;
-PwxSigma cumcum;
+PwxRun chrun; // the channels with data and their running sum
 
 // Energy of a neutron standing for group ig: 1/E above 5 kT, the flux Maxwellian below, the two
 // joined continuously in a group that straddles 5 kT.
@@ -59,11 +61,26 @@ double group_energy(int ig, double tempcr) {
   return akt * pwk::maxwell_x(xmin, 5, "EVPWXS");
 }
 
-// Nuclear and atomic masses of (ia, iz).
+// Nuclear and atomic masses of (ia, iz), kept for a few nuclei: the same while the mass tables
+// and the fragments' nucleon masses that they come from stay as they are.
 void masses(int ia, int iz, double& amn, double& ama) {
+  struct Kept {
+    int ia = -1, iz = -1;
+    bool listrd = false;
+    double mn = 0, mh = 0, amn = 0, ama = 0;
+  };
+  static std::array<Kept, 8> kept;
+  Kept& k = kept[static_cast<std::size_t>(ia) & 7];
+  const double mn = fheavy.amheav(1), mh = fheavy.amheav(2);
+  if (k.ia == ia && k.iz == iz && k.listrd == isotop.listrd && k.mn == mn && k.mh == mh) {
+    amn = k.amn;
+    ama = k.ama;
+    return;
+  }
   int izz0 = 0;
   amn = ia * pwk::amuc12 + exmsaz(ia, iz, true, izz0) / 1000;
   ama = amnama(amn, ia, iz);
+  k = Kept{ia, iz, isotop.listrd, mn, mh, amn, ama};
 }
 
 // The residual (ia, iz) in its ground state takes the whole system.
@@ -363,24 +380,14 @@ void evpwxs(int& ig, double& ekneu, double& planeu, double& u, double& v, double
   c.pyttot = planeu * v;
   c.pzttot = planeu * w;
   c.umoini = std::sqrt((c.ettot - c.pttot) * (c.ettot + c.pttot));
-  sgpwxs(ekneu, kpwxs, sigpwx, kpwxel, kpwxcp);
-  sgpwxs(ekneu, kpwxs, sigpwx, kpwx3n, mxrpwx);
-
-  // Channel choice; the level channels are part of the inelastic channel.
-  cumcum(1) = 0;
-  for (int ir = 2; ir <= mxrpwx; ++ir) {
-    const bool summed = ir <= kpwxcp || ir >= kpwx3n;
-    cumcum(ir) = cumcum(ir - 1) + (summed ? sigpwx(ir) : 0);
-  }
-  const double rr = flrndm() * cumcum(mxrpwx);
-  int ich = 0;
-  for (int ir = 2; ir <= mxrpwx; ++ir)
-    if (rr < cumcum(ir)) {
-      ich = ir;
-      break;
-    }
+  // Channel choice over the channels with data; the level channels are part of the inelastic
+  // channel.
+  chrun.n = 0;
+  sgpwrn(ekneu, kpwxs, sigpwx, kpwxel, mxrpwx, chrun, kpwx1s, kpwxco);
+  const double rr = flrndm() * chrun.cum[static_cast<std::size_t>(chrun.n)];
+  double uin = 0;
+  const int ich = pwxpick(chrun, rr, uin);
   if (ich == 0) flabrt("EVPWXS", "NO CHANNEL SELECTED");
-  const double uin = (rr - cumcum(ich - 1)) / (cumcum(ich) - cumcum(ich - 1));
 
   const int id1 = lwnpwx.kscpwx(1, ich), id2 = lwnpwx.kscpwx(2, ich);
   int ichgam = ich; // the channel whose photon table replaces the cascade's photons
@@ -390,16 +397,11 @@ void evpwxs(int& ig, double& ekneu, double& planeu, double& u, double& v, double
     wninou = 0;
     lcnene = true;
   } else if (ich == kpwxin) {
-    sgpwxs(ekneu, kpwxs, sigpwx, kpwx1s, kpwxco);
-    cumcum(kpwxcp) = 0;
-    for (int ir = kpwx1s; ir <= kpwxco; ++ir) cumcum(ir) = cumcum(ir - 1) + sigpwx(ir);
-    const double rl = cumcum(kpwxco) * uin;
-    int il = 0;
-    for (int ir = kpwx1s; ir <= kpwxco; ++ir)
-      if (rl < cumcum(ir)) {
-        il = ir;
-        break;
-      }
+    chrun.n = 0;
+    sgpwrn(ekneu, kpwxs, sigpwx, kpwx1s, kpwxco, chrun);
+    const double rl = chrun.cum[static_cast<std::size_t>(chrun.n)] * uin;
+    double ul = 0;
+    const int il = pwxpick(chrun, rl, ul);
     if (il == 0) flabrt("EVPWXS", "NO INELASTIC CHANNEL SELECTED");
     ichgam = il;
     whole_system(ia, iz);

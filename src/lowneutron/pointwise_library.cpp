@@ -14,6 +14,7 @@
 
 #include "lowneutron/data_helpers.hpp"
 #include "lowneutron/pointwise_library.hpp"
+#include "lowneutron/pointwise_xsec.hpp"
 #include "numerics/data_checks.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/oauxfi.hpp"
@@ -554,6 +555,7 @@ void build_hints(int s, long k0, int nrc) {
   // The look-ups through the hints take the directory in increasing channel order.
   for (int r = 2; r <= nrc; ++r)
     if (blnkcm.iget(k0 + 3L * r + 1) <= blnkcm.iget(k0 + 3L * (r - 1) + 1)) h.kbg[us] = 0;
+  build_active_entries(s, k0, nrc);
 }
 
 } // namespace

@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "lowneutron/data_helpers.hpp"
 #include "numerics/flabrt.hpp"
@@ -30,7 +33,8 @@ int hint_bin(double ekeneu) {
 
 // The count of the total's points of set us at or below ekeneu: kept from the set's last
 // search when the energy is the same, else searched for within the energy's fine bin.
-int total_count(std::size_t us, double ekeneu, const float* tot, int nt) {
+[[gnu::always_inline]] inline int total_count(std::size_t us, double ekeneu, const float* tot,
+                                              int nt) {
   Pwxhnt& p = pwxhnt;
   if (ekeneu == p.elast[us]) return p.clast[us];
   int c;
@@ -59,10 +63,10 @@ int total_count(std::size_t us, double ekeneu, const float* tot, int nt) {
 // intpwx's linear-linear value at ekeneu in the table of npoine (energy, value) pairs pts, with c
 // the count of its energies at or below ekeneu; where c does not bracket the energy, intpwx's own
 // search.
-double linear_at(double ekeneu, const float* pts, int npoine, int c) {
+[[gnu::always_inline]] inline double linear_at(double ekeneu, const float* pts, int npoine, int c) {
   if (ekeneu <= pts[0] || npoine == 1) return pts[1];
   if (ekeneu >= pts[2 * (npoine - 1)]) return pts[2 * npoine - 1];
-  if (c < 1 || c >= npoine || !(pts[2 * (c - 1)] <= ekeneu && ekeneu < pts[2 * c])) {
+  if (c < 1 || c >= npoine || !(pts[2 * (c - 1)] <= ekeneu && ekeneu < pts[2 * c])) [[unlikely]] {
     double s = 0;
     intpwx(ekeneu, pts, 2, npoine, 0, &s);
     return s;
@@ -74,6 +78,69 @@ double linear_at(double ekeneu, const float* pts, int npoine, int c) {
   return fa * wa + fb * wb;
 }
 
+// The block of points of set kpwxs (pool word k0, nrc directory entries) when the set has its
+// search hints, else nullptr.
+const float* hinted_block(int kpwxs, long k0, int nrc) {
+  const auto us = static_cast<std::size_t>(kpwxs);
+  if (us >= pwxhnt.kbg.size() || pwxhnt.kbg[us] != k0 || k0 <= 0) return nullptr;
+  return static_cast<const float*>(blnkcm.words(k0 + 3L * nrc + 4, pwxhnt.nwords[us]));
+}
+
+// The cross section of directory entry r of set us at ekeneu from the set's search hints: its
+// map onto the total's points (ct: the total's count, found on first need, -1 before), or the
+// points about the energy's bin (b: the bin, found on first need, -1 before).
+[[gnu::always_inline]] inline double hinted_value(double ekeneu, std::size_t us, const float* block,
+                                                  const Pwxhnt::Chmap* maps, int r, int& ct,
+                                                  int& b) {
+  const Pwxhnt& p = pwxhnt;
+  const Pwxhnt::Chmap& m = maps[r - 1];
+  const float* pts = block + m.off;
+  const int rt = p.total[us];
+  if (rt >= 1 && p.nfine[us] > 0 && (r == rt || m.first >= 0)) {
+    // linear_at, its interval from the total's only for an energy inside the table.
+    const int np = m.npoine;
+    if (ekeneu <= pts[0] || np == 1) return pts[1];
+    if (ekeneu >= pts[2 * (np - 1)]) return pts[2 * np - 1];
+    if (ct < 0) {
+      const Pwxhnt::Chmap& t = maps[rt - 1];
+      ct = total_count(us, ekeneu, block + t.off, t.npoine);
+    }
+    // Outside lo..hi the energy is at or beyond an end of the channel's table.
+    int c = ct;
+    if (r != rt)
+      c = ct >= m.lo && ct <= m.hi ? p.map[static_cast<std::size_t>(m.first + ct - m.lo)] : 0;
+    return linear_at(ekeneu, pts, np, c);
+  }
+  if (b < 0) b = hint_bin(ekeneu);
+  const int* h = p.hint.data() + p.first[us] + (r - 1) * (Pwxhnt::kBins + 1);
+  double s = 0;
+  intpwx_within(ekeneu, pts, 2, m.npoine, 0, &s, h[b], h[b + 1] + 1);
+  return s;
+}
+
+// The cross sections of the channels kr..lr that have a directory entry in set us, from its
+// search hints, each handed to put(channel, value) in channel order.
+template <typename Put>
+[[gnu::always_inline]] inline void hinted_channels(double ekeneu, std::size_t us, int nrc,
+                                                   const float* block, int kr, int lr, Put put) {
+  const Pwxhnt& p = pwxhnt;
+  const Pwxhnt::Chmap* maps = p.chmap.data() + p.mbase[us];
+  int ct = -1, b = -1;
+  for (int r = p.from[us][static_cast<std::size_t>(kr)]; r <= nrc; ++r) {
+    const int ch = maps[r - 1].ch;
+    if (ch > lr) break;
+    put(ch, hinted_value(ekeneu, us, block, maps, r, ct, b));
+  }
+}
+
+// The coarse bin of energy e (Pwxhnt).
+[[gnu::always_inline]] inline int active_bin(double e) {
+  if (!(e > 0)) return 0;
+  const long b =
+      static_cast<long>(std::bit_cast<std::uint64_t>(e) >> Pwxhnt::kActShift) - Pwxhnt::kActLo;
+  return b <= 0 ? 0 : b >= Pwxhnt::kActBins - 1 ? Pwxhnt::kActBins - 1 : static_cast<int>(b);
+}
+
 } // namespace
 
 void sgpwxs(double ekeneu, int kpwxs, PwxSigma& sigpwx, int krcpwx, int lrcpwx) {
@@ -81,41 +148,12 @@ void sgpwxs(double ekeneu, int kpwxs, PwxSigma& sigpwx, int krcpwx, int lrcpwx) 
   const long k0 = lwnpwx.kbgpwx(kpwxs);
   const int nrc = lwnpwx.nrcpwx(kpwxs);
   const long kpts = k0 + 3L * nrc + 3; // word before the first energy-cross-section pair
-  const auto us = static_cast<std::size_t>(kpwxs);
-  if (us < pwxhnt.kbg.size() && pwxhnt.kbg[us] == k0 && k0 > 0) {
-    // The set's hints: its entries in channel order, the total's fine bins and the channels'
-    // maps onto the total's points, or the points about the energy's bin.
-    const Pwxhnt& p = pwxhnt;
+  if (const float* block = hinted_block(kpwxs, k0, nrc)) {
     const int kr = std::max(krcpwx, 1), lr = std::min(lrcpwx, mxrpwx);
     if (kr > lr) return;
     for (int ir = kr; ir <= lr; ++ir) sigpwx(ir) = 0;
-    const auto* block = static_cast<const float*>(blnkcm.words(kpts + 1, p.nwords[us]));
-    const Pwxhnt::Chmap* maps = p.chmap.data() + p.mbase[us];
-    const int rt = p.total[us];
-    const bool fine = rt >= 1 && p.nfine[us] > 0;
-    int ct = -1, b = -1;
-    for (int r = p.from[us][static_cast<std::size_t>(kr)]; r <= nrc; ++r) {
-      const Pwxhnt::Chmap& m = maps[r - 1];
-      if (m.ch > lr) break;
-      const float* pts = block + m.off;
-      if (fine && (r == rt || m.first >= 0)) {
-        if (ct < 0) {
-          const Pwxhnt::Chmap& t = maps[rt - 1];
-          ct = total_count(us, ekeneu, block + t.off, t.npoine);
-        }
-        // Outside lo..hi the energy is at or beyond an end of the channel's table.
-        int c = ct;
-        if (r != rt)
-          c = ct >= m.lo && ct <= m.hi ? p.map[static_cast<std::size_t>(m.first + ct - m.lo)] : 0;
-        sigpwx(m.ch) = linear_at(ekeneu, pts, m.npoine, c);
-        continue;
-      }
-      if (b < 0) b = hint_bin(ekeneu);
-      const int* h = p.hint.data() + p.first[us] + (r - 1) * (Pwxhnt::kBins + 1);
-      double s = 0;
-      intpwx_within(ekeneu, pts, 2, m.npoine, 0, &s, h[b], h[b + 1] + 1);
-      sigpwx(m.ch) = s;
-    }
+    hinted_channels(ekeneu, static_cast<std::size_t>(kpwxs), nrc, block, kr, lr,
+                    [&sigpwx](int ch, double s) { sigpwx(ch) = s; });
     return;
   }
   int irlst = 1;
@@ -148,20 +186,148 @@ void sgpwxs(double ekeneu, int kpwxs, PwxSigma& sigpwx, int krcpwx, int lrcpwx) 
   }
 }
 
+void sgpwrn(double ekeneu, int kpwxs, PwxSigma& sigpwx, int krcpwx, int lrcpwx, PwxRun& run,
+            int kskip, int lskip) {
+  if (kpwxs < 1 || kpwxs > lwnpwx.nmpwxs) flabrt("SGPWXS", "KPWXS=<0 OR >NMPWXS");
+  const int kr = std::max(krcpwx, 1), lr = std::min(lrcpwx, mxrpwx);
+  if (kr > lr) return;
+  // The parts of kr..lr asked for: kr..k1 and l2..lr (all of it without a range left out).
+  const bool skip = kskip <= lskip && kskip <= lr && lskip >= kr;
+  const int k1 = skip ? std::min(lr, kskip - 1) : lr, l2 = skip ? std::max(kr, lskip + 1) : lr + 1;
+  auto in = [kr, k1, l2, lr](int ch) { return (ch >= kr && ch <= k1) || (ch >= l2 && ch <= lr); };
+  // A channel's value joins the run.  (The hints are kept only for a directory in increasing
+  // channel order: a channel comes once.)
+  auto add = [&run, &sigpwx](int ch, double s) {
+    sigpwx(ch) = s;
+    const auto j = static_cast<std::size_t>(++run.n);
+    run.ch[j] = ch;
+    run.cum[j] = run.cum[j - 1] + s;
+  };
+  const long k0 = lwnpwx.kbgpwx(kpwxs);
+  const int nrc = lwnpwx.nrcpwx(kpwxs);
+  if (const float* block = hinted_block(kpwxs, k0, nrc)) {
+    for (int ir = kr; ir <= k1; ++ir) sigpwx(ir) = 0;
+    for (int ir = l2; ir <= lr; ++ir) sigpwx(ir) = 0;
+    const auto us = static_cast<std::size_t>(kpwxs);
+    const Pwxhnt& p = pwxhnt;
+    if (p.afirst[us] < 0) {
+      auto put = [&add, &in](int ch, double s) {
+        if (in(ch)) add(ch, s);
+      };
+      hinted_channels(ekeneu, us, nrc, block, kr, lr, put);
+      return;
+    }
+    // Only the entries that can be other than 0 at this energy: the others add 0 to the sum
+    // (+0 to a sum of cross sections leaves it as it is) and are not chosen.
+    const Pwxhnt::Chmap* maps = p.chmap.data() + p.mbase[us];
+    const int* off = p.aoff.data() + p.afirst[us] + active_bin(ekeneu);
+    const std::uint8_t* e = p.aentry.data() + off[0];
+    const std::uint8_t* const end = p.aentry.data() + off[1];
+    int ct = -1, b = -1;
+    for (; e < end; ++e) {
+      const int r = *e;
+      const int ch = maps[r - 1].ch;
+      if (ch > lr) break;
+      if (in(ch)) add(ch, hinted_value(ekeneu, us, block, maps, r, ct, b));
+    }
+    return;
+  }
+  if (kr <= k1) sgpwxs(ekeneu, kpwxs, sigpwx, kr, k1);
+  if (l2 <= lr) sgpwxs(ekeneu, kpwxs, sigpwx, l2, lr);
+  for (int ir = kr; ir <= lr; ++ir)
+    if (in(ir)) add(ir, sigpwx(ir));
+}
+
+int pwxpick(const PwxRun& run, double rr, double& uin) {
+  for (int j = 1; j <= run.n; ++j) {
+    const auto u = static_cast<std::size_t>(j);
+    if (rr < run.cum[u]) {
+      uin = (rr - run.cum[u - 1]) / (run.cum[u] - run.cum[u - 1]);
+      return run.ch[u];
+    }
+  }
+  return 0;
+}
+
 double sgpwtt(double ekeneu, int kpwxs) {
   if (kpwxs < 1 || kpwxs > lwnpwx.nmpwxs) flabrt("SGPWXS", "KPWXS=<0 OR >NMPWXS");
   const auto us = static_cast<std::size_t>(kpwxs);
   const Pwxhnt& p = pwxhnt;
   const long k0 = lwnpwx.kbgpwx(kpwxs);
-  if (us < p.kbg.size() && p.kbg[us] == k0 && k0 > 0 && p.total[us] >= 1 && p.nfine[us] > 0) {
-    const long kpts = k0 + 3L * lwnpwx.nrcpwx(kpwxs) + 3;
-    const Pwxhnt::Chmap& t = p.chmap[static_cast<std::size_t>(p.mbase[us] + p.total[us] - 1)];
-    const auto* tot = static_cast<const float*>(blnkcm.words(kpts + 1 + t.off, 2L * t.npoine));
-    return linear_at(ekeneu, tot, t.npoine, total_count(us, ekeneu, tot, t.npoine));
+  if (us < p.kbg.size() && p.kbg[us] == k0 && k0 > 0 && p.tpts[us] != nullptr) {
+    const float* tot = p.tpts[us];
+    const int nt = p.tnpt[us];
+    return linear_at(ekeneu, tot, nt, total_count(us, ekeneu, tot, nt));
   }
   static PwxSigma sig{};
   sgpwxs(ekeneu, kpwxs, sig, kpwxtt, kpwxtt);
   return sig(kpwxtt);
+}
+
+void build_active_entries(int s, long k0, int nrc) {
+  Pwxhnt& p = pwxhnt;
+  const auto us = static_cast<std::size_t>(s);
+  if (s == 1) {
+    p.aoff.clear();
+    p.aentry.clear();
+    p.ecount.clear();
+  }
+  p.afirst[us] = -1;
+  p.tpts[us] = nullptr;
+  p.ekel[us] = 0;
+  if (us >= p.kbg.size() || p.kbg[us] != k0 || k0 <= 0 || nrc > 255) return;
+  const float* block = hinted_block(s, k0, nrc);
+  const Pwxhnt::Chmap* maps = p.chmap.data() + p.mbase[us];
+  if (p.total[us] >= 1 && p.nfine[us] > 0) {
+    const Pwxhnt::Chmap& t = maps[p.total[us] - 1];
+    p.tpts[us] = block + t.off;
+    p.tnpt[us] = t.npoine;
+  }
+  // The elastic table's energies per coarse bin.
+  const Lwnpwx& x = lwnpwx;
+  const int nl = x.nellcf(s), ne = x.nelsen(s);
+  if (ne >= 2 && nl >= 1 && x.kelpwx(s) > 0) {
+    const auto* table =
+        static_cast<const float*>(blnkcm.words(x.kelpwx(s) + 1, static_cast<long>(ne) * (nl + 1)));
+    p.ekel[us] = x.kelpwx(s);
+    p.efirst[us] = static_cast<long>(p.ecount.size());
+    for (int b = 0, j = 0; b <= Pwxhnt::kActBins; ++b) {
+      // the bin's lower edge: the first energy of its pattern (0 for the first bin, every energy
+      // for the end past the last)
+      const double edge = b == 0 ? 0.0
+                          : b == Pwxhnt::kActBins
+                              ? 1e300
+                              : std::bit_cast<double>(static_cast<std::uint64_t>(Pwxhnt::kActLo + b)
+                                                      << Pwxhnt::kActShift);
+      while (j < ne && table[static_cast<long>(j) * (nl + 1)] <= edge) ++j;
+      p.ecount.push_back(j);
+    }
+  }
+  // Per entry the bins of the energies where its table can be other than +0.
+  std::vector<int> lo(static_cast<std::size_t>(nrc) + 1, 1),
+      hi(static_cast<std::size_t>(nrc) + 1, 0);
+  auto zero = [](float f) { return std::bit_cast<std::uint32_t>(f) == 0; };
+  for (int r = 1; r <= nrc; ++r) {
+    const Pwxhnt::Chmap& m = maps[r - 1];
+    const float* pts = block + m.off;
+    const int n = m.npoine;
+    int first = 0, last = n - 1; // the first and last points of value other than +0
+    while (first < n && zero(pts[2 * first + 1])) ++first;
+    if (first == n) continue; // 0 everywhere
+    while (zero(pts[2 * last + 1])) --last;
+    const auto u = static_cast<std::size_t>(r);
+    lo[u] = first == 0 ? 0 : active_bin(pts[2 * (first - 1)]);
+    hi[u] = last == n - 1 ? Pwxhnt::kActBins - 1 : active_bin(pts[2 * (last + 1)]);
+  }
+  p.afirst[us] = static_cast<long>(p.aoff.size());
+  for (int b = 0; b < Pwxhnt::kActBins; ++b) {
+    p.aoff.push_back(static_cast<int>(p.aentry.size()));
+    for (int r = 1; r <= nrc; ++r) {
+      const auto u = static_cast<std::size_t>(r);
+      if (lo[u] <= b && b <= hi[u]) p.aentry.push_back(static_cast<std::uint8_t>(r));
+    }
+  }
+  p.aoff.push_back(static_cast<int>(p.aentry.size()));
 }
 
 namespace {
@@ -261,6 +427,22 @@ bool cspwxs(int kpwxs, double ekneu, double& cost) {
       j = ne - 1;
     } else {
       int ia = 0, ib = ne - 1; // energy(ia) <= E < energy(ib)
+      const Pwxhnt& p = pwxhnt;
+      if (p.ekel[us] == x.kelpwx(kpwxs) && p.kbg[us] == x.kbgpwx(kpwxs)) {
+        // The count of energies at or below E, within those of its coarse bin: ia is one less
+        // (the interval is the bisection's: its ends bracket E).
+        const int* f = p.ecount.data() + p.efirst[us] + active_bin(ekneu);
+        int lo = f[0], hi = f[1];
+        while (lo < hi) {
+          const int m = (lo + hi) / 2;
+          if (energy(m) <= ekneu)
+            lo = m + 1;
+          else
+            hi = m;
+        }
+        ia = lo - 1;
+        ib = lo;
+      }
       while (ia + 1 < ib) {
         const int im = (ia + ib) / 2;
         if (ekneu >= energy(im))

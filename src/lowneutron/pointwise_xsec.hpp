@@ -2,6 +2,8 @@
 // file, the built-in hydrogen-1 and lithium-6 tables, and the centre-of-mass scattering cosine
 // on hydrogen-1.  Energies in GeV, cross sections in barn.
 #pragma once
+#include <array>
+
 #include "records/lchpwx.hpp"
 
 namespace voran {
@@ -9,6 +11,25 @@ namespace voran {
 // Cross sections of channels krcpwx..lrcpwx of set kpwxs at ekeneu into sigpwx (channels
 // without data get 0; the other elements are untouched).
 void sgpwxs(double ekeneu, int kpwxs, PwxSigma& sigpwx, int krcpwx, int lrcpwx);
+// The channels with data of a range and the running sum of their cross sections: entries
+// 1..n, in channel order; cum[0] = 0 and ch[0] = 0.
+struct PwxRun {
+  int n = 0;
+  std::array<int, mxrpwx + 1> ch{};
+  std::array<double, mxrpwx + 1> cum{};
+};
+// sgpwxs for channels krcpwx..lrcpwx but kskip..lskip (left untouched), and those of them that
+// can be other than 0 at ekeneu added to run with their cross sections summed on from run's last
+// sum (a channel left out of run adds 0, so the sum is that of all the channels asked for, in
+// order).
+void sgpwrn(double ekeneu, int kpwxs, PwxSigma& sigpwx, int krcpwx, int lrcpwx, PwxRun& run,
+            int kskip = 0, int lskip = -1);
+// The first channel of run whose running sum is above rr, with uin the place of rr within its
+// share (0 to 1); 0 when none is.
+int pwxpick(const PwxRun& run, double rr, double& uin);
+// The lists of the entries of set s (pool word k0, nrc directory entries) that are not 0 in
+// each coarse energy bin (Pwxhnt), made when the set's search hints are.
+void build_active_entries(int s, long k0, int nrc);
 // The total (channel 1) of set kpwxs at ekeneu: sgpwxs's value for that channel.
 double sgpwtt(double ekeneu, int kpwxs);
 // Hydrogen-1 total, elastic and capture cross sections at ekeneu (elnneu = ln ekeneu).

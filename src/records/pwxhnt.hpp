@@ -7,7 +7,8 @@
 // interval at an energy follows from the total's: for each point i of the total the count of
 // the channel's points at or below it, so that one search on the total serves every channel.
 // The last search on the total is kept per set (its energy and count); a look-up at that energy
-// takes it instead of searching again.  The results are the same either way.
+// takes it instead of searching again.  The results are the same either way.  Per coarse bin of
+// energy, the entries that are not 0 there, so that a sum over channels skips those that add 0.
 #pragma once
 #include <array>
 #include <bit>
@@ -61,6 +62,34 @@ struct Pwxhnt {
   std::array<int, kSets> clast{};    // and its count of the total's points at or below it
   std::vector<Chmap> chmap;
   std::vector<int> map;
+
+  // The entries that can be other than 0 in coarse bins of the energy's bit pattern (shifted
+  // right by kActShift: 2^(52 - kActShift) bins per factor of two, from kActLo, the bin of
+  // 1e-14 GeV, on; the first and last of the kActBins bins take every energy below and above).
+  // An entry's table is 0 (+0 to the bit) below the last point of its leading run of points
+  // of value 0, and above the first point of its trailing run: for the other energies its entry
+  // is listed, in the order of the directory, in aentry[aoff[afirst + b] .. aoff[afirst + b + 1]
+  // - 1] for bin b.  afirst < 0: no lists.
+  static constexpr int kActShift = 46;
+  static constexpr long kActLo =
+      static_cast<long>(std::bit_cast<std::uint64_t>(1e-14) >> kActShift);
+  static constexpr int kActBins =
+      static_cast<int>(static_cast<long>(std::bit_cast<std::uint64_t>(0.02) >> kActShift) -
+                       kActLo) +
+      1;
+  std::array<long, kSets> afirst{};
+  std::vector<int> aoff;
+  std::vector<std::uint8_t> aentry;
+  // The total's points (tnpt of them; nullptr: none with fine bins), for the look-up of the total
+  // alone.
+  std::array<const float*, kSets> tpts{};
+  std::array<int, kSets> tnpt{};
+  // The energies of the set's elastic Legendre table at pool word ekel (0: none): the count of
+  // them at or below the lower edge of coarse bin b is ecount[efirst + b], b = 0..kActBins (the
+  // last the count of them all), the first bin's edge taken as 0.
+  std::array<long, kSets> ekel{};
+  std::array<long, kSets> efirst{};
+  std::vector<int> ecount;
 };
 inline Pwxhnt pwxhnt;
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "records/blnkcm.hpp"
 #include "records/lowneu.hpp"
 #include "support/chi2.hpp"
 #include "support/saved.hpp"
@@ -53,6 +54,35 @@ TEST(Igsttn, BisectionFindsTheGroupOfTheScan) {
         EXPECT_EQ(igsttn(e, 1, nmgp, upper), scan) << nmgp << " " << e;
       }
     }
+  }
+}
+
+// The search that starts next to the group before a collision finds the group of the whole
+// search, whatever that group was: at, just above and just below every group's upper energy,
+// below the structure, for every starting group (and one outside the structure).
+TEST(Igsttn, SearchNextToAGroupFindsTheGroupOfTheWholeSearch) {
+  test::Saved<Lowneu> saved_lowneu{lowneu};
+  constexpr long kBase = 1000; // double words of the pool the test's structure takes
+  for (const int nmgp : {7, 260}) {
+    std::vector<double> kept(static_cast<std::size_t>(nmgp) + 2);
+    lowneu.idxsec = kBase;
+    lowneu.nmgp = nmgp;
+    for (int g = 1; g <= nmgp + 1; ++g) {
+      kept[static_cast<std::size_t>(g)] = blnkcm.dget(kBase + g);
+      blnkcm.dset(kBase + g, 0.02 * std::pow(1e-12, (g - 1.0) / nmgp));
+    }
+    long differ = 0;
+    for (int g = 1; g <= nmgp + 1; ++g) {
+      const double t = blnkcm.dget(kBase + g);
+      for (const double e : {t, std::nextafter(t, 1.0), std::nextafter(t, 0.0), 0.0}) {
+        if (!(e <= blnkcm.dget(kBase + 1))) continue;
+        const int whole = igsttn_library(e);
+        for (int g0 = 0; g0 <= nmgp + 1; ++g0)
+          if (igsttn_library_near(e, g0) != whole) ++differ;
+      }
+    }
+    EXPECT_EQ(differ, 0) << nmgp;
+    for (int g = 1; g <= nmgp + 1; ++g) blnkcm.dset(kBase + g, kept[static_cast<std::size_t>(g)]);
   }
 }
 

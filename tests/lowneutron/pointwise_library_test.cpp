@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 #include <vector>
 
 #include "lowneutron/lowneutron_fixture.hpp"
@@ -241,6 +243,96 @@ TEST_F(PointWise, SearchHintsGiveTheWholeTablesCrossSections) {
     blnkcm.zero_words(kFirstWord, addrcm.kblnkl + 2);
   }
   EXPECT_EQ(differ, 0) << "of " << compared;
+}
+
+// A collision's sums skip the entries that are 0 at its energy, and the elastic cosine takes its
+// energy's interval from coarse bins: over every installed file, at energies of a grid and at,
+// above and below points of the total, the sums of the channels a collision sums (and of the
+// levels), their channel choices at fractions of the sum and the cosines are those of the
+// whole tables, a scan over every channel and the bisection of the whole table, to the last bit.
+TEST_F(PointWise, ChannelSumsAndCosineIntervalsAreThoseOfTheWholeTables) {
+  const std::filesystem::path dir(default_install_dir());
+  const std::vector<int> codes = test::pointwise_codes_in(dir);
+  if (codes.empty()) GTEST_SKIP() << "no installed point-wise files in " << dir;
+  test::Saved<Rm64cm> saved_rng{rm64cm};
+  fl64in(4711, 815, 0, 0);
+  long differ = 0, compared = 0, listed = 0;
+  for (const int za : codes) {
+    lwnpwx = Lwnpwx{};
+    pwxhnt = Pwxhnt{};
+    addrcm.kblnkl = kFirstWord;
+    int kpwxs = 0;
+    pwxsrd(za, 293, 1, kpwxs);
+    ASSERT_EQ(kpwxs, 1000) << za;
+    ASSERT_GE(pwxhnt.afirst[1], 0) << za;
+    std::vector<double> es;
+    for (int i = 0; i <= 1500; ++i) es.push_back(1e-14 * std::pow(0.021 / 1e-14, i / 1500.0));
+    const long k0 = lwnpwx.kbgpwx(1), kpts = k0 + 3L * lwnpwx.nrcpwx(1) + 3;
+    const int n1 = blnkcm.iget(k0 + 5);
+    for (int j = 1; j <= n1; j += 11) {
+      const double e = blnkcm.fget(kpts + 2L * j - 1);
+      es.insert(es.end(), {e, std::nextafter(e, 0.0), std::nextafter(e, 1.0)});
+    }
+    for (const double e : es) {
+      PwxSigma whole{}, sig{}, sigl{};
+      const long kbg = pwxhnt.kbg[1];
+      pwxhnt.kbg[1] = -1; // no hints: the whole tables
+      sgpwxs(e, 1, whole, 1, mxrpwx);
+      pwxhnt.kbg[1] = kbg;
+      PwxRun run, lev;
+      sgpwrn(e, 1, sig, kpwxel, mxrpwx, run, kpwx1s, kpwxco);
+      sgpwrn(e, 1, sigl, kpwx1s, kpwxco, lev);
+      listed += run.n + lev.n;
+      // The running sums of the scan: the summed channels, then the levels.
+      std::array<double, mxrpwx + 1> cum{}, cuml{};
+      for (int ch = 2; ch <= mxrpwx; ++ch) {
+        const bool level = ch >= kpwx1s && ch <= kpwxco;
+        const auto u = static_cast<std::size_t>(ch);
+        cum[u] = cum[u - 1] + (level ? 0 : whole(ch));
+        cuml[u] = cuml[u - 1] + (level ? whole(ch) : 0);
+        compared += 1;
+        if ((level ? sigl(ch) : sig(ch)) != whole(ch)) ++differ;
+      }
+      const double sum = cum[mxrpwx], suml = cuml[kpwxco];
+      compared += 2;
+      if (run.cum[static_cast<std::size_t>(run.n)] != sum) ++differ;
+      if (lev.cum[static_cast<std::size_t>(lev.n)] != suml) ++differ;
+      // The channel and the place within its share at fractions of the sums.
+      for (const auto& [r, c, total, lo, hi] :
+           {std::tuple{&run, &cum, sum, 2, mxrpwx}, std::tuple{&lev, &cuml, suml, kpwx1s, kpwxco}})
+        for (int k = 0; k < 16; ++k) {
+          const double rr = total * (k + 0.5) / 16;
+          int ich = 0;
+          for (int ch = lo; ch <= hi && ich == 0; ++ch)
+            if (rr < (*c)[static_cast<std::size_t>(ch)]) ich = ch;
+          double uin = -1, uscan = -1;
+          if (ich > 0) {
+            const auto u = static_cast<std::size_t>(ich);
+            uscan = (rr - (*c)[u - 1]) / ((*c)[u] - (*c)[u - 1]);
+          }
+          const int pick = pwxpick(*r, rr, uin);
+          compared += 1;
+          if (pick != ich || (ich > 0 && uin != uscan)) ++differ;
+        }
+      // The elastic cosine with the same random numbers, its interval from the coarse bins and
+      // from the bisection of the whole table.
+      if (pwxcos.kel[1] > 0) {
+        const Rm64cm before = rm64cm;
+        double binned = 2, bisected = 3;
+        cspwxs(1, e, binned);
+        rm64cm = before;
+        const long ekel = pwxhnt.ekel[1];
+        pwxhnt.ekel[1] = 0;
+        cspwxs(1, e, bisected);
+        pwxhnt.ekel[1] = ekel;
+        compared += 1;
+        if (binned != bisected) ++differ;
+      }
+    }
+    blnkcm.zero_words(kFirstWord, addrcm.kblnkl + 2);
+  }
+  EXPECT_EQ(differ, 0) << "of " << compared;
+  EXPECT_GT(listed, 0);
 }
 
 // The elastic cosine drawn from the tabulated inverse distributions follows the Legendre series
