@@ -18,12 +18,12 @@ that the tail of a spectrum that reaches far above its bulk (an MF6 continuum up
 incident energy) is not spread evenly over its last quantile interval, nor the few per cent
 between the narrow bins of an MF15 capture spectrum (its primary transitions near Q + E, a
 bin above them) over the gap between them: with k/32 up to 7/8 and 1/40 above, iron-56's
-capture photons above 8 MeV at 60-200 keV were 1.1-1.2 times the evaluation's.  The incident energies are the
-evaluation's own energies
-of the photon data (yields, production sections, spectra) and five per decade, from the
-channel's threshold to 20 MeV; the numbers at an incident energy are the ratio of the photon
-production to the channel's cross section integrated over its cell (the geometric midpoints to
-its neighbours), as the library integrates them over its sub-intervals.
+capture photons above 8 MeV at 60-200 keV were 1.1-1.2 times the evaluation's.  The incident
+energies are the evaluation's own energies of the photon data (yields, production sections,
+spectra) and five per decade, from the channel's threshold to 20 MeV; the numbers at an
+incident energy are the ratio of the photon production to the channel's cross section
+integrated over its cell (the geometric midpoints to its neighbours), as the library integrates
+them over its sub-intervals.
 
 Layout: 4 integers (ZA, temperature, channels, NQUANT); one record of the NQUANT + 1
 probabilities PROBS; per channel 3 integers (channel 2..76, incident energies ne, lines nl), if
@@ -263,9 +263,9 @@ def channel_table(g, sig, srcs, quantiles):
 
 
 def mean_energy(energies, row):
-    """Photon energy per collision (eV) of a row: lines and the continuum's mean, the density
-    linear between its quantiles as the program samples it (each interval of PROBS weighted by
-    its probability: the intervals are not equal, those of the tail are ever narrower)."""
+    """Photon energy per collision (eV) of a row: lines and the continuum's mean, its density
+    uniform between its quantiles as the program samples it (each interval of PROBS weighted by
+    its probability: the intervals are not equal, those of the tail ever narrower)."""
     nl = len(energies)
     el = sum(y * eg for y, eg in zip(row[:nl], energies))
     q = np.asarray(row[nl + 1:])
