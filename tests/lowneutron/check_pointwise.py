@@ -1008,9 +1008,9 @@ def check_nodes(tag, s, ev, text):
 # the point-wise photons per capture, averaged over 8 energies evenly in ln E within the group,
 # in the library's photon groups; summed over those groups, the photons of 1.95-9.87 MeV (the
 # groups of 2-10 MeV) within TOL_CAPTURE_PHOTONS and those above 8.06 MeV (where the library
-# has at least 0.005 per capture on average) within TOL_CAPTURE_TOP.  Measured 0.999-1.001 and
-# 0.991-1.050 (iron-56, whose MF15 spectra change fast between 1 and 10 keV, where the
-# library weights a group's spectra by its capture rate).  The tables' continuum means once
+# has at least 0.005 per capture on average) within TOL_CAPTURE_TOP.  Measured within 0.2 % and
+# within 6.1 % (iron-56 1.061, iron-58 1.057, whose MF15 spectra change fast between 1 and
+# 10 keV, where the library weights a group's spectra by its capture rate, not evenly in ln E).  The tables' continuum means once
 # took equal weights for unequal quantile intervals and scaled the photons down to 0.78-0.94
 # (2-10 MeV), and the sum of two histogram spectra fell from the narrow last bin of the one to
 # 0 only at the other's last point (iron-56 1.22, chromium-52 1.62 above 8 MeV).
@@ -1057,7 +1057,8 @@ def photons_per_capture(lines, rows, probs, e, gl, gh):
         q = (1 - tq) * rows[i][2 + nl:] + tq * rows[j][2 + nl:]
         for a, b, w in zip(q[:-1], q[1:], np.diff(probs)):
             if b > a:
-                out += r[1 + nl] * w * np.clip(np.minimum(b, gh) - np.maximum(a, gl), 0, None) / (b - a)
+                inside = np.clip(np.minimum(b, gh) - np.maximum(a, gl), 0, None)
+                out += r[1 + nl] * w * inside / (b - a)
             else:
                 out[(a >= gl) & (a < gh)] += r[1 + nl] * w
     return out
