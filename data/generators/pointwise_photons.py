@@ -21,14 +21,17 @@ gives them.
 
 Per channel and incident energy the table gives the mean number of photons of each line (its
 energy fixed) and of the continuum, with the continuum's energies at the cumulative
-probabilities PROBS: k/32 up to 7/8, then ever closer up to 1, so that the tail of a spectrum
-that reaches far above its bulk (an MF6 continuum up to the incident energy) is not spread
-evenly over its last 1/32 between its last two quantiles.  The incident energies are the
-evaluation's own energies
-of the photon data (yields, production sections, spectra) and five per decade, from the
-channel's threshold to 20 MeV; the numbers at an incident energy are the ratio of the photon
-production to the channel's cross section integrated over its cell (the geometric midpoints to
-its neighbours), as the library integrates them over its sub-intervals.
+probabilities PROBS: k/64 up to 7/8, then every 1/400 up to 0.995 and ever closer up to 1, so
+that the tail of a spectrum that reaches far above its bulk (an MF6 continuum up to the
+incident energy) is not spread evenly over its last quantile interval, nor the few per cent
+between the narrow bins of an MF15 capture spectrum (its primary transitions near Q + E, a
+bin above them) over the gap between them: with k/32 up to 7/8 and 1/40 above, iron-56's
+capture photons above 8 MeV at 60-200 keV were 1.1-1.2 times the evaluation's.  The incident
+energies are the evaluation's own energies of the photon data (yields, production sections,
+spectra) and five per decade, from the channel's threshold to 20 MeV; the numbers at an
+incident energy are the ratio of the photon production to the channel's cross section
+integrated over its cell (the geometric midpoints to its neighbours), as the library integrates
+them over its sub-intervals.
 
 Layout (FORMAT 2): 5 integers (ZA, temperature, channels, NQUANT, FORMAT); one record of the
 NQUANT + 1 probabilities PROBS; per channel 5 integers (channel 2..76, incident energies ne,
@@ -43,8 +46,9 @@ import numpy as np
 
 import process  # noqa: E402  (the library's photon readers and summed-photon sharing)
 
-PROBS = [k / 32.0 for k in range(29)] + [0.9, 0.925, 0.95, 0.965, 0.975, 0.985, 0.99, 0.995,
-                                         0.998, 0.999, 0.9995, 0.9999, 1.0]
+PROBS = ([k / 64.0 for k in range(57)] + [0.875 + 0.0025 * k for k in range(1, 49)]
+         + [0.9955, 0.996, 0.9965, 0.997, 0.9975, 0.998, 0.9985, 0.999, 0.9993, 0.9995, 0.9997,
+            0.9998, 0.9999, 1.0])
 NQUANT = len(PROBS) - 1
 MAX_ROWS = 200
 MAX_LINES = 500
@@ -261,6 +265,20 @@ def _rows(lo, srcs):
     return nodes[np.sort(first)]
 
 
+def _closed(x, p):
+    """The table (x, p) of a density with its drops to 0 at its ends made points of its own: a
+    histogram's table ends on its last bin's density, and the sum of the parts on the union of
+    their points would otherwise fall from it to 0 only at the next point of another part,
+    adding a triangle of probability there (an MF15 capture spectrum that ends on a narrow bin
+    beside one that ends 0.15 MeV higher took 1.6 times its photons above 8 MeV)."""
+    x, p = np.asarray(x, dtype=float), np.asarray(p, dtype=float)
+    if len(x) >= 1 and p[-1] > 0:
+        x, p = np.append(x, x[-1] * (1 + 1e-9)), np.append(p, 0.0)
+    if len(x) >= 1 and p[0] > 0 and x[0] > 0:
+        x, p = np.insert(x, 0, x[0] * (1 - 1e-9)), np.insert(p, 0, 0.0)
+    return x, p
+
+
 def channel_table(g, sig, srcs, quantiles):
     """(incident energies eV, line energies eV, rows [numbers of the lines, of the continuum,
     continuum quantiles eV], (indices of the anisotropic lines, their coefficients per line, rows
@@ -324,6 +342,7 @@ def channel_table(g, sig, srcs, quantiles):
         yc = sum(w for w, _, _ in parts)
         q = [0.0] * (NQUANT + 1)
         if yc > 0:
+            parts = [(w,) + _closed(xx, pp) for w, xx, pp in parts]
             x = np.unique(np.concatenate([xx for _, xx, _ in parts]))
             p = sum(w * np.interp(x, xx, pp, left=0.0, right=0.0) for w, xx, pp in parts)
             if np.sum(0.5 * (p[1:] + p[:-1]) * np.diff(x)) > 0:
@@ -353,8 +372,10 @@ def channel_table(g, sig, srcs, quantiles):
 
 
 def mean_energy(energies, row):
-    """Photon energy per collision (eV) of a row: lines and the continuum's mean."""
+    """Photon energy per collision (eV) of a row: lines and the continuum's mean, its density
+    uniform between its quantiles as the program samples it (each interval of PROBS weighted by
+    its probability: the intervals are not equal, those of the tail ever narrower)."""
     nl = len(energies)
     el = sum(y * eg for y, eg in zip(row[:nl], energies))
     q = np.asarray(row[nl + 1:])
-    return el + row[nl] * float(np.mean(0.5 * (q[1:] + q[:-1])))
+    return el + row[nl] * float(np.sum(0.5 * (q[1:] + q[:-1]) * np.diff(PROBS)))

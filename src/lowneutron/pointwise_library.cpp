@@ -302,7 +302,8 @@ void read_photon_tables(int iaziso, int itemp, int s, const std::string& pwxpath
     const int nch = head[2], nq = head[3];
     if (head[4] != 2) rd.fault("PHOTON TABLES OF LAYOUT " + std::to_string(head[4]) + ", NOT 2");
     if (nch < 0 || nch > mxrpwx) rd.fault("NUMBER OF PHOTON CHANNELS OUTSIDE 0..76");
-    if (nq < 1 || nq > Pwxgam::kMaxQuant) rd.fault("QUANTILES OF A PHOTON CONTINUUM OUTSIDE 1..64");
+    if (nq < 1 || nq > Pwxgam::kMaxQuant)
+      rd.fault("QUANTILES OF A PHOTON CONTINUUM OUTSIDE 1..128");
     gm.nquant[us] = nq;
     float* prob = gm.prob[us].data();
     rd.law_row(prob, nq + 1, nq + 1);

@@ -20,7 +20,7 @@ struct Pwxgam {
   static constexpr int kSets = 711;     // point-wise sets, 1..710
   static constexpr int kChannels = 77;  // channels 1..76
   static constexpr int kMaxLines = 500; // lines of a channel
-  static constexpr int kMaxQuant = 64;  // quantiles of a continuum
+  static constexpr int kMaxQuant = 128; // quantiles of a continuum
   static constexpr int kMaxCoef = 24;   // Legendre coefficients of a line's angular law
   std::array<std::array<int, kChannels>, kSets> first{}, nrow{}, nline{}, nang{}, ncoef{}, afirst{};
   std::array<int, kSets> nquant{};

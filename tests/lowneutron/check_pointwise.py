@@ -48,6 +48,9 @@ particles, its light residual, a level marked as breaking up its two products, t
 section) against the evaluation's own production (Li-7: MT203-207, the alphas of its capture's
 8Li decay left out; Li-6: its reactions' MF6 yields of them), integrated over each band of
 GAS_BANDS, within TOL_GAS.
+Every photon-table file beside a set ("ZA-293.pwg"): its capture photons per capture against the
+library's photon production of the nuclide in the groups below 1 MeV where capture is all of
+the non-elastic (check_capture_photons: 2-10 MeV and above 8 MeV).
 usage: check_pointwise.py <source dir> <data dir>
 """
 
@@ -1139,11 +1142,110 @@ def check_light_nuclei(key, s, ev):
             tag, p, np.interp(14.1e6, *mine[p]), np.interp(14.1e6, *ref[p])))
 
 
+# The capture photons of the photon tables ("ZA-293.pwg", channel 6) against the library's own
+# photon production of the nuclide's medium, per capture, in every group below 1 MeV where
+# capture is the whole non-elastic probability (the library's photons there are capture's):
+# the point-wise photons per capture, averaged over 8 energies evenly in ln E within the group,
+# in the library's photon groups; summed over those groups, the photons of 1.95-9.87 MeV (the
+# groups of 2-10 MeV) within TOL_CAPTURE_PHOTONS and those above 8.06 MeV (where the library
+# has at least 0.005 per capture on average) within TOL_CAPTURE_TOP.  Measured within 0.2 % and
+# within 6.1 % (iron-56 1.061, iron-58 1.057, whose MF15 spectra change fast between 1 and
+# 10 keV, where the library weights a group's spectra by its capture rate, not evenly in ln E).  The tables' continuum means once
+# took equal weights for unequal quantile intervals and scaled the photons down to 0.78-0.94
+# (2-10 MeV), and the sum of two histogram spectra fell from the narrow last bin of the one to
+# 0 only at the other's last point (iron-56 1.22, chromium-52 1.62 above 8 MeV).
+TOL_CAPTURE_PHOTONS = 1e-2
+TOL_CAPTURE_TOP = 0.07
+
+
+def read_photon_tables(path):
+    """{channel: (line energies GeV, rows)} and the continuum's probabilities of a .pwg file."""
+    r = records(path)
+    _, _, nch, nq = struct.unpack("<4i", r[0])
+    probs = np.frombuffer(r[1], "<f4").astype(float)
+    out, k = {}, 2
+    for _ in range(nch):
+        ch, ne, nl = struct.unpack("<3i", r[k])
+        k += 1
+        lines = np.zeros(0)
+        if nl > 0:
+            lines = np.frombuffer(r[k], "<f4").astype(float)
+            k += 1
+        rows = np.array([np.frombuffer(r[k + i], "<f4").astype(float) for i in range(ne)])
+        k += ne
+        check(rows.shape == (ne, 2 + nl + nq + 1), "%s channel %d: row lengths" % (path, ch))
+        out[ch] = (lines, rows)
+    return out, probs
+
+
+def photons_per_capture(lines, rows, probs, e, gl, gh):
+    """The table's photons per capture at incident energy e (GeV) in the photon groups [gl, gh)
+    as the program draws them: the rows about e interpolated linearly, the lines at their
+    energies, the continuum uniform between its quantiles."""
+    er = rows[:, 0]
+    i = int(np.clip(np.searchsorted(er, e) - 1, 0, max(len(er) - 2, 0)))
+    j = min(i + 1, len(er) - 1)
+    t = float(np.clip((e - er[i]) / (er[j] - er[i]), 0.0, 1.0)) if j > i else 0.0
+    nl = len(lines)
+    r = (1 - t) * rows[i] + t * rows[j]
+    out = np.zeros(len(gl))
+    for eg, y in zip(lines, r[1:1 + nl]):
+        out[(eg >= gl) & (eg < gh)] += y
+    y0, y1 = rows[i][1 + nl], rows[j][1 + nl]
+    if r[1 + nl] > 0:
+        tq = t if y0 > 0 and y1 > 0 else (1.0 if y1 > 0 else 0.0)
+        q = (1 - tq) * rows[i][2 + nl:] + tq * rows[j][2 + nl:]
+        for a, b, w in zip(q[:-1], q[1:], np.diff(probs)):
+            if b > a:
+                inside = np.clip(np.minimum(b, gh) - np.maximum(a, gl), 0, None)
+                out += r[1 + nl] * w * inside / (b - a)
+            else:
+                out[(a >= gl) & (a < gh)] += r[1 + nl] * w
+    return out
+
+
+def check_capture_photons(tag, path, m, edges, gedges, reals):
+    if not os.path.exists(path):
+        return
+    tabs, probs = read_photon_tables(path)
+    if 6 not in tabs:
+        return
+    lines, rows = tabs[6]
+    gl, gh = gedges[1:], gedges[:-1]
+    band = (gl >= 1.9e-3) & (gl < 9.8e-3)
+    top = (gl >= 8.0e-3) & (gl < 9.8e-3)
+    gam = reals[m.ptr["gag"] + m.off + 1:m.ptr["gag"] + m.off + 261].astype(np.float64)
+    s = np.zeros(4)
+    n = 0
+    for g in range(len(edges) - 1):
+        pc, pn = m.partials[g, 3], m.partials[g, 0]
+        if edges[g] > 1e-3 or not (pc > 0 and pc >= 0.999 * pn):
+            continue
+        base = m.ptr["n2g"] + m.off + g * m.ngrpg
+        lib = gam[g] * reals[base + 1:base + m.ngrpg + 1].astype(np.float64) / pc
+        xs = np.geomspace(edges[g + 1], edges[g], 10)[1:-1]
+        pw = sum(photons_per_capture(lines, rows, probs, x, gl, gh) for x in xs) / len(xs)
+        s += [pw[band].sum(), lib[band].sum(), pw[top].sum(), lib[top].sum()]
+        n += 1
+    if n == 0:
+        return
+    r = s[0] / s[1]
+    WORST["capture photons"] = max(WORST.get("capture photons", 0.0), abs(r - 1))
+    check(abs(r - 1) <= TOL_CAPTURE_PHOTONS, "%s: capture photons of 2-10 MeV %.4f of the "
+          "library's per capture (%d groups below 1 MeV)" % (tag, r, n))
+    if s[3] > 0.005 * n:
+        rt = s[2] / s[3]
+        WORST["capture photons above 8 MeV"] = max(WORST.get("capture photons above 8 MeV", 0.0),
+                                                   abs(rt - 1))
+        check(abs(rt - 1) <= TOL_CAPTURE_TOP, "%s: capture photons above 8 MeV %.4f of the "
+              "library's per capture" % (tag, rt))
+
+
 def check_files():
     import check_neuxsc as cn  # noqa: E402  (the library's reader; reads the same two arguments)
     import generate  # noqa: E402
     import process  # noqa: E402
-    edges, _, _, _, media, ints, reals = cn.load(os.path.join(DATA_DIR, "neuxsc.bin"))
+    edges, gedges, _, _, media, ints, reals = cn.load(os.path.join(DATA_DIR, "neuxsc.bin"))
     by_name = {m.name: m for m in media}
     FAILS.extend(cn.FAILS)
     on_disk = sorted(f for f in os.listdir(DATA_DIR) if f.endswith("-293.pwx"))
@@ -1167,6 +1269,8 @@ def check_files():
             check_laws(key, s, ev, path[:-4] + ".pwa")
             if key[0] == 3:
                 check_light_nuclei(key, s, ev)
+            check_capture_photons("%d-293" % (key[0] * 10000 + key[1] * 10), path[:-4] + ".pwg",
+                                  m, edges, gedges, reals)
     print("point-wise files: %d; largest deviations from the library's groups: total %.3g, "
           "capture %.3g; elastic mean cosine off the evaluations' by %.3g, lowest density %.3g of "
           "the isotropic one" % (len(on_disk), WORST["total"], WORST["capture"],
@@ -1181,6 +1285,10 @@ def check_files():
                                   for k, mt in MEANS_REQUIRED)))
     print("total at the evaluations' own points above their resonance ranges: off by %.3g at "
           "most" % WORST.get("node", -1))
+    print("capture photons per capture below 1 MeV against the library's: 2-10 MeV off by %.3g, "
+          "above 8 MeV by %.3g at most" % (WORST.get("capture photons", -1),
+                                           WORST.get("capture photons above 8 MeV", -1)))
+    check(WORST.get("capture photons", -1) >= 0, "capture photons compared with the library's")
     print("continuum spectra: the cumulative probability at the stored quantiles off the "
           "evaluations' by %.3g at most" % WORST.get("quantile", -1))
     check(WORST.get("quantile", -1) >= 0, "continuum quantiles compared with the evaluations'")

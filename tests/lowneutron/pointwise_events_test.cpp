@@ -1023,6 +1023,63 @@ TEST_F(PointwiseEvents, PhotonLineAnglesAreTheEvaluations) {
   blnkcm.zero_words(20000, addrcm.kblnkl + 2);
 }
 
+// The capture photons of the installed steel nuclides' tables against the energy capture has,
+// Q + E A/(A+1) (Q the capture state of the set's capture level block): at thermal energy (the
+// evaluations' thermal lines), in the resolved resonances (the continua that replace them,
+// iron-56's and iron-54's where their evaluation's photons carry more than that and the
+// generator bounds them) and in the fast range, the photon energy per capture is at most that
+// energy on average, and at least 0.85 of it (the evaluations' photons carry 0.89-1 of it;
+// the tables' continuum means, taken with equal weights for unequal quantile intervals, once
+// scaled them down to 0.63-0.92).  Energy closes on average only: the lines and the continuum
+// are drawn apart, so that 40-50 % of the events' photons carry more than Q + E A/(A+1), a third
+// more than 1.1 times it (the spread of an event's photon energy is 0.3-0.8 of it).
+TEST_F(PointwiseEvents, CapturePhotonsCarryTheCapturesEnergyOnAverage) {
+  const std::filesystem::path dir(default_install_dir());
+  struct Case {
+    int za;
+    double e; // GeV
+  };
+  const Case cases[] = {{260560, 2.53e-11}, {260560, 1.364e-6}, {260560, 3e-5},     {260560, 3e-4},
+                        {260540, 8.172e-4}, {260540, 1e-6},     {240520, 2.53e-11}, {240520, 3e-4},
+                        {240530, 1e-5},     {280580, 2.53e-11}, {280580, 3e-5},     {250550, 1e-5}};
+  test::Saved<Addrcm> keep{addrcm};
+  std::string faults;
+  for (const Case& c : cases) {
+    const std::string name = std::to_string(c.za) + "-293.pwg";
+    if (!std::filesystem::exists(dir / name)) GTEST_SKIP() << "no installed " << name;
+    lwnpwx = Lwnpwx{};
+    addrcm.kblnkl = 20000;
+    int kpwxs = 0;
+    pwxsrd(c.za, 293, 1, kpwxs);
+    const int s = kpwxs / 1000;
+    ASSERT_EQ(s, 1);
+    ASSERT_GT(pwxgam.nrow[1][kpwxcp], 0) << c.za;
+    const int n = lwnpwx.nnglev(s);
+    ASSERT_GT(n, 1) << c.za;
+    const double q = blnkcm.fget(lwnpwx.kngpwx(s) + n * (n - 1) / 2 + 1);
+    const double a = (c.za % 10000) / 10;
+    const double avail = q + c.e * a / (a + 1);
+    fl64in(2027, 3, 0, 0);
+    constexpr int kN = 20000;
+    double sum = 0, sum2 = 0;
+    for (int i = 0; i < kN; ++i) {
+      genstk.np = 0;
+      ASSERT_TRUE(gmpwxs(s, kpwxcp, c.e, 1.0, igsec.data()));
+      double e = 0;
+      for (int k = 1; k <= genstk.np; ++k) e += genstk.tki(k);
+      sum += e;
+      sum2 += e * e;
+    }
+    const double mean = sum / kN, se = std::sqrt((sum2 / kN - mean * mean) / kN);
+    if (!(mean <= avail * 1.001 + 4 * se && mean >= 0.85 * avail - 4 * se))
+      faults += std::to_string(c.za) + " at " + std::to_string(c.e) +
+                " GeV: " + std::to_string(mean / avail) + " +- " + std::to_string(se / avail) +
+                " of Q + E A/(A+1)\n";
+    blnkcm.zero_words(20000, addrcm.kblnkl + 2);
+  }
+  EXPECT_EQ(faults, "");
+}
+
 } // namespace
 } // namespace voran
 namespace voran {
