@@ -1064,7 +1064,7 @@ TEST_F(PointwiseEvents, CapturePhotonsCarryTheCapturesEnergyOnAverage) {
     double sum = 0, sum2 = 0;
     for (int i = 0; i < kN; ++i) {
       genstk.np = 0;
-      ASSERT_TRUE(gmpwxs(s, kpwxcp, c.e, 1.0, igsec.data()));
+      ASSERT_TRUE(gmpwxs(s, kpwxcp, c.e, 0.0, 0.0, 1.0, 1.0, igsec.data()));
       double e = 0;
       for (int k = 1; k <= genstk.np; ++k) e += genstk.tki(k);
       sum += e;
