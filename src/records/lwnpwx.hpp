@@ -51,6 +51,9 @@ struct Lwnpwx {
   rt::FArray<int, set> kbnpwx{};                               // bound flag of a built-in set
   int nmpwxs = 0;                                              // sets loaded
   bool lpwxsp = false;                                         // print each set read from a file
+  // Photon energy times weight that set k's events owe their local deposits, GeV, where the
+  // evaluation's photons carried more than an event's excitation: taken from its next deposits.
+  rt::FArray<double, set> owepwx{};
 
   Lwnpwx() { set_initial(); }
   // The built-in particle table of the channels (also used by tests to reset the record).
