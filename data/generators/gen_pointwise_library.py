@@ -111,11 +111,13 @@ Content and rules:
   c_1..c_nl of the centre-of-mass cosine, projected as the elastic laws are (at most 48); and
   for each continuum channel (47, 53, 49, 56, 57, 58, 4) with a neutron spectrum (the one of its
   secondary-energy block), per incident energy the secondary energies at the cumulative
-  probabilities k/NQUANT, k = 0..NQUANT = 32 (exact for the density linear between the table's
+  probabilities k/NQUANT, k = 0..NQUANT = 64 (exact for the density linear between the table's
   points), which the program samples in place of the block's moments (those give a spectrum's
-  bands to 10-40 %), and, where the law has angles (MF6 LAW 1, Kalbach-Mann or tabulated, or
+  bands to 10-40 %; uniform between two quantiles, 64 give the mean energy within 0.3 %, 32 were
+  0.65 % low for Mn-55's continuum at 14 MeV and 0.8 % high for Fe-58's, 2-3 % of their kerma),
+  and, where the law has angles (MF6 LAW 1, Kalbach-Mann or tabulated, or
   the processed correlated laws), for each of NBAND = 8 bands of equal probability (the
-  quantiles 4k its edges) the coefficients (at most 24) of the density-weighted mean of the laws
+  quantiles 8k its edges) the coefficients (at most 24) of the density-weighted mean of the laws
   of the cosine at its energies.  The one-particle channels 64-68 ((n,p), (n,d), (n,t),
   (n,3He), (n,alpha)) whose evaluation gives the lumped reaction (MT103-107) with its particle's
   MF6 spectrum get that particle's quantiles the same way (no angular law: the particle is
@@ -192,7 +194,7 @@ THIN = 1e-3
 THIN_FLOOR = 1e-9  # barn
 NLEG_MAX = 48
 NBAND = 8  # bands of the secondary energy of a continuum's angular law
-NQUANT = 32  # quantiles of a continuum's secondary energy (a multiple of NBAND)
+NQUANT = 64  # quantiles of a continuum's secondary energy (a multiple of NBAND)
 NLEG_CONT = 24  # coefficients of a band's law
 MATCH_MEV = 0.005  # a RIPL level matched to an evaluation's level
 LINE_MEV = 0.0015  # a capture line matched to a RIPL transition
@@ -1224,7 +1226,7 @@ def write_photon_tables(ev, g, nuc, xs, qs, cont, levels_mt, left, za, path, inf
         for mt in mts:
             srcs += pointwise_photons.reaction_sources(ev, g, nuc, mt, scheme, shared, notes)
         sig = sum(g.sig[mt] for mt in mts)
-        got = pointwise_photons.channel_table(g, sig, srcs, quantiles)
+        got = pointwise_photons.channel_table(g, sig, srcs, quantiles, at_rows=ch != 6)
         if got is None:
             none.append(ch)
             continue

@@ -28,10 +28,12 @@ between the narrow bins of an MF15 capture spectrum (its primary transitions nea
 bin above them) over the gap between them: with k/32 up to 7/8 and 1/40 above, iron-56's
 capture photons above 8 MeV at 60-200 keV were 1.1-1.2 times the evaluation's.  The incident
 energies are the evaluation's own energies of the photon data (yields, production sections,
-spectra) and five per decade, from the channel's threshold to 20 MeV; the numbers at an
-incident energy are the ratio of the photon production to the channel's cross section
-integrated over its cell (the geometric midpoints to its neighbours), as the library integrates
-them over its sub-intervals.
+spectra) and five per decade (forty but for capture), from the channel's threshold to
+20 MeV, at most MAX_ROWS; the numbers at an incident energy are, for capture, the ratio of the
+photon production to the channel's cross section integrated over its cell (the geometric
+midpoints to its neighbours), as the library integrates them over its sub-intervals; for the
+other channels the least-squares fit of the production at the rows (the cell's ratio where the
+channel's section is 0 about a row).
 
 Layout (FORMAT 2): 5 integers (ZA, temperature, channels, NQUANT, FORMAT); one record of the
 NQUANT + 1 probabilities PROBS; per channel 5 integers (channel 2..76, incident energies ne,
@@ -53,6 +55,10 @@ NQUANT = len(PROBS) - 1
 MAX_ROWS = 200
 MAX_LINES = 500
 PER_DECADE = 5
+# rows per decade of the tables taken at their rows (all but capture's): a share of a summed
+# reaction's photons follows the partials' sections, which the photon data's own energies do
+# not resolve (Na-23's levels' share of its MT3 photons varies by 5 % within 0.3 MeV near 6 MeV)
+PER_DECADE_AT_ROWS = 40
 TOP = 2.0e7  # eV
 FORMAT = 2  # the layout's version, which the program's reader requires
 MAX_COEF = 24  # Legendre coefficients of a line's angular law
@@ -250,9 +256,9 @@ def _line_key(eg):
     return float(np.float32(eg * 1e-9)) * 1e9
 
 
-def _rows(lo, srcs):
+def _rows(lo, srcs, per_decade=PER_DECADE):
     """The incident energies (eV) of a channel's table from lo to TOP."""
-    base = np.geomspace(lo, TOP, max(int(np.ceil(np.log10(TOP / lo) * PER_DECADE)), 1) + 1)
+    base = np.geomspace(lo, TOP, max(int(np.ceil(np.log10(TOP / lo) * per_decade)), 1) + 1)
     nodes = np.concatenate([base] + [s.nodes for s in srcs])
     nodes = np.unique(nodes[(nodes >= lo) & (nodes <= TOP)])
     if len(nodes) > MAX_ROWS:
@@ -263,6 +269,92 @@ def _rows(lo, srcs):
     # (each once in the file's single precision, in GeV)
     _, first = np.unique(np.float32(nodes * 1e-9), return_index=True)
     return nodes[np.sort(first)]
+
+
+class _HatFit:
+    """The numbers per collision at the rows that, interpolated linearly between the rows as the
+    program interpolates them, best give a source's production (in the least squares weighted by
+    the channel's section, sig): the numbers y solve M y = b, M_jk the integral of sig phi_j
+    phi_k and b_j that of the production times phi_j, phi_j the rows' hat functions, integrated
+    exactly on the grid with the rows put in (sections and productions linear between its
+    points: Simpson's rule on each interval).  A yield linear between two rows comes out exact
+    however unequal the rows are, and a yield with structure between them keeps its integrals
+    over the hats.  A row where the section is 0 over its hat takes its cell's ratio; negative
+    numbers (a step's undershoot) are set to 0."""
+
+    def __init__(self, e, sig, rows):
+        self.rows = rows
+        x = np.unique(np.concatenate([e[(e > rows[0]) & (e < rows[-1])], rows]))
+        self.x = x
+        self.sig = np.interp(x, e, sig)
+        self.e = e
+        n = len(rows)
+        k = np.clip(np.searchsorted(rows, x[:-1], side="right") - 1, 0, n - 2)
+        h = np.diff(rows)[k]
+        ta = (x[:-1] - rows[k]) / h
+        tb = (x[1:] - rows[k]) / h
+        self.k, self.dx = k, np.diff(x)
+        self.ta, self.tb = ta, tb
+        sa, sb = self.sig[:-1], self.sig[1:]
+        diag = np.zeros(n)
+        off = np.zeros(n - 1)
+        np.add.at(diag, k, self._simpson(sa, sb, 1 - ta, 1 - tb, 1 - ta, 1 - tb))
+        np.add.at(diag, k + 1, self._simpson(sa, sb, ta, tb, ta, tb))
+        np.add.at(off, k, self._simpson(sa, sb, 1 - ta, 1 - tb, ta, tb))
+        # a row is fitted where the section over its hat is at least 1 % of the hat's top
+        # section times the hat's area (else, about a threshold, a row would follow the few
+        # collisions there)
+        one = np.ones(len(k))
+        mass = np.zeros(n)
+        np.add.at(mass, k, self._simpson(sa, sb, 1 - ta, 1 - tb, one, one))
+        np.add.at(mass, k + 1, self._simpson(sa, sb, ta, tb, one, one))
+        top = np.zeros(n)
+        np.maximum.at(top, k, np.maximum(sa, sb))
+        np.maximum.at(top, k + 1, np.maximum(sa, sb))
+        area = 0.5 * (np.concatenate([[0.0], np.diff(rows)]) + np.concatenate([np.diff(rows), [0.0]]))
+        self.free = (mass > 0.01 * top * area) & (diag > 0)
+        self.diag, self.off = diag, off
+
+    def _simpson(self, fa, fb, ga, gb, pa, pb):
+        """The integrals over the grid's intervals of f g p, each linear on the interval."""
+        fm, gm, pm = 0.5 * (fa + fb), 0.5 * (ga + gb), 0.5 * (pa + pb)
+        return self.dx / 6.0 * (fa * ga * pa + 4.0 * fm * gm * pm + fb * gb * pb)
+
+    def fit(self, prod, cells):
+        n = len(self.rows)
+        p = np.interp(self.x, self.e, prod)
+        pa, pb = p[:-1], p[1:]
+        one = np.ones(len(pa))
+        b = np.zeros(n)
+        np.add.at(b, self.k, self._simpson(pa, pb, 1 - self.ta, 1 - self.tb, one, one))
+        np.add.at(b, self.k + 1, self._simpson(pa, pb, self.ta, self.tb, one, one))
+        fixed = cells(prod)
+        # rows without section: their cell's ratio, moved to the right-hand side
+        a = np.where(self.free, self.diag, 1.0)
+        lo = np.where(self.free[1:] & self.free[:-1], self.off, 0.0)  # (symmetric)
+        rhs = np.where(self.free, b, fixed)
+        for j in range(n - 1):
+            if self.free[j + 1] and not self.free[j]:
+                rhs[j + 1] -= self.off[j] * fixed[j]
+            if self.free[j] and not self.free[j + 1]:
+                rhs[j] -= self.off[j] * fixed[j + 1]
+        # the tridiagonal system (Thomas)
+        c = np.zeros(n - 1)
+        d = np.zeros(n)
+        c0, d0 = a[0], rhs[0]
+        d[0] = d0 / c0
+        if n > 1:
+            c[0] = lo[0] / c0
+        for j in range(1, n):
+            m = a[j] - lo[j - 1] * c[j - 1]
+            if j < n - 1:
+                c[j] = lo[j] / m
+            d[j] = (rhs[j] - lo[j - 1] * d[j - 1]) / m
+        y = np.zeros(n)
+        y[-1] = d[-1]
+        for j in range(n - 2, -1, -1):
+            y[j] = d[j] - c[j] * y[j + 1]
+        return np.maximum(y, 0.0)
 
 
 def _closed(x, p):
@@ -279,17 +371,22 @@ def _closed(x, p):
     return x, p
 
 
-def channel_table(g, sig, srcs, quantiles):
+def channel_table(g, sig, srcs, quantiles, at_rows=True):
     """(incident energies eV, line energies eV, rows [numbers of the lines, of the continuum,
     continuum quantiles eV], (indices of the anisotropic lines, their coefficients per line, rows
-    of their coefficients)) of the channel whose cross section on the grid is sig, or None."""
+    of their coefficients)) of the channel whose cross section on the grid is sig, or None.
+    With at_rows, the numbers at the rows are the least-squares fit of the production (_HatFit);
+    else the ratio of the production to the section integrated over each row's cell (capture's
+    tables keep the cells).  A cell's ratio puts its mean at the row: where the yield rises
+    steeply (the photons of (n,2n) and of the continuum near 14 MeV) and the cells about a row
+    are unequal, that took Fe-57's (n,2n) photons 4 % below the evaluation's."""
     e = g.e
     on = np.nonzero(sig > 0)[0]
     if len(on) == 0 or not srcs:
         return None
     lo = e[max(on[0] - 1, 0)] if on[0] > 0 else e[0]
     lo = max(lo, 1e-5)
-    rows = _rows(lo, srcs)
+    rows = _rows(lo, srcs, PER_DECADE_AT_ROWS if at_rows else PER_DECADE)
     mid = np.sqrt(rows[1:] * rows[:-1])
     edges_lo = np.concatenate([[rows[0]], mid])
     edges_hi = np.concatenate([mid, [rows[-1]]])
@@ -301,13 +398,17 @@ def channel_table(g, sig, srcs, quantiles):
         return np.interp(edges_hi, e, c) - np.interp(edges_lo, e, c)
 
     s_cell = cell(sig)
-    per = np.where(s_cell > 0, 1.0 / np.where(s_cell > 0, s_cell, 1.0), 0.0)
+
+    def cells(prod):
+        return np.where(s_cell > 0, cell(prod) / np.where(s_cell > 0, s_cell, 1.0), 0.0)
+
+    hat = _HatFit(e, sig, rows) if at_rows and len(rows) >= 2 else None
     line_y = {}
     line_c = {}  # the anisotropic lines' coefficients times their numbers
     cont_rows = [[] for _ in rows]
     for s in srcs:
         prod = s.prod()
-        y = cell(prod) * per
+        y = hat.fit(prod, cells) if hat is not None else cells(prod)
         if not np.any(y > 0):
             continue
         if s.eg is not None:

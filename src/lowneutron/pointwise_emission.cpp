@@ -496,17 +496,19 @@ void nipwxs(double& ekneu, double& planeu, double& u, double& v, double& w, doub
   const int k = ++g.np;
   double qx = 0, qy = 0, qz = 0, t = 0;
   if (icurlv == kpwxco - 5) {
-    // Continuum: the rest is left at least as heavy as the highest discrete level; without
-    // excited levels its whole excitation goes to one photon.
-    icurlv = ninlev >= 2 && kstart >= 1 ? ninlev : 0;
+    // Continuum: the neutron's energy from the evaluation's spectrum whole, the rest left down
+    // to its ground state (an evaluation's continuum spectrum may reach above the energy its
+    // threshold leaves, as Na-23's does: a rest bound to its highest level rejected those
+    // energies, and took 0.74 MeV from the mean neutron at 14 MeV); its excitation goes to
+    // the highest level below it and down from there, without one to one photon.
     const Dist dist{lwnpwx.nincen(kpwxs), lwnpwx.ninden(kpwxs), lwnpwx.knincd(kpwxs),
                     lwnpwx.kicpwx(kpwxs)};
-    const double minmas = r.amnres + (icurlv >= 1 ? level_energy(kstart, icurlv) : 0);
     ContinuumRow row;
     continuum_row(kpwxs, kpwxco, ekneu, row);
     int ierr = 1;
+    double amr = r.amnres;
     for (int tries = 0; tries < kMaxDraws && ierr != 0; ++tries) {
-      double amr = minmas;
+      amr = r.amnres;
       double law[Pwxang::kMaxLegCont + 1];
       int nlaw = 0;
       if (row.found())
@@ -517,6 +519,19 @@ void nipwxs(double& ekneu, double& planeu, double& u, double& v, double& w, doub
       row_emission(row, t, amn, c.pxttot, c.pyttot, c.pzttot, qx, qy, qz, amr, ierr, nlaw, law);
     }
     if (ierr != 0) flabrt("NIPWXS", "NO CONTINUUM ENERGY ALLOWED IN 1000 DRAWS");
+    icurlv = 0;
+    if (kstart >= 1) {
+      // (the table's last row, the continuum's start, may lie below levels before it)
+      const double ex = amr - r.amnres;
+      double best = 0;
+      for (int n = 2; n <= ninlev; ++n) {
+        const double el = level_energy(kstart, n);
+        if (el <= ex && el > best) {
+          best = el;
+          icurlv = n;
+        }
+      }
+    }
   } else {
     if (kstart < 1 || icurlv < 2 || icurlv > ninlev)
       flabrt("NIPWXS", "LEVEL NOT IN THE INELASTIC LEVEL TABLE");

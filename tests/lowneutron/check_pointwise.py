@@ -51,6 +51,8 @@ GAS_BANDS, within TOL_GAS.
 Every photon-table file beside a set ("ZA-293.pwg"): its capture photons per capture against the
 library's photon production of the nuclide in the groups below 1 MeV where capture is all of
 the non-elastic (check_capture_photons: 2-10 MeV and above 8 MeV).
+Every photon-table file ("ZA-293.pwg"): the (n,2n) and continuum channels' photon energy per
+collision between their rows above 10 MeV against the evaluation's (TOL_PHOTON_ENERGY).
 usage: check_pointwise.py <source dir> <data dir>
 """
 
@@ -490,7 +492,7 @@ SECOND = 100
 MULTI = {51: 24, 52: 25, 62: 41}
 LAB, CM, MODEL = 1, 2, 3  # the frames of a continuum law (MODEL: two-body rows, centre of mass)
 NBAND = 8  # bands of the secondary energy of a continuum law
-NQUANT = 32  # quantiles of a continuum's secondary energy
+NQUANT = 64  # quantiles of a continuum's secondary energy
 # a quantile q_k of a continuum's spectrum: the evaluation's cumulative probability at q_k (its
 # density linear between its table's points) against k / NQUANT, at the incident energies of
 # its tables (single precision of the stored energies; the files' worst is given at the end)
@@ -1159,22 +1161,28 @@ TOL_CAPTURE_TOP = 0.07
 
 
 def read_photon_tables(path):
-    """{channel: (line energies GeV, rows)} and the continuum's probabilities of a .pwg file."""
+    """{channel: (line energies GeV, rows)} and the continuum's probabilities of a .pwg file
+    (layout 2: its anisotropic lines' index record, when it has any, and their coefficients at
+    the end of each row, which the rows here leave out)."""
     r = records(path)
-    _, _, nch, nq = struct.unpack("<4i", r[0])
+    _, _, nch, nq, layout = struct.unpack("<5i", r[0])
+    check(layout == 2, "%s: layout %d" % (path, layout))
     probs = np.frombuffer(r[1], "<f4").astype(float)
     out, k = {}, 2
     for _ in range(nch):
-        ch, ne, nl = struct.unpack("<3i", r[k])
+        ch, ne, nl, na, nc = struct.unpack("<5i", r[k])
         k += 1
+        if na > 0:
+            k += 1
         lines = np.zeros(0)
         if nl > 0:
             lines = np.frombuffer(r[k], "<f4").astype(float)
             k += 1
         rows = np.array([np.frombuffer(r[k + i], "<f4").astype(float) for i in range(ne)])
         k += ne
-        check(rows.shape == (ne, 2 + nl + nq + 1), "%s channel %d: row lengths" % (path, ch))
-        out[ch] = (lines, rows)
+        check(rows.shape == (ne, 2 + nl + nq + 1 + na * nc), "%s channel %d: row lengths"
+              % (path, ch))
+        out[ch] = (lines, rows[:, :2 + nl + nq + 1])
     return out, probs
 
 
@@ -1241,6 +1249,105 @@ def check_capture_photons(tag, path, m, edges, gedges, reals):
               "library's per capture" % (tag, rt))
 
 
+# The photon tables "ZA-293.pwg": the photon energy per collision of the (n,2n) and continuum
+# channels, where their reactions' own photons make them (no share of a summed reaction's), at
+# the geometric middle of each two neighbouring rows from 10 MeV up where they carry at least
+# PHOTON_FLOOR (lines, and the continuum's mean between its quantiles), against the evaluation's (the reaction's yields times their mean
+# energies) there; a table that put each row's cell average at the row was 4 % low for Fe-57's
+# (n,2n) at 14 MeV (the files' worst is 2.9 %, Cr-53's (n,2n) at 11.7 MeV, where its yield rises
+# steeply between two rows)
+TOL_PHOTON_ENERGY = 0.03
+# (where they carry less, just above the (n,2n) thresholds, the yields rise too steeply for the
+# rows' linear interpolation: up to 15 % off at 0.05 MeV)
+PHOTON_FLOOR = 0.5e6  # eV
+PHOTON_CHANNELS = {4: 16, 47: 91}
+PHOTONS_COMPARED = []
+
+
+def photon_energies(path):
+    """{channel: (row energies GeV, photon energy per collision GeV at each row)} of a .pwg."""
+    tabs, probs = read_photon_tables(path)
+    out = {}
+    for ch, (lines, rows) in tabs.items():
+        nl = len(lines)
+        q = rows[:, nl + 2:]
+        cont = rows[:, nl + 1] * np.sum(np.diff(probs) * 0.5 * (q[:, 1:] + q[:, :-1]), axis=1)
+        out[ch] = (rows[:, 0], rows[:, 1:nl + 1] @ lines + cont)
+    return out
+
+
+def mean_secondary(sp, e):
+    """The mean secondary energy (eV) of spectrum sp (continuum and lines) at incident energy e,
+    linear between its incident energies."""
+    def at(i):
+        x, p = (np.asarray(v, dtype=float) for v in sp.tables[i])
+        num = den = 0.0
+        if len(x) >= 2:
+            h = np.diff(x)
+            num = float(np.sum(h * (p[:-1] * (2 * x[:-1] + x[1:]) + p[1:] * (x[:-1] + 2 * x[1:]))))
+            num /= 6.0
+            den = float(np.sum(0.5 * h * (p[:-1] + p[1:])))
+        for ep, w in sp.discrete[i]:
+            num += ep * w
+            den += w
+        return num / den if den > 0 else 0.0
+    if e <= sp.e[0] or len(sp.e) == 1:
+        return at(0)
+    if e >= sp.e[-1]:
+        return at(len(sp.e) - 1)
+    i = int(np.searchsorted(sp.e, e, side="right")) - 1
+    t = (e - sp.e[i]) / (sp.e[i + 1] - sp.e[i])
+    return (1 - t) * at(i) + t * at(i + 1)
+
+
+def evaluated_photon_energy(ev, mt, e):
+    """The energy (eV) reaction mt's photons carry per reaction at e (eV) in the evaluation: MF6
+    photons (or the processed file's), else MF12/13 lines and MF15 continua; None without."""
+    total, found = 0.0, False
+    if ev.has(6, mt):
+        for p in ev.products(mt):
+            if p.zap == 0 and p.spectrum is not None:
+                found = True
+                total += float(np.atleast_1d(p.yld(np.array([e])))[0]) * mean_secondary(p.spectrum, e)
+    if not found and ev.form == "ENDF-6":
+        got = ev.photon_lines(mt, {})
+        if got and got[0] in ("yield", "xs") and got[1]:
+            kind, lines, mf15 = got
+            sig = float(ev.mf3(mt)(np.array([e]))[0]) if kind == "xs" else 1.0
+            for eg, tb in lines:
+                y = float(tb(np.array([e]))[0]) / sig if sig > 0 else 0.0
+                if eg > 0:
+                    total += eg * y
+                elif mf15 is not None:
+                    total += y * mean_secondary(mf15, e)
+                found = True
+    return total if found else None
+
+
+def check_photon_energy(key, ev, path, text):
+    if not os.path.exists(path):
+        return
+    tables = photon_energies(path)
+    shared = " ".join(re.findall(r"photons shared over MT([0-9,]+)", text)).replace(",", " ")
+    for ch, mt in PHOTON_CHANNELS.items():
+        if ch not in tables or str(mt) in shared.split():
+            continue
+        es, en = tables[ch]
+        for a, b, ya, yb in zip(es[:-1], es[1:], en[:-1], en[1:]):
+            if a < 0.01 or b > 0.02:
+                continue
+            e = math.sqrt(a * b)
+            ref = evaluated_photon_energy(ev, mt, e * 1e9)
+            if ref is None or ref < PHOTON_FLOOR:
+                continue
+            got = (ya + (e - a) / (b - a) * (yb - ya)) * 1e9
+            PHOTONS_COMPARED.append((key, ch))
+            check(abs(got / ref - 1) <= TOL_PHOTON_ENERGY,
+                  "%d-%d channel %d: photon energy %.5g MeV at %.4g MeV, the evaluation's %.5g"
+                  % (key + (ch, got * 1e-6, e * 1e3, ref * 1e-6)))
+            WORST["photon energy"] = max(WORST.get("photon energy", 0.0), abs(got / ref - 1))
+
+
 def check_files():
     import check_neuxsc as cn  # noqa: E402  (the library's reader; reads the same two arguments)
     import generate  # noqa: E402
@@ -1271,6 +1378,7 @@ def check_files():
                 check_light_nuclei(key, s, ev)
             check_capture_photons("%d-293" % (key[0] * 10000 + key[1] * 10), path[:-4] + ".pwg",
                                   m, edges, gedges, reals)
+            check_photon_energy(key, ev, path[:-4] + ".pwg", open(path + ".txt").read())
     print("point-wise files: %d; largest deviations from the library's groups: total %.3g, "
           "capture %.3g; elastic mean cosine off the evaluations' by %.3g, lowest density %.3g of "
           "the isotropic one" % (len(on_disk), WORST["total"], WORST["capture"],
@@ -1292,6 +1400,10 @@ def check_files():
     print("continuum spectra: the cumulative probability at the stored quantiles off the "
           "evaluations' by %.3g at most" % WORST.get("quantile", -1))
     check(WORST.get("quantile", -1) >= 0, "continuum quantiles compared with the evaluations'")
+    print("photon tables: (n,2n) and continuum photon energy off the evaluations' by %.3g at "
+          "most (%d comparisons, %d channels)" % (WORST.get("photon energy", -1),
+                                                   len(PHOTONS_COMPARED), len(set(PHOTONS_COMPARED))))
+    check(len(set(PHOTONS_COMPARED)) >= 10, "photon energies compared with the evaluations'")
     for k, mt in MEANS_REQUIRED:
         check((k, mt) in CONT_MEANS, "%d-%d MT%d: continuum mean cosine compared" % (k + (mt,)))
 

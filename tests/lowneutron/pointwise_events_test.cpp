@@ -1592,17 +1592,14 @@ TEST_F(PhotonTables, NumbersAndEnergiesFollowTheTable) {
 namespace voran {
 namespace {
 
-// The kerma of the installed files at 14 MeV against the evaluations' heating (MT301, the table
-// pointwise_kerma_reference.csv beside this file): collisions at energies drawn from the group's
-// weighting, each event's kerma (the energy not carried away by neutrons and photons, from the
-// closure of the event's energy) times the set's total cross section, averaged.  Iron-54, whose
-// (n,p) and (n,alpha) make two thirds of its kerma and whose evaluation gives their particles no
-// spectrum (they go two-body to the residual's mean excitation, the energy the reaction's photons
-// carry), and iron-56 within 3 % (1.02, 1.03).  Iron-57 and iron-58 (1.06; their (n,p) and
-// (n,alpha) the same model, which loses the spread of the excitation) and manganese-55 (1.08,
-// every particle from its spectrum) within 10 %: what makes their excess is not traced to one
-// channel.
-TEST_F(PointwiseEvents, KermaAtFourteenMevIsTheEvaluations) {
+// The kerma of the installed files at 14 and 6 MeV against the evaluations' heating (MT301, the
+// table pointwise_kerma_reference.csv beside this file, with each row's window and the reasons
+// for those wider than 3 %): collisions at energies drawn from the group's weighting, each
+// event's kerma (what it leaves to recoils and charged particles: the local deposit and their
+// kinetic energies) times the set's total cross section, averaged; no local deposit negative.
+// Na-23 at 14 MeV was 0.37 with the photons' shortfall from the excitation lost, and 1.10 with
+// its continuum neutron's energies above its threshold's rejected.
+TEST_F(PointwiseEvents, KermaIsTheEvaluations) {
   const std::filesystem::path dir(default_install_dir());
   if (!std::filesystem::exists(dir / "260540-293.pwa"))
     GTEST_SKIP() << "no installed iron-54 file in " << dir;
@@ -1612,18 +1609,19 @@ TEST_F(PointwiseEvents, KermaAtFourteenMevIsTheEvaluations) {
   ASSERT_TRUE(ref.good());
   // the rest masses of the light fragments (3-6: 2H, 3H, 3He, 4He), as the run's set-up gives them
   for (int kh = 3; kh <= 6; ++kh) fheavy.amnhea(kh) = paprop.am(-kh);
+  // C-12's continuum breaks up into three alphas, which binds 7.27 MeV: the evaluation's MT91
+  // says so (LR = 23) but gives it Q = 0, so that its balance and its heating count that energy
+  // as kerma. The expected kerma is the heating less the continuum's cross section times it.
+  const double q3alpha = nuclear_mass(12, 6) - 3 * paprop.am(-6); // GeV, < 0
   std::string line;
   int rows = 0;
   while (std::getline(ref, line)) {
     if (line.empty() || line[0] == '#' || line[0] == 'z') continue;
     int za = 0;
-    double elo = 0, ehi = 0, heating = 0;
-    ASSERT_EQ(std::sscanf(line.c_str(), "%d,%lf,%lf,%lf", &za, &elo, &ehi, &heating), 4) << line;
+    double elo = 0, ehi = 0, heating = 0, tol = 0;
+    ASSERT_EQ(std::sscanf(line.c_str(), "%d,%lf,%lf,%lf,%lf", &za, &elo, &ehi, &heating, &tol), 5)
+        << line;
     ++rows;
-    // C-12 (0.81 of MT301 with its residual's break-up into three alphas, 0.57 without) has its
-    // own window: its light-nuclei counts make the reference's alpha production (3 x break-up +
-    // (n,alpha), 0.68 of 0.70 b), the part of the kerma that is left is not found.
-    const double tol = za == 260540 || za == 260560 ? 0.03 : za == 60120 ? 0.22 : 0.10;
     lwnpwx = Lwnpwx{};
     addrcm.kblnkl = 20000;
     int kpwxs = 0;
@@ -1633,8 +1631,9 @@ TEST_F(PointwiseEvents, KermaAtFourteenMevIsTheEvaluations) {
     medium(k, 0);
     // the weighting sqrt(E) exp(-E/1.4 MeV) is largest at the group's lower limit
     auto weight = [](double e) { return std::sqrt(e) * std::exp(-e / 1.4e6); };
-    const int n = 200000;
-    double sum = 0, sum2 = 0;
+    const int n = 500000;
+    double sum = 0, sum2 = 0, bound = 0;
+    int negative = 0; // local deposits below 0 (none: an excess of photons is owed instead)
     PwxSigma sig{};
     for (int m = 0; m < n; ++m) {
       double e = 0;
@@ -1642,26 +1641,32 @@ TEST_F(PointwiseEvents, KermaAtFourteenMevIsTheEvaluations) {
       Collision c(e * 1e-9, 0.6, 0, 0.8);
       collide(c);
       ASSERT_TRUE(c.lcnint);
-      double left = cmblnc.ettot;
-      if (c.wate > 0) left -= c.ekneu + kMn;
+      // The energy the event leaves to recoils and charged particles: the local deposit, the
+      // charged particles' and the heavy fragments' kinetic energies.
+      double left = genstk.tv;
+      if (genstk.tv < -1e-12) ++negative; // (elastic scattering leaves its rounding there)
       for (int j = 1; j <= genstk.np; ++j) {
         const int kp = genstk.kpart(j);
-        left -= kp == 8 || kp == 7 ? genstk.tki(j) + (kp == 8 ? kMn : 0.0) : paprop.am(kp);
+        if (kp != 7 && kp != 8) left += genstk.tki(j);
       }
-      for (int j = 1; j <= fheavy.npheav; ++j) left -= fheavy.amnhea(fheavy.kheavy(j));
-      if (resnuc.ibres > 0) left -= resnuc.amnres;
-      sgpwxs(e * 1e-9, k, sig, 1, 1);
+      for (int j = 1; j <= fheavy.npheav; ++j) left += fheavy.tkheav(j);
+      sgpwxs(e * 1e-9, k, sig, 1, kpwxco);
       const double kerma = left * 1e9 * sig(1); // eV b
       sum += kerma;
       sum2 += kerma * kerma;
+      if (za == 60120) bound += q3alpha * 1e9 * sig(kpwxco);
     }
     const double got = sum / n, se = std::sqrt(std::max(0.0, sum2 / n - got * got) / n);
-    EXPECT_NEAR(got / heating, 1.0, tol + 4 * se / heating)
-        << za << ": " << got << " +- " << se << " eV b, the evaluation's " << heating;
-    std::printf("kerma of %d at 14 MeV: %.4f +- %.4f of MT301\n", za, got / heating, se / heating);
+    const double want = heating + bound / n;
+    EXPECT_EQ(negative, 0) << za;
+    EXPECT_NEAR(got / want, 1.0, tol + 4 * se / want)
+        << za << " at " << elo * 1e-6 << "-" << ehi * 1e-6 << " MeV: " << got << " +- " << se
+        << " eV b, the evaluation's " << want;
+    std::printf("kerma of %d at %.4g-%.4g MeV: %.4f +- %.4f of the evaluation's\n", za, elo * 1e-6,
+                ehi * 1e-6, got / want, se / want);
     blnkcm.zero_words(20000, addrcm.kblnkl + 2);
   }
-  EXPECT_EQ(rows, 6);
+  EXPECT_EQ(rows, 16);
 }
 
 // A line with a Legendre law: at a row its cosine about the neutron's direction follows the row's
