@@ -104,15 +104,6 @@ void whole_system(int ia, int iz) {
   r.ekres = c.ettot - r.amnres;
 }
 
-// The energy of the photons in genstk.
-double photon_energy() {
-  const Genstk& g = genstk;
-  double e = 0;
-  for (int k = 1; k <= g.np; ++k)
-    if (g.kpart(k) == 7) e += g.tki(k);
-  return e;
-}
-
 void clear_residual() {
   Resnuc& r = resnuc;
   r.icres = 0;
@@ -483,20 +474,14 @@ void evpwxs(int& ig, double& ekneu, double& planeu, double& u, double& v, double
   // Other channels have no final state here: the charge check below stops the run.
   // The evaluation's photons of the channel, then the light nuclei of the final state counted.
   if (ich != kpwxel) {
-    const double cascade = photon_energy();
-    if (gmpwxs(kpwxs, ichgam, ekin, udir, vdir, wdir, wgam, igsec) && ich != kpwxcp) {
-      // The evaluation's photons are drawn apart from the excitation they replace. The kerma is
-      // the evaluation's energy balance, E + Q less its neutrons and photons, as the groups take
-      // it: the difference goes to the local deposit. Na-23's photons (those of its summed
-      // reaction, shared over the partials) carry 3.6 MeV of its continuum's 9 MeV: without
-      // it Na-23's kerma at 14 MeV was 0.37 of the evaluation's. Where an event's photons carry
-      // more than its excitation the event deposits nothing more: a deposit is never negative,
-      // and no event's excess is carried to another's (each history stands alone), so that the
-      // kerma of a nuclide whose photons often exceed the excitation stays above the
-      // evaluation's. Capture's photons carry its whole energy: its kerma is the recoil.
-      const double d = cascade - photon_energy();
-      if (d > 0) g.tv += d;
-    }
+    // The evaluation's photons replace the cascade's, drawn apart from the excitation they
+    // replace: energy closes on average, not event by event. The excitation they leave out is
+    // not deposited: a deposit from the difference follows the draw's spread (an event's photons
+    // spread by 0.3-0.8 of the excitation), and without a negative deposit or an excess carried
+    // from one event to the next it doubled iron-56's kerma at 14 MeV. So a nuclide whose
+    // photons carry less than its excitation (Na-23: its summed reaction's photons shared over
+    // the partials) has a kerma below the evaluation's.
+    gmpwxs(kpwxs, ichgam, ekin, udir, vdir, wdir, wgam, igsec);
     pwlcnt();
   }
 

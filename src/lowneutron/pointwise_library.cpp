@@ -384,6 +384,18 @@ void read_photon_tables(int iaziso, int itemp, int s, const std::string& pwxpath
   if (!keep.empty())
     rt::write(lunout, "(A,I7,A,A)", " *** Point-wise set", iaziso,
               ": no photons of the evaluation, those of the level tables for", keep);
+  if (iaziso == 110230) {
+    // Its evaluation gives its photons on the summed reaction only: shared over the partials
+    // by cross section, they carry less than the excitation the events leave, and the rest is
+    // not deposited (each event's photons are drawn apart from its excitation).
+    const std::string text =
+        " *** START: " +
+        std::filesystem::path(pwxpath).replace_extension(".pwg").filename().string() +
+        ": the photons of Na-23's summed reaction, shared over its partials, carry less than the "
+        "excitation its events leave, and the rest is not deposited: its point-wise kerma at "
+        "14 MeV is 0.37 of the evaluation's heating (MT301)";
+    for (int unit : {iounit::lunstd, lunout}) rt::write(unit, "(A)", text);
+  }
 }
 
 // The maps of set s's channels onto its total's points (Pwxhnt::Chmap), for every channel whose

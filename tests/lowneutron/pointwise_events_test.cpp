@@ -1597,8 +1597,6 @@ namespace {
 // for those wider than 3 %): collisions at energies drawn from the group's weighting, each
 // event's kerma (what it leaves to recoils and charged particles: the local deposit and their
 // kinetic energies) times the set's total cross section, averaged; no local deposit negative.
-// Na-23 at 14 MeV was 0.37 with the photons' shortfall from the excitation lost, and 1.10 with
-// its continuum neutron's energies above its threshold's rejected.
 TEST_F(PointwiseEvents, KermaIsTheEvaluations) {
   const std::filesystem::path dir(default_install_dir());
   if (!std::filesystem::exists(dir / "260540-293.pwa"))
@@ -1666,7 +1664,7 @@ TEST_F(PointwiseEvents, KermaIsTheEvaluations) {
                 ehi * 1e-6, got / want, se / want);
     blnkcm.zero_words(20000, addrcm.kblnkl + 2);
   }
-  EXPECT_EQ(rows, 16);
+  EXPECT_EQ(rows, 15);
 }
 
 // A line with a Legendre law: at a row its cosine about the neutron's direction follows the row's
