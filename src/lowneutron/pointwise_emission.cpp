@@ -692,11 +692,7 @@ void yzpwxs(double& ekproj, double& pproj, double& u, double& v, double& w, int 
     // Just above the threshold no drawn energy fits the little energy there is: the first
     // particle goes two-body, leaving the rest a uniform share of the energy above its lightest
     // mass, and the second follows two-body.
-    r.eres = c.ettot;
-    r.pxres = c.pxttot;
-    r.pyres = c.pyttot;
-    r.pzres = c.pzttot;
-    r.ptres = c.pttot;
+    pwk::residual_takes_totals();
     r.ptres2 = c.pttot * c.pttot;
     const double amin = paprop.am(idout2) + r.amnres;
     const double excess = c.umoini - am1 - amin;
@@ -787,11 +783,7 @@ void mlpwxs(double& ekproj, double& pproj, double& u, double& v, double& w, doub
     const double p1 = spread ? flrndm() : 0;
     bool fits = true;
     whole.restore(c);
-    r.eres = c.ettot;
-    r.pxres = c.pxttot;
-    r.pyres = c.pyttot;
-    r.pzres = c.pzttot;
-    r.ptres = c.pttot;
+    pwk::residual_takes_totals();
     g.np = k1 - 1;
     for (int i = 1; i <= nneut && fits; ++i) {
       // What is still to come: the other neutrons, the charged particle and the residual.
@@ -814,11 +806,7 @@ void mlpwxs(double& ekproj, double& pproj, double& u, double& v, double& w, doub
       if (ierr != 0) {
         // No spectrum, or none of its energies fits (near the threshold): two-body, leaving
         // the rest a uniform share of the energy above its lightest mass.
-        r.eres = c.ettot;
-        r.pxres = c.pxttot;
-        r.pyres = c.pyttot;
-        r.pzres = c.pzttot;
-        r.ptres = c.pttot;
+        pwk::residual_takes_totals();
         const double excess = c.umoini - amn - amin;
         if (!(excess >= 0)) flabrt("MLPWXS", "REACTION BELOW ITS THRESHOLD");
         amr = amin + flrndm() * excess;

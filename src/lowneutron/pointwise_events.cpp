@@ -95,12 +95,8 @@ void whole_system(int ia, int iz) {
   } else {
     masses(ia, iz, r.amnres, r.ammres);
   }
-  r.eres = c.ettot;
-  r.ptres = c.pttot;
+  pwk::residual_takes_totals();
   r.ptres2 = c.pttot * c.pttot;
-  r.pxres = c.pxttot;
-  r.pyres = c.pyttot;
-  r.pzres = c.pzttot;
   r.ekres = c.ettot - r.amnres;
 }
 

@@ -124,14 +124,20 @@ int set_up_target(int kpwxs, double ek, double p, double u, double v, double w, 
     r.amnres = r.ibres * pwk::amuc12 + exmsaz(r.ibres, r.icres, true, izz0) / 1000;
     r.ammres = amnama(r.amnres, r.ibres, r.icres);
   }
+  residual_takes_totals();
+  r.ptres2 = c.pttot * c.pttot;
+  r.ekres = c.ettot - r.amnres;
+  return izz0;
+}
+
+void residual_takes_totals() {
+  Resnuc& r = resnuc;
+  const Cmblnc& c = cmblnc;
   r.eres = c.ettot;
   r.ptres = c.pttot;
-  r.ptres2 = c.pttot * c.pttot;
   r.pxres = c.pxttot;
   r.pyres = c.pyttot;
   r.pzres = c.pzttot;
-  r.ekres = c.ettot - r.amnres;
-  return izz0;
 }
 
 } // namespace voran::pwk

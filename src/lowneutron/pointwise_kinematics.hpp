@@ -88,6 +88,9 @@ void genstk_set(int* igsec, int k, int kpart, double tki, double plr, double cx,
 int genstk_append(int* igsec, int kpart, double tki, double plr, double cx, double cy, double cz,
                   double wei, int igs = 0);
 
+// The residual takes the system's totals of the balance record: its energy and momentum.
+void residual_takes_totals();
+
 // Clears the event and sets up the target of point-wise set kpwxs at rest, the totals of the
 // projectile (mass amp, kinetic energy ek, momentum p along (u, v, w)) on it, and the residual
 // (ia + da, iz + dz) carrying the whole system. Returns the residual's nuclide column (-1: none).
