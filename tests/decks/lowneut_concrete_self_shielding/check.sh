@@ -31,30 +31,16 @@ grep -q ' \*\*\* START: point-wise data are installed for .*OXYGEN.*SILICON.*, w
 mkdir "$work/dilute"
 sed 's/^ASSIGNMA CONCRETE SHELL1 SHELL10$/&\nLOW-MAT CONCRETE 0 0 0 -1/' "$folder/deck.inp" > "$work/dilute/deck.inp"
 (cd "$work/dilute" && env -u VRUPRO "$exe" < deck.inp > stdout.txt 2>&1)
-reader="$(dirname "$0")/../../../tools/read_usrbdx_usrtrack.py"
-/usr/bin/python3 - "$reader" "$work/fort.21" "$work/dilute/fort.21" <<'PY'
-import math, subprocess, sys
-
-
-def spectrum(path):
-    """(lower edge, upper edge, value) of the USRBDX bins, GeV and per GeV sr."""
-    out = []
-    for line in subprocess.run(["/usr/bin/python3", sys.argv[1], path], capture_output=True,
-                               text=True, check=True).stdout.splitlines():
-        p = line.split()
-        if len(p) == 3:
-            try:
-                out.append(tuple(map(float, p)))
-            except ValueError:
-                pass
-    return out
+PYTHONPATH="$(dirname "$0")/.." /usr/bin/python3 - "$work/fort.21" "$work/dilute/fort.21" <<'PY'
+import math, sys
+from printed_bins import bins as spectrum  # (low, high, value) of the bins, GeV and per GeV sr
 
 
 def leak(bins, above=0.0):
     return sum(v * (hi - lo) * 2 * math.pi for lo, hi, v in bins if lo >= above * (1 - 1e-6))
 
 
-shielded, dilute = spectrum(sys.argv[2]), spectrum(sys.argv[3])
+shielded, dilute = spectrum(sys.argv[1]), spectrum(sys.argv[2])
 ratio = leak(shielded, 1e-3) / leak(dilute, 1e-3)
 tot = leak(shielded)
 reference = 0.0010590 / 0.917

@@ -36,22 +36,14 @@ cp "$folder/deck.inp" "$work/nofe57/deck.inp"
 (cd "$work/nofe57" && VRUPRO="$work/nofe57/data/" "$exe" < deck.inp > stdout.txt 2>&1)
 grep -q ' \*\*\*   IRON (no point-wise file for FE-57)' "$work/nofe57/fort.11" ||
   { echo "without FE-57's file the listing does not say why IRON stays group-wise"; exit 1; }
-/usr/bin/python3 - "$work" "$(dirname "$0")/../../../tools/read_usrbdx_usrtrack.py" <<'PY'
-import math, subprocess, sys
-work, reader = sys.argv[1:]
+PYTHONPATH="$folder/.." /usr/bin/python3 - "$work" <<'PY'
+import math, sys
+from printed_bins import bins
+work = sys.argv[1]
 def bands(path):
     """Neutrons per source neutron over the whole range and in 10 eV-100 keV."""
-    out = subprocess.run([sys.executable, reader, path], capture_output=True, text=True,
-                         check=True).stdout
     tot = kev = 0.0
-    for line in out.splitlines():
-        p = line.split()
-        if len(p) != 3:
-            continue
-        try:
-            lo, hi, v = map(float, p)
-        except ValueError:
-            continue
+    for lo, hi, v in bins(path):
         n = v * (hi - lo) * 2 * 3.141592653589793
         tot += n
         if 1e-8 <= (lo * hi) ** 0.5 < 1e-4:

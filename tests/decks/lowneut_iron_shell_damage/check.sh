@@ -21,8 +21,9 @@ sed 's/^START/LOW-NEUT        260.       42.      0.02        0.       31.      
 (cd "$work/pw" && env -u VRUPRO "$exe" < deck.inp > stdout.txt 2>&1)
 grep -q 'Pointwise cross sections activated' "$work/pw/fort.11" ||
   { echo "the second run does not take FE-56 point-wise"; exit 1; }
-/usr/bin/python3 - "$work" "$src" <<'PY'
+PYTHONPATH="$folder/.." /usr/bin/python3 - "$work" "$src" <<'PY'
 import csv, subprocess, sys
+from printed_bins import bins
 work, src = sys.argv[1:]
 VOLUME = 256.387  # cm3, the shell's
 ref = {}
@@ -44,14 +45,7 @@ def ratio(folder):
         if len(p) >= 3 and p[0] == "1" and p[-1] == "FESH":
             dpa = float(p[1]) / VOLUME
     want = low = 0.0
-    for line in run("read_usrbdx_usrtrack.py", folder + "/fort.22").splitlines():
-        p = line.split()
-        if len(p) != 3:
-            continue
-        try:
-            lo, hi, v = map(float, p)
-        except ValueError:
-            continue
+    for lo, hi, v in bins(folder + "/fort.22"):
         fluence = v * (hi - lo)  # cm-2 per source neutron
         key = [e for e in ref if abs(e / (lo * 1e9) - 1.0) < 1e-5]
         if key:

@@ -26,25 +26,17 @@ grep -q ' \*\*\* Pointwise cross sections activated for Xsec element IRON \*\*\*
 mkdir "$work/groups"
 grep -v '^LOW-NEUT' "$folder/deck.inp" | sed 's/^FREE$/FREE\nLOW-NEUT 0. 0. 0. 0./' > "$work/groups/deck.inp"
 (cd "$work/groups" && env -u VRUPRO "$exe" < deck.inp > stdout.txt 2>&1)
-/usr/bin/python3 - "$work" "$(dirname "$0")/../../../tools/read_usrbdx_usrtrack.py" <<'PY'
-import math, subprocess, sys
-work, reader = sys.argv[1:]
+PYTHONPATH="$folder/.." /usr/bin/python3 - "$work" <<'PY'
+import math, sys
+from printed_bins import bins
+work = sys.argv[1]
 histories = 1000000
 BANDS = (("1-2", 0.98e-3, 1.97e-3), ("2-5", 1.97e-3, 4.98e-3), ("5-10", 4.98e-3, 9.98e-3),
          ("10-14.1", 9.98e-3, 14.7e-3))
 def bands(path):
     """Neutrons per source neutron in each band (by the group's middle)."""
-    out = subprocess.run([sys.executable, reader, path], capture_output=True, text=True,
-                         check=True).stdout
     v = [0.0] * len(BANDS)
-    for line in out.splitlines():
-        p = line.split()
-        if len(p) != 3:
-            continue
-        try:
-            lo, hi, x = map(float, p)
-        except ValueError:
-            continue
+    for lo, hi, x in bins(path):
         mid = math.sqrt(lo * hi)
         for i, (_, a, b) in enumerate(BANDS):
             if a <= mid < b:

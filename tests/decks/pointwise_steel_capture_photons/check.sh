@@ -42,23 +42,13 @@ for s in 0 11 22 33; do
   (cd "$work/gr$s" && env -u VRUPRO "$exe" < deck.inp > stdout.txt 2>&1) & pids+=($!)
 done
 for p in "${pids[@]}"; do wait "$p"; done
-/usr/bin/python3 - "$work" "$(dirname "$0")/../../../tools/read_usrbdx_usrtrack.py" <<'PY'
-import math, subprocess, sys
-work, reader = sys.argv[1:]
+PYTHONPATH="$folder/.." /usr/bin/python3 - "$work" <<'PY'
+import math, sys
+from printed_bins import bins as printed
+work = sys.argv[1]
 def groups(path):
     """(low, high, photons per source neutron) of each photon group of an USRBDX file."""
-    out = subprocess.run(["/usr/bin/python3", reader, path], capture_output=True, text=True,
-                         check=True).stdout
-    v = []
-    for line in out.splitlines():
-        p = line.split()
-        if len(p) == 3:
-            try:
-                lo, hi, x = map(float, p)
-            except ValueError:
-                continue
-            v.append((lo, hi, x * (hi - lo) * 2 * math.pi))
-    return v
+    return [(lo, hi, x * (hi - lo) * 2 * math.pi) for lo, hi, x in printed(path)]
 def bins(run):
     """Photons leaving both faces per 1 MeV bin of 2-10 MeV, and in all of 2-10 MeV."""
     g = [(lo, hi, x + y[2]) for (lo, hi, x), y in

@@ -22,23 +22,13 @@ grep -q ' \*\*\* Point-wise photon data file: .*260560-293.pwg' "$work/fort.11" 
 mkdir "$work/groups"
 sed 's/^LOW-NEUT 0. 0. 0. 0. 0. 1.$/LOW-NEUT 0. 0. 0. 0./' "$folder/deck.inp" > "$work/groups/deck.inp"
 (cd "$work/groups" && env -u VRUPRO "$exe" < deck.inp > stdout.txt 2>&1)
-reader=$(dirname "$0")/../../../tools/read_usrbdx_usrtrack.py
-/usr/bin/python3 - "$reader" "$work" <<'PY'
-import math, subprocess, sys
-reader, work = sys.argv[1], sys.argv[2]
+PYTHONPATH="$folder/.." /usr/bin/python3 - "$work" <<'PY'
+import math, sys
+import printed_bins
+work = sys.argv[1]
 def bins(path):
-    out = subprocess.run(["/usr/bin/python3", reader, path], capture_output=True, text=True,
-                         check=True).stdout
-    v = []
-    for line in out.splitlines():
-        p = line.split()
-        if len(p) == 3:
-            try:
-                lo, hi, x = map(float, p)
-            except ValueError:
-                continue
-            v.append((lo, x * (hi - lo) * 2 * math.pi))  # photons per source neutron
-    return v
+    """(low edge, photons per source neutron) of each bin."""
+    return [(lo, x * (hi - lo) * 2 * math.pi) for lo, hi, x in printed_bins.bins(path)]
 bad = []
 for unit, face, lo, hi in ((21, "back", 0.94, 1.06), (22, "front", 0.96, 1.04)):
     pw, gr = bins("%s/fort.%d" % (work, unit)), bins("%s/groups/fort.%d" % (work, unit))
