@@ -789,7 +789,8 @@ void mlpwxs(double& ekproj, double& pproj, double& u, double& v, double& w, doub
         amr = amin;
         const double pi = spread ? p1 + static_cast<double>(i - 1) / nneut : flrndm();
         continuum_draw_at(row, pi < 1 ? pi : pi - 1, t, nlaw, law);
-        row_emission(row, t, amn, qx, qy, qz, amr, ierr, nlaw, law);
+        row_emission(row, t, amn, whole.pxttot, whole.pyttot, whole.pzttot, qx, qy, qz, amr, ierr,
+                     nlaw, law);
       }
       if (ierr != 0 && spread) {
         fits = false;
