@@ -172,6 +172,11 @@ def check_pwa(r):
     za, temp, nlaw = r.take("i", 3)
     laws(nlaw, lambda nl: nl + 1, 3)
     ncont, nb, nq = r.take("i", 3)
+    probs = r.take("f", nq + 1)
+    if not increasing(probs) or probs[0] != 0 or probs[-1] != 1:
+        r.fault("PROBABILITIES OF THE QUANTILES NOT INCREASING FROM 0 TO 1")
+    if ncont and any(k / nb not in probs for k in range(1, nb)):
+        r.fault("A BAND'S EDGE NOT AMONG THE PROBABILITIES OF THE QUANTILES")
     # (a continuum law's header: channel, energies, coefficients, frame)
     laws(ncont, lambda nl: 2 + nq + nb * nl, 4)
 

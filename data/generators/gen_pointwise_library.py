@@ -111,13 +111,15 @@ Content and rules:
   c_1..c_nl of the centre-of-mass cosine, projected as the elastic laws are (at most 48); and
   for each continuum channel (47, 53, 49, 56, 57, 58, 4) with a neutron spectrum (the one of its
   secondary-energy block), per incident energy the secondary energies at the cumulative
-  probabilities k/NQUANT, k = 0..NQUANT = 64 (exact for the density linear between the table's
-  points), which the program samples in place of the block's moments (those give a spectrum's
-  bands to 10-40 %; uniform between two quantiles, 64 give the mean energy within 0.3 %, 32 were
-  0.65 % low for Mn-55's continuum at 14 MeV and 0.8 % high for Fe-58's, 2-3 % of their kerma),
-  and, where the law has angles (MF6 LAW 1, Kalbach-Mann or tabulated, or
+  probabilities PROBS: k/32, 1/64 apart in the first and last 1/8, and in the first and last 1/64
+  at 2^-m and 1 - 2^-m, m = 7..11 (NQUANT = 50 intervals; exact for the density linear between the table's points, a histogram
+  as its steps), which the program samples in place of the block's moments (those give a
+  spectrum's bands to 10-40 %), uniformly between two neighbours: the halved intervals of the
+  tails keep the density's change within one interval to small shares (with k/32 alone the
+  lowest 1/32 of iron-56's continuum at 14 MeV spread over 0-1.5 MeV, where the evaluation's
+  density rises fifty-fold, and gave 0.82 of its neutrons at 1-2 MeV), and, where the law has angles (MF6 LAW 1, Kalbach-Mann or tabulated, or
   the processed correlated laws), for each of NBAND = 8 bands of equal probability (the
-  quantiles 8k its edges) the coefficients (at most 24) of the density-weighted mean of the laws
+  quantiles at k/8 its edges) the coefficients (at most 24) of the density-weighted mean of the laws
   of the cosine at its energies.  The one-particle channels 64-68 ((n,p), (n,d), (n,t),
   (n,3He), (n,alpha)) whose evaluation gives the lumped reaction (MT103-107) with its particle's
   MF6 spectrum get that particle's quantiles the same way (no angular law: the particle is
@@ -139,7 +141,8 @@ Content and rules:
   given twice at one energy (a step): the first, from below, is kept.  Layout: 3 integers (ZA,
   temperature, number of level laws); per level law 3 integers (channel, energies, coefficients
   nl) and one record per energy of nl+1 reals (energy GeV, c_1..c_nl); then 3 integers (number
-  of continuum channels, NBAND, NQUANT); per channel 4 integers (channel, energies, nl, 0
+  of continuum channels, NBAND, NQUANT), one record of the NQUANT + 1 probabilities PROBS; per
+  channel 4 integers (channel, energies, nl, 0
   without angles, frame) and one record per energy of 1 + (NQUANT + 1) + NBAND*nl reals (energy
   GeV, the quantiles GeV, the bands' coefficients).  Without the file the program emits the
   level neutrons isotropically and the continuum neutrons from the block's moments, uniformly in
@@ -194,7 +197,18 @@ THIN = 1e-3
 THIN_FLOOR = 1e-9  # barn
 NLEG_MAX = 48
 NBAND = 8  # bands of the secondary energy of a continuum's angular law
-NQUANT = 64  # quantiles of a continuum's secondary energy (a multiple of NBAND)
+# The cumulative probabilities of a continuum's secondary-energy quantiles: k/32, 1/64 apart in
+# the first and last 1/8, and in the first and last 1/64 halved five times more (to 1/2048).
+# The program draws uniformly between two neighbouring quantiles: where the density changes much
+# within one interval, as it does in a spectrum's tails, that draw misplaces the interval's share
+# (the lowest 1/32 of iron-56's continuum at 14 MeV spans 0-1.5 MeV with its density rising
+# fifty-fold, and uniform in it gave 2.6 times the evaluation's neutrons below 1 MeV and 0.82 of
+# them at 1-2 MeV); the closer quantiles of the tails keep that error to their own small shares.
+TAIL = [2.0 ** -m for m in range(11, 6, -1)] + [k / 64 for k in range(1, 8)]
+PROBS = [0.0] + TAIL + [k / 32 for k in range(4, 29)] + [1.0 - v for v in reversed(TAIL)] + [1.0]
+NQUANT = len(PROBS) - 1  # quantile intervals
+# the quantiles that are the edges of the NBAND bands of equal probability of the angular laws
+BAND_EDGES = [PROBS.index(k / NBAND) for k in range(NBAND + 1)]
 NLEG_CONT = 24  # coefficients of a band's law
 MATCH_MEV = 0.005  # a RIPL level matched to an evaluation's level
 LINE_MEV = 0.0015  # a capture line matched to a RIPL transition
@@ -622,8 +636,8 @@ def quantiles(x, p, probs):
 
 def continuum_rows(sp):
     """(nl, rows [E GeV, the NQUANT + 1 energies (GeV) at the cumulative probabilities
-    0, 1/NQUANT, .., 1 of the secondary energy, then for each of the NBAND bands of equal
-    probability (the quantiles k NQUANT / NBAND its edges) nl density coefficients of its
+    PROBS of the secondary energy, then for each of the NBAND bands of equal
+    probability (the quantiles BAND_EDGES its edges) nl density coefficients of its
     cosine]) of a spectrum; nl 0 where the spectrum has no angular law.  A law in the centre of
     mass is given on the cosine cells (projected onto at most NLEG_CONT Legendre polynomials);
     one in the laboratory by its angular quantities, whose cosine moments <mu^1..mu^5> give its
@@ -644,15 +658,14 @@ def continuum_rows(sp):
         seg = 0.5 * (p[1:] + p[:-1]) * np.diff(x)
         if seg.sum() <= 0:
             continue
-        qs = quantiles(x, p, [k / NQUANT for k in range(NQUANT + 1)])
+        qs = quantiles(x, p, PROBS)
         coef = []
         if angular:
             # the law at each point x of the table: (len(x), cells) or (len(x), quantities)
             law = np.repeat(uniform[None, :], len(x), axis=0) if q is None else (
                 np.asarray(q, dtype=float) if cm else np.asarray(q, dtype=float).T)
-            step = NQUANT // NBAND
             for k in range(NBAND):
-                lo, hi = qs[k * step], qs[(k + 1) * step]
+                lo, hi = qs[BAND_EDGES[k]], qs[BAND_EDGES[k + 1]]
                 # the band's law: the density-weighted mean of the laws at its energies
                 xx = np.unique(np.concatenate([[lo, hi], x[(x > lo) & (x < hi)]]))
                 pp = np.interp(xx, x, p)
@@ -1362,6 +1375,7 @@ def work(task):
         for r in rows:
             wa.reals(r)
     wa.ints([len(claws), NBAND, NQUANT])
+    wa.reals(PROBS)
     for ch, nl, rows, frame in claws:
         wa.ints([ch, len(rows), nl, frame])
         for r in rows:

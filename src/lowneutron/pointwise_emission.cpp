@@ -105,7 +105,8 @@ bool level_direction(int kpwxs, int icurlv, double ekneu, double& nx, double& ny
 // then give the energy).
 struct ContinuumRow {
   int nq = 0, nb = 0, nl = 0;
-  bool cm = false; // energies and cosines of the emitting system's rest frame
+  bool cm = false;             // energies and cosines of the emitting system's rest frame
+  const float* prob = nullptr; // the cumulative probabilities of the quantiles
   double v[1 + Pwxang::kMaxQuant + Pwxang::kMaxBand * Pwxang::kMaxLegCont];
   bool found() const { return nq > 0; }
 };
@@ -122,18 +123,27 @@ void continuum_row(int kpwxs, int ch, double ekproj, ContinuumRow& r) {
   r.nq = nq;
   r.nb = nb;
   r.nl = nl;
+  r.prob = pwxang.prob[s].data();
   r.cm = pwxang.cframe[s][uk] == Pwxang::kCm || pwxang.cframe[s][uk] == Pwxang::kModel;
 }
 
 // A neutron from a continuum row: its secondary energy t drawn from the quantiles (uniform
-// between two neighbours), and the law of its centre-of-mass cosine, that of the band it falls
-// in: coef[0] = 1/2, coef[1..nlaw] the density coefficients (nlaw 0: uniform in the cosine).
-// The draw at the cumulative probability p of the spectrum.
+// between the two about p, the tails' quantiles closer in probability), and the law of its
+// centre-of-mass cosine, that of the band of equal probability p falls in: coef[0] = 1/2,
+// coef[1..nlaw] the density coefficients (nlaw 0: uniform in the cosine).  The draw at the
+// cumulative probability p of the spectrum.
 void continuum_draw_at(const ContinuumRow& r, double p, double& t, int& nlaw, double* coef) {
-  const double u = p * r.nq;
-  const int j = std::min(static_cast<int>(u), r.nq - 1);
-  t = r.v[j] + (u - j) * (r.v[j + 1] - r.v[j]);
-  const int b = j / (r.nq / r.nb);
+  int j = 0, hi = r.nq;
+  while (hi - j > 1) {
+    const int mid = (j + hi) / 2;
+    if (r.prob[mid] <= p)
+      j = mid;
+    else
+      hi = mid;
+  }
+  const double f = (p - r.prob[j]) / (r.prob[j + 1] - r.prob[j]);
+  t = r.v[j] + std::clamp(f, 0.0, 1.0) * (r.v[j + 1] - r.v[j]);
+  const int b = std::min(static_cast<int>(p * r.nb), r.nb - 1);
   nlaw = r.nl;
   coef[0] = 0.5;
   for (int l = 1; l <= r.nl; ++l) coef[l] = r.v[r.nq + 1 + b * r.nl + l - 1];

@@ -200,7 +200,8 @@ void read_angular_laws(int iaziso, int itemp, int s, const std::string& pwxpath)
     }
   }
   a.nlaws[us] = head[2];
-  // The continuum channels: a header (channels, bands, quantiles), then per channel a header
+  // The continuum channels: a header (channels, bands, quantile intervals), the quantiles'
+  // cumulative probabilities, then per channel a header
   // (channel, energies, coefficients, frame: 1 laboratory, 2 centre of mass, 3 centre of mass
   // and a model) and one record per energy (its energy, the quantiles of the secondary energy,
   // the bands' laws).
@@ -212,8 +213,19 @@ void read_angular_laws(int iaziso, int itemp, int s, const std::string& pwxpath)
   const int nb = ch3[1], nq = ch3[2];
   if (ch3[0] >= 1 && (nb < 1 || nb > Pwxang::kMaxBand))
     rd.fault("BANDS OF A CONTINUUM LAW OUTSIDE 1..16");
-  if (ch3[0] >= 1 && (nq < nb || nq > Pwxang::kMaxQuant || nq % nb != 0))
-    rd.fault("QUANTILES OF A CONTINUUM SPECTRUM NOT A MULTIPLE OF ITS BANDS UP TO 64");
+  if (nq < 1 || nq > Pwxang::kMaxQuant) rd.fault("QUANTILES OF A CONTINUUM SPECTRUM OUTSIDE 1..64");
+  // The cumulative probabilities of the quantiles: from 0 to 1, increasing, with every band's
+  // edges among them.
+  float* prob = a.prob[us].data();
+  rd.law_row(prob, nq + 1, nq + 1);
+  for (int j = 1; j <= nq; ++j)
+    if (!(prob[j] > prob[j - 1])) rd.fault("PROBABILITIES OF THE QUANTILES NOT INCREASING");
+  if (prob[0] != 0 || prob[nq] != 1) rd.fault("PROBABILITIES OF THE QUANTILES NOT FROM 0 TO 1");
+  for (int b = 1; ch3[0] >= 1 && b < nb; ++b) {
+    const float edge = static_cast<float>(b) / static_cast<float>(nb);
+    if (std::find(prob, prob + nq + 1, edge) == prob + nq + 1)
+      rd.fault("A BAND'S EDGE NOT AMONG THE PROBABILITIES OF THE QUANTILES");
+  }
   a.nband[us] = ch3[0] >= 1 ? nb : 0;
   a.nquant[us] = ch3[0] >= 1 ? nq : 0;
   std::vector<float> crow;

@@ -5,15 +5,15 @@
 // 1/2 + sum c_l P_l), each row its energy (GeV) and the coefficients, from word first[s][j] of
 // data on; nang 0: the level's neutron is emitted isotropically in the centre of mass.
 // A continuum channel (slot k of kContinuum) has ncang[s][k] energies, each row its energy (GeV),
-// the secondary energies (GeV) at the cumulative probabilities j / nquant[s], j = 0..nquant, and,
-// for each of nband[s] bands of equal probability (quantiles j = b nquant/nband .. (b+1)
-// nquant/nband), ncleg[s][k] coefficients of the law of the cosine of a neutron emitted within
-// the band (none: the emission is uniform in the cosines its energy allows).  cframe[s][k] is the
-// frame of its energies and cosines: kLab (as laboratory energies, the cosine about the system's
-// motion), kCm (in the emitting system's rest frame) or kModel (as kCm: one energy per row, the
-// two-body emission that leaves the residual at the reaction's mean excitation, a model where the
-// evaluation gives the particle no spectrum).  Slots kSecond + ch give the charged
-// particle of a two-particle channel ch.
+// the secondary energies (GeV) at the cumulative probabilities prob[s][0..nquant[s]] (0 to 1,
+// every b / nband[s] among them), and, for each of nband[s] bands of equal probability (b /
+// nband to (b + 1) / nband), ncleg[s][k] coefficients of the law of the cosine of a neutron
+// emitted within the band (none: the emission is uniform in the cosines its energy allows).
+// cframe[s][k] is the frame of its energies and cosines: kLab (as laboratory energies, the cosine
+// about the system's motion), kCm (in the emitting system's rest frame) or kModel (as kCm: one
+// energy per row, the two-body emission that leaves the residual at the reaction's mean excitation,
+// a model where the evaluation gives the particle no spectrum).  Slots kSecond + ch give the
+// charged particle of a two-particle channel ch.
 #pragma once
 #include <array>
 #include <vector>
@@ -41,6 +41,7 @@ struct Pwxang {
   static constexpr int kMaxLegCont = 24; // coefficients of a band's law
   std::array<std::array<int, kContinuum.size()>, kSets> cfirst{}, ncang{}, ncleg{}, cframe{};
   std::array<int, kSets> nband{}, nquant{};
+  std::array<std::array<float, kMaxQuant + 1>, kSets> prob{};
   // The slot of continuum channel ch in kContinuum, or -1.
   static constexpr int slot(int ch) {
     for (std::size_t k = 0; k < kContinuum.size(); ++k)

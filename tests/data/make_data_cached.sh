@@ -80,7 +80,8 @@ def pointwise(nan=False, negative=False):
     pwx += ints(0, 0, 0) + ints(0) + ints(0) + ints(0, 0, 0) * 8
     open(os.path.join(d, "180400-293.pwx"), "wb").write(pwx)
     open(os.path.join(d, "180400-293.pwx.txt"), "w").write("stand-in\n")
-    open(os.path.join(d, "180400-293.pwa"), "wb").write(ints(180400, 293, 0) + ints(0, 8, 32))
+    open(os.path.join(d, "180400-293.pwa"), "wb").write(
+        ints(180400, 293, 0) + ints(0, 8, 32) + reals(*[k / 32 for k in range(33)]))
     # (layout 2) one channel, one incident energy, no line, a continuum of 2 quantiles
     pwg = ints(180400, 293, 1, 2, 2) + reals(0, 0.5, 1) + ints(4, 1, 0, 0, 0)
     pwg += reals(0.01, -0.5 if negative else 0.5, 1e-4, 2e-3, 5e-3)

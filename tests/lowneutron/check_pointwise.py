@@ -35,7 +35,7 @@ probabilities; rows between the evaluation's energies within its neighbours') wi
 TOL_LEVEL_MEAN and TOL_LEVEL_MEAN_CELLS.  Continuum channels: one for each channel with a
 secondary-energy block; its quantiles non-decreasing, within the E' limits of the block's row
 at that energy (or of the two about it), and at each of the spectrum's own incident energies at
-the evaluation's cumulative probabilities k / NQUANT within TOL_QUANTILE; a law for each channel
+the evaluation's cumulative probabilities PROBS within TOL_QUANTILE; a law for each channel
 whose neutron the evaluation emits with angles and none else, every band's density not below
 -TOL_LAW_DENSITY, and the emission's mean cosine (the bands' 2 c_1 / 3, each 1/NBAND of the
 neutrons) against the evaluation's energy-integrated mean cosine computed here from its MF6
@@ -492,9 +492,13 @@ SECOND = 100
 MULTI = {51: 24, 52: 25, 62: 41}
 LAB, CM, MODEL = 1, 2, 3  # the frames of a continuum law (MODEL: two-body rows, centre of mass)
 NBAND = 8  # bands of the secondary energy of a continuum law
-NQUANT = 64  # quantiles of a continuum's secondary energy
+# the cumulative probabilities of a continuum's secondary-energy quantiles: k / 32, 1/64 apart in
+# the first and last 1/8, and 2^-11 .. 2^-7 (and as far from 1) in the first and last 1/64
+LOW = [2.0 ** -m for m in (11, 10, 9, 8, 7)] + [k / 64 for k in range(1, 8)]
+PROBS = [0.0] + LOW + [k / 32 for k in range(4, 29)] + [1.0 - v for v in LOW[::-1]] + [1.0]
+NQUANT = len(PROBS) - 1  # quantile intervals
 # a quantile q_k of a continuum's spectrum: the evaluation's cumulative probability at q_k (its
-# density linear between its table's points) against k / NQUANT, at the incident energies of
+# density linear between its table's points) against PROBS[k], at the incident energies of
 # its tables (single precision of the stored energies; the files' worst is given at the end)
 TOL_QUANTILE = 2e-4
 # lowest density of a level law's series or a band's, of the isotropic 1/2 (the program's
@@ -558,7 +562,10 @@ def read_laws(path):
         check(0 <= ncont <= len(LAW_CHANNELS) + len(CHARGED) + len(PAIRED) and nb == NBAND and
               nq == NQUANT,
               "%s: %d continuum channels, %d bands, %d quantiles" % (path, ncont, nb, nq))
-        k, conts = laws(k + 1, ncont, (0, 24), lambda nl: 2 + nq + nb * nl, 4)
+        probs = reals(k + 1)
+        check(len(probs) == NQUANT + 1 and np.array_equal(probs, np.float32(PROBS)),
+              "%s: the quantiles' probabilities %s" % (path, list(probs)))
+        k, conts = laws(k + 2, ncont, (0, 24), lambda nl: 2 + nq + nb * nl, 4)
         check(k == len(r), "%s: every record read: %d of %d" % (path, k, len(r)))
     except (IndexError, ValueError):
         check(False, "%s: the records end before their counts" % path)
@@ -768,7 +775,7 @@ def check_laws(key, s, ev, path):
                   "%s channel %d at %.6g GeV: mean cosine %.6f, the evaluation's %.6f..%.6f"
                   % (tag, ch, e, 2 * c1 / 3, ref[0], ref[1]))
     # continuum channels: one for every channel with a secondary-energy block, its quantiles
-    # inside the set's E' limits and at the evaluation's cumulative probabilities k / NQUANT; a
+    # inside the set's E' limits and at the evaluation's cumulative probabilities PROBS; a
     # law for every channel whose neutron the evaluation emits with angles, its densities and
     # the evaluation's mean cosine
     # one-particle channels: a spectrum of the particle exactly where the evaluation gives the
@@ -839,7 +846,7 @@ def check_laws(key, s, ev, path):
         check(np.all(np.diff(quant, axis=1) >= 0) and np.all(quant[:, 0] >= 0),
               "%s channel %d: quantiles increasing" % (tag, ch))
         check_quantiles(tag, ch, ev, rows[:, 0], quant)
-        edges = quant[:, ::NQUANT // nb]
+        edges = quant[:, [PROBS.index(b / nb) for b in range(nb + 1)]]
         for e, ed in zip(rows[:, 0], edges):
             # the set's row at this energy (the first of those its single precision makes
             # equal), else the two about it
@@ -916,7 +923,7 @@ def check_quantiles(tag, ch, ev, energies, quant):
     check(sp is not None, "%s channel %d: quantiles but no spectrum in the evaluation" % (tag, ch))
     if sp is None:
         return
-    probs = np.arange(NQUANT + 1) / NQUANT
+    probs = np.array(PROBS)
     seen = set()
     for e, (x, p) in zip(sp.e, sp.tables):
         # (tables whose energies single precision makes equal: the first is stored)

@@ -480,6 +480,7 @@ TEST_F(PointwiseEvents, ChargedParticleEnergiesKeepTheirLawsFrame) {
     const auto s = static_cast<std::size_t>(k);
     const auto sl = static_cast<std::size_t>(Pwxang::slot(64));
     pwxang.nband[s] = pwxang.nquant[s] = 1;
+    pwxang.prob[s][1] = 1;
     pwxang.ncang[s][sl] = 2;
     pwxang.ncleg[s][sl] = 0;
     pwxang.cframe[s][sl] = frame;
@@ -699,6 +700,7 @@ TEST_F(PointwiseEvents, LevelAndContinuumNeutronsFollowTheirAngularLaws) {
       // the continuum: two quantiles, two bands of one coefficient each
       pwxang.nband[s] = 2;
       pwxang.nquant[s] = 2;
+      pwxang.prob[s] = {0, 0.5f, 1};
       pwxang.cfirst[s][0] = 4;
       pwxang.ncang[s][0] = 2;
       pwxang.ncleg[s][0] = 1;
@@ -1131,7 +1133,9 @@ TEST_F(PointwiseEvents, ContinuumReactionsEmitTheEvaluationsParticles) {
       }
       const double e = row[0];
       double mean = 0;
-      for (int j = 0; j < nq; ++j) mean += 0.5 * (row[1 + j] + row[2 + j]) / nq;
+      const float* prob = pwxang.prob[s].data();
+      for (int j = 0; j < nq; ++j)
+        mean += 0.5 * (row[1 + j] + row[2 + j]) * (prob[j + 1] - prob[j]);
       const int n = 4000;
       double sum = 0, sum2 = 0;
       for (int m = 0; m < n; ++m) {
@@ -1461,10 +1465,11 @@ TEST_F(PointwiseEvents, LithiumChannelsOfManyParticlesCloseAtTheirShares) {
         while (i < ne - 2 && rows[(i + 1) * words] < e) ++i;
         const double f = (e - rows[i * words]) / (rows[(i + 1) * words] - rows[i * words]);
         double want = 0;
+        const float* prob = pwxang.prob[sk].data();
         for (int q = 1; q <= nq; ++q)
           for (int r = i; r <= i + 1; ++r)
-            want +=
-                (r == i ? 1 - f : f) * 0.5 * (rows[r * words + q] + rows[r * words + q + 1]) / nq;
+            want += (r == i ? 1 - f : f) * 0.5 * (rows[r * words + q] + rows[r * words + q + 1]) *
+                    (prob[q] - prob[q - 1]);
         if (pwxang.cframe[sk][slot] != Pwxang::kLab) want += e / ((a + 1.0) * (a + 1.0));
         const double mean = sumn[j] / std::max(seen[j], 1);
         std::printf("%d channel %d at %.4g GeV: %d of %d events, share %.5f; neutrons' mean energy "
@@ -1729,11 +1734,12 @@ namespace {
 // mean cosine of 0.18 for its 0.14 (0.10 for 0.03 at 2-5 MeV, all reactions), and 20 cm of iron
 // let out 1.07 times the groups' 5-10 MeV neutrons.  Neutrons per band within 2.5 % and mean
 // cosines within 0.012 (and four standard errors), but for what the point-wise data cannot hold:
-// the continuum's 1-2 MeV neutrons (its spectrum's 32 quantiles, uniform between two: 0.82 of
-// the evaluation's, 0.035 b of its 0.65 b) within 25 %; the (n,2n) neutrons of 2-5 MeV, at the
-// top of their spectrum, which the evaluation gives up to the forward kinematic limit at every
-// cosine (draws beyond the limit of their direction are lowered to it: 0.93 of the evaluation's,
-// mean cosine 0.04 for 0.003) within 7 % and 0.06.
+// the (n,2n) neutrons of 2-5 MeV, at the top of their spectrum, which the evaluation gives up to
+// the forward kinematic limit at every cosine (draws beyond the limit of their direction are
+// lowered to it: 0.93 of the evaluation's, mean cosine 0.04 for 0.003) within 7 % and 0.06.  The
+// continuum's 1-2 MeV neutrons were 0.82 of the evaluation's with the quantiles at k/32 alone
+// (the lowest 1/32 drawn uniformly over 0-1.5 MeV, where the density rises fifty-fold); with the
+// tails' quantiles closer in probability they are held to 2.5 % as the others.
 TEST_F(PointwiseEvents, EmittedNeutronsAtFourteenMevAreTheEvaluations) {
   const std::filesystem::path dir(default_install_dir());
   if (!std::filesystem::exists(dir / "260560-293.pwa"))
@@ -1813,8 +1819,8 @@ TEST_F(PointwiseEvents, EmittedNeutronsAtFourteenMevAreTheEvaluations) {
     const double got_n = t.n[b], se_n = got_n / std::sqrt(cnt);
     const double got_mu = t.mu[b] / cnt;
     const double se_mu = std::sqrt(std::max(0.0, t.mu2[b] / cnt - got_mu * got_mu) / cnt);
-    const bool cont_low = ch == "47" && lo == 1, pair_top = ch == "4" && lo == 2;
-    const double tol_n = cont_low ? 0.25 : pair_top ? 0.07 : 0.025;
+    const bool pair_top = ch == "4" && lo == 2;
+    const double tol_n = pair_top ? 0.07 : 0.025;
     const double tol_mu = pair_top ? 0.06 : 0.012;
     EXPECT_NEAR(got_n / want_n, 1.0, tol_n + 4 * se_n / want_n)
         << "channel " << ch << ", " << lo << "-" << hi << " MeV: " << got_n << " b";
@@ -1825,6 +1831,124 @@ TEST_F(PointwiseEvents, EmittedNeutronsAtFourteenMevAreTheEvaluations) {
                 name, lo, hi, got_n, got_n / want_n, got_mu, se_mu, want_mu);
   }
   EXPECT_EQ(rows, 10);
+  blnkcm.zero_words(20000, addrcm.kblnkl + 2);
+}
+
+// The neutrons of the continuum reactions (the continuum, (n,2n), (n,np), (n,n alpha)) of
+// installed files, drawn at the incident energy of each reaction's tabulated spectrum nearest to
+// 14 MeV, against the evaluation's shares in bands of laboratory energy
+// (tests/lowneutron/pointwise_continuum_reference.csv, written by continuum_reference.py from the
+// evaluations; a spectrum of the centre of mass taken to the laboratory by the library's
+// transfer).  The draw between two quantiles is uniform: where a spectrum's density changes
+// much within one interval, as in its tails, that misplaces the interval's share, which the
+// quantiles closer in probability in the tails keep small (with k/32 alone iron-56's continuum
+// had 0.82 of the evaluation's neutrons at 1-2 MeV, oxygen-16's 0.65 at 1-2 MeV, nickel-58's
+// (n,n alpha) 0.44 at 2-5 MeV).
+TEST_F(PointwiseEvents, ContinuumNeutronSpectraAreTheEvaluations) {
+  const std::filesystem::path dir(default_install_dir());
+  for (const char* f : {"260560", "80160", "140280", "280580", "240520"})
+    if (!std::filesystem::exists(dir / (std::string(f) + "-293.pwa")))
+      GTEST_SKIP() << "no installed " << f << " file in " << dir;
+  test::Saved<Addrcm> keep{addrcm};
+  std::ifstream ref(std::string(VORAN_SOURCE_DIR) +
+                    "/tests/lowneutron/pointwise_continuum_reference.csv");
+  ASSERT_TRUE(ref.good());
+  struct Row {
+    int za, channel;
+    double e, lo, hi, share;
+  };
+  std::vector<Row> want;
+  std::string line;
+  while (std::getline(ref, line)) {
+    if (line.empty() || line[0] == '#' || line[0] == 'z') continue;
+    Row r{};
+    ASSERT_EQ(std::sscanf(line.c_str(), "%d,%d,%lf,%lf,%lf,%lf", &r.za, &r.channel, &r.e, &r.lo,
+                          &r.hi, &r.share),
+              6)
+        << line;
+    want.push_back(r);
+  }
+  ASSERT_GE(want.size(), 40u);
+  // Bands with a stated window, where the event itself changes the evaluation's spectrum:
+  // silicon-28's continuum at 14.5 MeV reaches 5.8 MeV in the laboratory, at every cosine, past
+  // what the continuum's threshold (9.0 MeV) allows (4.3 MeV backward to 5.4 MeV forward), and
+  // those draws are lowered to their direction's limit (0.49 of its 1.4 % at 5-10 MeV); the
+  // neutrons of (n,2n) are drawn as a pair that must fit the energy the reaction leaves,
+  // which 1.4-2.8 MeV above the threshold the evaluation's spectrum, taken for each neutron on its
+  // own, overruns (nickel-58 at 14 MeV 0.93 at 1-2 MeV, chromium-52 at 13.6 MeV 0.87 at 1-2 MeV),
+  // and iron-56's laboratory law reaches past the forward kinematic limit, lowered to it (0.95 at
+  // 2-5 MeV).
+  struct Window {
+    int za, channel;
+    double lo, tol;
+  };
+  const Window stated[] = {{140280, 47, 5, 0.6},
+                           {280580, 4, 0.5, 0.1},
+                           {280580, 4, 1, 0.1},
+                           {240520, 4, 1, 0.16},
+                           {260560, 4, 2, 0.07}};
+  fl64in(1414, 56, 0, 0);
+  constexpr int n = 60000;
+  std::size_t i = 0;
+  int k = 0;
+  while (i < want.size()) {
+    const Row& first = want[i];
+    if (i == 0 || want[i - 1].za != first.za) {
+      lwnpwx = Lwnpwx{};
+      pwxang = Pwxang{};
+      addrcm.kblnkl = 20000;
+      int kpwxs = 0;
+      pwxsrd(first.za, 296, 1, kpwxs);
+      ASSERT_GT(kpwxs, 0) << first.za;
+      k = kpwxs / 1000;
+      medium(k, 0);
+    }
+    // the channel's rows: its bands at one energy
+    std::size_t end = i;
+    while (end < want.size() && want[end].za == first.za && want[end].channel == first.channel)
+      ++end;
+    const double e0 = first.e * 1e-3;
+    std::vector<int> count(end - i, 0);
+    int neutrons = 0;
+    for (int m = 0; m < n; ++m) {
+      genstk.np = 0;
+      fheavy.npheav = 0;
+      double ek = e0, p = std::sqrt(e0 * (e0 + 2 * kMn)), u = 0, v = 0, w = 1, wn = 1;
+      bool lrejec = false;
+      const int ch = first.channel;
+      if (ch == kpwxco)
+        nipwxs(ek, p, u, v, w, wn, 1, igsec.data(), true, kpwxco - 5, k, lrejec);
+      else
+        yzpwxs(ek, p, u, v, w, 8, 8,
+               ch == 4    ? 8
+               : ch == 53 ? 1
+                          : -6,
+               wn, 1, igsec.data(), true, k, ch);
+      for (int j = 1; j <= genstk.np; ++j) {
+        if (genstk.kpart(j) != 8) continue;
+        ++neutrons;
+        const double t = genstk.tki(j) * 1e3;
+        for (std::size_t b = i; b < end; ++b)
+          if (t >= want[b].lo && t < want[b].hi) ++count[b - i];
+      }
+    }
+    ASSERT_GT(neutrons, n / 2) << first.za << " channel " << first.channel;
+    for (std::size_t b = i; b < end; ++b) {
+      const Row& r = want[b];
+      const double got = static_cast<double>(count[b - i]) / neutrons;
+      const double se = std::sqrt(r.share * (1 - r.share) / neutrons);
+      double tol = 0.025;
+      for (const Window& w : stated)
+        if (w.za == r.za && w.channel == r.channel && w.lo == r.lo) tol = w.tol;
+      EXPECT_NEAR(got, r.share, 4 * se + tol * r.share)
+          << r.za << " channel " << r.channel << " at " << r.e << " MeV, " << r.lo << "-" << r.hi
+          << " MeV";
+      std::printf("%6d channel %2d at %.4g MeV, %4g-%4g MeV: share %.5f +- %.5f, the "
+                  "evaluation's %.5f (%.4f +- %.4f)\n",
+                  r.za, r.channel, r.e, r.lo, r.hi, got, se, r.share, got / r.share, se / r.share);
+    }
+    i = end;
+  }
   blnkcm.zero_words(20000, addrcm.kblnkl + 2);
 }
 

@@ -472,7 +472,8 @@ TEST_F(PointWise, DamagedDirectoryStopsNamingTheFile) {
 }
 
 // The angular laws of a set, from the file "<ZA>-<T>.pwa" beside its ".pwx": a law of level 1
-// and the continuum's spectrum in two quantiles with a law for each of its two bands are read; a
+// and the continuum's spectrum in two quantiles (and their probabilities) with a law for each of
+// its two bands are read; a
 // damaged file stops naming itself and what is wrong; without the file the set has no laws.
 TEST_F(PointWise, AngularLawsBesideTheSet) {
   const std::vector<int> head = {180400, 293, 1}, level = {7, 2, 1}, bands = {1, 2, 2},
@@ -480,10 +481,11 @@ TEST_F(PointWise, AngularLawsBesideTheSet) {
   const std::vector<float> rising = {1e-4f, 2e-3f, 4e-3f}, energies = {1e-3f, 0.02f};
   struct Case {
     const char* what;
-    std::vector<std::vector<int>> ints; // the integer records in order
-    std::vector<float> level_energies;  // the energies of the level law's two rows
-    std::vector<float> quantiles;       // the continuum rows' three quantiles
-    const char* stop;                   // "" : read
+    std::vector<std::vector<int>> ints;      // the integer records in order
+    std::vector<float> level_energies;       // the energies of the level law's two rows
+    std::vector<float> quantiles;            // the continuum rows' three quantiles
+    const char* stop;                        // "" : read
+    std::vector<float> probs = {0, 0.5f, 1}; // the quantiles' cumulative probabilities
   };
   const std::vector<Case> cases = {
       {"good", {head, level, bands, cont}, energies, rising, ""},
@@ -522,11 +524,24 @@ TEST_F(PointWise, AngularLawsBesideTheSet) {
        energies,
        rising,
        "FRAME OF A CONTINUUM LAW NOT 1 (LABORATORY), 2 (CENTRE OF MASS) OR 3 (MODEL)"},
-      {"quantiles not a multiple of the bands",
+      {"a band's edge not among the quantiles' probabilities",
+       {head, level, bands, cont},
+       energies,
+       rising,
+       "A BAND'S EDGE NOT AMONG THE PROBABILITIES OF THE QUANTILES",
+       {0, 0.25f, 1}},
+      {"the quantiles' probabilities not increasing",
        {head, level, {1, 2, 3}, cont},
        energies,
        rising,
-       "QUANTILES OF A CONTINUUM SPECTRUM NOT A MULTIPLE OF ITS BANDS UP TO 64"},
+       "PROBABILITIES OF THE QUANTILES NOT INCREASING",
+       {0, 0.5f, 0.5f, 1}},
+      {"the quantiles' probabilities not ending at 1",
+       {head, level, bands, cont},
+       energies,
+       rising,
+       "PROBABILITIES OF THE QUANTILES NOT FROM 0 TO 1",
+       {0, 0.5f, 0.9f}},
       {"the first quantile pair falling",
        {head, level, bands, cont},
        energies,
@@ -558,6 +573,7 @@ TEST_F(PointWise, AngularLawsBesideTheSet) {
         a.reals(row);
       }
       a.ints(c.ints[2]);
+      a.reals(c.probs);
       a.ints(c.ints[3]);
       for (float e : energies)
         a.reals({e, c.quantiles[0], c.quantiles[1], c.quantiles[2], 0, 0.3f});
@@ -579,6 +595,7 @@ TEST_F(PointWise, AngularLawsBesideTheSet) {
     const auto k = static_cast<std::size_t>(Pwxang::slot(kpwxco));
     EXPECT_EQ(pwxang.ncang[1][k], 2);
     EXPECT_EQ(pwxang.nquant[1], 2);
+    EXPECT_FLOAT_EQ(pwxang.prob[1][1], 0.5f);
     EXPECT_EQ(pwxang.cframe[1][k], Pwxang::kCm);
     EXPECT_FLOAT_EQ(pwxang.data[static_cast<std::size_t>(pwxang.cfirst[1][k]) + 5], 0.3f);
     // the same set without its laws (those of the installation's argon-40 file are not taken:
