@@ -426,10 +426,7 @@ bool residual_breakup(int kpwxs, double wgout, int* igsec, bool unbound) {
     alpha_to_fheavy(a1, wgout);
     alpha_to_fheavy(a2, wgout);
   }
-  r.ibres = r.icres = 0;
-  r.ekres = 0;
-  r.pxres = r.pyres = r.pzres = 0;
-  r.ptres = r.ptres2 = 0;
+  pwk::residual_gone();
   genstk.tv = genstk.tvheav = 0;
   return true;
 }

@@ -120,10 +120,7 @@ void cascade(double wgout, int* igsec) {
   }
   h.agheav(n) = 0;
   h.wheavy(n) = wgout;
-  r.ibres = r.icres = 0;
-  r.ekres = 0;
-  r.pxres = r.pyres = r.pzres = 0;
-  r.ptres = r.ptres2 = 0;
+  pwk::residual_gone();
   genstk.tv = genstk.tvheav = 0;
 }
 

@@ -842,10 +842,7 @@ void mlpwxs(double& ekproj, double& pproj, double& u, double& v, double& w, doub
         igsec);
   if (kres != 0) {
     store(++g.np, kres, pwk::kinetic(r.ptres, amres), r.pxres, r.pyres, r.pzres, wnout, igsec);
-    r.ibres = r.icres = 0;
-    r.ekres = 0;
-    r.pxres = r.pyres = r.pzres = 0;
-    r.ptres = r.ptres2 = 0;
+    pwk::residual_gone();
   } else {
     xxgmma(wnout, igsec, 1, -1, -1, -1);
   }

@@ -130,6 +130,14 @@ int set_up_target(int kpwxs, double ek, double p, double u, double v, double w, 
   return izz0;
 }
 
+void residual_gone() {
+  Resnuc& r = resnuc;
+  r.ibres = r.icres = 0;
+  r.ekres = 0;
+  r.pxres = r.pyres = r.pzres = 0;
+  r.ptres = r.ptres2 = 0;
+}
+
 void residual_takes_totals() {
   Resnuc& r = resnuc;
   const Cmblnc& c = cmblnc;

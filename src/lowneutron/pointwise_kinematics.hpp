@@ -91,6 +91,9 @@ int genstk_append(int* igsec, int kpart, double tki, double plr, double cx, doub
 // The residual takes the system's totals of the balance record: its energy and momentum.
 void residual_takes_totals();
 
+// No residual is left (it broke up or left as a particle): resnuc's residual cleared.
+void residual_gone();
+
 // Clears the event and sets up the target of point-wise set kpwxs at rest, the totals of the
 // projectile (mass amp, kinetic energy ek, momentum p along (u, v, w)) on it, and the residual
 // (ia + da, iz + dz) carrying the whole system. Returns the residual's nuclide column (-1: none).

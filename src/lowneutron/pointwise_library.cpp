@@ -91,6 +91,14 @@ struct Reader {
                       std::span<const float>(v + ne, static_cast<std::size_t>(n) - ne), -1e4, 1e4,
                       "coefficients");
   }
+  // The next record: the nq + 1 cumulative probabilities of a table's quantiles, from 0 to 1
+  // and increasing (the faults name them those of "of").
+  void probabilities(float* prob, int nq, const std::string& of) {
+    law_row(prob, nq + 1, nq + 1);
+    for (int j = 1; j <= nq; ++j)
+      if (!(prob[j] > prob[j - 1])) fault("PROBABILITIES OF THE " + of + " NOT INCREASING");
+    if (prob[0] != 0 || prob[nq] != 1) fault("PROBABILITIES OF THE " + of + " NOT FROM 0 TO 1");
+  }
   void skip() {
     ++record;
     const int ios = rt::read_binary(lunrdb, {});
@@ -217,10 +225,7 @@ void read_angular_laws(int iaziso, int itemp, int s, const std::string& pwxpath)
   // The cumulative probabilities of the quantiles: from 0 to 1, increasing, with every band's
   // edges among them.
   float* prob = a.prob[us].data();
-  rd.law_row(prob, nq + 1, nq + 1);
-  for (int j = 1; j <= nq; ++j)
-    if (!(prob[j] > prob[j - 1])) rd.fault("PROBABILITIES OF THE QUANTILES NOT INCREASING");
-  if (prob[0] != 0 || prob[nq] != 1) rd.fault("PROBABILITIES OF THE QUANTILES NOT FROM 0 TO 1");
+  rd.probabilities(prob, nq, "QUANTILES");
   for (int b = 1; ch3[0] >= 1 && b < nb; ++b) {
     const float edge = static_cast<float>(b) / static_cast<float>(nb);
     if (std::find(prob, prob + nq + 1, edge) == prob + nq + 1)
@@ -317,11 +322,7 @@ void read_photon_tables(int iaziso, int itemp, int s, const std::string& pwxpath
     if (nq < 1 || nq > Pwxgam::kMaxQuant)
       rd.fault("QUANTILES OF A PHOTON CONTINUUM OUTSIDE 1..128");
     gm.nquant[us] = nq;
-    float* prob = gm.prob[us].data();
-    rd.law_row(prob, nq + 1, nq + 1);
-    for (int j = 1; j <= nq; ++j)
-      if (!(prob[j] > prob[j - 1])) rd.fault("PROBABILITIES OF THE CONTINUUM NOT INCREASING");
-    if (prob[0] != 0 || prob[nq] != 1) rd.fault("PROBABILITIES OF THE CONTINUUM NOT FROM 0 TO 1");
+    rd.probabilities(gm.prob[us].data(), nq, "CONTINUUM");
     std::vector<float> row;
     int chlast = 1;
     for (int c = 1; c <= nch; ++c) {

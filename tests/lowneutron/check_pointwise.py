@@ -64,9 +64,10 @@ import sys
 import tarfile
 import tempfile
 
-import numpy as np
-
 from generator_checks import DATA_DIR, FAILS, SRC_DIR, check  # and the generator's path
+# (the generator before numpy: it sets numpy's processor kernels)
+import gen_pointwise_library as gpl  # noqa: E402  (the evaluation's photon energy per reaction)
+import numpy as np  # noqa: E402
 from endf import Evaluation, legendre_table  # noqa: E402
 import distributions  # noqa: E402  (the library's cosine cells and Kalbach systematics)
 
@@ -1283,54 +1284,6 @@ def photon_energies(path):
     return out
 
 
-def mean_secondary(sp, e):
-    """The mean secondary energy (eV) of spectrum sp (continuum and lines) at incident energy e,
-    linear between its incident energies."""
-    def at(i):
-        x, p = (np.asarray(v, dtype=float) for v in sp.tables[i])
-        num = den = 0.0
-        if len(x) >= 2:
-            h = np.diff(x)
-            num = float(np.sum(h * (p[:-1] * (2 * x[:-1] + x[1:]) + p[1:] * (x[:-1] + 2 * x[1:]))))
-            num /= 6.0
-            den = float(np.sum(0.5 * h * (p[:-1] + p[1:])))
-        for ep, w in sp.discrete[i]:
-            num += ep * w
-            den += w
-        return num / den if den > 0 else 0.0
-    if e <= sp.e[0] or len(sp.e) == 1:
-        return at(0)
-    if e >= sp.e[-1]:
-        return at(len(sp.e) - 1)
-    i = int(np.searchsorted(sp.e, e, side="right")) - 1
-    t = (e - sp.e[i]) / (sp.e[i + 1] - sp.e[i])
-    return (1 - t) * at(i) + t * at(i + 1)
-
-
-def evaluated_photon_energy(ev, mt, e):
-    """The energy (eV) reaction mt's photons carry per reaction at e (eV) in the evaluation: MF6
-    photons (or the processed file's), else MF12/13 lines and MF15 continua; None without."""
-    total, found = 0.0, False
-    if ev.has(6, mt):
-        for p in ev.products(mt):
-            if p.zap == 0 and p.spectrum is not None:
-                found = True
-                total += float(np.atleast_1d(p.yld(np.array([e])))[0]) * mean_secondary(p.spectrum, e)
-    if not found and ev.form == "ENDF-6":
-        got = ev.photon_lines(mt, {})
-        if got and got[0] in ("yield", "xs") and got[1]:
-            kind, lines, mf15 = got
-            sig = float(ev.mf3(mt)(np.array([e]))[0]) if kind == "xs" else 1.0
-            for eg, tb in lines:
-                y = float(tb(np.array([e]))[0]) / sig if sig > 0 else 0.0
-                if eg > 0:
-                    total += eg * y
-                elif mf15 is not None:
-                    total += y * mean_secondary(mf15, e)
-                found = True
-    return total if found else None
-
-
 def check_photon_energy(key, ev, path, text):
     if not os.path.exists(path):
         return
@@ -1344,7 +1297,7 @@ def check_photon_energy(key, ev, path, text):
             if a < 0.01 or b > 0.02:
                 continue
             e = math.sqrt(a * b)
-            ref = evaluated_photon_energy(ev, mt, e * 1e9)
+            ref = gpl.photon_energy(ev, mt, e * 1e9)
             if ref is None or ref < PHOTON_FLOOR:
                 continue
             got = (ya + (e - a) / (b - a) * (yb - ya)) * 1e9

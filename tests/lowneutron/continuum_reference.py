@@ -28,6 +28,7 @@ REPO = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(REPO, "data", "generators", "neutron_library"))
 sys.path.insert(0, os.path.join(REPO, "data", "generators"))
 import generate  # noqa: E402  (the library's choice of evaluations and its numpy set-up)
+from gen_pointwise_library import neutron_spectrum  # noqa: E402
 import numpy as np  # noqa: E402
 import process  # noqa: E402
 
@@ -37,16 +38,6 @@ EDGES = np.array([0.0, 0.5, 1.0, 2.0, 5.0, 10.0, 20.0]) * 1e6  # eV
 E = 14.0e6  # eV
 WINDOW = 1.0e6  # eV: reactions without a table within 1 MeV of E (above their thresholds) left out
 MIN_SHARE = 0.01
-
-
-def neutron_spectrum(ev, mt):
-    if ev.has(6, mt):
-        for p in ev.products(mt):
-            if p.zap == 1 and p.spectrum is not None:
-                return p.spectrum
-    if ev.has(5, mt):
-        return ev.spectrum(mt)
-    return None
 
 
 def main():
