@@ -322,6 +322,42 @@ struct SystemTotals {
 
 } // namespace
 
+// Each interval of the row's quantiles at its middle energy, weighted by its probability (the
+// draws are uniform within it, and the excitation is close to linear in the energy across it).
+// A centre-of-mass energy t leaves the rest the invariant mass of the system less the particle's
+// four-momentum, as cm_emission makes it; a laboratory energy is first taken less the energy the
+// particle has moving with the system, which is its centre-of-mass energy on average over
+// centre-of-mass cosines symmetric about 90 degrees (off by twice the cross term, under 0.1 MeV
+// at 14 MeV for the nuclei here). Energies the kinematics reject are redrawn by the events and
+// are left out here.
+double mean_row_excitation(int kpwxs, int ich, double ekproj, double am, double amr0, double rs,
+                           double et) {
+  ContinuumRow row;
+  continuum_row(kpwxs, ich, ekproj, row);
+  if (!row.found()) return 0;
+  const double shift = row.cm || !(rs > 0) ? 0.0 : am * (et / rs - 1);
+  double sum = 0, weight = 0;
+  for (int j = 0; j < row.nq; ++j) {
+    const double t = std::max(0.0, 0.5 * (row.v[j] + row.v[j + 1]) - shift);
+    const double es = t + am, ps2 = t * (t + 2 * am), ers = rs - es;
+    const double m2sq = ers * ers - ps2;
+    if (!(ers > 0) || !(m2sq >= amr0 * amr0)) continue;
+    const double p = row.prob[j + 1] - row.prob[j];
+    sum += p * (std::sqrt(m2sq) - amr0);
+    weight += p;
+  }
+  return weight > 0 ? sum / weight : 0.0;
+}
+
+double inelastic_level_energy(int kpwxs, int n, bool& unbound) {
+  unbound = false;
+  if (kpwxs < 1 || kpwxs > lwnpwx.nmpwxs) return 0;
+  const long kstart = lwnpwx.kinpwx(kpwxs);
+  if (kstart < 1 || n < 1 || n > lwnpwx.ninlev(kpwxs)) return 0;
+  unbound = level_marked_unbound(kstart, n);
+  return level_energy(kstart, n);
+}
+
 double espwxs(double ekproj, int nyzenr, int nyzden, int knyzdt, int kyzpwx, int /*irslct*/) {
   if (nyzenr < 1) return ekproj / 10;
   const int nextre = knyzdt % 10;

@@ -61,9 +61,11 @@ double group_energy(int ig, double tempcr) {
   return akt * pwk::maxwell_x(xmin, 5, "EVPWXS");
 }
 
+} // namespace
+
 // Nuclear and atomic masses of (ia, iz), kept for a few nuclei: the same while the mass tables
 // and the fragments' nucleon masses that they come from stay as they are.
-void masses(int ia, int iz, double& amn, double& ama) {
+void pointwise_masses(int ia, int iz, double& amn, double& ama) {
   struct Kept {
     int ia = -1, iz = -1;
     bool listrd = false;
@@ -83,6 +85,8 @@ void masses(int ia, int iz, double& amn, double& ama) {
   k = Kept{ia, iz, isotop.listrd, mn, mh, amn, ama};
 }
 
+namespace {
+
 // The residual (ia, iz) in its ground state takes the whole system.
 void whole_system(int ia, int iz) {
   Resnuc& r = resnuc;
@@ -93,7 +97,7 @@ void whole_system(int ia, int iz) {
     r.amnres = r.amntar;
     r.ammres = r.ammtar;
   } else {
-    masses(ia, iz, r.amnres, r.ammres);
+    pointwise_masses(ia, iz, r.amnres, r.ammres);
   }
   pwk::residual_takes_totals();
   r.ptres2 = c.pttot * c.pttot;
@@ -369,7 +373,7 @@ void evpwxs(int& ig, double& ekneu, double& planeu, double& u, double& v, double
   r.ichtar = iz;
   r.ichbln = -iz;
   r.ibtar = ia;
-  masses(ia, iz, r.amntar, r.ammtar);
+  pointwise_masses(ia, iz, r.amntar, r.ammtar);
   c.ettot = r.amntar + amn + ekneu;
   c.pttot = planeu;
   c.pxttot = planeu * u;
@@ -471,12 +475,11 @@ void evpwxs(int& ig, double& ekneu, double& planeu, double& u, double& v, double
   // The evaluation's photons of the channel, then the light nuclei of the final state counted.
   if (ich != kpwxel) {
     // The evaluation's photons replace the cascade's, drawn apart from the excitation they
-    // replace: energy closes on average, not event by event. The excitation they leave out is
-    // not deposited: a deposit from the difference follows the draw's spread (an event's photons
-    // spread by 0.3-0.8 of the excitation), and without a negative deposit or an excess carried
-    // from one event to the next it doubled iron-56's kerma at 14 MeV. So a nuclide whose
-    // photons carry less than its excitation (Na-23: its summed reaction's photons shared over
-    // the partials) has a kerma below the evaluation's.
+    // replace: energy closes on average, not event by event. Where they carry less than it on
+    // average (Na-23: its summed reaction's photons shared over the partials), the share they
+    // leave goes to the kerma, as the evaluation's balance gives it; a deposit of the difference
+    // to the photons drawn would follow their spread (0.3-0.8 of the excitation) and, never
+    // negative, doubled iron-56's kerma at 14 MeV.
     gmpwxs(kpwxs, ichgam, ekin, udir, vdir, wdir, wgam, igsec);
     pwlcnt();
   }

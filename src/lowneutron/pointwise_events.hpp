@@ -57,6 +57,17 @@ void xypwxs(double& ekproj, double& pproj, double& u, double& v, double& w, int 
 void yzpwxs(double& ekproj, double& pproj, double& u, double& v, double& w, int idin, int idout,
             int idout2, double& wnout, double wgout, int* igsec, bool levtin, int kpwxs,
             int irslct);
+// The mean excitation that the emission of mass am, its energy drawn from the continuum row of
+// channel ich of set kpwxs at incident energy ekproj, leaves the rest of ground-state mass amr0
+// out of a system of invariant mass rs and total energy et; 0 when the set has no row for the
+// channel.
+double mean_row_excitation(int kpwxs, int ich, double ekproj, double am, double amr0, double rs,
+                           double et);
+// The energy of level n (1 the ground state) of set kpwxs's inelastic level table, and whether
+// the set marks it as breaking up; 0 and false without the table or the level.
+double inelastic_level_energy(int kpwxs, int n, bool& unbound);
+// Nuclear and atomic masses (GeV) of (ia, iz), as the point-wise events take them.
+void pointwise_masses(int ia, int iz, double& amn, double& ama);
 // A lab secondary energy for incident energy ekproj from the tabulated distribution of nyzenr
 // energies of nyzden words after pool word kyzpwx with descriptor knyzdt; ekproj/10 without one.
 double espwxs(double ekproj, int nyzenr, int nyzden, int knyzdt, int kyzpwx, int irslct);

@@ -14,6 +14,7 @@
 
 #include "lowneutron/data_helpers.hpp"
 #include "lowneutron/pointwise_library.hpp"
+#include "lowneutron/pointwise_photons.hpp"
 #include "lowneutron/pointwise_xsec.hpp"
 #include "numerics/data_checks.hpp"
 #include "numerics/flabrt.hpp"
@@ -302,6 +303,7 @@ void read_photon_tables(int iaziso, int itemp, int s, const std::string& pwxpath
   if (s == 1) {
     gm.data.clear();
     gm.aline.clear();
+    gm.share.clear();
   }
   const auto us = static_cast<std::size_t>(s);
   gm.first[us].fill(0);
@@ -311,6 +313,7 @@ void read_photon_tables(int iaziso, int itemp, int s, const std::string& pwxpath
   gm.ncoef[us].fill(0);
   gm.afirst[us].fill(0);
   gm.nquant[us] = 0;
+  gm.nshare[us] = gm.sfirst[us] = 0;
   Reader rd;
   int head[5] = {};
   if (open_companion(pwxpath, ".pwg", "Point-wise photon", "photon tables",
@@ -398,15 +401,16 @@ void read_photon_tables(int iaziso, int itemp, int s, const std::string& pwxpath
     rt::write(lunout, "(A,I7,A,A)", " *** Point-wise set", iaziso,
               ": no photons of the evaluation, those of the level tables for", keep);
   if (iaziso == 110230) {
-    // Its evaluation gives its photons on the summed reaction only: shared over the partials
-    // by cross section, they carry less than the excitation the events leave, and the rest is
-    // not deposited (each event's photons are drawn apart from its excitation).
+    // Its evaluation gives its photons on the summed reaction only, shared over the partials by
+    // cross section: at 14 MeV they carry less than the excitation the events leave, and the
+    // events deposit the rest, as the evaluation's balance does; at 6 MeV they carry more,
+    // and the kerma is the recoils' own, above the evaluation's.
     const std::string text =
         " *** START: " +
         std::filesystem::path(pwxpath).replace_extension(".pwg").filename().string() +
-        ": the photons of Na-23's summed reaction, shared over its partials, carry less than the "
-        "excitation its events leave, and the rest is not deposited: its point-wise kerma at "
-        "14 MeV is 0.37 of the evaluation's heating (MT301)";
+        ": the photons of Na-23's summed reaction, shared over its partials, carry more than "
+        "the excitation its events leave at 6 MeV: its point-wise kerma there is 1.66 "
+        "of the evaluation's heating (MT301), 1.01 at 14 MeV";
     for (int unit : {iounit::lunstd, lunout}) rt::write(unit, "(A)", text);
   }
 }
@@ -808,6 +812,7 @@ void pwxsrd(int iaziso, int itemp, int medpwx, int& kpwxs) {
     rt::close_unit(lunrdb);
     read_angular_laws(iaziso, itemp == 296 ? 293 : itemp, s, pwxpath);
     read_photon_tables(iaziso, itemp == 296 ? 293 : itemp, s, pwxpath);
+    build_photon_kerma_shares(s);
     return;
   }
   // 7. No set of its nuclide at its temperature: the file named after them is empty, cut before

@@ -8,12 +8,17 @@
 #include <cmath>
 
 #include "lowneutron/group_services.hpp"
+#include "lowneutron/pointwise_events.hpp"
 #include "lowneutron/pointwise_kinematics.hpp"
 #include "lowneutron/pointwise_photons.hpp"
+#include "lowneutron/pointwise_xsec.hpp"
 #include "numerics/legendre_sampling.hpp"
 #include "numerics/random.hpp"
 #include "records/genstk.hpp"
+#include "records/lchpwx.hpp"
 #include "records/lwnpwx.hpp"
+#include "records/paprop.hpp"
+#include "records/pwxang.hpp"
 #include "records/pwxgam.hpp"
 
 namespace voran {
@@ -50,6 +55,19 @@ void add_oriented(double e, const float* c0, const float* c1, double w0, double 
   add_photon(e, cx, cy, cz, wgout, igsec);
 }
 
+// The set's share at ekin, linear between the grid's energies (0 below its first, the last
+// above its end).
+double share_at(std::size_t us, double ekin) {
+  const Pwxgam& gm = pwxgam;
+  if (!(ekin > Pwxgam::kShareLow)) return 0;
+  const double x = std::log10(ekin / Pwxgam::kShareLow) * Pwxgam::kSharePerDecade;
+  const int n = gm.nshare[us];
+  const float* c = gm.share.data() + gm.sfirst[us];
+  if (!(x < n - 1)) return c[n - 1];
+  const int i = static_cast<int>(x);
+  return c[i] + (x - i) * (c[i + 1] - c[i]);
+}
+
 } // namespace
 
 bool gmpwxs(int kpwxs, int ich, double ekin, double u, double v, double w, double wgout,
@@ -68,8 +86,12 @@ bool gmpwxs(int kpwxs, int ich, double ekin, double u, double v, double w, doubl
   // The cascade's photons leave.
   Genstk& g = genstk;
   int kept = 0;
+  double excitation = 0; // the energy the cascade's photons carried
   for (int k = 1; k <= g.np; ++k) {
-    if (g.kpart(k) == 7) continue;
+    if (g.kpart(k) == 7) {
+      excitation += g.tki(k);
+      continue;
+    }
     if (++kept != k) {
       pwk::genstk_set(igsec, kept, g.kpart(k), g.tki(k), g.plr(k), g.cxr(k), g.cyr(k), g.czr(k),
                       g.wei(k), igsec[k]);
@@ -140,7 +162,113 @@ bool gmpwxs(int kpwxs, int ich, double ekin, double u, double v, double w, doubl
       if (e > 0) add_isotropic(e, wgout, igsec);
     }
   }
+  if (gm.nshare[us] > 0 && excitation > 0 && kerma_share_channel(kpwxs, ich))
+    g.tv += excitation * share_at(us, ekin);
   return true;
+}
+
+double photon_mean_energy(int kpwxs, int ich, double ekin) {
+  const Pwxgam& gm = pwxgam;
+  if (kpwxs < 1 || kpwxs > lwnpwx.nmpwxs || ich < 1 || ich >= Pwxgam::kChannels) return 0;
+  const auto us = static_cast<std::size_t>(kpwxs), uc = static_cast<std::size_t>(ich);
+  const int ne = gm.nrow[us][uc];
+  if (ne < 1) return 0;
+  const int nl = gm.nline[us][uc], nq = gm.nquant[us];
+  const long stride = 2 + nl + nq + 1 + static_cast<long>(gm.nang[us][uc]) * gm.ncoef[us][uc];
+  const float* lines = gm.data.data() + gm.first[us][uc];
+  const float* rows = lines + nl;
+  int lo = 0, hi = ne - 1;
+  double t = 0;
+  if (ekin <= rows[0]) {
+    hi = 0;
+  } else if (ekin >= rows[(ne - 1) * stride]) {
+    lo = ne - 1;
+  } else {
+    while (hi - lo > 1) {
+      const int mid = (lo + hi) / 2;
+      (rows[mid * stride] <= ekin ? lo : hi) = mid;
+    }
+    t = (ekin - rows[lo * stride]) / (rows[hi * stride] - rows[lo * stride]);
+  }
+  const float* r0 = rows + lo * stride;
+  const float* r1 = rows + hi * stride;
+  double mean = 0;
+  for (int l = 1; l <= nl; ++l) mean += ((1 - t) * r0[l] + t * r1[l]) * lines[l - 1];
+  const double y0 = r0[nl + 1], y1 = r1[nl + 1];
+  const double yc = (1 - t) * y0 + t * y1;
+  if (yc > 0) {
+    const double tq = y0 > 0 && y1 > 0 ? t : (y1 > 0 ? 1.0 : 0.0);
+    const float* q0 = r0 + nl + 2;
+    const float* q1 = r1 + nl + 2;
+    const float* prob = gm.prob[us].data();
+    double ec = 0;
+    for (int j = 0; j < nq; ++j)
+      ec += (prob[j + 1] - prob[j]) * 0.5 *
+            ((1 - tq) * (q0[j] + q0[j + 1]) + tq * (q1[j] + q1[j + 1]));
+    mean += yc * ec;
+  }
+  return mean;
+}
+
+bool kerma_share_channel(int s, int ich) {
+  if (ich == kpwxcp || (ich >= kpwx1s && ich < kpwxco)) return true;
+  if (ich != kpwxco) return false;
+  // the continuum where its row is a laboratory spectrum without an angular law
+  const int k = Pwxang::slot(ich);
+  const auto us = static_cast<std::size_t>(s);
+  if (k < 0 || us >= pwxang.ncang.size()) return false;
+  const auto uk = static_cast<std::size_t>(k);
+  return pwxang.ncang[us][uk] > 0 && pwxang.ncleg[us][uk] == 0 &&
+         pwxang.cframe[us][uk] == Pwxang::kLab;
+}
+
+void build_photon_kerma_shares(int s) {
+  Pwxgam& gm = pwxgam;
+  const auto us = static_cast<std::size_t>(s);
+  gm.nshare[us] = gm.sfirst[us] = 0;
+  if (s < 1 || s > lwnpwx.nmpwxs) return;
+  const int code = lwnpwx.iazpwx(s);
+  if (code == 30060 || code == 30070 || code == 60120) return;
+  const int iz = code / 10000, ia = (code % 10000) / 10;
+  bool any = false;
+  for (int ch = 2; ch < Pwxgam::kChannels && !any; ++ch)
+    any = gm.nrow[us][static_cast<std::size_t>(ch)] > 0 && kerma_share_channel(s, ch);
+  if (!any) return;
+  const double amn = paprop.am(8);
+  double amtar = 0, amcomp = 0, ama = 0;
+  pointwise_masses(ia, iz, amtar, ama);
+  pointwise_masses(ia + 1, iz, amcomp, ama);
+  gm.sfirst[us] = static_cast<int>(gm.share.size());
+  gm.nshare[us] = Pwxgam::kSharePoints;
+  PwxSigma sig{};
+  for (int i = 0; i < Pwxgam::kSharePoints; ++i) {
+    const double e =
+        Pwxgam::kShareLow * std::pow(10.0, static_cast<double>(i) / Pwxgam::kSharePerDecade);
+    sgpwxs(e, s, sig, 1, mxrpwx);
+    const double et = amtar + amn + e, p2 = e * (e + 2 * amn);
+    const double rs = std::sqrt(std::max(0.0, (et - std::sqrt(p2)) * (et + std::sqrt(p2))));
+    double photons = 0, excited = 0;
+    for (int ch = 2; ch < Pwxgam::kChannels; ++ch) {
+      if (gm.nrow[us][static_cast<std::size_t>(ch)] < 1 || !(sig(ch) > 0) ||
+          !kerma_share_channel(s, ch))
+        continue;
+      double x = 0;
+      if (ch == kpwxcp) {
+        x = rs - amcomp;
+      } else if (ch < kpwxco) {
+        bool unbound = false;
+        x = inelastic_level_energy(s, ch - 5, unbound);
+        if (unbound) x = 0;
+      } else {
+        x = mean_row_excitation(s, ch, e, amn, amtar, rs, et);
+      }
+      if (!(x > 0)) continue;
+      photons += sig(ch) * photon_mean_energy(s, ch, e);
+      excited += sig(ch) * x;
+    }
+    gm.share.push_back(
+        static_cast<float>(excited > 0 ? std::max(0.0, 1 - photons / excited) : 0.0));
+  }
 }
 
 } // namespace voran

@@ -12,8 +12,32 @@ namespace voran {
 // Legendre law has its laboratory cosine about (u, v, w) from it (the coefficients of the two
 // rows weighted by the line's numbers in them), a uniform azimuth; the other photons are
 // isotropic in the laboratory.  Returns false, leaving genstk as it is, when the channel has no
-// table.
+// table.  Where the set's photons carry less than the excitation they replace, genstk.tv gets the
+// set's share of the event's excitation (the energy the cascade's photons carried) at ekin
+// (build_photon_kerma_shares), in the channels the share is made over.
 bool gmpwxs(int kpwxs, int ich, double ekin, double u, double v, double w, double wgout,
             int* igsec);
+
+// The photon energy per collision (GeV) of channel ich of set kpwxs at ekin: its table's lines
+// and continuum, interpolated as gmpwxs draws them; 0 without a table.
+double photon_mean_energy(int kpwxs, int ich, double ekin);
+
+// The share of the excitation that the photons of set s leave to the kerma, at the energies of
+// the shared grid (Pwxgam::share).  The reactions whose kerma the evaluation makes by its energy
+// balance, those it gives no product distributions for in the file of energy-angle laws
+// (capture, the levels with their angular laws, the continuum with a laboratory spectrum and no
+// angular law), leave to the kerma whatever of their excitation their photons do not carry;
+// where, their sections weighting both, those channels' photons carry on average less than their
+// excitation, each event of them deposits that share of its excitation: never negative, the
+// balance right on average over those reactions at each energy (an excess of photons in one
+// offsetting a shortfall in another, as the balance offsets them).  Where their photons carry
+// more, nothing is taken back and the kerma is the recoils' own.  The reactions with
+// energy-angle laws (charged particles, the continua given with their angles) have the kerma of
+// their products, as their kinematics give it.  The lithium isotopes and carbon-12, whose
+// excited residuals break up, get none.
+void build_photon_kerma_shares(int s);
+// True when the share of set s applies to channel ich: capture, the levels, and the continuum
+// where its row is a laboratory spectrum without an angular law.
+bool kerma_share_channel(int s, int ich);
 
 } // namespace voran

@@ -10,6 +10,9 @@
 // cosine mu about the incident neutron's direction.  The anisotropic lines' indices (1..nline,
 // increasing) are aline[afirst[s][ch] ..]; every other photon is isotropic.
 // nrow 0: the channel's photons come from the set's level tables.
+// The share of the excitation that the photons of set s leave to the kerma (made when the set is
+// read: build_photon_kerma_shares) at the energies kShareLow * 10^(i / kSharePerDecade), i = 0 ..
+// kSharePoints - 1, is share[sfirst[s] + i]; nshare[s] 0: none.
 #pragma once
 #include <array>
 #include <vector>
@@ -25,8 +28,13 @@ struct Pwxgam {
   std::array<std::array<int, kChannels>, kSets> first{}, nrow{}, nline{}, nang{}, ncoef{}, afirst{};
   std::array<int, kSets> nquant{};
   std::array<std::array<float, kMaxQuant + 1>, kSets> prob{};
+  static constexpr double kShareLow = 1e-11; // GeV
+  static constexpr int kSharePerDecade = 40;
+  static constexpr int kSharePoints = 374; // up to 2.1e-2 GeV
+  std::array<int, kSets> sfirst{}, nshare{};
   std::vector<float> data;
   std::vector<int> aline;
+  std::vector<float> share;
 };
 inline Pwxgam pwxgam;
 

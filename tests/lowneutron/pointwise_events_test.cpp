@@ -1669,7 +1669,7 @@ TEST_F(PointwiseEvents, KermaIsTheEvaluations) {
                 ehi * 1e-6, got / want, se / want);
     blnkcm.zero_words(20000, addrcm.kblnkl + 2);
   }
-  EXPECT_EQ(rows, 15);
+  EXPECT_EQ(rows, 16);
 }
 
 // A line with a Legendre law: at a row its cosine about the neutron's direction follows the row's
