@@ -55,6 +55,39 @@ void add_oriented(double e, const float* c0, const float* c1, double w0, double 
   add_photon(e, cx, cy, cz, wgout, igsec);
 }
 
+// The two of the ne rows of stride words from rows about ekin, r0 below and r1 above, and the
+// weight of r1 (the first or the last row alone beyond them).
+double rows_about(const float* rows, int ne, long stride, double ekin, const float*& r0,
+                  const float*& r1) {
+  int lo = 0, hi = ne - 1;
+  double t = 0;
+  if (ekin <= rows[0]) {
+    hi = 0;
+  } else if (ekin >= rows[(ne - 1) * stride]) {
+    lo = ne - 1;
+  } else {
+    while (hi - lo > 1) {
+      const int mid = (lo + hi) / 2;
+      (rows[mid * stride] <= ekin ? lo : hi) = mid;
+    }
+    t = (ekin - rows[lo * stride]) / (rows[hi * stride] - rows[lo * stride]);
+  }
+  r0 = rows + lo * stride;
+  r1 = rows + hi * stride;
+  return t;
+}
+
+// The continuum between rows r0 and r1 (nl lines) at the weight t of r1: its mean number, and
+// the weight tq of r1's quantiles (those of the row that has one where only one has).
+struct Continuum {
+  double yc, tq;
+  const float *q0, *q1;
+  Continuum(const float* r0, const float* r1, int nl, double t)
+      : yc((1 - t) * r0[nl + 1] + t * r1[nl + 1]),
+        tq(r0[nl + 1] > 0 && r1[nl + 1] > 0 ? t : (r1[nl + 1] > 0 ? 1.0 : 0.0)), q0(r0 + nl + 2),
+        q1(r1 + nl + 2) {}
+};
+
 // The set's share at ekin, linear between the grid's energies (0 below its first, the last
 // above its end).
 double share_at(std::size_t us, double ekin) {
@@ -101,26 +134,8 @@ bool gmpwxs(int kpwxs, int ich, double ekin, double u, double v, double w, doubl
   g.np = kept;
 
   // The two rows about ekin and the weight t of the upper one.
-  int lo = 0, hi = ne - 1;
-  double t = 0;
-  if (ekin <= rows[0]) {
-    hi = 0;
-  } else if (ekin >= rows[static_cast<long>(ne - 1) * stride]) {
-    lo = ne - 1;
-  } else {
-    while (hi - lo > 1) {
-      const int mid = (lo + hi) / 2;
-      if (rows[static_cast<long>(mid) * stride] <= ekin)
-        lo = mid;
-      else
-        hi = mid;
-    }
-    const double e0 = rows[static_cast<long>(lo) * stride];
-    const double e1 = rows[static_cast<long>(hi) * stride];
-    t = (ekin - e0) / (e1 - e0);
-  }
-  const float* r0 = rows + static_cast<long>(lo) * stride;
-  const float* r1 = rows + static_cast<long>(hi) * stride;
+  const float *r0 = nullptr, *r1 = nullptr;
+  const double t = rows_about(rows, ne, stride, ekin, r0, r1);
   // The lines; the anisotropic ones (the k-th of aline) with their coefficients.
   const int* aline = gm.aline.data() + gm.afirst[us][uc];
   int k = 0;
@@ -137,12 +152,10 @@ bool gmpwxs(int kpwxs, int ich, double ekin, double u, double v, double w, doubl
     }
   }
   // The continuum: its energies from the quantiles of the rows that have one.
-  const double y0 = r0[nl + 1], y1 = r1[nl + 1];
-  const double yc = (1 - t) * y0 + t * y1;
+  const Continuum cn(r0, r1, nl, t);
+  const double yc = cn.yc, tq = cn.tq;
+  const float *q0 = cn.q0, *q1 = cn.q1;
   if (yc > 0) {
-    const double tq = y0 > 0 && y1 > 0 ? t : (y1 > 0 ? 1.0 : 0.0);
-    const float* q0 = r0 + nl + 2;
-    const float* q1 = r1 + nl + 2;
     const float* prob = gm.prob[us].data();
     const int n = sampled_count(yc, flrndm());
     for (int i = 0; i < n; ++i) {
@@ -177,29 +190,14 @@ double photon_mean_energy(int kpwxs, int ich, double ekin) {
   const long stride = 2 + nl + nq + 1 + static_cast<long>(gm.nang[us][uc]) * gm.ncoef[us][uc];
   const float* lines = gm.data.data() + gm.first[us][uc];
   const float* rows = lines + nl;
-  int lo = 0, hi = ne - 1;
-  double t = 0;
-  if (ekin <= rows[0]) {
-    hi = 0;
-  } else if (ekin >= rows[(ne - 1) * stride]) {
-    lo = ne - 1;
-  } else {
-    while (hi - lo > 1) {
-      const int mid = (lo + hi) / 2;
-      (rows[mid * stride] <= ekin ? lo : hi) = mid;
-    }
-    t = (ekin - rows[lo * stride]) / (rows[hi * stride] - rows[lo * stride]);
-  }
-  const float* r0 = rows + lo * stride;
-  const float* r1 = rows + hi * stride;
+  const float *r0 = nullptr, *r1 = nullptr;
+  const double t = rows_about(rows, ne, stride, ekin, r0, r1);
   double mean = 0;
   for (int l = 1; l <= nl; ++l) mean += ((1 - t) * r0[l] + t * r1[l]) * lines[l - 1];
-  const double y0 = r0[nl + 1], y1 = r1[nl + 1];
-  const double yc = (1 - t) * y0 + t * y1;
+  const Continuum cn(r0, r1, nl, t);
+  const double yc = cn.yc, tq = cn.tq;
+  const float *q0 = cn.q0, *q1 = cn.q1;
   if (yc > 0) {
-    const double tq = y0 > 0 && y1 > 0 ? t : (y1 > 0 ? 1.0 : 0.0);
-    const float* q0 = r0 + nl + 2;
-    const float* q1 = r1 + nl + 2;
     const float* prob = gm.prob[us].data();
     double ec = 0;
     for (int j = 0; j < nq; ++j)
