@@ -1597,6 +1597,37 @@ TEST_F(PhotonTables, NumbersAndEnergiesFollowTheTable) {
 namespace voran {
 namespace {
 
+// A row of a table of group values of the evaluations beside this file: the nuclide, the group's
+// limits (eV), its value and the window of the comparison (relative, besides 4 standard errors).
+struct GroupRow {
+  int za = 0;
+  double elo = 0, ehi = 0, value = 0, tol = 0;
+};
+std::vector<GroupRow> group_rows(const char* name) {
+  std::ifstream ref(std::string(VORAN_SOURCE_DIR) + "/tests/lowneutron/" + name);
+  EXPECT_TRUE(ref.good()) << name;
+  std::vector<GroupRow> out;
+  std::string line;
+  while (std::getline(ref, line)) {
+    if (line.empty() || line[0] == '#' || line[0] == 'z') continue;
+    GroupRow r;
+    EXPECT_EQ(std::sscanf(line.c_str(), "%d,%lf,%lf,%lf,%lf", &r.za, &r.elo, &r.ehi, &r.value,
+                          &r.tol),
+              5)
+        << line;
+    out.push_back(r);
+  }
+  return out;
+}
+// An energy (eV) of the group elo..ehi drawn from the library generator's weighting above 1 MeV,
+// sqrt(E) exp(-E/1.4 MeV), which is largest at the group's lower limit.
+double group_draw(double elo, double ehi) {
+  auto weight = [](double e) { return std::sqrt(e) * std::exp(-e / 1.4e6); };
+  double e = 0;
+  do { e = elo + (ehi - elo) * flrndm(); } while (flrndm() * weight(elo) > weight(e));
+  return e;
+}
+
 // The kerma of the installed files at 14 and 6 MeV against the evaluations' heating (MT301, the
 // table pointwise_kerma_reference.csv beside this file, with each row's window and the reasons
 // for those wider than 3 %): collisions at energies drawn from the group's weighting, each
@@ -1607,24 +1638,16 @@ TEST_F(PointwiseEvents, KermaIsTheEvaluations) {
   if (!std::filesystem::exists(dir / "260540-293.pwa"))
     GTEST_SKIP() << "no installed iron-54 file in " << dir;
   test::Saved<Addrcm> keep{addrcm};
-  std::ifstream ref(std::string(VORAN_SOURCE_DIR) +
-                    "/tests/lowneutron/pointwise_kerma_reference.csv");
-  ASSERT_TRUE(ref.good());
   // the rest masses of the light fragments (3-6: 2H, 3H, 3He, 4He), as the run's set-up gives them
   for (int kh = 3; kh <= 6; ++kh) fheavy.amnhea(kh) = paprop.am(-kh);
   // C-12's continuum breaks up into three alphas, which binds 7.27 MeV: the evaluation's MT91
   // says so (LR = 23) but gives it Q = 0, so that its balance and its heating count that energy
   // as kerma. The expected kerma is the heating less the continuum's cross section times it.
   const double q3alpha = nuclear_mass(12, 6) - 3 * paprop.am(-6); // GeV, < 0
-  std::string line;
-  int rows = 0;
-  while (std::getline(ref, line)) {
-    if (line.empty() || line[0] == '#' || line[0] == 'z') continue;
-    int za = 0;
-    double elo = 0, ehi = 0, heating = 0, tol = 0;
-    ASSERT_EQ(std::sscanf(line.c_str(), "%d,%lf,%lf,%lf,%lf", &za, &elo, &ehi, &heating, &tol), 5)
-        << line;
-    ++rows;
+  const std::vector<GroupRow> rows = group_rows("pointwise_kerma_reference.csv");
+  for (const GroupRow& row : rows) {
+    const int za = row.za;
+    const double elo = row.elo, ehi = row.ehi, heating = row.value, tol = row.tol;
     lwnpwx = Lwnpwx{};
     addrcm.kblnkl = 20000;
     int kpwxs = 0;
@@ -1632,15 +1655,12 @@ TEST_F(PointwiseEvents, KermaIsTheEvaluations) {
     ASSERT_GT(kpwxs, 0) << za;
     const int k = kpwxs / 1000;
     medium(k, 0);
-    // the weighting sqrt(E) exp(-E/1.4 MeV) is largest at the group's lower limit
-    auto weight = [](double e) { return std::sqrt(e) * std::exp(-e / 1.4e6); };
     const int n = 500000;
     double sum = 0, sum2 = 0, bound = 0;
-    int negative = 0; // local deposits below 0 (none: an excess of photons is owed instead)
+    int negative = 0; // local deposits below 0 (none)
     PwxSigma sig{};
     for (int m = 0; m < n; ++m) {
-      double e = 0;
-      do { e = elo + (ehi - elo) * flrndm(); } while (flrndm() * weight(elo) > weight(e));
+      const double e = group_draw(elo, ehi);
       Collision c(e * 1e-9, 0.6, 0, 0.8);
       collide(c);
       ASSERT_TRUE(c.lcnint);
@@ -1669,7 +1689,82 @@ TEST_F(PointwiseEvents, KermaIsTheEvaluations) {
                 ehi * 1e-6, got / want, se / want);
     blnkcm.zero_words(20000, addrcm.kblnkl + 2);
   }
-  EXPECT_EQ(rows, 16);
+  EXPECT_EQ(rows.size(), 16u);
+}
+
+// The damage energy of the recoils of point-wise events at 14 and 6 MeV against the evaluations'
+// (MT444 of the independent processing, the table pointwise_damage_reference.csv beside this
+// file): collisions drawn as for the kerma, each recoil nucleus (the heavy fragments from A = 5
+// on; the light particles, whose own damage the reference leaves out, aside) partitioned in the
+// target's lattice by Lindhard's partition in Robinson's parametrisation with the constants of
+// the reference (its energy scale 30.724 Z1 Z2 (Z1^2/3 + Z2^2/3)^1/2 (A1 + A2)/A2 eV), times the
+// total cross section.  What it holds is the recoils' energies and masses: the transport's own
+// partition (fnniel) takes an energy scale 0.011507/0.01014 times that one, and so gives iron's
+// 100-300 keV recoils 1.5-2.8 % more damage than the reference.
+TEST_F(PointwiseEvents, RecoilDamageIsTheEvaluations) {
+  const std::filesystem::path dir(default_install_dir());
+  if (!std::filesystem::exists(dir / "260560-293.pwa"))
+    GTEST_SKIP() << "no installed iron-56 file in " << dir;
+  test::Saved<Addrcm> keep{addrcm};
+  for (int kh = 3; kh <= 6; ++kh) fheavy.amnhea(kh) = paprop.am(-kh);
+  // the damage energy (eV) of a recoil (zr, ar) of energy er (eV) in a lattice (zl, al), 0 below
+  // the 30 eV displacement threshold
+  auto robinson = [](double er, double zr, double ar, double zl, double al) {
+    const double z23 = std::pow(zr, 2.0 / 3) + std::pow(zl, 2.0 / 3);
+    const double el = 30.724 * zr * zl * std::sqrt(z23) * (ar + al) / al;
+    const double kl = 0.0793 * std::pow(zr, 2.0 / 3) * std::sqrt(zl) * std::pow(ar + al, 1.5) /
+                      (std::pow(z23, 0.75) * std::pow(ar, 1.5) * std::sqrt(al));
+    const double x = er / el;
+    const double g = 3.4008 * std::pow(x, 1.0 / 6) + 0.40244 * std::pow(x, 0.75) + x;
+    return er >= 30 ? er / (1 + kl * g) : 0.0;
+  };
+  const std::vector<GroupRow> rows = group_rows("pointwise_damage_reference.csv");
+  for (const GroupRow& row : rows) {
+    lwnpwx = Lwnpwx{};
+    addrcm.kblnkl = 20000;
+    int kpwxs = 0;
+    pwxsrd(row.za, 296, 1, kpwxs);
+    ASSERT_GT(kpwxs, 0) << row.za;
+    const int k = kpwxs / 1000;
+    medium(k, 0);
+    const double zl = row.za / 10000, al = row.za % 10000 / 10;
+    const int n = 300000;
+    double sum = 0, sum2 = 0;
+    PwxSigma sig{};
+    for (int m = 0; m < n; ++m) {
+      const double e = group_draw(row.elo, row.ehi);
+      Collision c(e * 1e-9, 0.6, 0, 0.8);
+      collide(c);
+      // the recoil left in the residual record (elastic scattering), the heavy fragments
+      double d = resnuc.ibres >= 5 && resnuc.ekres > 0
+                     ? robinson(resnuc.ekres * 1e9, resnuc.icres, resnuc.ibres, zl, al)
+                     : 0.0;
+      bool heavy = resnuc.ibres >= 5;
+      for (int j = 1; j <= fheavy.npheav; ++j) {
+        const int kh = fheavy.kheavy(j);
+        if (fheavy.ibheav(kh) < 5) continue;
+        heavy = true;
+        d += robinson(fheavy.tkheav(j) * 1e9, fheavy.icheav(kh), fheavy.ibheav(kh), zl, al);
+      }
+      // a nucleus that broke up (C-12's continuum into three alphas) recoils as its alphas
+      for (int j = 1; j <= fheavy.npheav && !heavy; ++j) {
+        const int kh = fheavy.kheavy(j);
+        if (fheavy.ibheav(kh) == 4)
+          d += robinson(fheavy.tkheav(j) * 1e9, fheavy.icheav(kh), 4, zl, al);
+      }
+      sgpwxs(e * 1e-9, k, sig, 1, kpwxco);
+      sum += d * sig(1);
+      sum2 += d * sig(1) * d * sig(1);
+    }
+    const double got = sum / n, se = std::sqrt(std::max(0.0, sum2 / n - got * got) / n);
+    EXPECT_NEAR(got / row.value, 1.0, row.tol + 4 * se / row.value)
+        << row.za << " at " << row.elo * 1e-6 << "-" << row.ehi * 1e-6 << " MeV: " << got
+        << " +- " << se << " eV b, the evaluation's " << row.value;
+    std::printf("damage of %d at %.4g-%.4g MeV: %.4f +- %.4f of the evaluation's\n", row.za,
+                row.elo * 1e-6, row.ehi * 1e-6, got / row.value, se / row.value);
+    blnkcm.zero_words(20000, addrcm.kblnkl + 2);
+  }
+  EXPECT_EQ(rows.size(), 18u);
 }
 
 // A line with a Legendre law: at a row its cosine about the neutron's direction follows the row's

@@ -10,8 +10,12 @@
 # partitioned in a lattice of their own kind and the reactions without an outgoing neutron were
 # taken two-body to the ground state; 1.016 now.  Point-wise 1.050: 1.022 while the continuum
 # laws the evaluation gives in the laboratory had their cosines taken as centre-of-mass ones,
-# which turned the neutrons forward and the recoils soft; the groups' damage takes the same laws'
-# laboratory mean cosines, and what makes the 3 % between the two is not found.  The fluence
+# which turned the neutrons forward and the recoils soft.  The 3 % between the two modes is the
+# partition: point-wise recoils are partitioned where they stop by the transport's Lindhard
+# partition, whose energy scale is 0.011507/0.01014 times the one of the reference and of the
+# library's damage tables (1.5-2.8 % more damage for iron's 100-300 keV recoils); partitioned as
+# the reference does, the point-wise recoils at 14 MeV give 1.013 of its damage (CTest
+# PointwiseEvents.RecoilDamageIsTheEvaluations).  The fluence
 # below 1 keV, where the reference file stops, is checked to be negligible.
 set -euo pipefail
 work=$1
