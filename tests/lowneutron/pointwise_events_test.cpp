@@ -1611,9 +1611,8 @@ std::vector<GroupRow> group_rows(const char* name) {
   while (std::getline(ref, line)) {
     if (line.empty() || line[0] == '#' || line[0] == 'z') continue;
     GroupRow r;
-    EXPECT_EQ(std::sscanf(line.c_str(), "%d,%lf,%lf,%lf,%lf", &r.za, &r.elo, &r.ehi, &r.value,
-                          &r.tol),
-              5)
+    EXPECT_EQ(
+        std::sscanf(line.c_str(), "%d,%lf,%lf,%lf,%lf", &r.za, &r.elo, &r.ehi, &r.value, &r.tol), 5)
         << line;
     out.push_back(r);
   }
@@ -1758,8 +1757,8 @@ TEST_F(PointwiseEvents, RecoilDamageIsTheEvaluations) {
     }
     const double got = sum / n, se = std::sqrt(std::max(0.0, sum2 / n - got * got) / n);
     EXPECT_NEAR(got / row.value, 1.0, row.tol + 4 * se / row.value)
-        << row.za << " at " << row.elo * 1e-6 << "-" << row.ehi * 1e-6 << " MeV: " << got
-        << " +- " << se << " eV b, the evaluation's " << row.value;
+        << row.za << " at " << row.elo * 1e-6 << "-" << row.ehi * 1e-6 << " MeV: " << got << " +- "
+        << se << " eV b, the evaluation's " << row.value;
     std::printf("damage of %d at %.4g-%.4g MeV: %.4f +- %.4f of the evaluation's\n", row.za,
                 row.elo * 1e-6, row.ehi * 1e-6, got / row.value, se / row.value);
     blnkcm.zero_words(20000, addrcm.kblnkl + 2);
