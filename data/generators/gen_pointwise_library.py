@@ -128,9 +128,7 @@ Content and rules:
   and the residual's excitation that is left goes to photons); so does the charged particle of a
   two-particle channel (the proton of (n,np), the alpha of (n,n alpha), the deuteron, triton or
   helion of (n,nd), (n,nt), (n,n 3He)) whose evaluation gives its spectrum, written as channel
-  100 + the channel (149, 153, 156, 157, 158), its energies taken as laboratory ones (drawn
-  with its neutron's at complementary probabilities, centre-of-mass energies overrun what the
-  neutron leaves: a stand-in).  A one-particle channel whose evaluation gives its particle no spectrum (the processed
+  100 + the channel (149, 153, 156, 157, 158), in its frame too.  A one-particle channel whose evaluation gives its particle no spectrum (the processed
   files; the ENDF-6 files that give the reaction level by level, MT600-849, or without the
   particle in MF6) is a MODEL, said in the header: its rows give, per incident energy (NEXC
   energies from its threshold, and every 0.25 MeV from 1 MeV), the particle's centre-of-mass
@@ -692,18 +690,17 @@ def continuum_rows(sp):
     return nl, clip_rows(out), CM if cm else LAB
 
 
-def charged_spectrum(ev, mt, zap, own_frame=True):
-    """The spectrum of the light charged particle zap of reaction mt (MF6) or None.  With
-    own_frame, in the frame the evaluation gives it in: its energies are those of the centre of
-    mass where the section's LCT is 2, or 3 (the centre of mass for the light particles), as in
-    the files of Na-23, Mg, Ar-40, Mn-55 and Ni, which the library's reader marks for the
-    neutrons' spectra only; else as laboratory energies."""
+def charged_spectrum(ev, mt, zap):
+    """The spectrum of the light charged particle zap of reaction mt (MF6) or None, in the frame
+    the evaluation gives it in: its energies are those of the centre of mass where the section's
+    LCT is 2, or 3 (the centre of mass for the light particles), as in the files of O-16, Na-23,
+    Mg, Al-27, Ar-40, Mn-55 and Ni, which the library's reader marks for the neutrons' spectra
+    only."""
     if ev.has(6, mt):
         for p in ev.products(mt):
             if p.zap == zap and p.spectrum is not None:
                 sp = p.spectrum
-                if (own_frame and sp.cm is None and ev.form == "ENDF-6"
-                        and ev.section(6, mt).cont()[3] in (2, 3)):
+                if sp.cm is None and ev.form == "ENDF-6" and ev.section(6, mt).cont()[3] in (2, 3):
                     sp = copy.copy(sp)
                     sp.cm = ev.awr
                     sp.cm_pdf = [None] * len(sp.e)  # isotropic there, as the reader takes it
@@ -849,12 +846,7 @@ def continuum_blocks(ev, xs, cont, info):
     for ch, (mt, zap) in PAIRED.items():
         if ch not in xs:
             continue
-        # the charged particle of a pair keeps the laboratory reading of its energies: drawn at
-        # the probability complementary to its neutron's, in the rest frame of what the neutron
-        # leaves, its centre-of-mass energies overrun the energy left with the low neutrons, and
-        # the pairs drawn again took O-16's (n,n'alpha) neutrons below 0.5 MeV to 0.39 of the
-        # evaluation's, Ni-58's (n,np) to 0.81
-        got = continuum_rows(charged_spectrum(ev, mt, zap, own_frame=False))
+        got = continuum_rows(charged_spectrum(ev, mt, zap))
         if got is not None:
             blocks.append((SECOND + ch, 0, got[1], got[2]))
     if model:

@@ -699,7 +699,8 @@ void yzpwxs(double& ekproj, double& pproj, double& u, double& v, double& w, int 
   // one): each is drawn from the evaluation's spectrum, the second from the system the first
   // leaves, at the complementary cumulative probability (the pair p, 1 - p: each keeps its
   // spectrum, and a high energy of one goes with a low one of the other, so that the pair fits
-  // the energy the reaction leaves).  A pair that does not fit is drawn again whole.  Without a
+  // the energy the reaction leaves).  A pair that does not fit is drawn again whole (a charged
+  // second particle first again alone, below).  Without a
   // second spectrum, or where kPairDraws draws find no pair (just above the threshold, where the
   // spectrum is interpolated from rows wider than the energy left), the second particle is
   // emitted two-body below.
@@ -727,11 +728,18 @@ void yzpwxs(double& ekproj, double& pproj, double& u, double& v, double& w, int 
     c.pzttot = r.pzres;
     c.pttot = r.ptres;
     c.umoini = amr;
-    double amr2 = r.amnres;
     const ContinuumRow& rw2 = idout2 == 8 ? row : row2;
-    continuum_draw_at(rw2, 1 - p1, t2, nlaw, law);
-    row_emission(rw2, t2, am2, whole.pxttot, whole.pyttot, whole.pzttot, q2x, q2y, q2z, amr2, ierr,
-                 nlaw, law);
+    // A charged particle that does not fit what the neutron leaves is drawn again on its own
+    // (the neutron keeps its energy, and so its spectrum): its centre-of-mass energies, drawn at
+    // the complementary probability of a low neutron's, overrun the energy left.
+    const int again = idout2 == 8 ? 1 : kPairDraws;
+    for (int k2 = 0; k2 < again; ++k2) {
+      double amr2 = r.amnres;
+      continuum_draw_at(rw2, k2 == 0 ? 1 - p1 : flrndm(), t2, nlaw, law);
+      row_emission(rw2, t2, am2, whole.pxttot, whole.pyttot, whole.pzttot, q2x, q2y, q2z, amr2,
+                   ierr, nlaw, law);
+      if (ierr == 0) break;
+    }
     whole.restore(c);
   }
   if (ierr != 0) {

@@ -733,15 +733,14 @@ def check_laws(key, s, ev, path):
         check(c in xs and np.any(xs[c][:, 1] > 0),
               "%s: channel %d has a law and no cross section" % (tag, ch))
     # the frame of each continuum law: the centre of mass where the evaluation's spectrum is
-    # given there (a one-particle channel's charged particle where its MF6 section's LCT, read
-    # from the file, is 2 or 3; the charged particle of a pair is read in the laboratory), and
-    # for a one-particle channel's two-body rows
+    # given there (a charged particle where its MF6 section's LCT, read from the file, is 2 or
+    # 3), and for a one-particle channel's two-body rows
     for ch, _, _, frame in conts:
         sp = continuum_spectrum(ev, ch)
         want = MODEL if sp is None else CM if sp.cm is not None else LAB
-        if sp is not None and ch in CHARGED and ev.form == "ENDF-6":
-            lct = ev.section(6, CHARGED[ch][0]).cont()[3]
-            want = CM if lct in (2, 3) else LAB
+        if sp is not None and (ch in CHARGED or ch - SECOND in PAIRED) and ev.form == "ENDF-6":
+            mt = CHARGED[ch][0] if ch in CHARGED else PAIRED[ch - SECOND][0]
+            want = CM if ev.section(6, mt).cont()[3] in (2, 3) else LAB
         check(frame == want, "%s channel %d: frame %d, the evaluation's %d"
               % (tag, ch, frame, want))
     conts = [(ch, nl, rows) for ch, nl, rows, _ in conts]
