@@ -385,16 +385,19 @@ void alpha_to_fheavy(const Product& q, double wgout) {
 
 } // namespace
 
+bool breakup_nuclide(int za) { return za == 30060 || za == 30070 || za == 60120; }
+
 bool residual_breakup(int kpwxs, double wgout, int* igsec, bool unbound) {
   if (kpwxs < 1 || kpwxs > lwnpwx.nmpwxs) return false;
   const int za = lwnpwx.iazpwx(kpwxs);
-  int light = 0; // the light product into genstk; 0: a 8Be into fheavy as its two alphas
+  if (!breakup_nuclide(za)) return false;
+  // the light product into genstk; 0: a 8Be into fheavy as its two alphas (12C* -> alpha + 8Be,
+  // 8Be -> alpha + alpha)
+  int light = 0;
   if (za == 30060)
     light = -3; // 6Li* -> d + alpha
   else if (za == 30070)
     light = -4; // 7Li* -> t + alpha
-  else if (za != 60120)
-    return false; // 12C* -> alpha + 8Be, 8Be -> alpha + alpha
   // Lithium's levels break up where the evaluation says so (6Li's 3.563 MeV level, above the
   // d + alpha threshold, decays by its photon).
   if (light != 0 && !unbound) return false;

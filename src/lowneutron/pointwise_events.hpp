@@ -111,6 +111,9 @@ void e6lipw(int& ig, double& ekneu, double& planeu, double& u, double& v, double
 // alphas into fheavy. False, nothing changed, for any other set or a residual below the
 // threshold (its photons follow).
 bool residual_breakup(int kpwxs, double wgout, int* igsec, bool unbound);
+// True for the nuclides (ZA: lithium-6, lithium-7, carbon-12) whose excited residuals
+// residual_breakup breaks up.
+bool breakup_nuclide(int za);
 // Emission of a point-wise channel irslct of more than two particles ((n,2n alpha), (n,3n alpha),
 // (n,2np)) from the system prepared in cmblnc and resnuc (the residual what the listed particles
 // leave): its neutrons one after the other, each drawn from the evaluation's spectrum of the

@@ -158,6 +158,15 @@ bool open_companion(const std::string& pwxpath, const char* ext, const char* kin
   return true;
 }
 
+// A note of START about the companion file with extension ext of the ".pwx" file pwxpath, on
+// standard output and in the listing.
+void start_note(const std::string& pwxpath, const char* ext, const std::string& text) {
+  const std::string line =
+      " *** START: " + std::filesystem::path(pwxpath).replace_extension(ext).filename().string() +
+      text;
+  for (int unit : {iounit::lunstd, lunout}) rt::write(unit, "(A)", line);
+}
+
 // The angular laws of the level neutrons and the continuum spectra and laws of set s from
 // "<ZA>-<T>.pwa" in the directory its ".pwx" file pwxpath came from (never from another one of
 // the search), when the file is there: the level laws (a header: ZA, temperature, number of laws;
@@ -268,25 +277,21 @@ void read_angular_laws(int iaziso, int itemp, int s, const std::string& pwxpath)
   }
   rt::close_unit(lunrdb);
   if (!models.empty()) {
-    const std::string text =
-        " *** START: " +
-        std::filesystem::path(pwxpath).replace_extension(".pwa").filename().string() +
+    start_note(
+        pwxpath, ".pwa",
         ": channels" + models +
-        ": the evaluation gives the particle of these reactions no spectrum; it goes two-body, "
-        "leaving the residual at the reaction's mean excitation (over its levels, else the "
-        "energy its photons carry), whose photons are the channel's photon table's, else one "
-        "photon (a model)";
-    for (int unit : {iounit::lunstd, lunout}) rt::write(unit, "(A)", text);
+            ": the evaluation gives the particle of these reactions no spectrum; it goes two-body, "
+            "leaving the residual at the reaction's mean excitation (over its levels, else the "
+            "energy its photons carry), whose photons are the channel's photon table's, else one "
+            "photon (a model)");
   }
   if (iaziso == 60120) {
-    const std::string text =
-        " *** START: " +
-        std::filesystem::path(pwxpath).replace_extension(".pwa").filename().string() +
+    start_note(
+        pwxpath, ".pwa",
         ": a 12C left by inelastic scattering above its 8Be + alpha threshold (7.37 MeV; the "
         "evaluation's (n,n')3alpha levels, given without the alphas' spectra) breaks up into an "
         "alpha and 8Be, the 8Be into two alphas, each isotropically in its rest frame, with no "
-        "photon: a model";
-    for (int unit : {iounit::lunstd, lunout}) rt::write(unit, "(A)", text);
+        "photon: a model");
   }
 }
 
@@ -405,13 +410,11 @@ void read_photon_tables(int iaziso, int itemp, int s, const std::string& pwxpath
     // cross section: at 14 MeV they carry less than the excitation the events leave, and the
     // events deposit the rest, as the evaluation's balance does; at 6 MeV they carry more,
     // and the kerma is the recoils' own, above the evaluation's.
-    const std::string text =
-        " *** START: " +
-        std::filesystem::path(pwxpath).replace_extension(".pwg").filename().string() +
+    start_note(
+        pwxpath, ".pwg",
         ": the photons of Na-23's summed reaction, shared over its partials, carry more than "
         "the excitation its events leave at 6 MeV: its point-wise kerma there is 1.66 "
-        "of the evaluation's heating (MT301), 1.01 at 14 MeV";
-    for (int unit : {iounit::lunstd, lunout}) rt::write(unit, "(A)", text);
+        "of the evaluation's heating (MT301), 1.01 at 14 MeV");
   }
 }
 

@@ -226,7 +226,7 @@ void build_photon_kerma_shares(int s) {
   gm.nshare[us] = gm.sfirst[us] = 0;
   if (s < 1 || s > lwnpwx.nmpwxs) return;
   const int code = lwnpwx.iazpwx(s);
-  if (code == 30060 || code == 30070 || code == 60120) return;
+  if (breakup_nuclide(code)) return;
   const int iz = code / 10000, ia = (code % 10000) / 10;
   bool any = false;
   for (int ch = 2; ch < Pwxgam::kChannels && !any; ++ch)
@@ -243,8 +243,9 @@ void build_photon_kerma_shares(int s) {
     const double e =
         Pwxgam::kShareLow * std::pow(10.0, static_cast<double>(i) / Pwxgam::kSharePerDecade);
     sgpwxs(e, s, sig, 1, mxrpwx);
-    const double et = amtar + amn + e, p2 = e * (e + 2 * amn);
-    const double rs = std::sqrt(std::max(0.0, (et - std::sqrt(p2)) * (et + std::sqrt(p2))));
+    // the system's total energy and invariant mass, s = (M + m)^2 + 2 M E
+    const double et = amtar + amn + e;
+    const double rs = std::sqrt((amtar + amn) * (amtar + amn) + 2 * amtar * e);
     double photons = 0, excited = 0;
     for (int ch = 2; ch < Pwxgam::kChannels; ++ch) {
       if (gm.nrow[us][static_cast<std::size_t>(ch)] < 1 || !(sig(ch) > 0) ||
