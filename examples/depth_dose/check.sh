@@ -114,7 +114,7 @@ if len(rows) != 100:
 entrance, err = rows[0][2], rows[0][3] / 100
 peak = max(range(100), key=lambda i: rows[i][2])
 ratio = rows[peak][2] / entrance
-# Quoted: 6.19E-6 GeV/g ± 0.1 %, the peak 3.112E-5 GeV/g ± 0.2 % at 15.4 - 15.6 cm, 5.03 ± 0.01
+# Quoted: 6.26E-6 GeV/g ± 0.3 %, the peak 3.103E-5 GeV/g ± 0.5 % at 15.4 - 15.6 cm, 4.96 ± 0.03
 # times the entrance.  The quoted means are these five cycles' (seeds 1 to 5): a run within
 # three of its own standard errors (and the rounding of the quoted figure) gives them; a larger
 # difference is a change of the physics that the docs no longer show.
@@ -122,13 +122,13 @@ def far(value, quoted, rel, digits):
     return abs(value / quoted - 1) > 3 * rel + 0.5 * 10.0 ** -digits / quoted
 # The error itself, an estimate from five cycles (four degrees of freedom), lies within the
 # 0.1 % and 99.9 % points of its chi-square spread around the error of five cycles that twenty
-# cycles give, 0.45 %: 0.15 to 2.15 times that (these five seeds happen to agree closely).
-if far(entrance, 6.19e-6, err, 8) or not 0.15 * 0.0045 < err < 2.15 * 0.0045:
-    sys.exit(f"entrance dose {entrance:.4e} ± {100 * err:.1f} %, the docs say 6.19E-6 ± 0.1 %")
-if far(rows[peak][2], 3.112e-5, rows[peak][3] / 100, 8):
-    sys.exit(f"peak dose {rows[peak][2]:.4e} ± {rows[peak][3]:.1f} %, the docs say 3.112E-5 ± 0.2 %")
-if abs(rows[peak][0] - 15.4) > 0.25 or abs(ratio - 5.03) > 3 * 0.01:
+# cycles give, 0.45 %: 0.15 to 2.15 times that.
+if far(entrance, 6.26e-6, err, 8) or not 0.15 * 0.0045 < err < 2.15 * 0.0045:
+    sys.exit(f"entrance dose {entrance:.4e} ± {100 * err:.1f} %, the docs say 6.26E-6 ± 0.3 %")
+if far(rows[peak][2], 3.103e-5, rows[peak][3] / 100, 8):
+    sys.exit(f"peak dose {rows[peak][2]:.4e} ± {rows[peak][3]:.1f} %, the docs say 3.103E-5 ± 0.5 %")
+if abs(rows[peak][0] - 15.4) > 0.25 or abs(ratio - 4.96) > 3 * 0.03:
     sys.exit(f"peak at {rows[peak][0]:.1f} cm, {ratio:.2f} times the entrance: the docs say "
-             f"15.4 cm and 5.03 ± 0.01")
+             f"15.4 cm and 4.96 ± 0.03")
 print(f"5 cycles: entrance {entrance:.3e} GeV/g ± {100 * err:.1f} %, peak {ratio:.2f} x")
 PY

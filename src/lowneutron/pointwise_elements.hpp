@@ -29,5 +29,7 @@ int pointwise_element_isotope(int e, double ekneu, double xi);
 // The point-wise set of the collision under way in medium imed: the medium's own set, or the
 // isotope chosen for an element.
 int pointwise_collision_set(int imed);
+// A nuclide's name as the library's media name it: "FE-56".
+std::string nuclide_name(int z, int a);
 
 } // namespace voran

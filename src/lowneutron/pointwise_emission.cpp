@@ -13,6 +13,7 @@
 #include "lowneutron/data_helpers.hpp"
 #include "lowneutron/pointwise_events.hpp"
 #include "lowneutron/pointwise_kinematics.hpp"
+#include "lowneutron/pointwise_xsec.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/legendre_sampling.hpp"
@@ -91,9 +92,13 @@ bool level_direction(int kpwxs, int icurlv, double ekneu, double& nx, double& ny
   const auto uj = static_cast<std::size_t>(j);
   const int ne = pwxang.nang[s][uj], nl = pwxang.nlang[s][uj];
   if (ne < 1) return false;
-  double coef[Pwxang::kMaxLeg + 1] = {0.5};
-  intpwx(ekneu, pwxang.data.data() + pwxang.first[s][uj], nl + 1, ne, 0, coef + 1);
-  const double cost = cslgnd(nl, std::span<double>(coef, static_cast<std::size_t>(nl) + 1));
+  double cost = 2;
+  if (!cspwlv(kpwxs, j, ekneu, cost)) {
+    // A law without its inverse distributions: the series of the interpolated coefficients.
+    double coef[Pwxang::kMaxLeg + 1] = {0.5};
+    intpwx(ekneu, pwxang.data.data() + pwxang.first[s][uj], nl + 1, ne, 0, coef + 1);
+    cost = cslgnd(nl, std::span<double>(coef, static_cast<std::size_t>(nl) + 1));
+  }
   const Cmblnc& c = cmblnc;
   pwk::about_axis(cost, c.pxttot, c.pyttot, c.pzttot, c.pttot, nx, ny, nz);
   return true;

@@ -382,11 +382,25 @@ void evpwxs(int& ig, double& ekneu, double& planeu, double& u, double& v, double
   c.umoini = std::sqrt((c.ettot - c.pttot) * (c.ettot + c.pttot));
   // Channel choice over the channels with data; the level channels are part of the inelastic
   // channel.
-  chrun.n = 0;
-  sgpwrn(ekneu, kpwxs, sigpwx, kpwxel, mxrpwx, chrun, kpwx1s, kpwxco);
-  const double rr = flrndm() * chrun.cum[static_cast<std::size_t>(chrun.n)];
+  // The elastic channel comes first and is chosen most often: where the set keeps the sum of
+  // the channels as a table, the elastic cross section alone decides whether it is chosen, and
+  // the others are looked up only when it is not (the same choice, to rounding).
+  const double sall = sgpwch(ekneu, kpwxs);
   double uin = 0;
-  const int ich = pwxpick(chrun, rr, uin);
+  int ich = 0;
+  chrun.n = 0;
+  double xch = 0;
+  if (sall > 0) {
+    sigpwx(kpwxel) = sgpwone(ekneu, kpwxs, kpwxel);
+    xch = flrndm();
+    if (xch * sall < sigpwx(kpwxel)) ich = kpwxel;
+  }
+  if (ich == 0) {
+    sgpwrn(ekneu, kpwxs, sigpwx, kpwxel, mxrpwx, chrun, kpwx1s, kpwxco);
+    if (!(sall > 0)) xch = flrndm();
+    const double rr = xch * chrun.cum[static_cast<std::size_t>(chrun.n)];
+    ich = pwxpick(chrun, rr, uin);
+  }
   if (ich == 0) flabrt("EVPWXS", "NO CHANNEL SELECTED");
 
   const int id1 = lwnpwx.kscpwx(1, ich), id2 = lwnpwx.kscpwx(2, ich);

@@ -167,6 +167,58 @@ void start_note(const std::string& pwxpath, const char* ext, const std::string& 
   for (int unit : {iounit::lunstd, lunout}) rt::write(unit, "(A)", line);
 }
 
+// P_1..P_nl at the edges of the cosine cells of the series' integral: row l - 1 holds P_l at the
+// edges -1 + 2 i / Pwxcos::kCells, i = 0..kCells.
+constexpr std::size_t kCellEdges = Pwxcos::kCells + 1;
+std::vector<double> legendre_at_cell_edges(int nl) {
+  std::vector<double> leg(kCellEdges * static_cast<std::size_t>(std::max(nl, 1)));
+  for (std::size_t i = 0; i < kCellEdges; ++i) {
+    const double mu = -1 + 2.0 * static_cast<double>(i) / Pwxcos::kCells;
+    double pm2 = 1, pm1 = mu;
+    leg[i] = mu;
+    for (int l = 2; l <= nl; ++l) {
+      const double p = ((2 * l - 1) * mu * pm1 - (l - 1) * pm2) / l;
+      leg[static_cast<std::size_t>(l - 1) * kCellEdges + i] = p;
+      pm2 = pm1;
+      pm1 = p;
+    }
+  }
+  return leg;
+}
+
+// Appends to mu the Pwxcos::kBins + 1 cosines that cut the density 1/2 + sum a_l P_l (l = 1..nl,
+// taken as 0 where negative, as the rejection from the series does) into kBins bins of equal
+// probability; leg holds P_1..P_nl at the cells' edges (legendre_at_cell_edges), f and cum are
+// room for the density and its integral at the edges.
+void append_inverse_cosines(const float* a, int nl, const std::vector<double>& leg,
+                            std::vector<double>& f, std::vector<double>& cum,
+                            std::vector<float>& mu) {
+  f.assign(kCellEdges, 0.5);
+  cum.assign(kCellEdges, 0.0);
+  for (int l = 1; l <= nl; ++l) {
+    const double al = a[l - 1];
+    const double* p = leg.data() + static_cast<std::size_t>(l - 1) * kCellEdges;
+    for (std::size_t i = 0; i < kCellEdges; ++i) f[i] += al * p[i];
+  }
+  for (double& v : f) v = std::max(v, 0.0);
+  cum[0] = 0;
+  for (std::size_t i = 1; i <= Pwxcos::kCells; ++i) cum[i] = cum[i - 1] + 0.5 * (f[i - 1] + f[i]);
+  const double total = cum[Pwxcos::kCells];
+  mu.push_back(-1);
+  for (int k = 1, i = 1; k < Pwxcos::kBins; ++k) {
+    if (!(total > 0)) {
+      mu.push_back(static_cast<float>(-1 + 2.0 * k / Pwxcos::kBins));
+      continue;
+    }
+    const double want = total * k / Pwxcos::kBins;
+    while (i < Pwxcos::kCells && cum[static_cast<std::size_t>(i)] < want) ++i;
+    const double lo = cum[static_cast<std::size_t>(i - 1)], hi = cum[static_cast<std::size_t>(i)];
+    const double t = hi > lo ? (want - lo) / (hi - lo) : 0;
+    mu.push_back(static_cast<float>(-1 + 2.0 * (i - 1 + t) / Pwxcos::kCells));
+  }
+  mu.push_back(1);
+}
+
 // The angular laws of the level neutrons and the continuum spectra and laws of set s from
 // "<ZA>-<T>.pwa" in the directory its ".pwx" file pwxpath came from (never from another one of
 // the search), when the file is there: the level laws (a header: ZA, temperature, number of laws;
@@ -186,6 +238,8 @@ void read_angular_laws(int iaziso, int itemp, int s, const std::string& pwxpath)
   a.ncleg[us].fill(0);
   a.cframe[us].fill(0);
   a.cfirst[us].fill(0);
+  a.mun[us].fill(0);
+  if (s == 1) a.mu.clear();
   Reader rd;
   int head[3] = {};
   if (!open_companion(pwxpath, ".pwa", "Point-wise angular", "angular laws",
@@ -196,6 +250,8 @@ void read_angular_laws(int iaziso, int itemp, int s, const std::string& pwxpath)
   if (head[2] < 0 || head[2] > Pwxang::kLevels) rd.fault("NUMBER OF LEVEL LAWS OUTSIDE 0..40");
   int chlast = 0;
   float row[Pwxang::kMaxLeg + 1];
+  // The laws' inverse distributions of the cosine, as the elastic cosine's.
+  std::vector<double> leg, f, cum;
   for (int law = 1; law <= head[2]; ++law) {
     int h[3] = {};
     rd.ints(h, 3);
@@ -210,12 +266,16 @@ void read_angular_laws(int iaziso, int itemp, int s, const std::string& pwxpath)
     a.nang[us][j] = ne;
     a.nlang[us][j] = nl;
     float elast = 0;
+    a.mufirst[us][j] = static_cast<long>(a.mu.size());
     for (int i = 1; i <= ne; ++i) {
       rd.law_row(row, nl + 1, 1);
       if (row[0] <= elast) rd.fault("ENERGIES OF A LEVEL LAW NOT INCREASING");
       elast = row[0];
       a.data.insert(a.data.end(), row, row + nl + 1);
+      if (leg.size() < kCellEdges * static_cast<std::size_t>(nl)) leg = legendre_at_cell_edges(nl);
+      append_inverse_cosines(row + 1, nl, leg, f, cum, a.mu);
     }
+    a.mun[us][j] = ne;
   }
   a.nlaws[us] = head[2];
   // The continuum channels: a header (channels, bands, quantile intervals), the quantiles'
@@ -519,48 +579,10 @@ void build_cosines(int s) {
       static_cast<const float*>(blnkcm.words(x.kelpwx(s) + 1, static_cast<long>(ne) * (nl + 1)));
   c.kel[us] = x.kelpwx(s);
   c.first[us] = static_cast<long>(c.mu.size());
-  std::vector<double> cum(Pwxcos::kCells + 1), f(Pwxcos::kCells + 1);
-  // P_1..P_nl at the cells' edges, row l - 1 holding P_l at the edges -1 + 2 i / kCells.
-  constexpr std::size_t kEdges = Pwxcos::kCells + 1;
-  std::vector<double> leg(kEdges * static_cast<std::size_t>(nl));
-  for (std::size_t i = 0; i < kEdges; ++i) {
-    const double mu = -1 + 2.0 * static_cast<double>(i) / Pwxcos::kCells;
-    double pm2 = 1, pm1 = mu;
-    leg[i] = mu;
-    for (int l = 2; l <= nl; ++l) {
-      const double p = ((2 * l - 1) * mu * pm1 - (l - 1) * pm2) / l;
-      leg[static_cast<std::size_t>(l - 1) * kEdges + i] = p;
-      pm2 = pm1;
-      pm1 = p;
-    }
-  }
-  for (int j = 0; j < ne; ++j) {
-    const float* a = table + static_cast<long>(j) * (nl + 1); // energy, coefficients 1..nl
-    // The density 1/2 + sum a_l P_l at the cells' edges (0 where negative), integrated.
-    std::fill(f.begin(), f.end(), 0.5);
-    for (int l = 1; l <= nl; ++l) {
-      const double al = a[l];
-      const double* p = leg.data() + static_cast<std::size_t>(l - 1) * kEdges;
-      for (std::size_t i = 0; i < kEdges; ++i) f[i] += al * p[i];
-    }
-    for (double& v : f) v = std::max(v, 0.0);
-    cum[0] = 0;
-    for (std::size_t i = 1; i <= Pwxcos::kCells; ++i) cum[i] = cum[i - 1] + 0.5 * (f[i - 1] + f[i]);
-    const double total = cum[Pwxcos::kCells];
-    c.mu.push_back(-1);
-    for (int k = 1, i = 1; k < Pwxcos::kBins; ++k) {
-      if (!(total > 0)) {
-        c.mu.push_back(static_cast<float>(-1 + 2.0 * k / Pwxcos::kBins));
-        continue;
-      }
-      const double want = total * k / Pwxcos::kBins;
-      while (i < Pwxcos::kCells && cum[static_cast<std::size_t>(i)] < want) ++i;
-      const double lo = cum[static_cast<std::size_t>(i - 1)], hi = cum[static_cast<std::size_t>(i)];
-      const double t = hi > lo ? (want - lo) / (hi - lo) : 0;
-      c.mu.push_back(static_cast<float>(-1 + 2.0 * (i - 1 + t) / Pwxcos::kCells));
-    }
-    c.mu.push_back(1);
-  }
+  const std::vector<double> leg = legendre_at_cell_edges(nl);
+  std::vector<double> f, cum;
+  for (int j = 0; j < ne; ++j) // each row: the energy, coefficients 1..nl
+    append_inverse_cosines(table + static_cast<long>(j) * (nl + 1) + 1, nl, leg, f, cum, c.mu);
 }
 
 // The search hints of set s, read into the pool from word k0 on with nrc directory entries.
@@ -589,6 +611,7 @@ void build_hints(int s, long k0, int nrc) {
   for (int r = 2; r <= nrc; ++r)
     if (blnkcm.iget(k0 + 3L * r + 1) <= blnkcm.iget(k0 + 3L * (r - 1) + 1)) h.kbg[us] = 0;
   build_active_entries(s, k0, nrc);
+  build_choice_sums(s, k0, nrc);
 }
 
 } // namespace

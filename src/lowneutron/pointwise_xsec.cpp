@@ -17,12 +17,21 @@
 #include "records/h1pwxs.hpp"
 #include "records/li6pwx.hpp"
 #include "records/lwnpwx.hpp"
+#include "records/pwxang.hpp"
 #include "records/pwxcos.hpp"
 #include "records/pwxhnt.hpp"
 
 namespace voran {
 
 namespace {
+
+// A cosine drawn from the kBins + 1 cosines m of a tabulated inverse distribution: a bin of equal
+// probability, the density flat within it.
+double binned_cosine(const float* m) {
+  const double u = flrndm() * Pwxcos::kBins;
+  const int k = std::min(static_cast<int>(u), Pwxcos::kBins - 1);
+  return std::clamp(m[k] + (u - k) * (m[k + 1] - m[k]), -1.0, 1.0);
+}
 
 // The bin of the search hints of energy ekeneu.
 int hint_bin(double ekeneu) {
@@ -332,6 +341,100 @@ void build_active_entries(int s, long k0, int nrc) {
 
 namespace {
 
+// A channel the collision chooses among in its first choice: elastic, inelastic as a whole,
+// capture and the rest, not the levels.
+bool first_choice_channel(int ch) {
+  return ch >= kpwxel && ch <= mxrpwx && (ch < kpwx1s || ch > kpwxco);
+}
+
+} // namespace
+
+void build_choice_sums(int s, long k0, int nrc) {
+  Pwxhnt& p = pwxhnt;
+  const auto us = static_cast<std::size_t>(s);
+  if (s == 1) p.csum.clear();
+  p.cfirst[us] = -1;
+  if (us >= p.kbg.size() || p.kbg[us] != k0 || k0 <= 0 || p.tpts[us] == nullptr) return;
+  const float* tot = p.tpts[us];
+  const int nt = p.tnpt[us];
+  if (nt < 2) return;
+  const float* block = hinted_block(s, k0, nrc);
+  const Pwxhnt::Chmap* maps = p.chmap.data() + p.mbase[us];
+  // Every channel of the choice must lie on the total's points.
+  for (int r = 1; r <= nrc; ++r) {
+    const Pwxhnt::Chmap& m = maps[r - 1];
+    if (first_choice_channel(m.ch) && m.npoine >= 2 && m.first < 0) return;
+  }
+  std::vector<double> cs(2 * static_cast<std::size_t>(nt + 1), 0.0);
+  for (int r = 1; r <= nrc; ++r) {
+    const Pwxhnt::Chmap& m = maps[r - 1];
+    if (!first_choice_channel(m.ch) || m.npoine < 1) continue;
+    const float* pts = block + m.off;
+    const int np = m.npoine;
+    const double first = pts[1], last = pts[2 * np - 1];
+    cs[0] += first;
+    cs[1] += first;
+    cs[2 * static_cast<std::size_t>(nt)] += last;
+    cs[2 * static_cast<std::size_t>(nt) + 1] += last;
+    for (int c = 1; c < nt; ++c) {
+      // Inside the total's interval c (xa to xb) the look-up holds the channel's first or last
+      // value, or takes the line of its interval k, the count of its points at or below xa.
+      const double xa = tot[2 * (c - 1)], xb = tot[2 * c];
+      double va = first, vb = first;
+      if (np >= 2 && xb > pts[0]) {
+        if (xa >= pts[2 * (np - 1)]) {
+          va = vb = last;
+        } else {
+          const int k =
+              c >= m.lo && c <= m.hi ? p.map[static_cast<std::size_t>(m.first + c - m.lo)] : 0;
+          if (k < 1 || k >= np) return; // not a channel on the total's points after all
+          const double ea = pts[2 * (k - 1)], eb = pts[2 * k];
+          const float fa = pts[2 * k - 1], fb = pts[2 * k + 1];
+          const double wa = (eb - xa) / (eb - ea), wb = (eb - xb) / (eb - ea);
+          va = fa * wa + fb * (1 - wa);
+          vb = fa * wb + fb * (1 - wb);
+        }
+      }
+      cs[2 * static_cast<std::size_t>(c)] += va;
+      cs[2 * static_cast<std::size_t>(c) + 1] += vb;
+    }
+  }
+  p.cfirst[us] = static_cast<long>(p.csum.size());
+  p.csum.insert(p.csum.end(), cs.begin(), cs.end());
+}
+
+double sgpwone(double ekeneu, int kpwxs, int ich) {
+  if (kpwxs < 1 || kpwxs > lwnpwx.nmpwxs) flabrt("SGPWXS", "KPWXS=<0 OR >NMPWXS");
+  if (ich < 1 || ich > mxrpwx) return 0;
+  const auto us = static_cast<std::size_t>(kpwxs);
+  if (const float* block = hinted_block(kpwxs, lwnpwx.kbgpwx(kpwxs), lwnpwx.nrcpwx(kpwxs))) {
+    const int r = pwxhnt.entry[us][static_cast<std::size_t>(ich)];
+    if (r < 1) return 0;
+    int ct = -1, b = -1;
+    return hinted_value(ekeneu, us, block, pwxhnt.chmap.data() + pwxhnt.mbase[us], r, ct, b);
+  }
+  PwxSigma sig{};
+  sgpwxs(ekeneu, kpwxs, sig, ich, ich);
+  return sig(ich);
+}
+
+double sgpwch(double ekeneu, int kpwxs) {
+  const auto us = static_cast<std::size_t>(kpwxs);
+  Pwxhnt& p = pwxhnt;
+  if (kpwxs < 1 || us >= p.cfirst.size() || p.cfirst[us] < 0 || p.kbg[us] != lwnpwx.kbgpwx(kpwxs))
+    return -1;
+  const float* tot = p.tpts[us];
+  const int nt = p.tnpt[us];
+  const int c = total_count(us, ekeneu, tot, nt);
+  const double* cs = p.csum.data() + p.cfirst[us] + 2L * c;
+  if (c == 0 || c >= nt) return cs[0];
+  const double ea = tot[2 * (c - 1)], eb = tot[2 * c];
+  const double wa = (eb - ekeneu) / (eb - ea);
+  return cs[0] * wa + cs[1] * (1 - wa);
+}
+
+namespace {
+
 // Segment of an energy on a grid of nseg segments with lower energies ekeseg and npoint
 // intervals each: ipofst the segment, ieofst the points of the segments before it.
 template <typename E, typename N>
@@ -454,10 +557,40 @@ bool cspwxs(int kpwxs, double ekneu, double& cost) {
       j = flrndm() < (eb - ekneu) / (eb - ea) ? ia : ib;
     }
   }
-  const float* m = pwxcos.mu.data() + pwxcos.first[us] + static_cast<long>(j) * (Pwxcos::kBins + 1);
-  const double u = flrndm() * Pwxcos::kBins;
-  const int k = std::min(static_cast<int>(u), Pwxcos::kBins - 1);
-  cost = std::clamp(m[k] + (u - k) * (m[k + 1] - m[k]), -1.0, 1.0);
+  cost = binned_cosine(pwxcos.mu.data() + pwxcos.first[us] +
+                       static_cast<long>(j) * (Pwxcos::kBins + 1));
+  return true;
+}
+
+bool cspwlv(int kpwxs, int j, double ekneu, double& cost) {
+  const Pwxang& a = pwxang;
+  const auto us = static_cast<std::size_t>(kpwxs);
+  if (kpwxs < 1 || us >= a.mun.size() || j < 0 || j >= Pwxang::kLevels) return false;
+  const auto uj = static_cast<std::size_t>(j);
+  const int ne = a.mun[us][uj];
+  if (ne < 1 || ne != a.nang[us][uj]) return false;
+  const int stride = a.nlang[us][uj] + 1;
+  const float* rows = a.data.data() + a.first[us][uj];
+  auto energy = [rows, stride](int i) { return rows[static_cast<long>(i) * stride]; };
+  int i = 0;
+  if (ne >= 2 && ekneu > energy(0)) {
+    if (ekneu >= energy(ne - 1)) {
+      i = ne - 1;
+    } else {
+      int ia = 0, ib = ne - 1; // energy(ia) <= E < energy(ib)
+      while (ia + 1 < ib) {
+        const int im = (ia + ib) / 2;
+        if (ekneu >= energy(im))
+          ia = im;
+        else
+          ib = im;
+      }
+      const double ea = energy(ia), eb = energy(ib);
+      i = flrndm() < (eb - ekneu) / (eb - ea) ? ia : ib;
+    }
+  }
+  cost =
+      binned_cosine(a.mu.data() + a.mufirst[us][uj] + static_cast<long>(i) * (Pwxcos::kBins + 1));
   return true;
 }
 

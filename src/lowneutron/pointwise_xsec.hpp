@@ -32,6 +32,14 @@ int pwxpick(const PwxRun& run, double rr, double& uin);
 void build_active_entries(int s, long k0, int nrc);
 // The total (channel 1) of set kpwxs at ekeneu: sgpwxs's value for that channel.
 double sgpwtt(double ekeneu, int kpwxs);
+// The table of the sum of the channels of a collision's first choice of set s (Pwxhnt::csum),
+// made after its active entries where every such channel lies on the total's points.
+void build_choice_sums(int s, long k0, int nrc);
+// The cross section of channel ich of set kpwxs at ekeneu (sgpwxs's value for that channel).
+double sgpwone(double ekeneu, int kpwxs, int ich);
+// That sum at ekeneu (the sum sgpwrn makes over those channels, to rounding), or -1 for a set
+// without the table.
+double sgpwch(double ekeneu, int kpwxs);
 // Hydrogen-1 total, elastic and capture cross sections at ekeneu (elnneu = ln ekeneu).
 // ieofst, ipofst: point offset and segment of the energy, found and returned when their sum
 // is below 1.  kpwxs: the set (< 1: free hydrogen without thermal tables).  ithflg above 999
@@ -46,6 +54,10 @@ void s6lipw(double ekeneu, double elnneu, int& ieofst, int& ipofst, double& sgmt
 // tabulated inverse distributions (the table of an energy of the elastic Legendre table chosen by
 // its interpolation weight); false, and cost untouched, when the set has none.
 bool cspwxs(int kpwxs, double ekneu, double& cost);
+// The same for the centre-of-mass cosine of the neutron of level channel j (0..39) of set kpwxs,
+// from the inverse distributions of the level's law (Pwxang); false, cost untouched, when the
+// level has none.
+bool cspwlv(int kpwxs, int j, double ekneu, double& cost);
 // A random centre-of-mass scattering cosine of a neutron on hydrogen-1; ieofst, ipofst as above.
 double cs1hpw(double ekeneu, double elnneu, int& ieofst, int& ipofst);
 

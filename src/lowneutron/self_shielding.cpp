@@ -26,6 +26,7 @@
 #include <sstream>
 
 #include "lowneutron/group_services.hpp"
+#include "lowneutron/pointwise_elements.hpp"
 #include "numerics/data_checks.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/sha256.hpp"
@@ -85,21 +86,52 @@ int sigma0_iteration(const std::vector<double>& grid, std::span<const double> de
 
 namespace {
 
-// Whether the point-wise data of a medium (its icnmed code) hold photon tables: those of its set
-// or of every isotope of its element.
-bool pointwise_photon_tables(int code) {
+// The nuclides of the point-wise data of a medium (its icnmed code: one set, or an element's
+// isotopes) whose sets hold no photon tables of the evaluation, by name ("O-18"); nsets the
+// medium's sets.
+std::vector<std::string> sets_without_photon_tables(int code, int& nsets) {
   const int k = code / 1000;
-  auto has = [](int s) {
-    if (s < 1 || s >= Pwxgam::kSets) return false;
-    const auto& n = pwxgam.nrow[static_cast<std::size_t>(s)];
-    return std::any_of(n.begin(), n.end(), [](int v) { return v > 0; });
+  std::vector<std::string> without;
+  nsets = 0;
+  auto look = [&without, &nsets](int s) {
+    ++nsets;
+    bool has = false;
+    if (s >= 1 && s < Pwxgam::kSets) {
+      const auto& n = pwxgam.nrow[static_cast<std::size_t>(s)];
+      has = std::any_of(n.begin(), n.end(), [](int v) { return v > 0; });
+    }
+    if (has) return;
+    const int za = s >= 1 && s <= lwnpwx.nmpwxs ? lwnpwx.iazpwx(s) : 0;
+    without.push_back(nuclide_name(za / 10000, (za % 10000) / 10));
   };
-  if (code % 1000 != Pwxelm::kElement) return has(k);
-  if (k < 1 || k > pwxelm.nelem) return false;
-  const auto e = static_cast<std::size_t>(k - 1);
-  for (int i = 0; i < pwxelm.niso[e]; ++i)
-    if (!has(pwxelm.kset[e][static_cast<std::size_t>(i)])) return false;
-  return pwxelm.niso[e] > 0;
+  if (code % 1000 != Pwxelm::kElement) {
+    look(k);
+  } else if (k >= 1 && k <= pwxelm.nelem) {
+    const auto e = static_cast<std::size_t>(k - 1);
+    for (int i = 0; i < pwxelm.niso[e]; ++i) look(pwxelm.kset[e][static_cast<std::size_t>(i)]);
+  }
+  return without;
+}
+
+// START's words on the photons of a point-wise medium's reactions.
+std::string pointwise_photons_said(int code) {
+  int nsets = 0;
+  const std::vector<std::string> without = sets_without_photon_tables(code, nsets);
+  const std::string levels = "come from its level tables (after a continuum reaction the "
+                             "excitation above the highest level goes to one photon, not by the "
+                             "evaluation's continuum photon spectra)";
+  if (nsets > 0 && without.size() == static_cast<std::size_t>(nsets))
+    return "; the photons of its point-wise reactions " + levels;
+  std::string said = "; the photons of its point-wise reactions are those of the evaluation's "
+                     "photon production (lines and continua, a line at the angle of the "
+                     "evaluation's law where it gives one, else isotropic), of its level tables "
+                     "for the channels the listing names";
+  if (!without.empty()) {
+    std::string names;
+    for (const std::string& n : without) names += (names.empty() ? "" : ", ") + n;
+    said += "; those of " + names + ", whose evaluation gives none, " + levels;
+  }
+  return said;
 }
 
 using iounit::lunout;
@@ -601,14 +633,7 @@ void self_shield(const std::string& library, std::span<const bool> used) {
                                 "into it at a group energy"
                               : " MeV; its self-shielded groups serve above it and the neutrons "
                                 "that come into it at a group energy") +
-                       (pointwise_photon_tables(code)
-                            ? "; the photons of its point-wise reactions are those of the "
-                              "evaluation's photon production (lines and continua, isotropic), "
-                              "of its level tables for the channels the listing names"
-                            : "; the photons of its point-wise reactions come from its level "
-                              "tables (after a continuum reaction the excitation above the "
-                              "highest level goes to one photon, not by the evaluation's "
-                              "continuum photon spectra)"));
+                       pointwise_photons_said(code));
       }
       for (const auto& [n, f] : parts[p].comp->parts) {
         auto it = sf.nuclides.find(n);

@@ -49,6 +49,13 @@ struct Pwxang {
     return -1;
   }
   std::vector<float> data;
+  // The level laws' cosines as tabulated inverse distributions, made as the laws are read (as
+  // the elastic cosine's, Pwxcos): per energy of the law of level channel j of set s its
+  // Pwxcos::kBins + 1 cosines that cut the density into bins of equal probability, from
+  // mu[mufirst[s][j]] on for mun[s][j] energies (0: none; the series itself is then sampled).
+  std::array<std::array<long, kLevels>, kSets> mufirst{};
+  std::array<std::array<int, kLevels>, kSets> mun{};
+  std::vector<float> mu;
 };
 inline Pwxang pwxang;
 

@@ -90,6 +90,16 @@ struct Pwxhnt {
   std::array<long, kSets> ekel{};
   std::array<long, kSets> efirst{};
   std::vector<int> ecount;
+  // The sum of the channels a collision chooses among (elastic, inelastic as a whole, capture
+  // and the rest: channels 2..76 less the levels 7..47), added in the order of the directory as
+  // the collision adds them, for a set whose every such channel has its points among the
+  // total's: each channel is then linear between two points of the total, and so is the sum.
+  // For the total's count c at an energy (c = 0 below its first point, nt at or above its
+  // last), csum[cfirst + 2c] and csum[cfirst + 2c + 1] are the sum at the lower and upper ends
+  // of that interval as its channels' lines give it (the held sums for c = 0 and nt).
+  // cfirst < 0: none.
+  std::array<long, kSets> cfirst{};
+  std::vector<double> csum;
 };
 inline Pwxhnt pwxhnt;
 

@@ -249,14 +249,17 @@ TEST_F(PointWise, SearchHintsGiveTheWholeTablesCrossSections) {
 // energy's interval from coarse bins: over every installed file, at energies of a grid and at,
 // above and below points of the total, the sums of the channels a collision sums (and of the
 // levels), their channel choices at fractions of the sum and the cosines are those of the
-// whole tables, a scan over every channel and the bisection of the whole table, to the last bit.
+// whole tables, a scan over every channel and the bisection of the whole table, to the last bit;
+// the table of the sum that lets a collision look up the elastic channel alone gives that sum to
+// rounding, and so does each channel looked up alone.
 TEST_F(PointWise, ChannelSumsAndCosineIntervalsAreThoseOfTheWholeTables) {
   const std::filesystem::path dir(default_install_dir());
   const std::vector<int> codes = test::pointwise_codes_in(dir);
   if (codes.empty()) GTEST_SKIP() << "no installed point-wise files in " << dir;
   test::Saved<Rm64cm> saved_rng{rm64cm};
   fl64in(4711, 815, 0, 0);
-  long differ = 0, compared = 0, listed = 0;
+  long differ = 0, compared = 0, listed = 0, summed = 0, apart = 0;
+  int tabled = 0;
   for (const int za : codes) {
     lwnpwx = Lwnpwx{};
     pwxhnt = Pwxhnt{};
@@ -265,6 +268,7 @@ TEST_F(PointWise, ChannelSumsAndCosineIntervalsAreThoseOfTheWholeTables) {
     pwxsrd(za, 293, 1, kpwxs);
     ASSERT_EQ(kpwxs, 1000) << za;
     ASSERT_GE(pwxhnt.afirst[1], 0) << za;
+    if (pwxhnt.cfirst[1] >= 0) ++tabled;
     std::vector<double> es;
     for (int i = 0; i <= 1500; ++i) es.push_back(1e-14 * std::pow(0.021 / 1e-14, i / 1500.0));
     const long k0 = lwnpwx.kbgpwx(1), kpts = k0 + 3L * lwnpwx.nrcpwx(1) + 3;
@@ -297,6 +301,16 @@ TEST_F(PointWise, ChannelSumsAndCosineIntervalsAreThoseOfTheWholeTables) {
       compared += 2;
       if (run.cum[static_cast<std::size_t>(run.n)] != sum) ++differ;
       if (lev.cum[static_cast<std::size_t>(lev.n)] != suml) ++differ;
+      if (pwxhnt.cfirst[1] >= 0) {
+        summed += 1;
+        if (!(std::fabs(sgpwch(e, 1) - sum) <= 1e-12 * sum)) ++apart;
+      } else if (sgpwch(e, 1) != -1) {
+        ++apart;
+      }
+      for (const int ch : {kpwxel, kpwxin, kpwx1s, kpwxco, kpwxcp}) {
+        compared += 1;
+        if (sgpwone(e, 1, ch) != whole(ch)) ++differ;
+      }
       // The channel and the place within its share at fractions of the sums.
       for (const auto& [r, c, total, lo, hi] :
            {std::tuple{&run, &cum, sum, 2, mxrpwx}, std::tuple{&lev, &cuml, suml, kpwx1s, kpwxco}})
@@ -333,6 +347,9 @@ TEST_F(PointWise, ChannelSumsAndCosineIntervalsAreThoseOfTheWholeTables) {
   }
   EXPECT_EQ(differ, 0) << "of " << compared;
   EXPECT_GT(listed, 0);
+  EXPECT_EQ(apart, 0) << "of " << summed;
+  // The sets made from one evaluation have their channels on the total's points.
+  EXPECT_GE(tabled, static_cast<int>(codes.size()) * 9 / 10) << "of " << codes.size();
 }
 
 // The elastic cosine drawn from the tabulated inverse distributions follows the Legendre series
@@ -375,6 +392,57 @@ TEST_F(PointWise, ElasticCosineFollowsTheSeriesOfTheEnergy) {
   pwxcos.kel[1] = 0;
   double cost = 2;
   EXPECT_FALSE(cspwxs(1, 0.005, cost));
+  EXPECT_EQ(cost, 2);
+}
+
+// A level neutron's cosine drawn from its law's tabulated inverse distributions follows the
+// Legendre series of the energy, as the elastic cosine does: at and below the law's first energy
+// its series, between two energies the series of the interpolated coefficients; a level without
+// a law has none.
+TEST_F(PointWise, LevelCosineFollowsTheSeriesOfTheEnergy) {
+  test::Saved<Rm64cm> saved_rng{rm64cm};
+  fl64in(4711, 816, 0, 0);
+  const std::vector<std::vector<float>> rows = {{1e-3f, 0.2f, 0.15f, -0.05f},
+                                                {0.02f, 0.5f, 0.45f, 0.25f}};
+  {
+    test::PwxWriter w("180400-293.pwx");
+    w.set(two_sets()[1]);
+  }
+  {
+    test::PwxWriter a("180400-293.pwa");
+    a.ints({180400, 293, 1});
+    a.ints({7, 2, 3});
+    for (const auto& r : rows) a.reals(r);
+    a.ints({0, 1, 1});
+    a.reals({0, 1});
+  }
+  int kpwxs = 0;
+  pwxsrd(180400, 293, 1, kpwxs);
+  ASSERT_EQ(kpwxs, 1000);
+  ASSERT_EQ(pwxang.mun[1][0], 2);
+  auto integral = [](const double* a, double mu) {
+    return 0.5 * (mu + 1) + a[0] * (mu * mu - 1) / 2 + a[1] * (mu * mu * mu - mu) / 2 +
+           a[2] * (1.25 * mu * mu * mu * mu - 1.5 * mu * mu + 0.25) / 2;
+  };
+  constexpr int kBins = 40, kDraws = 400000;
+  for (const double e : {1e-4, 1e-3, 0.008}) {
+    const double wa = e <= 1e-3 ? 1 : (0.02 - e) / (0.02 - 1e-3);
+    double a[3];
+    for (int l = 0; l < 3; ++l) a[l] = wa * rows[0][l + 1] + (1 - wa) * rows[1][l + 1];
+    std::vector<double> counts(kBins), weights(kBins);
+    for (int b = 0; b < kBins; ++b)
+      weights[b] = integral(a, -1 + 2.0 * (b + 1) / kBins) - integral(a, -1 + 2.0 * b / kBins);
+    for (int i = 0; i < kDraws; ++i) {
+      double cost = 2;
+      ASSERT_TRUE(cspwlv(1, 0, e, cost));
+      ASSERT_TRUE(cost >= -1 && cost <= 1) << cost;
+      counts[std::min(kBins - 1, static_cast<int>((cost + 1) / 2 * kBins))] += 1;
+    }
+    // 39 degrees of freedom: 4 standard deviations above the mean
+    EXPECT_LT(test::chi2(counts, weights), 39 + 4 * std::sqrt(78.0)) << e;
+  }
+  double cost = 2;
+  EXPECT_FALSE(cspwlv(1, 1, 0.008, cost));
   EXPECT_EQ(cost, 2);
 }
 

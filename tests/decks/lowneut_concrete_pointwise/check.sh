@@ -10,13 +10,20 @@
 # 0.94-0.955 for the self-shielded groups; with the level and continuum neutrons emitted
 # isotropically it was 0.926.
 # At 100000 histories (1 %) the test holds the leakage between 0.95 and 1.03 of the reference;
-# START must say that the elements are point-wise to 20 MeV and the angular laws must be read.
+# START must say that the elements are point-wise to 20 MeV and the angular laws must be read;
+# it names the isotopes whose evaluations give no photons (oxygen's O-17 and O-18: O-16's
+# photons are the evaluation's) and no others.
 set -euo pipefail
 work=$1
 for el in OXYGEN SILICON CALCIUM; do
   grep -q " \*\*\* START: CONCRETE: medium $el takes point-wise data, continuous in energy, up to 20 MeV" "$work/stdout.txt" ||
     { echo "START does not say that $el is point-wise to 20 MeV"; exit 1; }
 done
+grep -q "medium OXYGEN takes point-wise .* are those of the evaluation's photon production .*; those of O-17, O-18, whose evaluation gives none, come from its level tables" "$work/stdout.txt" ||
+  { echo "START does not say that O-16's photons are the evaluation's and O-17's and O-18's not"; exit 1; }
+if grep "medium SILICON takes point-wise" "$work/stdout.txt" | grep -q "whose evaluation gives none"; then
+  echo "START names isotopes of silicon without photons"; exit 1
+fi
 grep -q ' \*\*\* Point-wise angular data file: .*80160-293.pwa' "$work/fort.11" ||
   { echo "the angular laws of O-16 were not read"; exit 1; }
 tot=$("$(dirname "$0")/../boundary_total.sh" "$work/fort.21")
