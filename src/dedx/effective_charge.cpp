@@ -62,9 +62,19 @@ double helium_fraction(double eta) {
   return stripped_fraction(h);
 }
 
+// n^(2/3) for a charge magnitude n, the same value as std::pow gives, kept per charge: the fits
+// take it for every step of an ion.
+double two_thirds_power(int n) {
+  static std::array<double, 128> kept{};
+  if (n < 1 || n >= static_cast<int>(kept.size())) return std::pow(n, 2.0 / 3.0);
+  double& v = kept[static_cast<std::size_t>(n)];
+  if (v == 0) v = std::pow(n, 2.0 / 3.0);
+  return v;
+}
+
 // Low-velocity fraction of an ion of charge magnitude n.
 double low_velocity_fraction(int n, double eta, bool lbarks) {
-  const double y = 0.886 * eta * kCOverVb / std::pow(n, 2.0 / 3.0);
+  const double y = 0.886 * eta * kCOverVb / two_thirds_power(n);
   double h;
   if (lbarks || y >= 1)
     h = y + 0.0378;
@@ -146,12 +156,12 @@ double heavy_fraction(int n, double eta, double z2, bool lbarks) {
     g = w * gz + (1 - w) * gh;
   } else if (!lbarks) {
     const double v = kClight * eta / (1 + eta * kCOverVb);
-    const double gn = 1 - std::exp(-(v / kBohrVelocity) / std::pow(n, 2.0 / 3.0));
+    const double gn = 1 - std::exp(-(v / kBohrVelocity) / two_thirds_power(n));
     g = std::max(gz, gn);
   } else {
     const double gm = std::max(gz, 0.5 / n);
     const double v = kClight * eta / (1 + std::atan(3 * eta * kCOverVb) / 3);
-    const double d = 1 - std::exp(-(v / kBohrVelocity) / std::pow(n, 2.0 / 3.0));
+    const double d = 1 - std::exp(-(v / kBohrVelocity) / two_thirds_power(n));
     const double zh = 2 * std::pow(0.5 * n, (1.0 / 3.0) / (eta * kCOverVb + 1));
     const double w = eta / kEtaLow;
     g = w * gm + (1 - w) * ((n - zh) * d + zh * helium_fraction(eta)) / n;
