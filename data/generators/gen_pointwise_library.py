@@ -220,7 +220,12 @@ DESCRIPTOR = 30000133
 SIMPLE = {2: (2,), 4: (16,), 6: (102,), 49: (22,), 53: (28,), 56: (32,), 57: (33,), 58: (34,),
           64: (103,) + tuple(range(600, 650)), 65: (104,) + tuple(range(650, 700)),
           66: (105,) + tuple(range(700, 750)), 67: (106,) + tuple(range(750, 800)),
-          68: (107,) + tuple(range(800, 850)), 51: (24,), 52: (25,), 62: (41,)}
+          68: (107,) + tuple(range(800, 850)), 51: (24,), 52: (25,), 62: (41,),
+          69: (108,), 71: (111,), 72: (112,), 75: (115,), 76: (116,)}
+# channels of two charged particles and no neutron -> their reaction: (n,2alpha), (n,2p),
+# (n,p alpha), (n,pd), (n,pt); the program shares their energy by a model (the file's header and
+# START say so)
+CHARGED_PAIRS = {69: 108, 71: 111, 72: 112, 75: 115, 76: 116}
 # channels of more than two particles -> their reaction: (n,2n alpha), (n,3n alpha), (n,2np);
 # the .pwa gives their neutrons' spectrum (no block of the .pwx: its eight are fixed)
 MULTI = {51: 24, 52: 25, 62: 41}
@@ -854,6 +859,13 @@ def continuum_blocks(ev, xs, cont, info):
                     "spectrum; it goes two-body, the residual left at the reaction's mean "
                     "excitation (over its levels, else the energy its photons carry), which goes "
                     "to photons" % ", ".join(model))
+    pairs = [str(ch) for ch in CHARGED_PAIRS if ch in xs]
+    if pairs:
+        info.append("MODEL: channels of two charged particles and no neutron %s: their particles' "
+                    "spectra are not taken from the evaluation; the first goes two-body, leaving "
+                    "the rest a uniform share of the energy above its lightest mass, which breaks "
+                    "up two-body into the second and the residual in its ground state"
+                    % ", ".join(pairs))
     for ch in EMISSION:
         if ch not in xs or ch == 48:
             continue

@@ -908,4 +908,53 @@ void mlpwxs(double& ekproj, double& pproj, double& u, double& v, double& w, doub
   --g.np;
 }
 
+void ccpwxs(int irslct, double wnout, int* igsec, bool& lrejec) {
+  Genstk& g = genstk;
+  Resnuc& r = resnuc;
+  const Cmblnc& c = cmblnc;
+  const int k1 = lwnpwx.kscpwx(1, irslct), k2 = lwnpwx.kscpwx(2, irslct);
+  if (k1 == 0 || k2 == 0 || k1 == 8 || k2 == 8 || lwnpwx.kscpwx(3, irslct) != 0)
+    flabrt("CCPWXS", "CHANNEL WITHOUT TWO CHARGED PARTICLES");
+  // The residual as the light particle it is (its mass that of the particle), else a nucleus.
+  int kres = 0;
+  if (r.ibres == 1 && r.icres == 1)
+    kres = 1;
+  else if (r.ibres == 2 && r.icres == 1)
+    kres = -3;
+  else if (r.ibres == 3 && r.icres == 1)
+    kres = -4;
+  else if (r.ibres == 3 && r.icres == 2)
+    kres = -5;
+  else if (r.ibres == 4 && r.icres == 2)
+    kres = -6;
+  const double amres = kres != 0 ? paprop.am(kres) : r.amnres;
+  const double am1 = paprop.am(k1), am2 = paprop.am(k2);
+  if (g.np + 3 > pwk::mxp)
+    pwk::genstk_full(" **** Ccpwxs: overflow of Genstk common",
+                     " during charged particle generation !!! **** ");
+  // Below the reaction's threshold (the evaluation's threshold a little below the one of these
+  // masses): a collision without effect, as for a level.
+  const double excess = c.umoini - am1 - am2 - amres;
+  lrejec = !(excess >= 0);
+  if (lrejec) return;
+  pwk::residual_takes_totals();
+  // The first particle two-body, leaving the rest a uniform share of the energy above its
+  // lightest mass (the second particle and the residual at rest in it).
+  const double amr = am2 + amres + flrndm() * excess;
+  double qx, qy, qz;
+  two_body(am1, amr, qx, qy, qz);
+  store(++g.np, k1, pwk::kinetic(std::sqrt(qx * qx + qy * qy + qz * qz), am1), qx, qy, qz, wnout,
+        igsec);
+  // The rest breaks up into the second particle and the residual in its ground state.
+  two_body(am2, amres, qx, qy, qz);
+  store(++g.np, k2, pwk::kinetic(std::sqrt(qx * qx + qy * qy + qz * qz), am2), qx, qy, qz, wnout,
+        igsec);
+  if (kres != 0) {
+    store(++g.np, kres, pwk::kinetic(r.ptres, amres), r.pxres, r.pyres, r.pzres, wnout, igsec);
+    pwk::residual_gone();
+  } else {
+    xxgmma(wnout, igsec, 1, -1, -1, -1);
+  }
+}
+
 } // namespace voran

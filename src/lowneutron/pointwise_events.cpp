@@ -484,6 +484,26 @@ void evpwxs(int& ig, double& ekneu, double& planeu, double& u, double& v, double
     wninou = (nneut - 1) * wate;
     ig = -1;
     lcnene = true;
+  } else if (ich == kpwx2a || ich == kpwx2p || ich == kpwxpa || ich == kpwxpd || ich == kpwxpt) {
+    // Two charged particles and no neutron: the neutron is absorbed, as in capture.
+    whole_system(paprop.ibarch(8) + ia - paprop.ibarch(id1) - paprop.ibarch(id2),
+                 paprop.ichrge(8) + iz - paprop.ichrge(id1) - paprop.ichrge(id2));
+    bool lrejec = false;
+    ccpwxs(ich, wate, igsec, lrejec);
+    if (lrejec) {
+      // Below the reaction's threshold: a collision without effect.
+      r.ibres = 0;
+      r.ichbln = 0;
+      wninou = 0;
+      lcnene = lcnen0;
+      clear_residual();
+      wcinou = 0;
+      return;
+    }
+    ekneu = planeu = 0;
+    wate = 0;
+    ig = -1;
+    lcnene = false;
   }
   // Other channels have no final state here: the charge check below stops the run.
   // The evaluation's photons of the channel, then the light nuclei of the final state counted.

@@ -128,6 +128,14 @@ bool breakup_nuclide(int za);
 // nneut returns the number of neutrons.
 void mlpwxs(double& ekproj, double& pproj, double& u, double& v, double& w, double wnout,
             int* igsec, int kpwxs, int irslct, int& nneut);
+// The final state of a channel of two charged particles and no neutron ((n,2alpha), (n,2p),
+// (n,p alpha), (n,pd), (n,pt)) from the whole system in resnuc: the first particle two-body,
+// leaving the rest a uniform share of the energy above its lightest mass, which breaks up
+// two-body into the second particle and the residual in its ground state, each isotropically in
+// its rest frame (a model: the evaluations' spectra of these particles are not taken). Both
+// particles (and a light residual) go to genstk with weight wnout, a heavier residual stays in
+// resnuc. Below the reaction's threshold nothing is made and lrejec is set.
+void ccpwxs(int irslct, double wnout, int* igsec, bool& lrejec);
 // One collision on any other point-wise nuclide: the channel from the point-wise cross sections
 // and its final state.
 void evpwxs(int& ig, double& ekneu, double& planeu, double& u, double& v, double& w, double& wate,

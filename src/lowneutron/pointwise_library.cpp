@@ -835,6 +835,20 @@ void pwxsrd(int iaziso, int itemp, int medpwx, int& kpwxs) {
     kpwxs = 1000 * s;
     if (x.lpwxsp) pwxspr(s);
     const std::string pwxpath = rt::unit_name(lunrdb);
+    // The channels of two charged particles and no neutron share their energy by a model.
+    std::string pairs;
+    for (int r = 1; r <= nrc; ++r) {
+      const int ch = blnkcm.iget(k0 + 3L * r + 1);
+      if (ch == kpwx2a || ch == kpwx2p || ch == kpwxpa || ch == kpwxpd || ch == kpwxpt)
+        pairs += " " + std::to_string(ch);
+    }
+    if (!pairs.empty())
+      start_note(pwxpath, ".pwx",
+                 ": channels" + pairs +
+                     ": two charged particles and no neutron, their spectra not taken from the "
+                     "evaluation: the first goes two-body, leaving the rest a uniform share of the "
+                     "energy above its lightest mass, which breaks up two-body into the second and "
+                     "the residual in its ground state (a model)");
     rt::close_unit(lunrdb);
     read_angular_laws(iaziso, itemp == 296 ? 293 : itemp, s, pwxpath);
     read_photon_tables(iaziso, itemp == 296 ? 293 : itemp, s, pwxpath);

@@ -277,7 +277,8 @@ FILES = [((3, 6), "ENDF/B-VIII.1"), ((3, 7), "ENDF/B-VIII.1"), ((6, 12), "ENDF/B
          ((28, 60), "MODEL CALCULATION"), ((28, 61), "ENDF/B-VIII.1"), ((28, 62), "ENDF/B-VIII.1"),
          ((28, 64), "ENDF/B-VIII.1")]
 # channels the point-wise event gives a final state (1 and 3 are sums)
-FINAL = {1, 2, 3, 4, 6} | set(range(7, 48)) | {49, 51, 52, 53, 56, 57, 58, 62} | set(range(64, 69))
+FINAL = ({1, 2, 3, 4, 6} | set(range(7, 48)) | {49, 51, 52, 53, 56, 57, 58, 62} |
+         set(range(64, 70)) | {71, 72, 75, 76})
 LEVELS = range(7, 48)
 TOL_SUM = 1e-5  # channel sums, relative (single precision)
 TOL_DENSITY = 1e-4  # lowest elastic density allowed, of the isotropic 1/2
@@ -1055,7 +1056,8 @@ def check_nodes(tag, s, ev, text):
 LIGHT = (1001, 1002, 1003, 2003, 2004)
 LISTED = {4: (1, 1), 49: (1, 2004), 51: (1, 1, 2004), 52: (1, 1, 1, 2004), 53: (1, 1001),
           56: (1, 1002), 57: (1, 1003), 58: (1, 2003), 62: (1, 1, 1001), 64: (1001,), 65: (1002,),
-          66: (1003,), 67: (2003,), 68: (2004,)}
+          66: (1003,), 67: (2003,), 68: (2004,), 69: (2004, 2004), 71: (1001, 1001),
+          72: (1001, 2004), 75: (1001, 1002), 76: (1001, 1003)}
 BREAKUP_PRODUCTS = {30060: (1002, 2004), 30070: (1003, 2004)}
 # the light-nucleus production against the evaluation's, per band of incident energy
 GAS_BANDS = np.geomspace(1e-5, 2e7, 31)

@@ -1382,6 +1382,75 @@ TEST_F(PointwiseEvents, ResidualBreaksUpAboveItsThreshold) {
 // and 6Li (n,2np) alpha, told by their products (2 or 3 neutrons, the charged particle and the
 // light residual), come at their shares of the sets' cross sections (4 standard errors) and count
 // their extra neutrons in the balance.
+// The channels of two charged particles and no neutron ((n,2alpha), (n,2p), (n,p alpha),
+// (n,pd), (n,pt)) on calcium-40 at 19 MeV: each absorbs the neutron and makes its two
+// particles, the residual the rest, with charge, baryon number, energy and momentum closed in
+// every event and each channel chosen at its share of the sum; the residual is left in its ground
+// state, with no photon.  At 14.1 MeV, below the threshold of (n,pt) (18.5 MeV), that channel is
+// a collision without effect: the neutron goes on as it came.
+TEST_F(PointwiseEvents, ChargedPairChannelsCloseAtTheirShares) {
+  for (int kh = 3; kh <= 6; ++kh) fheavy.amnhea(kh) = paprop.am(-kh);
+  struct Case {
+    int channel, first, second; // the particle codes it makes
+    float sigma;
+  };
+  const Case cases[] = {{kpwx2a, -6, -6, 0.1f},
+                        {kpwx2p, 1, 1, 0.2f},
+                        {kpwxpa, 1, -6, 0.3f},
+                        {kpwxpd, 1, -3, 0.15f},
+                        {kpwxpt, 1, -4, 0.25f}};
+  std::vector<std::pair<int, float>> chans;
+  for (const Case& cs : cases) chans.emplace_back(cs.channel, cs.sigma);
+  medium(file_set(200400, chans, false), 0);
+  const int n = 20000;
+  int seen[5] = {};
+  for (int i = 0; i < n; ++i) {
+    Collision c(0.019, 0.6, 0, 0.8);
+    collide(c);
+    ASSERT_TRUE(c.lcnint);
+    EXPECT_EQ(c.wate, 0);
+    EXPECT_FALSE(c.lcnene);
+    const auto [q, b] = charge_and_baryons(c);
+    ASSERT_EQ(q, 20);
+    ASSERT_EQ(b, 41);
+    const auto [de, dp] = energy_and_momentum_left(c);
+    ASSERT_LT(de, 1e-9);
+    ASSERT_LT(dp, 1e-9);
+    std::vector<int> made;
+    for (int k = 1; k <= genstk.np; ++k)
+      if (genstk.kpart(k) != 7) made.push_back(genstk.kpart(k));
+    ASSERT_EQ(made.size(), 2u);
+    for (int j = 0; j < 5; ++j)
+      if (made[0] == cases[j].first && made[1] == cases[j].second) ++seen[j];
+    // the residual nucleus, with no photon (it is left in its ground state)
+    int heavy = resnuc.ibres >= 30 ? 1 : 0;
+    for (int k = 1; k <= fheavy.npheav; ++k)
+      if (fheavy.ibheav(fheavy.kheavy(k)) >= 30) ++heavy;
+    ASSERT_EQ(heavy, 1);
+    for (int k = 1; k <= genstk.np; ++k) EXPECT_NE(genstk.kpart(k), 7);
+  }
+  double total = 0;
+  for (const Case& cs : cases) total += cs.sigma;
+  for (int j = 0; j < 5; ++j) {
+    const double p = cases[j].sigma / total;
+    EXPECT_NEAR(seen[j] / double(n), p, 4 * std::sqrt(p * (1 - p) / n)) << cases[j].channel;
+  }
+  int unchanged = 0;
+  for (int i = 0; i < n; ++i) {
+    Collision c(0.0141, 0.6, 0, 0.8);
+    collide(c);
+    if (c.wate > 0) {
+      ++unchanged;
+      EXPECT_EQ(c.ekneu, 0.0141);
+      EXPECT_EQ(c.w, 0.8);
+      EXPECT_EQ(genstk.np, 0);
+      EXPECT_EQ(c.wninou, 0);
+    }
+  }
+  const double p = cases[4].sigma / total;
+  EXPECT_NEAR(unchanged / double(n), p, 4 * std::sqrt(p * (1 - p) / n));
+}
+
 TEST_F(PointwiseEvents, LithiumChannelsOfManyParticlesCloseAtTheirShares) {
   const std::filesystem::path dir(default_install_dir());
   const std::vector<int> codes = test::pointwise_codes_in(dir);
@@ -1764,6 +1833,115 @@ TEST_F(PointwiseEvents, RecoilDamageIsTheEvaluations) {
     blnkcm.zero_words(20000, addrcm.kblnkl + 2);
   }
   EXPECT_EQ(rows.size(), 18u);
+}
+
+// The light nuclei (1H, 2H, 3H, 3He, 4He) of point-wise events at 14 and 6 MeV against the
+// evaluations' production cross sections (MT203-207 of the independent processing, the table
+// gas_production_reference.csv beside this file): collisions drawn as for the kerma, each light
+// particle, light fragment and light residual counted, times the set's total cross section,
+// within 3 % (and 4 standard errors) wherever either is 1 mb or more.  Ni-58's hydrogen at 14 MeV
+// was 0.924 of the evaluation's while its (n,2p) (MT111, 38 mb) was left out of the files.
+TEST_F(PointwiseEvents, LightNucleiAreTheEvaluations) {
+  const std::filesystem::path dir(default_install_dir());
+  if (!std::filesystem::exists(dir / "260560-293.pwa"))
+    GTEST_SKIP() << "no installed iron-56 file in " << dir;
+  test::Saved<Addrcm> keep{addrcm};
+  for (int kh = 3; kh <= 6; ++kh) fheavy.amnhea(kh) = paprop.am(-kh);
+  // the reference: per medium name and group's lower energy (eV) the five productions (barn)
+  std::ifstream ref(std::string(VORAN_SOURCE_DIR) +
+                    "/tests/lowneutron/gas_production_reference.csv");
+  ASSERT_TRUE(ref.good());
+  struct Ref {
+    std::string name;
+    int group = 0;
+    double elo = 0;
+    std::array<double, 5> prod{};
+  };
+  std::vector<Ref> table;
+  std::string line;
+  while (std::getline(ref, line)) {
+    if (line.empty() || line[0] == '#' || line.rfind("medium", 0) == 0) continue;
+    Ref r;
+    char name[16] = {};
+    ASSERT_EQ(std::sscanf(line.c_str(), "%15[^,],%d,%lf,%lf,%lf,%lf,%lf,%lf", name, &r.group,
+                          &r.elo, &r.prod[0], &r.prod[1], &r.prod[2], &r.prod[3], &r.prod[4]),
+              8)
+        << line;
+    r.name = name;
+    table.push_back(r);
+  }
+  // the index of a light nucleus (A, Z), -1 for any other
+  auto light = [](int a, int z) {
+    static constexpr int kA[] = {1, 2, 3, 3, 4}, kZ[] = {1, 1, 1, 2, 2};
+    for (int i = 0; i < 5; ++i)
+      if (kA[i] == a && kZ[i] == z) return i;
+    return -1;
+  };
+  static constexpr const char* kNames[] = {"1H", "2H", "3H", "3He", "4He"};
+  const std::vector<std::pair<std::string, int>> nuclides = {
+      {"C-12", 60120},   {"O-16", 80160},   {"NA-23", 110230}, {"AL-27", 130270}, {"SI-28", 140280},
+      {"MN-55", 250550}, {"FE-56", 260560}, {"NI-58", 280580}, {"NI-60", 280600}};
+  int compared = 0;
+  for (const auto& [name, za] : nuclides) {
+    lwnpwx = Lwnpwx{};
+    addrcm.kblnkl = 20000;
+    int kpwxs = 0;
+    pwxsrd(za, 296, 1, kpwxs);
+    ASSERT_GT(kpwxs, 0) << za;
+    const int k = kpwxs / 1000;
+    medium(k, 0);
+    for (const int group : {5, 16}) {
+      const Ref* r = nullptr;
+      const Ref* above = nullptr;
+      for (const Ref& t : table) {
+        if (t.name == name && t.group == group) r = &t;
+        if (t.name == name && t.group == group - 1) above = &t;
+      }
+      ASSERT_TRUE(r && above) << name << " group " << group;
+      const int n = 200000;
+      std::array<double, 5> sum{}, sum2{};
+      PwxSigma sig{};
+      for (int m = 0; m < n; ++m) {
+        const double e = group_draw(r->elo, above->elo);
+        Collision c(e * 1e-9, 0.6, 0, 0.8);
+        collide(c);
+        std::array<int, 5> count{};
+        // the particles: 1 proton, -3..-6 2H, 3H, 3He, 4He
+        for (int j = 1; j <= genstk.np; ++j) {
+          const int kp = genstk.kpart(j);
+          if (kp == 1) ++count[0];
+          if (kp <= -3 && kp >= -6) ++count[static_cast<std::size_t>(-kp - 2)];
+        }
+        for (int j = 1; j <= fheavy.npheav; ++j) {
+          // 3-6 the light fragments 2H, 3H, 3He, 4He; 7 a heavier one
+          const int kh = fheavy.kheavy(j);
+          const int i = kh >= 3 && kh <= 6 ? kh - 2 : light(fheavy.ibheav(kh), fheavy.icheav(kh));
+          if (i >= 0) ++count[static_cast<std::size_t>(i)];
+        }
+        if (const int i = light(resnuc.ibres, resnuc.icres); i >= 0)
+          ++count[static_cast<std::size_t>(i)];
+        sgpwxs(e * 1e-9, k, sig, 1, 1);
+        for (std::size_t i = 0; i < 5; ++i) {
+          const double v = count[i] * sig(1);
+          sum[i] += v;
+          sum2[i] += v * v;
+        }
+      }
+      for (std::size_t i = 0; i < 5; ++i) {
+        const double want = r->prod[i];
+        const double got = sum[i] / n, se = std::sqrt(std::max(0.0, sum2[i] / n - got * got) / n);
+        if (want < 1e-3 && got < 1e-3) continue;
+        ++compared;
+        EXPECT_NEAR(got / want, 1.0, 0.03 + 4 * se / want)
+            << name << " " << kNames[i] << " at " << r->elo * 1e-6 << " MeV: " << got << " +- "
+            << se << " b, the evaluation's " << want;
+        std::printf("%s %s at %.4g MeV: %.4g +- %.2g b, the evaluation's %.4g (%.3f)\n",
+                    name.c_str(), kNames[i], r->elo * 1e-6, got, se, want, got / want);
+      }
+    }
+    blnkcm.zero_words(20000, addrcm.kblnkl + 2);
+  }
+  EXPECT_GE(compared, 35);
 }
 
 // A line with a Legendre law: at a row its cosine about the neutron's direction follows the row's
