@@ -837,14 +837,17 @@ void pwxsrd(int iaziso, int itemp, int medpwx, int& kpwxs) {
     const std::string pwxpath = rt::unit_name(lunrdb);
     // The channels of two charged particles and no neutron share their energy by a model.
     std::string pairs;
+    int npairs = 0;
     for (int r = 1; r <= nrc; ++r) {
       const int ch = blnkcm.iget(k0 + 3L * r + 1);
-      if (ch == kpwx2a || ch == kpwx2p || ch == kpwxpa || ch == kpwxpd || ch == kpwxpt)
+      if (ch == kpwx2a || ch == kpwx2p || ch == kpwxpa || ch == kpwxpd || ch == kpwxpt) {
         pairs += " " + std::to_string(ch);
+        ++npairs;
+      }
     }
-    if (!pairs.empty())
+    if (npairs > 0)
       start_note(pwxpath, ".pwx",
-                 ": channels" + pairs +
+                 (npairs == 1 ? ": channel" : ": channels") + pairs +
                      ": two charged particles and no neutron, their spectra not taken from the "
                      "evaluation: the first goes two-body, leaving the rest a uniform share of the "
                      "energy above its lightest mass, which breaks up two-body into the second and "

@@ -12,7 +12,8 @@
 # At 100000 histories (1 %) the test holds the leakage between 0.95 and 1.03 of the reference;
 # START must say that the elements are point-wise to 20 MeV and the angular laws must be read;
 # it names the isotopes whose evaluations give no photons (oxygen's O-17 and O-18: O-16's
-# photons are the evaluation's) and no others.
+# photons are the evaluation's) and no others, and Ca-40's channels of two charged particles,
+# whose energies are shared by a model.
 set -euo pipefail
 work=$1
 for el in OXYGEN SILICON CALCIUM; do
@@ -21,6 +22,8 @@ for el in OXYGEN SILICON CALCIUM; do
 done
 grep -q "medium OXYGEN takes point-wise .* are those of the evaluation's photon production .*; those of O-17, O-18, whose evaluation gives none, come from its level tables" "$work/stdout.txt" ||
   { echo "START does not say that O-16's photons are the evaluation's and O-17's and O-18's not"; exit 1; }
+grep -q " \*\*\* START: 200400-293.pwx: channels 69 71 72 75: two charged particles and no neutron, their spectra not taken from the evaluation" "$work/stdout.txt" ||
+  { echo "START does not name Ca-40's channels of two charged particles and their model"; exit 1; }
 if grep "medium SILICON takes point-wise" "$work/stdout.txt" | grep -q "whose evaluation gives none"; then
   echo "START names isotopes of silicon without photons"; exit 1
 fi
