@@ -310,6 +310,18 @@ Dist distribution(int kpwxs, int irslct) {
 
 // The totals of the emitting system (energy, momentum, invariant mass) of the balance record,
 // kept while a particle is drawn in the system of the residual and put back after.
+// The particle code of the residual in resnuc when it is a light nucleus (1H, 2H, 3H, 3He, 4He),
+// else 0.
+int light_residual_code() {
+  const Resnuc& r = resnuc;
+  if (r.ibres == 1 && r.icres == 1) return 1;
+  if (r.ibres == 2 && r.icres == 1) return -3;
+  if (r.ibres == 3 && r.icres == 1) return -4;
+  if (r.ibres == 3 && r.icres == 2) return -5;
+  if (r.ibres == 4 && r.icres == 2) return -6;
+  return 0;
+}
+
 struct SystemTotals {
   double ettot, pttot, pxttot, pyttot, pzttot, umoini;
   explicit SystemTotals(const Cmblnc& c)
@@ -792,6 +804,29 @@ void yzpwxs(double& ekproj, double& pproj, double& u, double& v, double& w, int 
   if (levtin) wnout = 0;
 }
 
+namespace {
+
+// The rest of the system in resnuc breaks up two-body, isotropically in its rest frame, into
+// particle kp (mass am) and the residual in its ground state (mass amres): the particle to
+// genstk with weight wnout, the residual too when it is the light particle kres, else it stays
+// in resnuc for the cascade, which finds it without excitation.
+void break_up_rest(int kp, double am, int kres, double amres, double wnout, int* igsec) {
+  const Resnuc& r = resnuc;
+  Genstk& g = genstk;
+  double qx, qy, qz;
+  two_body(am, amres, qx, qy, qz);
+  store(++g.np, kp, pwk::kinetic(std::sqrt(qx * qx + qy * qy + qz * qz), am), qx, qy, qz, wnout,
+        igsec);
+  if (kres != 0) {
+    store(++g.np, kres, pwk::kinetic(r.ptres, amres), r.pxres, r.pyres, r.pzres, wnout, igsec);
+    pwk::residual_gone();
+  } else {
+    xxgmma(wnout, igsec, 1, -1, -1, -1);
+  }
+}
+
+} // namespace
+
 void mlpwxs(double& ekproj, double& pproj, double& u, double& v, double& w, double wnout,
             int* igsec, int kpwxs, int irslct, int& nneut) {
   Genstk& g = genstk;
@@ -812,17 +847,7 @@ void mlpwxs(double& ekproj, double& pproj, double& u, double& v, double& w, doub
   }
   if (nneut < 1 || kch == 0) flabrt("MLPWXS", "CHANNEL WITHOUT NEUTRONS AND A CHARGED PARTICLE");
   // The residual as the light particle it is (its mass that of the particle), else a nucleus.
-  int kres = 0;
-  if (r.ibres == 1 && r.icres == 1)
-    kres = 1;
-  else if (r.ibres == 2 && r.icres == 1)
-    kres = -3;
-  else if (r.ibres == 3 && r.icres == 1)
-    kres = -4;
-  else if (r.ibres == 3 && r.icres == 2)
-    kres = -5;
-  else if (r.ibres == 4 && r.icres == 2)
-    kres = -6;
+  const int kres = light_residual_code();
   const double amres = kres != 0 ? paprop.am(kres) : r.amnres;
   const double amch = paprop.am(kch);
   if (g.np + nneut + 1 > pwk::mxp)
@@ -885,16 +910,7 @@ void mlpwxs(double& ekproj, double& pproj, double& u, double& v, double& w, doub
   }
   whole.restore(c);
   // The rest breaks up into the charged particle and the residual.
-  double qx, qy, qz;
-  two_body(amch, amres, qx, qy, qz);
-  store(++g.np, kch, pwk::kinetic(std::sqrt(qx * qx + qy * qy + qz * qz), amch), qx, qy, qz, wnout,
-        igsec);
-  if (kres != 0) {
-    store(++g.np, kres, pwk::kinetic(r.ptres, amres), r.pxres, r.pyres, r.pzres, wnout, igsec);
-    pwk::residual_gone();
-  } else {
-    xxgmma(wnout, igsec, 1, -1, -1, -1);
-  }
+  break_up_rest(kch, amch, kres, amres, wnout, igsec);
   // The first neutron goes on as the projectile; the last product takes its place in genstk.
   ekproj = g.tki(k1);
   pproj = g.plr(k1);
@@ -916,17 +932,7 @@ void ccpwxs(int irslct, double wnout, int* igsec, bool& lrejec) {
   if (k1 == 0 || k2 == 0 || k1 == 8 || k2 == 8 || lwnpwx.kscpwx(3, irslct) != 0)
     flabrt("CCPWXS", "CHANNEL WITHOUT TWO CHARGED PARTICLES");
   // The residual as the light particle it is (its mass that of the particle), else a nucleus.
-  int kres = 0;
-  if (r.ibres == 1 && r.icres == 1)
-    kres = 1;
-  else if (r.ibres == 2 && r.icres == 1)
-    kres = -3;
-  else if (r.ibres == 3 && r.icres == 1)
-    kres = -4;
-  else if (r.ibres == 3 && r.icres == 2)
-    kres = -5;
-  else if (r.ibres == 4 && r.icres == 2)
-    kres = -6;
+  const int kres = light_residual_code();
   const double amres = kres != 0 ? paprop.am(kres) : r.amnres;
   const double am1 = paprop.am(k1), am2 = paprop.am(k2);
   if (g.np + 3 > pwk::mxp)
@@ -946,15 +952,7 @@ void ccpwxs(int irslct, double wnout, int* igsec, bool& lrejec) {
   store(++g.np, k1, pwk::kinetic(std::sqrt(qx * qx + qy * qy + qz * qz), am1), qx, qy, qz, wnout,
         igsec);
   // The rest breaks up into the second particle and the residual in its ground state.
-  two_body(am2, amres, qx, qy, qz);
-  store(++g.np, k2, pwk::kinetic(std::sqrt(qx * qx + qy * qy + qz * qz), am2), qx, qy, qz, wnout,
-        igsec);
-  if (kres != 0) {
-    store(++g.np, kres, pwk::kinetic(r.ptres, amres), r.pxres, r.pyres, r.pzres, wnout, igsec);
-    pwk::residual_gone();
-  } else {
-    xxgmma(wnout, igsec, 1, -1, -1, -1);
-  }
+  break_up_rest(k2, am2, kres, amres, wnout, igsec);
 }
 
 } // namespace voran

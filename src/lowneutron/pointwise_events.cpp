@@ -380,6 +380,16 @@ void evpwxs(int& ig, double& ekneu, double& planeu, double& u, double& v, double
   c.pyttot = planeu * v;
   c.pzttot = planeu * w;
   c.umoini = std::sqrt((c.ettot - c.pttot) * (c.ettot + c.pttot));
+  // A collision without effect (below the threshold of the level or reaction chosen): the
+  // neutron goes on as it came, nothing is made.
+  auto no_effect = [&]() {
+    r.ibres = 0;
+    r.ichbln = 0;
+    wninou = 0;
+    lcnene = lcnen0;
+    clear_residual();
+    wcinou = 0;
+  };
   // Channel choice over the channels with data; the level channels are part of the inelastic
   // channel.
   // The elastic channel comes first and is chosen most often: where the set keeps the sum of
@@ -423,13 +433,8 @@ void evpwxs(int& ig, double& ekneu, double& planeu, double& u, double& v, double
     bool lrejec = false;
     nipwxs(ekneu, planeu, u, v, w, wnout, wate, igsec, false, il - 5, kpwxs, lrejec);
     if (lrejec) {
-      // Below the level's threshold: a collision without effect.
-      r.ibres = 0;
-      r.ichbln = 0;
-      wninou = 0;
-      lcnene = lcnen0;
-      clear_residual();
-      wcinou = 0;
+      // Below the level's threshold.
+      no_effect();
       return;
     }
     // A residual that broke up (gone, and not as the de-excited heavy fragment the cascade
@@ -491,13 +496,8 @@ void evpwxs(int& ig, double& ekneu, double& planeu, double& u, double& v, double
     bool lrejec = false;
     ccpwxs(ich, wate, igsec, lrejec);
     if (lrejec) {
-      // Below the reaction's threshold: a collision without effect.
-      r.ibres = 0;
-      r.ichbln = 0;
-      wninou = 0;
-      lcnene = lcnen0;
-      clear_residual();
-      wcinou = 0;
+      // Below the reaction's threshold.
+      no_effect();
       return;
     }
     ekneu = planeu = 0;

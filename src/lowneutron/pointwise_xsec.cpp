@@ -150,6 +150,26 @@ template <typename Put>
   return b <= 0 ? 0 : b >= Pwxhnt::kActBins - 1 ? Pwxhnt::kActBins - 1 : static_cast<int>(b);
 }
 
+// The row of a table of ne increasing energies energy(0..ne-1) whose law serves energy e: the
+// first or the last beyond the ends, else one of the two about e chosen by its interpolation
+// weight; hint(ia, ib) may narrow the bracket 0..ne-1 that the bisection starts from.
+template <class Energy, class Hint>
+int row_by_weight(const Energy& energy, int ne, double e, const Hint& hint) {
+  if (ne < 2 || !(e > energy(0))) return 0;
+  if (e >= energy(ne - 1)) return ne - 1;
+  int ia = 0, ib = ne - 1; // energy(ia) <= e < energy(ib)
+  hint(ia, ib);
+  while (ia + 1 < ib) {
+    const int im = (ia + ib) / 2;
+    if (e >= energy(im))
+      ia = im;
+    else
+      ib = im;
+  }
+  const double ea = energy(ia), eb = energy(ib);
+  return flrndm() < (eb - e) / (eb - ea) ? ia : ib;
+}
+
 } // namespace
 
 void sgpwxs(double ekeneu, int kpwxs, PwxSigma& sigpwx, int krcpwx, int lrcpwx) {
@@ -524,39 +544,24 @@ bool cspwxs(int kpwxs, double ekneu, double& cost) {
   const auto* table = static_cast<const float*>(
       blnkcm.words(x.kelpwx(kpwxs) + 1, static_cast<long>(ne) * (nl + 1)));
   auto energy = [table, nl](int j) { return table[static_cast<long>(j) * (nl + 1)]; };
-  int j = 0;
-  if (ne >= 2 && ekneu > energy(0)) {
-    if (ekneu >= energy(ne - 1)) {
-      j = ne - 1;
-    } else {
-      int ia = 0, ib = ne - 1; // energy(ia) <= E < energy(ib)
-      const Pwxhnt& p = pwxhnt;
-      if (p.ekel[us] == x.kelpwx(kpwxs) && p.kbg[us] == x.kbgpwx(kpwxs)) {
-        // The count of energies at or below E, within those of its coarse bin: ia is one less
-        // (the interval is the bisection's: its ends bracket E).
-        const int* f = p.ecount.data() + p.efirst[us] + active_bin(ekneu);
-        int lo = f[0], hi = f[1];
-        while (lo < hi) {
-          const int m = (lo + hi) / 2;
-          if (energy(m) <= ekneu)
-            lo = m + 1;
-          else
-            hi = m;
-        }
-        ia = lo - 1;
-        ib = lo;
-      }
-      while (ia + 1 < ib) {
-        const int im = (ia + ib) / 2;
-        if (ekneu >= energy(im))
-          ia = im;
+  const int j = row_by_weight(energy, ne, ekneu, [&](int& ia, int& ib) {
+    const Pwxhnt& p = pwxhnt;
+    if (p.ekel[us] == x.kelpwx(kpwxs) && p.kbg[us] == x.kbgpwx(kpwxs)) {
+      // The count of energies at or below E, within those of its coarse bin: ia is one less
+      // (the interval is the bisection's: its ends bracket E).
+      const int* f = p.ecount.data() + p.efirst[us] + active_bin(ekneu);
+      int lo = f[0], hi = f[1];
+      while (lo < hi) {
+        const int m = (lo + hi) / 2;
+        if (energy(m) <= ekneu)
+          lo = m + 1;
         else
-          ib = im;
+          hi = m;
       }
-      const double ea = energy(ia), eb = energy(ib);
-      j = flrndm() < (eb - ekneu) / (eb - ea) ? ia : ib;
+      ia = lo - 1;
+      ib = lo;
     }
-  }
+  });
   cost = binned_cosine(pwxcos.mu.data() + pwxcos.first[us] +
                        static_cast<long>(j) * (Pwxcos::kBins + 1));
   return true;
@@ -572,23 +577,7 @@ bool cspwlv(int kpwxs, int j, double ekneu, double& cost) {
   const int stride = a.nlang[us][uj] + 1;
   const float* rows = a.data.data() + a.first[us][uj];
   auto energy = [rows, stride](int i) { return rows[static_cast<long>(i) * stride]; };
-  int i = 0;
-  if (ne >= 2 && ekneu > energy(0)) {
-    if (ekneu >= energy(ne - 1)) {
-      i = ne - 1;
-    } else {
-      int ia = 0, ib = ne - 1; // energy(ia) <= E < energy(ib)
-      while (ia + 1 < ib) {
-        const int im = (ia + ib) / 2;
-        if (ekneu >= energy(im))
-          ia = im;
-        else
-          ib = im;
-      }
-      const double ea = energy(ia), eb = energy(ib);
-      i = flrndm() < (eb - ekneu) / (eb - ea) ? ia : ib;
-    }
-  }
+  const int i = row_by_weight(energy, ne, ekneu, [](int&, int&) {});
   cost =
       binned_cosine(a.mu.data() + a.mufirst[us][uj] + static_cast<long>(i) * (Pwxcos::kBins + 1));
   return true;

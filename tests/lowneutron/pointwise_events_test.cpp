@@ -109,6 +109,16 @@ protected:
   // A set of nuclide za written into the pool after kSetWord: channels with cross sections
   // constant between 1e-11 and 0.02 GeV, no angular data; a discrete-inelastic table of three
   // levels (1 and 2.5 MeV) when asked.
+  // The installed set of nuclide za read into a fresh index from pool word 20000 and made the
+  // medium's: its set number (0 when none was read).
+  static int read_installed(int za) {
+    lwnpwx = Lwnpwx{};
+    addrcm.kblnkl = 20000;
+    int kpwxs = 0;
+    pwxsrd(za, 296, 1, kpwxs);
+    if (kpwxs > 0) medium(kpwxs / 1000, 0);
+    return kpwxs / 1000;
+  }
   static int file_set(int za, const std::vector<std::pair<int, float>>& ch, bool levels,
                       long k0 = kSetWord) {
     const int k = ++lwnpwx.nmpwxs;
@@ -1716,13 +1726,8 @@ TEST_F(PointwiseEvents, KermaIsTheEvaluations) {
   for (const GroupRow& row : rows) {
     const int za = row.za;
     const double elo = row.elo, ehi = row.ehi, heating = row.value, tol = row.tol;
-    lwnpwx = Lwnpwx{};
-    addrcm.kblnkl = 20000;
-    int kpwxs = 0;
-    pwxsrd(za, 296, 1, kpwxs);
-    ASSERT_GT(kpwxs, 0) << za;
-    const int k = kpwxs / 1000;
-    medium(k, 0);
+    const int k = read_installed(za);
+    ASSERT_GT(k, 0) << za;
     const int n = 500000;
     double sum = 0, sum2 = 0, bound = 0;
     int negative = 0; // local deposits below 0 (none)
@@ -1788,13 +1793,8 @@ TEST_F(PointwiseEvents, RecoilDamageIsTheEvaluations) {
   };
   const std::vector<GroupRow> rows = group_rows("pointwise_damage_reference.csv");
   for (const GroupRow& row : rows) {
-    lwnpwx = Lwnpwx{};
-    addrcm.kblnkl = 20000;
-    int kpwxs = 0;
-    pwxsrd(row.za, 296, 1, kpwxs);
-    ASSERT_GT(kpwxs, 0) << row.za;
-    const int k = kpwxs / 1000;
-    medium(k, 0);
+    const int k = read_installed(row.za);
+    ASSERT_GT(k, 0) << row.za;
     const double zl = row.za / 10000, al = row.za % 10000 / 10;
     const int n = 300000;
     double sum = 0, sum2 = 0;
@@ -1883,13 +1883,8 @@ TEST_F(PointwiseEvents, LightNucleiAreTheEvaluations) {
       {"MN-55", 250550}, {"FE-56", 260560}, {"NI-58", 280580}, {"NI-60", 280600}};
   int compared = 0;
   for (const auto& [name, za] : nuclides) {
-    lwnpwx = Lwnpwx{};
-    addrcm.kblnkl = 20000;
-    int kpwxs = 0;
-    pwxsrd(za, 296, 1, kpwxs);
-    ASSERT_GT(kpwxs, 0) << za;
-    const int k = kpwxs / 1000;
-    medium(k, 0);
+    const int k = read_installed(za);
+    ASSERT_GT(k, 0) << za;
     for (const int group : {5, 16}) {
       const Ref* r = nullptr;
       const Ref* above = nullptr;
