@@ -42,9 +42,12 @@ Content and rules:
   39), 47 continuum (MT91, or MT4 where no level is given), 49 (n,n alpha) (MT22), 53 (n,np)
   (MT28), 56 (n,nd) (MT32), 57 (n,nt) (MT33), 58 (n,n 3He) (MT34), 64..68 (n,p), (n,d), (n,t),
   (n,3He), (n,alpha) (MT103..107, or the sum of their partial levels MT600.. where the lumped
-  one is not given), and for lithium 51 (n,2n alpha) (MT24), 52 (n,3n alpha) (MT25), 62 (n,2np)
-  (MT41); 3 the sum of channels 7..47 and 1 the sum of every channel written (2, 3, 4, 6 and
-  48..76) on the union of their points.  Every other reaction of the evaluation has no
+  one is not given), for lithium 51 (n,2n alpha) (MT24), 52 (n,3n alpha) (MT25), 62 (n,2np)
+  (MT41), and the reactions of two charged particles and no neutron, 69 (n,2alpha) (MT108),
+  71 (n,2p) (MT111), 72 (n,p alpha) (MT112), 75 (n,pd) (MT115), 76 (n,pt) (MT116), whose
+  particles share the energy by the program's model (a header line names them); 3 the sum of
+  channels 7..47 and 1 the sum of every channel written (2, 3, 4, 6 and 48..76) on the union of
+  their points.  Every other reaction of the evaluation has no
   final state in the program's point-wise event and is left out; the header names each with
   its largest share of the evaluation's total (the sum of all its partial reactions).
 * Elastic angular block: density coefficients c_l = (2l+1)/2 a_l of the centre-of-mass cosine
