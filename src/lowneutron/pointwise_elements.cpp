@@ -27,6 +27,14 @@
 
 namespace voran {
 
+std::string nuclide_name(int z, int a) {
+  rt::FixedString<2> sym;
+  std::string s = ichsyz(z, sym) > 0 ? std::string(sym.view()) : "Z" + std::to_string(z);
+  s.erase(0, s.find_first_not_of(' '));
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s + "-" + std::to_string(a);
+}
+
 namespace {
 
 // The isotopes' shares of the last element and energy asked for (element 0: none), with the
@@ -88,15 +96,6 @@ std::string medium_name(int jmed) {
 }
 
 bool file_of(int za) { return auxfile_exists(pwx_file_name(za, 293).trimmed()); }
-
-// The nuclide's name as the library's media name them: "FE-56".
-std::string nuclide_label(int z, int a) {
-  rt::FixedString<2> sym;
-  std::string s = ichsyz(z, sym) > 0 ? std::string(sym.view()) : "Z" + std::to_string(z);
-  s.erase(0, s.find_first_not_of(' '));
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s + "-" + std::to_string(a);
-}
 
 // The isotopes of the natural element (name, z, temperature) in the manifest's media table:
 // "  IRON 26 -2 296 natural, 54:5.845% 56:91.754% ...", up to a ';' or a '('.  bound is set
@@ -188,7 +187,7 @@ int pointwise_candidate(int jmed, int id1, int id2, int id3, const std::string& 
   std::string lacking;
   for (const Isotope& i : c.iso)
     if (!file_of(id1 * 10000 + i.a * 10))
-      lacking += (lacking.empty() ? "" : ", ") + nuclide_label(id1, i.a);
+      lacking += (lacking.empty() ? "" : ", ") + nuclide_name(id1, i.a);
   if (!lacking.empty()) return group_only("no point-wise file for " + lacking);
   if (offer_only)
     g_offered.push_back(name);
@@ -242,7 +241,7 @@ void pointwise_elements_load() {
       pwxelm.emax[k] = std::min(pwxelm.emax[k], lwnpwx.emxpwx(s));
       std::string pct = rt::format("(F8.4)", 100 * pwxelm.frac[k][i]);
       pct.erase(0, pct.find_first_not_of(' '));
-      list += (i ? ", " : "") + nuclide_label(c.z, c.iso[i].a) + " " + pct + " %";
+      list += (i ? ", " : "") + nuclide_name(c.z, c.iso[i].a) + " " + pct + " %";
     }
     lowneu.icnmed(c.jmed) = 1000 * e + Pwxelm::kElement;
     rt::write(lunout,
@@ -255,7 +254,7 @@ void pointwise_elements_load() {
       std::string sets_of;
       for (std::size_t i = 0; i < sets.size(); ++i)
         sets_of +=
-            (i ? ", " : "") + nuclide_label(c.z, c.iso[i].a) + " from the file " +
+            (i ? ", " : "") + nuclide_name(c.z, c.iso[i].a) + " from the file " +
             std::string(pwx_file_name(c.z * 10000 + c.iso[i].a * 10, c.temp == 296 ? 293 : c.temp)
                             .trimmed());
       const std::string line =
@@ -343,7 +342,5 @@ int pointwise_collision_set(int imed) {
   const int code = lowneu.icnmed(imed);
   return code % 1000 == Pwxelm::kElement ? pwxelm.kcur : code / 1000;
 }
-
-std::string nuclide_name(int z, int a) { return nuclide_label(z, a); }
 
 } // namespace voran

@@ -308,8 +308,6 @@ Dist distribution(int kpwxs, int irslct) {
   }
 }
 
-// The totals of the emitting system (energy, momentum, invariant mass) of the balance record,
-// kept while a particle is drawn in the system of the residual and put back after.
 // The particle code of the residual in resnuc when it is a light nucleus (1H, 2H, 3H, 3He, 4He),
 // else 0.
 int light_residual_code() {
@@ -322,6 +320,8 @@ int light_residual_code() {
   return 0;
 }
 
+// The totals of the emitting system (energy, momentum, invariant mass) of the balance record,
+// kept while a particle is drawn in the system of the residual and put back after.
 struct SystemTotals {
   double ettot, pttot, pxttot, pyttot, pzttot, umoini;
   explicit SystemTotals(const Cmblnc& c)

@@ -489,7 +489,7 @@ void evpwxs(int& ig, double& ekneu, double& planeu, double& u, double& v, double
     wninou = (nneut - 1) * wate;
     ig = -1;
     lcnene = true;
-  } else if (ich == kpwx2a || ich == kpwx2p || ich == kpwxpa || ich == kpwxpd || ich == kpwxpt) {
+  } else if (charged_pair_channel(ich)) {
     // Two charged particles and no neutron: the neutron is absorbed, as in capture.
     whole_system(paprop.ibarch(8) + ia - paprop.ibarch(id1) - paprop.ibarch(id2),
                  paprop.ichrge(8) + iz - paprop.ichrge(id1) - paprop.ichrge(id2));

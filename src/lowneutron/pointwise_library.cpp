@@ -840,7 +840,7 @@ void pwxsrd(int iaziso, int itemp, int medpwx, int& kpwxs) {
     int npairs = 0;
     for (int r = 1; r <= nrc; ++r) {
       const int ch = blnkcm.iget(k0 + 3L * r + 1);
-      if (ch == kpwx2a || ch == kpwx2p || ch == kpwxpa || ch == kpwxpd || ch == kpwxpt) {
+      if (charged_pair_channel(ch)) {
         pairs += " " + std::to_string(ch);
         ++npairs;
       }

@@ -45,6 +45,11 @@ inline constexpr int kpwt2a = 73;
 inline constexpr int kpwd2a = 74;
 inline constexpr int kpwxpd = 75;
 inline constexpr int kpwxpt = 76;
+// The channels of two charged particles and no neutron: (n,2alpha), (n,2p), (n,p alpha), (n,pd),
+// (n,pt).
+constexpr bool charged_pair_channel(int ch) {
+  return ch == kpwx2a || ch == kpwx2p || ch == kpwxpa || ch == kpwxpd || ch == kpwxpt;
+}
 
 // Cross sections of all channels of a set, indexed by channel number.
 using PwxSigma = rt::FArray<double, rt::Dim{1, mxrpwx}>;

@@ -352,6 +352,13 @@ TEST_F(PointWise, ChannelSumsAndCosineIntervalsAreThoseOfTheWholeTables) {
   EXPECT_GE(tabled, static_cast<int>(codes.size()) * 9 / 10) << "of " << codes.size();
 }
 
+// The integral over [-1, mu] of the cosine density 1/2 + a[0] P1 + a[1] P2 + a[2] P3 (the
+// antiderivatives of P1, P2 and P3).
+double series_integral(const double* a, double mu) {
+  return 0.5 * (mu + 1) + a[0] * (mu * mu - 1) / 2 + a[1] * (mu * mu * mu - mu) / 2 +
+         a[2] * (1.25 * mu * mu * mu * mu - 1.5 * mu * mu + 0.25) / 2;
+}
+
 // The elastic cosine drawn from the tabulated inverse distributions follows the Legendre series
 // of the energy: at and below the table's first energy its series, between two energies the
 // series of the interpolated coefficients (each end's distribution by its weight).
@@ -366,11 +373,6 @@ TEST_F(PointWise, ElasticCosineFollowsTheSeriesOfTheEnergy) {
   int kpwxs = 0;
   pwxsrd(180400, 293, 1, kpwxs);
   ASSERT_EQ(kpwxs, 1000);
-  // The series' integral over [-1, mu]: antiderivatives of P1, P2 and P3.
-  auto integral = [](const double* a, double mu) {
-    return 0.5 * (mu + 1) + a[0] * (mu * mu - 1) / 2 + a[1] * (mu * mu * mu - mu) / 2 +
-           a[2] * (1.25 * mu * mu * mu * mu - 1.5 * mu * mu + 0.25) / 2;
-  };
   constexpr int kBins = 40, kDraws = 400000;
   for (const double e : {1e-9, 1e-6, 0.005}) {
     const double wa = e <= 1e-6 ? 1 : (0.02 - e) / (0.02 - 1e-6);
@@ -378,7 +380,8 @@ TEST_F(PointWise, ElasticCosineFollowsTheSeriesOfTheEnergy) {
     for (int l = 0; l < 3; ++l) a[l] = wa * s.elastic[0][l + 1] + (1 - wa) * s.elastic[1][l + 1];
     std::vector<double> counts(kBins), weights(kBins);
     for (int b = 0; b < kBins; ++b)
-      weights[b] = integral(a, -1 + 2.0 * (b + 1) / kBins) - integral(a, -1 + 2.0 * b / kBins);
+      weights[b] =
+          series_integral(a, -1 + 2.0 * (b + 1) / kBins) - series_integral(a, -1 + 2.0 * b / kBins);
     for (int i = 0; i < kDraws; ++i) {
       double cost = 2;
       ASSERT_TRUE(cspwxs(1, e, cost));
@@ -420,10 +423,6 @@ TEST_F(PointWise, LevelCosineFollowsTheSeriesOfTheEnergy) {
   pwxsrd(180400, 293, 1, kpwxs);
   ASSERT_EQ(kpwxs, 1000);
   ASSERT_EQ(pwxang.mun[1][0], 2);
-  auto integral = [](const double* a, double mu) {
-    return 0.5 * (mu + 1) + a[0] * (mu * mu - 1) / 2 + a[1] * (mu * mu * mu - mu) / 2 +
-           a[2] * (1.25 * mu * mu * mu * mu - 1.5 * mu * mu + 0.25) / 2;
-  };
   constexpr int kBins = 40, kDraws = 400000;
   for (const double e : {1e-4, 1e-3, 0.008}) {
     const double wa = e <= 1e-3 ? 1 : (0.02 - e) / (0.02 - 1e-3);
@@ -431,7 +430,8 @@ TEST_F(PointWise, LevelCosineFollowsTheSeriesOfTheEnergy) {
     for (int l = 0; l < 3; ++l) a[l] = wa * rows[0][l + 1] + (1 - wa) * rows[1][l + 1];
     std::vector<double> counts(kBins), weights(kBins);
     for (int b = 0; b < kBins; ++b)
-      weights[b] = integral(a, -1 + 2.0 * (b + 1) / kBins) - integral(a, -1 + 2.0 * b / kBins);
+      weights[b] =
+          series_integral(a, -1 + 2.0 * (b + 1) / kBins) - series_integral(a, -1 + 2.0 * b / kBins);
     for (int i = 0; i < kDraws; ++i) {
       double cost = 2;
       ASSERT_TRUE(cspwlv(1, 0, e, cost));
