@@ -39,9 +39,9 @@ Content and rules:
 * Channels: 2 elastic (MT2), 4 (n,2n) (MT16), 6 capture (MT102), 7..46 inelastic to the levels
   of MT51..90 in order (at most 40; an evaluation with more would have the ones above the 40th
   joined to the continuum, whose spectrum they then take: none of these nuclides has more than
-  39), 47 continuum (MT91, or MT4 where no level is given), 49 (n,n alpha) (MT22), 53 (n,np)
-  (MT28), 56 (n,nd) (MT32), 57 (n,nt) (MT33), 58 (n,n 3He) (MT34), 64..68 (n,p), (n,d), (n,t),
-  (n,3He), (n,alpha) (MT103..107, or the sum of their partial levels MT600.. where the lumped
+  39), 47 continuum (MT91, or MT4 where no level is given), 48 (n,3n) (MT17), 49 (n,n alpha)
+  (MT22), 53 (n,np) (MT28), 56 (n,nd) (MT32), 57 (n,nt) (MT33), 58 (n,n 3He) (MT34), 64..68
+  (n,p), (n,d), (n,t), (n,3He), (n,alpha) (MT103..107, or the sum of their partial levels MT600.. where the lumped
   one is not given), for lithium 51 (n,2n alpha) (MT24), 52 (n,3n alpha) (MT25), 62 (n,2np)
   (MT41), and the reactions of two charged particles and no neutron, 69 (n,2alpha) (MT108),
   71 (n,2p) (MT111), 72 (n,p alpha) (MT112), 75 (n,pd) (MT115), 76 (n,pt) (MT116), whose
@@ -90,14 +90,13 @@ Content and rules:
   energy; (c) where none of these gives any branching (O-17, O-18: no capture photons at all)
   the capture state is marked to decay to the ground state in one photon (the header says which
   rule each file takes).
-* Continuum (MT91), (n,np), (n,n alpha), (n,nd), (n,nt), (n,n 3He), (n,2n) blocks: per incident
-  energy of the neutron's spectrum (MF6, MF5, or the processed laws, as the library reads them)
-  its limits E'min, E'max and the mean, variance and cumulants of orders 3 to 6 of t =
+* Continuum (MT91), (n,np), (n,n alpha), (n,nd), (n,nt), (n,n 3He), (n,2n), (n,3n) blocks: per
+  incident energy of the neutron's spectrum (MF6, MF5, or the processed laws, as the library
+  reads them) its limits E'min, E'max and the mean, variance and cumulants of orders 3 to 6 of t =
   ln((1+e)/(1-e)), e the secondary energy mapped onto [-1, 1] (descriptor 30000133: law 2, 13
   words of moments, from parameter 3).  Centre-of-mass energies are taken as laboratory
   energies here (the centre of mass moves with 1/(A+1) of the neutron's velocity); the quantiles
-  of the ".pwa" file below, which the program samples in their place, keep their frame.  No
-  (n,3n) block (channel 48 has no final state).
+  of the ".pwa" file below, which the program samples in their place, keep their frame.
 * Photons: the evaluations' photon production of each channel (MF6, MF12/13 with MF15, the
   summed reactions' photons shared over their partials), lines and continua, in the file
   "ZA-293.pwg" (data/generators/pointwise_photons.py says how), with the Legendre laws of MF14
@@ -112,7 +111,7 @@ Content and rules:
   evaluation emits anisotropically (MF4, else the two-body law of MF6, or the processed angular
   tables: the law the library's transfers take), per incident energy the density coefficients
   c_1..c_nl of the centre-of-mass cosine, projected as the elastic laws are (at most 48); and
-  for each continuum channel (47, 53, 49, 56, 57, 58, 4) with a neutron spectrum (the one of its
+  for each continuum channel (47, 53, 49, 56, 57, 58, 4, 48) with a neutron spectrum (the one of its
   secondary-energy block), per incident energy the secondary energies at the cumulative
   probabilities PROBS: k/32, 1/64 apart in the first and last 1/8, and in the first and last 1/64
   at 2^-m and 1 - 2^-m, m = 7..11 (NQUANT = 50 intervals; exact for the density linear between the table's points, a histogram
@@ -220,7 +219,8 @@ LINE_MEV = 0.0015  # a capture line matched to a RIPL transition
 CAPTURE_LEVELS_MEV = 4.5
 DESCRIPTOR = 30000133
 # channel -> the reactions (MT) that make it; levels 7..46 and the continuum 47 are set apart
-SIMPLE = {2: (2,), 4: (16,), 6: (102,), 49: (22,), 53: (28,), 56: (32,), 57: (33,), 58: (34,),
+SIMPLE = {2: (2,), 4: (16,), 6: (102,), 48: (17,), 49: (22,), 53: (28,), 56: (32,), 57: (33,),
+          58: (34,),
           64: (103,) + tuple(range(600, 650)), 65: (104,) + tuple(range(650, 700)),
           66: (105,) + tuple(range(700, 750)), 67: (106,) + tuple(range(750, 800)),
           68: (107,) + tuple(range(800, 850)), 51: (24,), 52: (25,), 62: (41,),
@@ -870,7 +870,7 @@ def continuum_blocks(ev, xs, cont, info):
                     "up two-body into the second and the residual in its ground state"
                     % ", ".join(pairs))
     for ch in EMISSION:
-        if ch not in xs or ch == 48:
+        if ch not in xs:
             continue
         mts = cont if ch == 47 else [m for m in SIMPLE.get(ch, ()) if m < 600]
         got = None
@@ -1381,14 +1381,14 @@ def work(task):
     blocks = []
     for ch in EMISSION:
         mts = cont if ch == 47 else [m for m in SIMPLE.get(ch, ()) if m < 600]
-        mt, rows = emission_block(ev, mts) if ch in xs and ch != 48 else (None, None)
+        mt, rows = emission_block(ev, mts) if ch in xs else (None, None)
         if rows:
             w.ints([len(rows), len(rows[0]), DESCRIPTOR])
             w.reals([q for r in rows for q in r])
             blocks.append("channel %d from MT%d (%d energies)" % (ch, mt, len(rows)))
         else:
             w.ints([0, 0, 0])
-            if ch in xs and ch != 48:
+            if ch in xs:
                 blocks.append("channel %d: no neutron spectrum in the evaluation (the program "
                               "then takes a tenth of the incident energy)" % ch)
     w.f.close()

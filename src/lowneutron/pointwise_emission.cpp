@@ -828,12 +828,12 @@ void break_up_rest(int kp, double am, int kres, double amres, double wnout, int*
 } // namespace
 
 void mlpwxs(double& ekproj, double& pproj, double& u, double& v, double& w, double wnout,
-            int* igsec, int kpwxs, int irslct, int& nneut) {
+            int* igsec, int kpwxs, int irslct, int& nneut, bool& lrejec) {
   Genstk& g = genstk;
   Resnuc& r = resnuc;
   Cmblnc& c = cmblnc;
   const double amn = paprop.am(8);
-  // The listed particles: the neutrons, then one charged particle.
+  // The listed particles: the neutrons, then at most one charged particle.
   nneut = 0;
   int kch = 0;
   for (int j = 1; j <= 4; ++j) {
@@ -845,11 +845,17 @@ void mlpwxs(double& ekproj, double& pproj, double& u, double& v, double& w, doub
     else if (kp != 0)
       flabrt("MLPWXS", "MORE THAN ONE CHARGED PARTICLE");
   }
-  if (nneut < 1 || kch == 0) flabrt("MLPWXS", "CHANNEL WITHOUT NEUTRONS AND A CHARGED PARTICLE");
+  if (nneut < 2 && kch == 0) flabrt("MLPWXS", "CHANNEL OF FEWER THAN THREE PARTICLES");
+  if (nneut < 1) flabrt("MLPWXS", "CHANNEL WITHOUT NEUTRONS");
   // The residual as the light particle it is (its mass that of the particle), else a nucleus.
-  const int kres = light_residual_code();
+  // Without a charged particle the residual is what the last neutron leaves, excited.
+  const int kres = kch != 0 ? light_residual_code() : 0;
   const double amres = kres != 0 ? paprop.am(kres) : r.amnres;
-  const double amch = paprop.am(kch);
+  const double amch = kch != 0 ? paprop.am(kch) : 0;
+  // Below the reaction's threshold in these masses (the evaluation's a little below it): a
+  // collision without effect, as for a level.
+  lrejec = !(c.umoini - nneut * amn - amch - amres >= 0);
+  if (lrejec) return;
   if (g.np + nneut + 1 > pwk::mxp)
     pwk::genstk_full(" **** Mlpwxs: overflow of Genstk common",
                      " during neutron generation !!! **** ");
@@ -909,8 +915,14 @@ void mlpwxs(double& ekproj, double& pproj, double& u, double& v, double& w, doub
     if (fits) break;
   }
   whole.restore(c);
-  // The rest breaks up into the charged particle and the residual.
-  break_up_rest(kch, amch, kres, amres, wnout, igsec);
+  if (kch != 0) {
+    // The rest breaks up into the charged particle and the residual.
+    break_up_rest(kch, amch, kres, amres, wnout, igsec);
+  } else {
+    // The residual's excitation goes to one photon to its ground state (the channel's photon
+    // table, where the evaluation gives one, replaces it).
+    xxgmma(wnout, igsec, 0, -1, -1, -1);
+  }
   // The first neutron goes on as the projectile; the last product takes its place in genstk.
   ekproj = g.tki(k1);
   pproj = g.plr(k1);

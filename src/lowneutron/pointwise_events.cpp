@@ -473,7 +473,7 @@ void evpwxs(int& ig, double& ekneu, double& planeu, double& u, double& v, double
     wninou = id2 == 8 ? wnout : 0;
     ig = -1;
     lcnene = wnout > 1e-30;
-  } else if (ich == kpw2na || ich == kpw3na || ich == kpw2np) {
+  } else if (ich == kpw2na || ich == kpw3na || ich == kpw2np || ich == kpwx3n) {
     // More than two particles: the residual is what the listed ones leave.
     int ib = paprop.ibarch(8) + ia, ic = paprop.ichrge(8) + iz;
     for (int j = 1; j <= 4; ++j) {
@@ -484,7 +484,13 @@ void evpwxs(int& ig, double& ekneu, double& planeu, double& u, double& v, double
     }
     whole_system(ib, ic);
     int nneut = 0;
-    mlpwxs(ekneu, planeu, u, v, w, wate, igsec, kpwxs, ich, nneut);
+    bool lrejec = false;
+    mlpwxs(ekneu, planeu, u, v, w, wate, igsec, kpwxs, ich, nneut, lrejec);
+    if (lrejec) {
+      // Below the reaction's threshold.
+      no_effect();
+      return;
+    }
     // The neutron balance counts every neutron made beyond the incident one.
     wninou = (nneut - 1) * wate;
     ig = -1;

@@ -115,19 +115,21 @@ bool residual_breakup(int kpwxs, double wgout, int* igsec, bool unbound);
 // residual_breakup breaks up.
 bool breakup_nuclide(int za);
 // Emission of a point-wise channel irslct of more than two particles ((n,2n alpha), (n,3n alpha),
-// (n,2np)) from the system prepared in cmblnc and resnuc (the residual what the listed particles
-// leave): its neutrons one after the other, each drawn from the evaluation's spectrum of the
-// reaction's neutrons (the channel's continuum row of set kpwxs) in the frame of the system still
-// to emit, which must stay at least as heavy as what is to come (the set of neutrons at
+// (n,2np), (n,3n)) from the system prepared in cmblnc and resnuc (the residual what the listed
+// particles leave): its neutrons one after the other, each drawn from the evaluation's spectrum of
+// the reaction's neutrons (the channel's continuum row of set kpwxs) in the frame of the system
+// still to emit, which must stay at least as heavy as what is to come (the set of neutrons at
 // cumulative probabilities spread evenly, drawn again whole where it does not fit, which takes
 // 4-10 % off their mean energy); then that system breaks up into
 // its charged particle and the residual, isotropically in its rest frame (a model: the
-// evaluations give the charged particles no spectrum of their own, or an N-body phase space).
+// evaluations give the charged particles no spectrum of their own, or an N-body phase space),
+// or, without a charged particle, is the residual, whose excitation goes to one photon.
 // The first neutron replaces the projectile (ekproj, pproj, u, v, w); the others and the charged
 // products go to genstk with weight wnout (a heavy residual to fheavy in its ground state);
-// nneut returns the number of neutrons.
+// nneut returns the number of neutrons. Below the reaction's threshold nothing is made and
+// lrejec is set.
 void mlpwxs(double& ekproj, double& pproj, double& u, double& v, double& w, double wnout,
-            int* igsec, int kpwxs, int irslct, int& nneut);
+            int* igsec, int kpwxs, int irslct, int& nneut, bool& lrejec);
 // The final state of a channel of two charged particles and no neutron ((n,2alpha), (n,2p),
 // (n,p alpha), (n,pd), (n,pt)) from the whole system in resnuc: the first particle two-body,
 // leaving the rest a uniform share of the energy above its lightest mass, which breaks up

@@ -31,10 +31,10 @@ struct Pwxang {
   // (n,n 3He), (n,2n); then the one-particle channels (n,p), (n,d), (n,t), (n,3He), (n,alpha),
   // whose rows give the charged particle's spectrum; then the charged particles of (n,n alpha),
   // (n,np), (n,nd), (n,nt), (n,n 3He); then the neutrons of the channels of more than two
-  // particles, (n,2n alpha), (n,3n alpha), (n,2np)
+  // particles, (n,2n alpha), (n,3n alpha), (n,2np), (n,3n)
   static constexpr int kSecond = 100;
-  static constexpr std::array<int, 20> kContinuum = {47, 53, 49,  56,  57,  58,  4,   64, 65, 66,
-                                                     67, 68, 149, 153, 156, 157, 158, 51, 52, 62};
+  static constexpr std::array<int, 21> kContinuum = {
+      47, 53, 49, 56, 57, 58, 4, 64, 65, 66, 67, 68, 149, 153, 156, 157, 158, 51, 52, 62, 48};
   static constexpr int kLab = 1, kCm = 2, kModel = 3;
   static constexpr int kMaxBand = 16;    // bands of the secondary energy
   static constexpr int kMaxQuant = 64;   // quantiles of the secondary energy

@@ -24,7 +24,7 @@ against the library's own dilute groups of the nuclide's medium (neuxsc.bin) wit
 TOL_CAPTURE, and the total at the evaluation's own tabulated energies above its resonance ranges
 (an evaluation in ENDF-6 form) within TOL_NODE of the evaluation there, cold or broadened to 293 K.
 Every angular-law file beside a set ("ZA-293.pwa"), read whole as the program's reader takes it:
-the records and their counts (at most 40 level laws of 1..48 coefficients, at most 7 continuum
+the records and their counts (at most 40 level laws of 1..48 coefficients, at most 21 continuum
 channels of NQUANT quantiles and NBAND bands of 0..24 coefficients, every record read), ZA and
 temperature those of its set, every channel with a law one of the set's with a non-zero cross
 section, energies increasing within (0, 20 MeV].  Level laws: one for each level channel whose
@@ -212,8 +212,9 @@ def check_argon(tmp):
     check((za, temp) == (180400, 293), "argon set header")
     d = np.array(ints(2)).reshape(nrc, 3)
     check(np.all(np.diff(d[:, 0]) > 0) and np.all(d[:, 2] == np.cumsum(d[:, 1])), "directory")
-    for ch in (48, 5) + tuple(range(69, 77)):
+    for ch in (5,) + tuple(range(69, 77)):
         check(ch not in d[:, 0], "no channel %d" % ch)
+    check(48 in d[:, 0], "the (n,3n) channel")
     xs = {}
     for i, ch in enumerate(d[:, 0]):
         v = reals(3 + i).reshape(-1, 2)
@@ -277,7 +278,7 @@ FILES = [((3, 6), "ENDF/B-VIII.1"), ((3, 7), "ENDF/B-VIII.1"), ((6, 12), "ENDF/B
          ((28, 60), "MODEL CALCULATION"), ((28, 61), "ENDF/B-VIII.1"), ((28, 62), "ENDF/B-VIII.1"),
          ((28, 64), "ENDF/B-VIII.1")]
 # channels the point-wise event gives a final state (1 and 3 are sums)
-FINAL = ({1, 2, 3, 4, 6} | set(range(7, 48)) | {49, 51, 52, 53, 56, 57, 58, 62} |
+FINAL = ({1, 2, 3, 4, 6} | set(range(7, 48)) | {48, 49, 51, 52, 53, 56, 57, 58, 62} |
          set(range(64, 70)) | {71, 72, 75, 76})
 LEVELS = range(7, 48)
 TOL_SUM = 1e-5  # channel sums, relative (single precision)
@@ -484,7 +485,7 @@ WORST = {"total": 0.0, "capture": 0.0, "mean cosine": 0.0, "density": 1.0, "leve
 
 
 # The angular-law files "ZA-293.pwa" beside the sets
-LAW_CHANNELS = (47, 53, 49, 56, 57, 58, 4)  # continuum channels a law may be given for
+LAW_CHANNELS = (47, 53, 49, 56, 57, 58, 4, 48)  # continuum channels a law may be given for
 # one-particle channels with the spectrum of their particle: the lumped reaction and the particle
 CHARGED = {64: (103, 1001), 65: (104, 1002), 66: (105, 1003), 67: (106, 2003), 68: (107, 2004)}
 # two-particle channels whose charged particle may have a spectrum (as channel SECOND + channel)
@@ -561,8 +562,8 @@ def read_laws(path):
         h = ints(k)
         check(len(h) == 3, "%s: continuum header of 3 integers" % path)
         ncont, nb, nq = (int(x) for x in h)
-        check(0 <= ncont <= len(LAW_CHANNELS) + len(CHARGED) + len(PAIRED) and nb == NBAND and
-              nq == NQUANT,
+        check(0 <= ncont <= len(LAW_CHANNELS) + len(CHARGED) + len(PAIRED) + len(MULTI) and
+              nb == NBAND and nq == NQUANT,
               "%s: %d continuum channels, %d bands, %d quantiles" % (path, ncont, nb, nq))
         probs = reals(k + 1)
         check(len(probs) == NQUANT + 1 and np.array_equal(probs, np.float32(PROBS)),
@@ -905,6 +906,7 @@ def continuum_spectrum(ev, ch):
                 return sp[0]
         return None
     mts = {47: (91, 4), 53: (28,), 49: (22,), 56: (32,), 57: (33,), 58: (34,), 4: (16,),
+           48: (17,),
            **{c: (mt,) for c, mt in MULTI.items()}}[ch]
     for mt in mts:
         if ev.has(6, mt):
@@ -958,7 +960,8 @@ def continuum_means(ev, ch):
     """(MT, the evaluation's energy-integrated mean cosines) of the first reaction of continuum
     channel ch whose neutron has an angular law, (None, None) without: from its MF6 records, or
     the processed file's laws."""
-    mts = {47: (91, 4), 53: (28,), 49: (22,), 56: (32,), 57: (33,), 58: (34,), 4: (16,)}[ch]
+    mts = {47: (91, 4), 53: (28,), 49: (22,), 56: (32,), 57: (33,), 58: (34,), 4: (16,),
+           48: (17,)}[ch]
     for mt in mts:
         ref = None
         if ev.form == "ENDF-6" and ev.has(6, mt):
@@ -1054,7 +1057,7 @@ def check_nodes(tag, s, ev, text):
 # of them; a level channel none (the residual is the target), or, where the level is marked as
 # breaking up, lithium's two products (6Li d + alpha, 7Li t + alpha).
 LIGHT = (1001, 1002, 1003, 2003, 2004)
-LISTED = {4: (1, 1), 49: (1, 2004), 51: (1, 1, 2004), 52: (1, 1, 1, 2004), 53: (1, 1001),
+LISTED = {4: (1, 1), 48: (1, 1, 1), 49: (1, 2004), 51: (1, 1, 2004), 52: (1, 1, 1, 2004), 53: (1, 1001),
           56: (1, 1002), 57: (1, 1003), 58: (1, 2003), 62: (1, 1, 1001), 64: (1001,), 65: (1002,),
           66: (1003,), 67: (2003,), 68: (2004,), 69: (2004, 2004), 71: (1001, 1001),
           72: (1001, 2004), 75: (1001, 1002), 76: (1001, 1003)}

@@ -461,7 +461,7 @@ TEST_F(PointwiseEvents, OutsideTheRangeOfTheDataTheGroupDataApply) {
 }
 
 TEST_F(PointwiseEvents, AChannelWithoutFinalStateStops) {
-  medium(file_set(180400, {{48, 1.0f}}, false), 0);
+  medium(file_set(180400, {{kpwx4n, 1.0f}}, false), 0);
   Collision c(0.015, 0, 0, 1);
   const std::string listing = stop_of([&] { collide(c); });
   EXPECT_NE(listing.find(" Abort called from EVPWXS reason CHARGE BALANCE Run stopped!"),
@@ -1183,7 +1183,7 @@ TEST_F(PointwiseEvents, NeutronBalanceCountsEveryNeutronMade) {
     int channel;
     double balance;
   };
-  const Case cases[] = {{2, 0}, {6, -1}, {4, 1}, {53, 0}, {49, 0}, {64, -1}, {68, -1}};
+  const Case cases[] = {{2, 0}, {6, -1}, {4, 1}, {48, 2}, {53, 0}, {49, 0}, {64, -1}, {68, -1}};
   for (const Case& cs : cases) {
     lwnpwx = Lwnpwx{};
     medium(file_set(180400, {{cs.channel, 1.0f}}, false), 0);
@@ -1192,6 +1192,24 @@ TEST_F(PointwiseEvents, NeutronBalanceCountsEveryNeutronMade) {
     ASSERT_TRUE(c.lcnint) << cs.channel;
     EXPECT_EQ(c.wninou, cs.balance) << "channel " << cs.channel;
     balance(c, 18, 40);
+  }
+}
+
+// A channel of more than two particles below its threshold in the nuclear masses (argon-40's
+// (n,3n) opens at 16.9 MeV, its (n,2np) above it; an evaluation's threshold may lie a little
+// below ours) leaves the neutron as it came.
+TEST_F(PointwiseEvents, ManyParticleChannelsBelowTheirThresholdHaveNoEffect) {
+  for (const int ch : {kpwx3n, kpw2np}) {
+    lwnpwx = Lwnpwx{};
+    medium(file_set(180400, {{ch, 1.0f}}, false), 0);
+    Collision c(0.015, 0.6, 0, 0.8);
+    collide(c);
+    EXPECT_TRUE(c.lcnint) << ch;
+    EXPECT_EQ(c.ekneu, 0.015) << ch;
+    EXPECT_EQ(c.w, 0.8) << ch;
+    EXPECT_EQ(c.wate, 1) << ch;
+    EXPECT_EQ(c.wninou, 0) << ch;
+    EXPECT_EQ(genstk.np, 0) << ch;
   }
 }
 
@@ -1461,49 +1479,62 @@ TEST_F(PointwiseEvents, ChargedPairChannelsCloseAtTheirShares) {
   EXPECT_NEAR(unchanged / double(n), p, 4 * std::sqrt(p * (1 - p) / n));
 }
 
-TEST_F(PointwiseEvents, LithiumChannelsOfManyParticlesCloseAtTheirShares) {
+// The channels of more than two particles of the installed files: lithium's (n,2n alpha),
+// (n,3n alpha) and (n,2np), and the (n,3n) of oxygen-18 and nickel-64 (16 and 5 % of their
+// totals at 20 MeV, which the files left out with their neutrons before).  Every collision
+// closes charge, baryon number, energy and momentum; each channel comes at its share of the
+// total, also just above its threshold, counts its neutrons in the balance and emits them with
+// the mean energy of its spectrum (for (n,3n) at 20 MeV: just above its threshold the rows of
+// the spectrum about the energy give the three neutrons more than the reaction leaves).
+TEST_F(PointwiseEvents, ChannelsOfManyParticlesCloseAtTheirShares) {
   const std::filesystem::path dir(default_install_dir());
   const std::vector<int> codes = test::pointwise_codes_in(dir);
-  if (std::find(codes.begin(), codes.end(), 30070) == codes.end())
-    GTEST_SKIP() << "no installed lithium files in " << dir;
+  for (const int za : {30060, 30070, 80180, 280640})
+    if (std::find(codes.begin(), codes.end(), za) == codes.end())
+      GTEST_SKIP() << "no installed " << za << " file in " << dir;
   test::Saved<Addrcm> keep{addrcm};
   fheavy.amnhea(6) = paprop.am(-6);
   struct Case {
-    int za, channel, neutrons, charged, residual; // the products that tell the reaction
+    int za, channel, neutrons, charged, residual; // the products that tell the reaction (0: none)
+    double e1, e2;                                // the incident energies (GeV)
+    bool mean_at_e1;                              // the neutrons' mean energy compared at e1
   };
-  const Case cases[] = {
-      {30070, kpw2na, 2, -6, -3}, {30070, kpw3na, 3, -6, 1}, {30060, kpw2np, 2, 1, -6}};
+  const Case cases[] = {{30070, kpw2na, 2, -6, -3, 0.0141, 0.02, true},
+                        {30070, kpw3na, 3, -6, 1, 0.0141, 0.02, true},
+                        {30060, kpw2np, 2, 1, -6, 0.0141, 0.02, true},
+                        {80180, kpwx3n, 3, 0, 0, 0.0141, 0.02, false},
+                        {280640, kpwx3n, 3, 0, 0, 0.018, 0.02, false}};
   const long start = 20000;
-  for (const int za : {30060, 30070}) {
+  for (const Case& cs : cases) {
     lwnpwx = Lwnpwx{};
     pwxang = Pwxang{};
     addrcm.kblnkl = start;
     int kpwxs = 0;
-    pwxsrd(za, 296, 1, kpwxs);
-    ASSERT_GT(kpwxs, 0) << za;
+    pwxsrd(cs.za, 296, 1, kpwxs);
+    ASSERT_GT(kpwxs, 0) << cs.za;
     // (the photons of the photon tables close on average only: the level tables' are used)
     test::fresh(pwxgam);
     medium(kpwxs / 1000, 0);
-    const int z = za / 10000, a = (za % 10000) / 10;
-    for (const double e : {0.0141, 0.02}) {
+    const int z = cs.za / 10000, a = (cs.za % 10000) / 10;
+    for (const double e : {cs.e1, cs.e2}) {
       PwxSigma sig;
       sgpwxs(e, kpwxs / 1000, sig, kpwxel, mxrpwx);
       double total = 0;
       for (int ir = kpwxel; ir <= mxrpwx; ++ir)
         if (ir <= kpwxcp || ir >= kpwx3n) total += sig(ir);
       const int n = 40000;
-      int seen[3] = {0, 0, 0};
-      double sumn[3] = {0, 0, 0}; // the neutrons' mean lab energy, summed over the events
+      int seen = 0;
+      double sumn = 0; // the neutrons' mean lab energy, summed over the events
       for (int i = 0; i < n; ++i) {
         Collision c(e, 0.6, 0, 0.8);
         collide(c);
         ASSERT_TRUE(c.lcnint);
         const auto [q, b] = charge_and_baryons(c);
-        ASSERT_EQ(q, z) << za << " at " << e;
-        ASSERT_EQ(b, a + 1) << za << " at " << e;
+        ASSERT_EQ(q, z) << cs.za << " at " << e;
+        ASSERT_EQ(b, a + 1) << cs.za << " at " << e;
         const auto [de, dp] = energy_and_momentum_left(c);
-        ASSERT_LT(de, 1e-8) << za << " at " << e;
-        ASSERT_LT(dp, 1e-8) << za << " at " << e;
+        ASSERT_LT(de, 1e-8) << cs.za << " at " << e;
+        ASSERT_LT(dp, 1e-8) << cs.za << " at " << e;
         int nn = c.wate > 0 ? 1 : 0, light[7] = {};
         for (int k = 1; k <= genstk.np; ++k) {
           const int kp = genstk.kpart(k);
@@ -1512,55 +1543,49 @@ TEST_F(PointwiseEvents, LithiumChannelsOfManyParticlesCloseAtTheirShares) {
         }
         for (int k = 1; k <= fheavy.npheav; ++k)
           if (fheavy.kheavy(k) == 6) ++light[6];
-        for (int j = 0; j < 3; ++j) {
-          const Case& cs = cases[j];
-          if (cs.za != za || nn != cs.neutrons) continue;
-          const int ic = cs.charged == 1 ? 0 : -cs.charged,
-                    ir = cs.residual == 1 ? 0 : -cs.residual;
-          if (light[ic] < 1 || light[ir] < 1) continue;
-          ++seen[j];
-          double en = c.wate > 0 ? c.ekneu : 0;
-          for (int k = 1; k <= genstk.np; ++k)
-            if (genstk.kpart(k) == 8) en += genstk.tki(k);
-          sumn[j] += en / cs.neutrons;
-          EXPECT_EQ(c.wninou, (cs.neutrons - 1) * c.wate) << za << " channel " << cs.channel;
-        }
+        if (nn != cs.neutrons) continue;
+        bool made = true;
+        for (const int kp : {cs.charged, cs.residual})
+          if (kp != 0 && light[kp == 1 ? 0 : -kp] < 1) made = false;
+        if (!made) continue;
+        ++seen;
+        double en = c.wate > 0 ? c.ekneu : 0;
+        for (int k = 1; k <= genstk.np; ++k)
+          if (genstk.kpart(k) == 8) en += genstk.tki(k);
+        sumn += en / cs.neutrons;
+        EXPECT_EQ(c.wninou, (cs.neutrons - 1) * c.wate) << cs.za << " channel " << cs.channel;
       }
-      for (int j = 0; j < 3; ++j) {
-        const Case& cs = cases[j];
-        if (cs.za != za) continue;
-        const double share = sig(cs.channel) / total;
-        EXPECT_GT(share, 0) << za << " channel " << cs.channel << " at " << e;
-        // The neutrons' mean lab energy against their spectrum's: the mean of the quantiles of
-        // the set's row at e (uniform between neighbours), a centre-of-mass one with the energy
-        // of the motion of the centre of mass added.  The draws that do not fit the energy the
-        // reaction leaves are drawn again, which takes 2-10 % off the mean.
-        const int slot = Pwxang::slot(cs.channel), sk = kpwxs / 1000;
-        const int nq = pwxang.nquant[sk], ne = pwxang.ncang[sk][slot];
-        const int words = 2 + nq + pwxang.nband[sk] * pwxang.ncleg[sk][slot];
-        const float* rows = pwxang.data.data() + pwxang.cfirst[sk][slot];
-        ASSERT_GE(ne, 2) << za << " channel " << cs.channel << ": no neutron spectrum";
-        int i = 0;
-        while (i < ne - 2 && rows[(i + 1) * words] < e) ++i;
-        const double f = (e - rows[i * words]) / (rows[(i + 1) * words] - rows[i * words]);
-        double want = 0;
-        const float* prob = pwxang.prob[sk].data();
-        for (int q = 1; q <= nq; ++q)
-          for (int r = i; r <= i + 1; ++r)
-            want += (r == i ? 1 - f : f) * 0.5 * (rows[r * words + q] + rows[r * words + q + 1]) *
-                    (prob[q] - prob[q - 1]);
-        if (pwxang.cframe[sk][slot] != Pwxang::kLab) want += e / ((a + 1.0) * (a + 1.0));
-        const double mean = sumn[j] / std::max(seen[j], 1);
-        std::printf("%d channel %d at %.4g GeV: %d of %d events, share %.5f; neutrons' mean energy "
-                    "%.4g MeV, the spectrum's %.4g MeV\n",
-                    za, cs.channel, e, seen[j], n, share, mean * 1e3, want * 1e3);
-        if (seen[j] >= 100) {
-          EXPECT_GT(mean, 0.85 * want) << za << " channel " << cs.channel << " at " << e;
-          EXPECT_LT(mean, 1.03 * want) << za << " channel " << cs.channel << " at " << e;
-        }
-        EXPECT_NEAR(seen[j], n * share, 4 * std::sqrt(n * share * (1 - share)) + 1)
-            << za << " channel " << cs.channel << " at " << e;
+      const double share = sig(cs.channel) / total;
+      EXPECT_GT(share, 0) << cs.za << " channel " << cs.channel << " at " << e;
+      // The neutrons' mean lab energy against their spectrum's: the mean of the quantiles of
+      // the set's row at e (uniform between neighbours), a centre-of-mass one with the energy
+      // of the motion of the centre of mass added.  The draws that do not fit the energy the
+      // reaction leaves are drawn again, which takes 2-10 % off the mean.
+      const int slot = Pwxang::slot(cs.channel), sk = kpwxs / 1000;
+      const int nq = pwxang.nquant[sk], ne = pwxang.ncang[sk][slot];
+      const int words = 2 + nq + pwxang.nband[sk] * pwxang.ncleg[sk][slot];
+      const float* rows = pwxang.data.data() + pwxang.cfirst[sk][slot];
+      ASSERT_GE(ne, 2) << cs.za << " channel " << cs.channel << ": no neutron spectrum";
+      int i = 0;
+      while (i < ne - 2 && rows[(i + 1) * words] < e) ++i;
+      const double f = (e - rows[i * words]) / (rows[(i + 1) * words] - rows[i * words]);
+      double want = 0;
+      const float* prob = pwxang.prob[sk].data();
+      for (int q = 1; q <= nq; ++q)
+        for (int r = i; r <= i + 1; ++r)
+          want += (r == i ? 1 - f : f) * 0.5 * (rows[r * words + q] + rows[r * words + q + 1]) *
+                  (prob[q] - prob[q - 1]);
+      if (pwxang.cframe[sk][slot] != Pwxang::kLab) want += e / ((a + 1.0) * (a + 1.0));
+      const double mean = sumn / std::max(seen, 1);
+      std::printf("%d channel %d at %.4g GeV: %d of %d events, share %.5f; neutrons' mean energy "
+                  "%.4g MeV, the spectrum's %.4g MeV\n",
+                  cs.za, cs.channel, e, seen, n, share, mean * 1e3, want * 1e3);
+      if (seen >= 100 && (e == cs.e2 || cs.mean_at_e1)) {
+        EXPECT_GT(mean, 0.85 * want) << cs.za << " channel " << cs.channel << " at " << e;
+        EXPECT_LT(mean, 1.03 * want) << cs.za << " channel " << cs.channel << " at " << e;
       }
+      EXPECT_NEAR(seen, n * share, 4 * std::sqrt(n * share * (1 - share)) + 1)
+          << cs.za << " channel " << cs.channel << " at " << e;
     }
     blnkcm.zero_words(start, addrcm.kblnkl + 2);
   }
