@@ -337,6 +337,47 @@ struct SystemTotals {
   }
 };
 
+// Emission of mass am with kinetic energy t in the rest frame of the whole system w of the
+// reaction (the frame of an evaluation's centre-of-mass law, the incident neutron and the
+// target), its cosine about w's motion from the series law[0..nlaw] (uniform without one), out
+// of what is left of it after the particles emitted before, the system of the balance record
+// (cmblnc): the particle's lab momentum (qx, qy, qz), the rest in resnuc and its mass in amr;
+// ierr = 1, nothing changed, when the rest would be lighter than amr.  Drawn in the frame of the
+// rest instead, a light nucleus's second and third neutrons took the rest's recoil on top
+// (6Li's (n,2np): 3 % above the evaluation's mean).
+void whole_cm_emission(const SystemTotals& w, double t, double am, double& qx, double& qy,
+                       double& qz, double& amr, int& ierr, int nlaw, double* law) {
+  const Cmblnc& c = cmblnc;
+  Resnuc& r = resnuc;
+  ierr = 1;
+  const double es = t + am;
+  const double ps = std::sqrt(std::max(0.0, t * (t + 2 * am)));
+  const double cost = nlaw >= 1
+                          ? cslgnd(nlaw, std::span<double>(law, static_cast<std::size_t>(nlaw) + 1))
+                          : 2 * flrndm() - 1;
+  double nx, ny, nz;
+  pwk::about_axis(cost, w.pxttot, w.pyttot, w.pzttot, w.pttot, nx, ny, nz);
+  pwk::Boost bst;
+  bst.set(w.ettot, w.pxttot, w.pyttot, w.pzttot, w.umoini);
+  double ax, ay, az;
+  const double el = bst.lab(es, ps * nx, ps * ny, ps * nz, ax, ay, az);
+  const double er = c.ettot - el, rx = c.pxttot - ax, ry = c.pyttot - ay, rz = c.pzttot - az;
+  const double pr2 = rx * rx + ry * ry + rz * rz;
+  if (!(er > 0) || !(er * er - pr2 >= amr * amr)) return;
+  ierr = 0;
+  qx = ax;
+  qy = ay;
+  qz = az;
+  amr = std::sqrt(er * er - pr2);
+  r.eres = er;
+  r.ekres = er - amr;
+  r.pxres = rx;
+  r.pyres = ry;
+  r.pzres = rz;
+  r.ptres2 = pr2;
+  r.ptres = std::sqrt(pr2);
+}
+
 } // namespace
 
 // Each interval of the row's quantiles at its middle energy, weighted by its probability (the
@@ -806,6 +847,24 @@ void yzpwxs(double& ekproj, double& pproj, double& u, double& v, double& w, int 
 
 namespace {
 
+// The cumulative probability of the i-th of n neutrons drawn as a set from one spectrum, from
+// one uniform p: each uniform in 0..1, their sum constant (n/2) for n = 2 (p, 1 - p) and n = 3
+// (p; 1 - 2p, p + 1/2 below p = 1/2; 2 - 2p, p - 1/2 above), spread evenly about the circle
+// (p + (i-1)/n modulo 1) for more.  A constant sum keeps the set's energy near n times the
+// spectrum's mean, so that few sets overrun the energy the reaction leaves and are drawn again:
+// for nickel-64's (n,3n) at 20 MeV, whose spectrum gives the three 0.87 of that energy, 8 % of
+// the sets against 27 % spread about the circle, which took 12 % off their mean energy.
+double set_probability(int i, int n, double p) {
+  if (n == 2) return i == 1 ? p : 1 - p;
+  if (n == 3) {
+    if (i == 1) return p;
+    if (i == 2) return p < 0.5 ? 1 - 2 * p : 2 - 2 * p;
+    return p < 0.5 ? p + 0.5 : p - 0.5;
+  }
+  const double q = p + static_cast<double>(i - 1) / n;
+  return q < 1 ? q : q - 1;
+}
+
 // The rest of the system in resnuc breaks up two-body, isotropically in its rest frame, into
 // particle kp (mass am) and the residual in its ground state (mass amres): the particle to
 // genstk with weight wnout, the residual too when it is the light particle kres, else it stays
@@ -863,11 +922,11 @@ void mlpwxs(double& ekproj, double& pproj, double& u, double& v, double& w, doub
   continuum_row(kpwxs, irslct, ekproj, row);
   const SystemTotals whole(c);
   const int k1 = g.np + 1;
-  // The neutrons at cumulative probabilities spread evenly about the circle, p, p + 1/n, ..
-  // (modulo 1): each keeps the spectrum, and a high energy of one goes with low ones of the
-  // others, so that the set fits the energy the reaction leaves; a set that does not fit is drawn
-  // again whole.  After kPairDraws sets (near the threshold) each neutron is drawn on its own
-  // until it fits, else two-body.
+  // The neutrons at cumulative probabilities of a constant sum (set_probability): each keeps
+  // the spectrum, and a high energy of one goes with low ones of the others, so that the set
+  // fits the energy the reaction leaves; a set that does not fit is drawn again whole.  After
+  // kPairDraws sets (near the threshold) each neutron is drawn on its own until it fits, else
+  // two-body.
   for (int attempt = 0; attempt <= kPairDraws; ++attempt) {
     const bool spread = row.found() && attempt < kPairDraws;
     const double p1 = spread ? flrndm() : 0;
@@ -884,10 +943,14 @@ void mlpwxs(double& ekproj, double& pproj, double& u, double& v, double& w, doub
         double law[Pwxang::kMaxLegCont + 1];
         int nlaw = 0;
         amr = amin;
-        const double pi = spread ? p1 + static_cast<double>(i - 1) / nneut : flrndm();
-        continuum_draw_at(row, pi < 1 ? pi : pi - 1, t, nlaw, law);
-        row_emission(row, t, amn, whole.pxttot, whole.pyttot, whole.pzttot, qx, qy, qz, amr, ierr,
-                     nlaw, law);
+        continuum_draw_at(row, spread ? set_probability(i, nneut, p1) : flrndm(), t, nlaw, law);
+        if (row.cm) {
+          whole_cm_emission(whole, t, amn, qx, qy, qz, amr, ierr, nlaw, law);
+          if (ierr == 0) t = pwk::kinetic(std::sqrt(qx * qx + qy * qy + qz * qz), amn);
+        } else {
+          row_emission(row, t, amn, whole.pxttot, whole.pyttot, whole.pzttot, qx, qy, qz, amr, ierr,
+                       nlaw, law);
+        }
       }
       if (ierr != 0 && spread) {
         fits = false;

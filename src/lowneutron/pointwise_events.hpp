@@ -117,10 +117,11 @@ bool breakup_nuclide(int za);
 // Emission of a point-wise channel irslct of more than two particles ((n,2n alpha), (n,3n alpha),
 // (n,2np), (n,3n)) from the system prepared in cmblnc and resnuc (the residual what the listed
 // particles leave): its neutrons one after the other, each drawn from the evaluation's spectrum of
-// the reaction's neutrons (the channel's continuum row of set kpwxs) in the frame of the system
-// still to emit, which must stay at least as heavy as what is to come (the set of neutrons at
-// cumulative probabilities spread evenly, drawn again whole where it does not fit, which takes
-// 4-10 % off their mean energy); then that system breaks up into
+// the reaction's neutrons (the channel's continuum row of set kpwxs) in the frame the row gives
+// (the whole system's rest frame for a centre-of-mass law) out of the system still to emit,
+// which must stay at least as heavy as what is to come (the set of neutrons at cumulative
+// probabilities of a constant sum, drawn again whole where it does not fit, which takes up to 2 %
+// off their mean energy); then that system breaks up into
 // its charged particle and the residual, isotropically in its rest frame (a model: the
 // evaluations give the charged particles no spectrum of their own, or an N-body phase space),
 // or, without a charged particle, is the residual, whose excitation goes to one photon.

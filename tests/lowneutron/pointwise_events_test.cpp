@@ -1559,8 +1559,12 @@ TEST_F(PointwiseEvents, ChannelsOfManyParticlesCloseAtTheirShares) {
       EXPECT_GT(share, 0) << cs.za << " channel " << cs.channel << " at " << e;
       // The neutrons' mean lab energy against their spectrum's: the mean of the quantiles of
       // the set's row at e (uniform between neighbours), a centre-of-mass one with the energy
-      // of the motion of the centre of mass added.  The draws that do not fit the energy the
-      // reaction leaves are drawn again, which takes 2-10 % off the mean.
+      // of the motion of the centre of mass added.  The sets that do not fit the energy the
+      // reaction leaves are drawn again, which takes up to 2 % off the mean (nickel-64's at
+      // 20 MeV, whose spectrum gives its three neutrons 0.87 of that energy; 12 % with the
+      // neutrons' probabilities spread about the circle).  Drawn in the frame of the rest after
+      // each neutron instead of the whole system's, 6Li's (n,2np) neutrons took its recoil on
+      // top: 1.028 of the mean at 14.1 MeV, now 1.014.
       const int slot = Pwxang::slot(cs.channel), sk = kpwxs / 1000;
       const int nq = pwxang.nquant[sk], ne = pwxang.ncang[sk][slot];
       const int words = 2 + nq + pwxang.nband[sk] * pwxang.ncleg[sk][slot];
@@ -1581,7 +1585,7 @@ TEST_F(PointwiseEvents, ChannelsOfManyParticlesCloseAtTheirShares) {
                   "%.4g MeV, the spectrum's %.4g MeV\n",
                   cs.za, cs.channel, e, seen, n, share, mean * 1e3, want * 1e3);
       if (seen >= 100 && (e == cs.e2 || cs.mean_at_e1)) {
-        EXPECT_GT(mean, 0.85 * want) << cs.za << " channel " << cs.channel << " at " << e;
+        EXPECT_GT(mean, 0.95 * want) << cs.za << " channel " << cs.channel << " at " << e;
         EXPECT_LT(mean, 1.03 * want) << cs.za << " channel " << cs.channel << " at " << e;
       }
       EXPECT_NEAR(seen, n * share, 4 * std::sqrt(n * share * (1 - share)) + 1)
