@@ -1479,9 +1479,10 @@ TEST_F(PointwiseEvents, ChargedPairChannelsCloseAtTheirShares) {
   EXPECT_NEAR(unchanged / double(n), p, 4 * std::sqrt(p * (1 - p) / n));
 }
 
-// The channels of more than two particles of the installed files: lithium's (n,2n alpha),
-// (n,3n alpha) and (n,2np), and the (n,3n) of oxygen-18 and nickel-64 (16 and 5 % of their
-// totals at 20 MeV, which the files left out with their neutrons before).  Every collision
+// The channels of more than one neutron or more than two particles of the installed files:
+// lithium's (n,2n alpha), (n,3n alpha) and (n,2np), the (n,2n) of lithium-7, iron-56 and
+// nickel-58, and the (n,3n) of oxygen-18 and nickel-64 (16 and 5 % of their totals at 20 MeV,
+// which the files left out with their neutrons before).  Every collision
 // closes charge, baryon number, energy and momentum; each channel comes at its share of the
 // total, also just above its threshold, counts its neutrons in the balance and emits them with
 // the mean energy of its spectrum (for (n,3n) at 20 MeV: just above its threshold the rows of
@@ -1489,7 +1490,7 @@ TEST_F(PointwiseEvents, ChargedPairChannelsCloseAtTheirShares) {
 TEST_F(PointwiseEvents, ChannelsOfManyParticlesCloseAtTheirShares) {
   const std::filesystem::path dir(default_install_dir());
   const std::vector<int> codes = test::pointwise_codes_in(dir);
-  for (const int za : {30060, 30070, 80180, 280640})
+  for (const int za : {30060, 30070, 80180, 260560, 280580, 280640})
     if (std::find(codes.begin(), codes.end(), za) == codes.end())
       GTEST_SKIP() << "no installed " << za << " file in " << dir;
   test::Saved<Addrcm> keep{addrcm};
@@ -1502,6 +1503,9 @@ TEST_F(PointwiseEvents, ChannelsOfManyParticlesCloseAtTheirShares) {
   const Case cases[] = {{30070, kpw2na, 2, -6, -3, 0.0141, 0.02, true},
                         {30070, kpw3na, 3, -6, 1, 0.0141, 0.02, true},
                         {30060, kpw2np, 2, 1, -6, 0.0141, 0.02, true},
+                        {30070, kpwx2n, 2, 0, 0, 0.0141, 0.02, true},
+                        {260560, kpwx2n, 2, 0, 0, 0.0141, 0.02, true},
+                        {280580, kpwx2n, 2, 0, 0, 0.018, 0.02, true},
                         {80180, kpwx3n, 3, 0, 0, 0.0141, 0.02, false},
                         {280640, kpwx3n, 3, 0, 0, 0.018, 0.02, false}};
   const long start = 20000;
@@ -1544,7 +1548,8 @@ TEST_F(PointwiseEvents, ChannelsOfManyParticlesCloseAtTheirShares) {
         for (int k = 1; k <= fheavy.npheav; ++k)
           if (fheavy.kheavy(k) == 6) ++light[6];
         if (nn != cs.neutrons) continue;
-        bool made = true;
+        // (a channel of neutrons alone makes no light nucleus)
+        bool made = cs.charged != 0 || std::count(light, light + 7, 0) == 7;
         for (const int kp : {cs.charged, cs.residual})
           if (kp != 0 && light[kp == 1 ? 0 : -kp] < 1) made = false;
         if (!made) continue;
