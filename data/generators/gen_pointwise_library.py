@@ -797,18 +797,29 @@ def mean_excitation(ev, ch, e):
     return 0.0, "none"
 
 
+def mass_q(ev, ch):
+    """The mass Q value (MeV, the ground state's) of one-particle channel ch: the QM its partial
+    reactions (MT600.. level by level) give, else that of the lumped reaction; None without
+    either.  Some evaluations give the lumped reaction Q = 0 beside its partials (O-16's MT103
+    and MT107 of ENDF/B-VII.1): taken from there, O-16's (n,alpha) alphas had 2.2 MeV too much,
+    and its kerma at 14 MeV was 1.13 times the evaluation's."""
+    lump = CHARGED[ch][0]
+    base = 600 + 50 * (ch - 64)
+    parts = [mt for mt in range(base, base + 50) if ev.has(3, mt)]
+    if parts:
+        return ev.mf3(parts[0]).c1 * 1e-6
+    return ev.mf3(lump).c1 * 1e-6 if ev.has(3, lump) else None
+
+
 def excitation_rows(ev, ch, xs):
     """Rows of one-particle channel ch in the continuum layout (all quantiles one energy, no
     angular law, centre of mass): per incident energy the particle's centre-of-mass kinetic
     energy (GeV) of a two-body emission that leaves the residual at its mean excitation
     (mean_excitation), and the rule; None where no energy allows the emission."""
     zap = CHARGED[ch][1]
-    lump = CHARGED[ch][0]
-    base = 600 + 50 * (ch - 64)
-    qmt = lump if ev.has(3, lump) else base
-    if not ev.has(3, qmt):
+    qm = mass_q(ev, ch)
+    if qm is None:
         return None, None
-    qm = ev.mf3(qmt).c1 * 1e-6
     mt_ = ev.awr * MN_MEV
     mx = MASS_MEV[zap]
     mr = mt_ + MN_MEV - mx - qm  # the residual's ground state (qm the reaction's mass Q)

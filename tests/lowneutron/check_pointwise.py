@@ -808,7 +808,10 @@ def check_laws(key, s, ev, path):
                 continue
             check(np.all(quant == quant[:, :1]), "%s channel %d: two-body rows of more than one "
                   "energy" % (tag, ch))
-            mt = CHARGED[ch][0] if ev.has(3, CHARGED[ch][0]) else 600 + 50 * (ch - 64)
+            # the ground state's mass Q: that of the partial reactions where the evaluation
+            # gives them (its lumped reaction may say 0 beside them), else the lumped one's
+            parts = [m for m in range(600 + 50 * (ch - 64), 650 + 50 * (ch - 64)) if ev.has(3, m)]
+            mt = parts[0] if parts else CHARGED[ch][0]
             mx = {1001: 938.27208816, 1002: 1875.61294257, 1003: 2808.92113298,
                   2003: 2808.39160743, 2004: 3727.3794066}[CHARGED[ch][1]]
             mn = 939.56542052
@@ -818,6 +821,25 @@ def check_laws(key, s, ev, path):
             tmax = np.maximum((w * w + mx * mx - mr * mr) / (2 * w) - mx, 0.0) * 1e-3
             check(np.all(quant[:, 0] <= tmax * (1 + 1e-5) + 1e-12), "%s channel %d: a two-body "
                   "energy above the ground state's" % (tag, ch))
+            # given level by level (and without the continuum member, whose excitation its
+            # photons may set): two-body to the levels' mean excitation, each level's QM - QI
+            # weighted by its cross section at the row's energy
+            if parts and parts[-1] != 649 + 50 * (ch - 64):
+                for e, t in zip(rows[:, 0], quant[:, 0]):
+                    sg = np.array([float(ev.mf3(m)(np.array([e * 1e9]))[0])
+                                   if ev.mf3(m).x[0] <= e * 1e9 <= ev.mf3(m).x[-1] else 0.0
+                                   for m in parts])
+                    if sg.sum() <= 0:
+                        continue
+                    ex = float(np.dot(sg, [(ev.mf3(m).c1 - ev.mf3(m).c2) * 1e-6 for m in parts]) /
+                               sg.sum())
+                    w1 = math.sqrt((mtar + mn) ** 2 + 2 * mtar * e * 1e3)
+                    m2 = min(mr + ex, w1 - mx)
+                    want = max((w1 * w1 + mx * mx - m2 * m2) / (2 * w1) - mx, 0.0) * 1e-3
+                    if abs(t - want) > 1e-4 * want + 1e-9:
+                        check(False, "%s channel %d at %.6g GeV: %.6g GeV, the two-body energy to "
+                              "the levels' mean excitation %.6g" % (tag, ch, e, t, want))
+                        break
     # the channels of more than two particles: their neutrons' spectrum exactly where the
     # evaluation gives one (MF6, its N-body phase space, or MF5), no angular law, the quantiles at
     # its cumulative probabilities
