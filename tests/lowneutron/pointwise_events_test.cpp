@@ -1731,9 +1731,10 @@ std::vector<GroupRow> group_rows(const char* name) {
   }
   return out;
 }
-// An energy (eV) of the group elo..ehi drawn from the library generator's weighting above 1 MeV,
-// sqrt(E) exp(-E/1.4 MeV), which is largest at the group's lower limit.
+// An energy (eV) of the group elo..ehi drawn from the library generator's weighting: 1/E below
+// 1 MeV, above it sqrt(E) exp(-E/1.4 MeV), which is largest at the group's lower limit.
 double group_draw(double elo, double ehi) {
+  if (ehi <= 1e6) return elo * std::pow(ehi / elo, flrndm());
   auto weight = [](double e) { return std::sqrt(e) * std::exp(-e / 1.4e6); };
   double e = 0;
   do { e = elo + (ehi - elo) * flrndm(); } while (flrndm() * weight(elo) > weight(e));
@@ -1744,7 +1745,8 @@ double group_draw(double elo, double ehi) {
 // table pointwise_kerma_reference.csv beside this file, with each row's window and the reasons
 // for those wider than 3 %): collisions at energies drawn from the group's weighting, each
 // event's kerma (what it leaves to recoils and charged particles: the local deposit and their
-// kinetic energies) times the set's total cross section, averaged; no local deposit negative.
+// kinetic energies) times the set's total cross section, averaged; no local deposit negative
+// above the thermal range.
 TEST_F(PointwiseEvents, KermaIsTheEvaluations) {
   const std::filesystem::path dir(default_install_dir());
   if (!std::filesystem::exists(dir / "260540-293.pwa"))
@@ -1760,9 +1762,21 @@ TEST_F(PointwiseEvents, KermaIsTheEvaluations) {
   for (const GroupRow& row : rows) {
     const int za = row.za;
     const double elo = row.elo, ehi = row.ehi, heating = row.value, tol = row.tol;
-    const int k = read_installed(za);
+    // hydrogen-1 the built-in free set, whose thermal kerma is its rare captures' deuterons
+    const bool h1 = za == 10010;
+    int k = 0;
+    if (h1) {
+      lwnpwx = Lwnpwx{};
+      addrcm.kblnkl = 20000;
+      k = 1;
+      pwxsst(10010, 293, 0, 1, 1, k);
+      k /= 1000;
+      medium(k, 1);
+    } else {
+      k = read_installed(za);
+    }
     ASSERT_GT(k, 0) << za;
-    const int n = 500000;
+    const int n = h1 && ehi < 1e3 ? 2000000 : 500000;
     double sum = 0, sum2 = 0, bound = 0;
     int negative = 0; // local deposits below 0 (none)
     PwxSigma sig{};
@@ -1780,7 +1794,13 @@ TEST_F(PointwiseEvents, KermaIsTheEvaluations) {
         if (kp != 7 && kp != 8) left += genstk.tki(j);
       }
       for (int j = 1; j <= fheavy.npheav; ++j) left += fheavy.tkheav(j);
-      sgpwxs(e * 1e-9, k, sig, 1, kpwxco);
+      if (h1) {
+        double sel = 0, sab = 0;
+        int ie = 0, ip = 0, ith = 0;
+        sg1hpw(e * 1e-9, std::log(e * 1e-9), ie, ip, sig(1), sel, sab, ith, k);
+      } else {
+        sgpwxs(e * 1e-9, k, sig, 1, kpwxco);
+      }
       const double kerma = left * 1e9 * sig(1); // eV b
       sum += kerma;
       sum2 += kerma * kerma;
@@ -1788,7 +1808,9 @@ TEST_F(PointwiseEvents, KermaIsTheEvaluations) {
     }
     const double got = sum / n, se = std::sqrt(std::max(0.0, sum2 / n - got * got) / n);
     const double want = heating + bound / n;
-    EXPECT_EQ(negative, 0) << za;
+    // (a free proton of the thermal range may give the neutron energy: its recoil's deposit is
+    // then negative, as the gas's energy balance has it)
+    if (!(h1 && ehi < 1e3)) EXPECT_EQ(negative, 0) << za;
     EXPECT_NEAR(got / want, 1.0, tol + 4 * se / want)
         << za << " at " << elo * 1e-6 << "-" << ehi * 1e-6 << " MeV: " << got << " +- " << se
         << " eV b, the evaluation's " << want;
@@ -1796,7 +1818,7 @@ TEST_F(PointwiseEvents, KermaIsTheEvaluations) {
                 ehi * 1e-6, got / want, se / want);
     blnkcm.zero_words(20000, addrcm.kblnkl + 2);
   }
-  EXPECT_EQ(rows.size(), 16u);
+  EXPECT_EQ(rows.size(), 24u);
 }
 
 // The damage energy of the recoils of point-wise events at 14 and 6 MeV against the evaluations'
