@@ -209,7 +209,7 @@ double photon_mean_energy(int kpwxs, int ich, double ekin) {
 }
 
 bool kerma_share_channel(int s, int ich) {
-  if (ich == kpwxcp || (ich >= kpwx1s && ich < kpwxco)) return true;
+  if (ich >= kpwx1s && ich < kpwxco) return true;
   if (ich != kpwxco) return false;
   // the continuum where its row is a laboratory spectrum without an angular law
   const int k = Pwxang::slot(ich);
