@@ -414,6 +414,7 @@ void evpwxs(int& ig, double& ekneu, double& planeu, double& u, double& v, double
   if (ich == 0) flabrt("EVPWXS", "NO CHANNEL SELECTED");
 
   const int id1 = lwnpwx.kscpwx(1, ich), id2 = lwnpwx.kscpwx(2, ich);
+  const int nheavy0 = fheavy.npheav; // the heavy fragments before the event's
   int ichgam = ich; // the channel whose photon table replaces the cascade's photons
   if (ich == kpwxel) {
     elastic(ekneu, planeu, u, v, w, wate, imed, imat, kpwxs, lrsncs);
@@ -520,7 +521,7 @@ void evpwxs(int& ig, double& ekneu, double& planeu, double& u, double& v, double
     // leave goes to the kerma, as the evaluation's balance gives it; a deposit of the difference
     // to the photons drawn would follow their spread (0.3-0.8 of the excitation) and, never
     // negative, doubled iron-56's kerma at 14 MeV.
-    gmpwxs(kpwxs, ichgam, ekin, udir, vdir, wdir, wgam, igsec);
+    gmpwxs(kpwxs, ichgam, ekin, udir, vdir, wdir, wgam, igsec, nheavy0);
     pwlcnt();
   }
 

@@ -14,6 +14,7 @@
 #include "lowneutron/pointwise_xsec.hpp"
 #include "numerics/legendre_sampling.hpp"
 #include "numerics/random.hpp"
+#include "records/fheavy.hpp"
 #include "records/genstk.hpp"
 #include "records/lchpwx.hpp"
 #include "records/lwnpwx.hpp"
@@ -103,8 +104,8 @@ double share_at(std::size_t us, double ekin) {
 
 } // namespace
 
-bool gmpwxs(int kpwxs, int ich, double ekin, double u, double v, double w, double wgout,
-            int* igsec) {
+bool gmpwxs(int kpwxs, int ich, double ekin, double u, double v, double w, double wgout, int* igsec,
+            int nheavy0) {
   const Pwxgam& gm = pwxgam;
   if (kpwxs < 1 || kpwxs > lwnpwx.nmpwxs || ich < 1 || ich >= Pwxgam::kChannels) return false;
   const auto us = static_cast<std::size_t>(kpwxs), uc = static_cast<std::size_t>(ich);
@@ -119,10 +120,14 @@ bool gmpwxs(int kpwxs, int ich, double ekin, double u, double v, double w, doubl
   // The cascade's photons leave.
   Genstk& g = genstk;
   int kept = 0;
-  double excitation = 0; // the energy the cascade's photons carried
+  double excitation = 0;         // the energy the cascade's photons carried
+  double px = 0, py = 0, pz = 0; // the momentum they carried, less that of the table's photons
   for (int k = 1; k <= g.np; ++k) {
     if (g.kpart(k) == 7) {
       excitation += g.tki(k);
+      px += g.plr(k) * g.cxr(k);
+      py += g.plr(k) * g.cyr(k);
+      pz += g.plr(k) * g.czr(k);
       continue;
     }
     if (++kept != k) {
@@ -177,6 +182,33 @@ bool gmpwxs(int kpwxs, int ich, double ekin, double u, double v, double w, doubl
   }
   if (gm.nshare[us] > 0 && excitation > 0 && kerma_share_channel(kpwxs, ich))
     g.tv += excitation * share_at(us, ekin);
+  if (nheavy0 >= 0) {
+    // The residual of the event (the de-excited nucleus the cascade put to fheavy) recoils
+    // against the table's photons: momentum closes, and capture's recoil, its kerma, is that of
+    // the evaluation's photons, not of the level tables' fewer and harder ones (manganese-55's
+    // kerma at 0.2 keV 1.37 of the evaluation's heating, nickel-60's 1.27).
+    for (int k = kept + 1; k <= g.np; ++k) {
+      px -= g.plr(k) * g.cxr(k);
+      py -= g.plr(k) * g.cyr(k);
+      pz -= g.plr(k) * g.czr(k);
+    }
+    Fheavy& h = fheavy;
+    for (int n = h.npheav; n > nheavy0; --n) {
+      if (h.kheavy(n) != 7) continue;
+      const double qx = h.pheavy(n) * h.cxheav(n) + px, qy = h.pheavy(n) * h.cyheav(n) + py,
+                   qz = h.pheavy(n) * h.czheav(n) + pz;
+      const double q = std::sqrt(qx * qx + qy * qy + qz * qz);
+      const double am = h.amnhea(7);
+      if (q > 0) {
+        h.pheavy(n) = q;
+        h.tkheav(n) = pwk::kinetic(q, am);
+        h.cxheav(n) = qx / q;
+        h.cyheav(n) = qy / q;
+        h.czheav(n) = qz / q;
+      }
+      break;
+    }
+  }
   return true;
 }
 

@@ -14,9 +14,11 @@ namespace voran {
 // isotropic in the laboratory.  Returns false, leaving genstk as it is, when the channel has no
 // table.  Where the set's photons carry less than the excitation they replace, genstk.tv gets the
 // set's share of the event's excitation (the energy the cascade's photons carried) at ekin
-// (build_photon_kerma_shares), in the channels the share is made over.
-bool gmpwxs(int kpwxs, int ich, double ekin, double u, double v, double w, double wgout,
-            int* igsec);
+// (build_photon_kerma_shares), in the channels the share is made over.  With nheavy0 >= 0 (the
+// heavy fragments before the event) the event's residual in fheavy recoils against the table's
+// photons in place of the cascade's.
+bool gmpwxs(int kpwxs, int ich, double ekin, double u, double v, double w, double wgout, int* igsec,
+            int nheavy0 = -1);
 
 // The photon energy per collision (GeV) of channel ich of set kpwxs at ekin: its table's lines
 // and continuum, interpolated as gmpwxs draws them; 0 without a table.

@@ -1746,7 +1746,8 @@ double group_draw(double elo, double ehi) {
 // for those wider than 3 %): collisions at energies drawn from the group's weighting, each
 // event's kerma (what it leaves to recoils and charged particles: the local deposit and their
 // kinetic energies) times the set's total cross section, averaged; no local deposit negative
-// above the thermal range.
+// above the thermal range.  Below the inelastic thresholds the kerma is the elastic recoils' and
+// capture's recoil, which recoils against the photons the photon table gives.
 TEST_F(PointwiseEvents, KermaIsTheEvaluations) {
   const std::filesystem::path dir(default_install_dir());
   if (!std::filesystem::exists(dir / "260540-293.pwa"))
@@ -1808,9 +1809,9 @@ TEST_F(PointwiseEvents, KermaIsTheEvaluations) {
     }
     const double got = sum / n, se = std::sqrt(std::max(0.0, sum2 / n - got * got) / n);
     const double want = heating + bound / n;
-    // (a free proton of the thermal range may give the neutron energy: its recoil's deposit is
+    // (a free nucleus of the thermal range may give the neutron energy: its recoil's deposit is
     // then negative, as the gas's energy balance has it)
-    if (!(h1 && ehi < 1e3)) EXPECT_EQ(negative, 0) << za;
+    if (elo > 100) EXPECT_EQ(negative, 0) << za;
     EXPECT_NEAR(got / want, 1.0, tol + 4 * se / want)
         << za << " at " << elo * 1e-6 << "-" << ehi * 1e-6 << " MeV: " << got << " +- " << se
         << " eV b, the evaluation's " << want;
@@ -1818,7 +1819,7 @@ TEST_F(PointwiseEvents, KermaIsTheEvaluations) {
                 ehi * 1e-6, got / want, se / want);
     blnkcm.zero_words(20000, addrcm.kblnkl + 2);
   }
-  EXPECT_EQ(rows.size(), 33u);
+  EXPECT_EQ(rows.size(), 41u);
 }
 
 // The damage energy of the recoils of point-wise events at 14 and 6 MeV against the evaluations'
