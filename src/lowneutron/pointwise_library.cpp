@@ -468,13 +468,14 @@ void read_photon_tables(int iaziso, int itemp, int s, const std::string& pwxpath
   if (iaziso == 110230) {
     // Its evaluation gives its photons on the summed reaction only, shared over the partials by
     // cross section: at 14 MeV they carry less than the excitation the events leave, and the
-    // events deposit the rest, as the evaluation's balance does; at 6 MeV they carry more,
+    // events deposit the rest, as the evaluation's balance does; at 2-10 MeV they carry more,
     // and the kerma is the recoils' own, above the evaluation's.
     start_note(
         pwxpath, ".pwg",
         ": the photons of Na-23's summed reaction, shared over its partials, carry more than "
-        "the excitation its events leave at 6 MeV: its point-wise kerma there is 1.66 "
-        "of the evaluation's heating (MT301), 1.01 at 14 MeV");
+        "the excitation its events leave at 2-10 MeV: its point-wise kerma there is above the "
+        "evaluation's heating (MT301), 1.54 of it at 2 MeV, 1.66 at 6 MeV, 1.20 at 9.6 MeV, "
+        "1.01 at 14 MeV");
   }
 }
 
