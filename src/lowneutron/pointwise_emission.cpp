@@ -161,6 +161,29 @@ void continuum_draw(const ContinuumRow& r, double& t, int& nlaw, double* coef) {
 // record (cmblnc), its cosine about the system's motion from the series law[0..nlaw] (uniform
 // without one): the particle's lab momentum (qx, qy, qz), the rest in resnuc and its mass in amr;
 // ierr = 1, nothing changed, when the rest would be lighter than amr.
+// The direction (nx, ny, nz) of an emission whose cosine about the momentum (px, py, pz) of
+// length pt is drawn from the series law[0..nlaw] (uniform without one), at a uniform azimuth.
+void law_direction(int nlaw, double* law, double px, double py, double pz, double pt, double& nx,
+                   double& ny, double& nz) {
+  const double cost = nlaw >= 1
+                          ? cslgnd(nlaw, std::span<double>(law, static_cast<std::size_t>(nlaw) + 1))
+                          : 2 * flrndm() - 1;
+  pwk::about_axis(cost, px, py, pz, pt, nx, ny, nz);
+}
+
+// The rest of an emission, of total energy er, momentum (rx, ry, rz) (its square pr2) and mass
+// amr, into resnuc.
+void rest_to_resnuc(double er, double rx, double ry, double rz, double pr2, double amr) {
+  Resnuc& r = resnuc;
+  r.eres = er;
+  r.ekres = er - amr;
+  r.pxres = rx;
+  r.pyres = ry;
+  r.pzres = rz;
+  r.ptres2 = pr2;
+  r.ptres = std::sqrt(pr2);
+}
+
 void cm_emission(double t, double am, double& qx, double& qy, double& qz, double& amr, int& ierr,
                  int nlaw, double* law) {
   const Cmblnc& c = cmblnc;
@@ -173,11 +196,8 @@ void cm_emission(double t, double am, double& qx, double& qy, double& qz, double
   const double m2sq = (ers - ps) * (ers + ps);
   if (!(m2sq >= amr * amr)) return;
   ierr = 0;
-  const double cost = nlaw >= 1
-                          ? cslgnd(nlaw, std::span<double>(law, static_cast<std::size_t>(nlaw) + 1))
-                          : 2 * flrndm() - 1;
   double nx, ny, nz;
-  pwk::about_axis(cost, c.pxttot, c.pyttot, c.pzttot, c.pttot, nx, ny, nz);
+  law_direction(nlaw, law, c.pxttot, c.pyttot, c.pzttot, c.pttot, nx, ny, nz);
   pwk::Boost bst;
   bst.set(c.ettot, c.pxttot, c.pyttot, c.pzttot, rs);
   bst.lab(es, ps * nx, ps * ny, ps * nz, qx, qy, qz);
@@ -235,7 +255,6 @@ double largest_momentum(double am, double amr, double nx, double ny, double nz) 
 void lab_emission(double& t, double am, double ax, double ay, double az, double& qx, double& qy,
                   double& qz, double& amr, int& ierr, int nlaw, double* law) {
   const Cmblnc& c = cmblnc;
-  Resnuc& r = resnuc;
   ierr = 1;
   const double cost = cslgnd(nlaw, std::span<double>(law, static_cast<std::size_t>(nlaw) + 1));
   double nx, ny, nz;
@@ -260,13 +279,7 @@ void lab_emission(double& t, double am, double ax, double ay, double az, double&
   qz = p * nz;
   // (at the limit the rest has mass amr to rounding)
   amr = std::max(amr, std::sqrt(std::max(0.0, (er - pr) * (er + pr))));
-  r.eres = er;
-  r.ekres = er - amr;
-  r.pxres = rx;
-  r.pyres = ry;
-  r.pzres = rz;
-  r.ptres2 = pr2;
-  r.ptres = pr;
+  rest_to_resnuc(er, rx, ry, rz, pr2, amr);
 }
 
 // The emission of mass am with the energy t drawn from a continuum row, as the row's frame says:
@@ -348,15 +361,11 @@ struct SystemTotals {
 void whole_cm_emission(const SystemTotals& w, double t, double am, double& qx, double& qy,
                        double& qz, double& amr, int& ierr, int nlaw, double* law) {
   const Cmblnc& c = cmblnc;
-  Resnuc& r = resnuc;
   ierr = 1;
   const double es = t + am;
   const double ps = std::sqrt(std::max(0.0, t * (t + 2 * am)));
-  const double cost = nlaw >= 1
-                          ? cslgnd(nlaw, std::span<double>(law, static_cast<std::size_t>(nlaw) + 1))
-                          : 2 * flrndm() - 1;
   double nx, ny, nz;
-  pwk::about_axis(cost, w.pxttot, w.pyttot, w.pzttot, w.pttot, nx, ny, nz);
+  law_direction(nlaw, law, w.pxttot, w.pyttot, w.pzttot, w.pttot, nx, ny, nz);
   pwk::Boost bst;
   bst.set(w.ettot, w.pxttot, w.pyttot, w.pzttot, w.umoini);
   double ax, ay, az;
@@ -369,13 +378,7 @@ void whole_cm_emission(const SystemTotals& w, double t, double am, double& qx, d
   qy = ay;
   qz = az;
   amr = std::sqrt(er * er - pr2);
-  r.eres = er;
-  r.ekres = er - amr;
-  r.pxres = rx;
-  r.pyres = ry;
-  r.pzres = rz;
-  r.ptres2 = pr2;
-  r.ptres = std::sqrt(pr2);
+  rest_to_resnuc(er, rx, ry, rz, pr2, amr);
 }
 
 } // namespace
