@@ -1485,8 +1485,9 @@ TEST_F(PointwiseEvents, ChargedPairChannelsCloseAtTheirShares) {
 // which the files left out with their neutrons before).  Every collision
 // closes charge, baryon number, energy and momentum; each channel comes at its share of the
 // total, also just above its threshold, counts its neutrons in the balance and emits them with
-// the mean energy of its spectrum (for (n,3n) at 20 MeV: just above its threshold the rows of
-// the spectrum about the energy give the three neutrons more than the reaction leaves).
+// the mean energy of its spectrum (for (n,3n) at 20 MeV: just above its threshold the
+// evaluation gives the three neutrons more than the reaction leaves, O-18's a mean of 0.77 MeV
+// each at 14 MeV, where 1.04 MeV is left for all three).
 TEST_F(PointwiseEvents, ChannelsOfManyParticlesCloseAtTheirShares) {
   const std::filesystem::path dir(default_install_dir());
   const std::vector<int> codes = test::pointwise_codes_in(dir);
