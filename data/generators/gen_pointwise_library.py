@@ -134,11 +134,12 @@ Content and rules:
   files; the ENDF-6 files that give the reaction level by level, MT600-849, or without the
   particle in MF6) is a MODEL, said in the header: its rows give, per incident energy (NEXC
   energies from its threshold, and every 0.25 MeV from 1 MeV), the particle's centre-of-mass
-  energy of a two-body emission that leaves the residual at the reaction's mean excitation,
-  over the levels (each level's QM - QI weighted by its cross section; the continuum member at
-  the energy its photons carry, at least its lowest
-  excitation), else the energy the reaction's photons carry (their yields times their mean
-  energies), else 0 (frame 3; all quantiles that one energy).  Each law keeps the frame the
+  energies of a two-body emission, at the quantiles PROBS: where the evaluation gives the
+  reaction level by level, one per open level (its excitation QM - QI; the continuum member at
+  the energy its photons carry, at least its lowest excitation), each level's share of
+  probability its share of their cross section; else one energy, which leaves the residual at
+  the energy the reaction's photons carry (their yields times their mean energies), else at 0
+  (frame 3).  Each law keeps the frame the
   evaluation gives it in: frame 1, laboratory (the energy a laboratory energy; the cosine, of a
   law given in the laboratory, taken about the system's motion), or 2, centre of mass.  A law
   given twice at one energy (a step): the first, from below, is kept.  Layout: 3 integers (ZA,
@@ -766,6 +767,30 @@ def photon_energy(ev, mt, e):
     return total if found else None
 
 
+def level_excitations(ev, ch, e):
+    """[(excitation MeV, cross section b)] of the residual's levels at incident energy e (eV) of
+    one-particle channel ch where the evaluation gives the reaction level by level (MT600.. :
+    each level's QM - QI; the continuum member, the last of the 50, at the energy its photons
+    carry where that is more), those with a cross section there; None where it does not."""
+    base = 600 + 50 * (ch - 64)
+    parts = [mt for mt in range(base, base + 50) if ev.has(3, mt)]
+    if not parts:
+        return None
+    out = []
+    for mt in parts:
+        tb = ev.mf3(mt)
+        sg = float(tb(np.array([e]))[0]) if tb.x[0] <= e <= tb.x[-1] else 0.0
+        if sg <= 0:
+            continue
+        ex = (tb.c1 - tb.c2) * 1e-6
+        if mt == base + 49:
+            ph = photon_energy(ev, mt, e)
+            if ph is not None:
+                ex = max(ex, ph * 1e-6)
+        out.append((ex, sg))
+    return out
+
+
 def mean_excitation(ev, ch, e):
     """The residual's mean excitation (MeV) at incident energy e (eV) of one-particle channel ch
     whose evaluation gives its particle no spectrum, and the rule that made it: over the levels
@@ -774,23 +799,10 @@ def mean_excitation(ev, ch, e):
     energy its photons carry, else at its lowest excitation), else the energy the reaction's
     photons carry; 0 (the ground state) without either."""
     lump = CHARGED[ch][0]
-    base = 600 + 50 * (ch - 64)
-    parts = [mt for mt in range(base, base + 50) if ev.has(3, mt)]
-    if parts:
-        num = den = 0.0
-        for mt in parts:
-            tb = ev.mf3(mt)
-            sg = float(tb(np.array([e]))[0]) if tb.x[0] <= e <= tb.x[-1] else 0.0
-            if sg <= 0:
-                continue
-            ex = (tb.c1 - tb.c2) * 1e-6
-            if mt == base + 49:
-                ph = photon_energy(ev, mt, e)
-                if ph is not None:
-                    ex = max(ex, ph * 1e-6)
-            num += sg * ex
-            den += sg
-        return (num / den if den > 0 else 0.0), "levels"
+    levels = level_excitations(ev, ch, e)
+    if levels is not None:
+        den = sum(sg for _, sg in levels)
+        return (sum(ex * sg for ex, sg in levels) / den if den > 0 else 0.0), "levels"
     ph = photon_energy(ev, lump, e) if ev.has(3, lump) else None
     if ph is not None:
         return ph * 1e-6, "photons"
@@ -812,10 +824,15 @@ def mass_q(ev, ch):
 
 
 def excitation_rows(ev, ch, xs):
-    """Rows of one-particle channel ch in the continuum layout (all quantiles one energy, no
-    angular law, centre of mass): per incident energy the particle's centre-of-mass kinetic
-    energy (GeV) of a two-body emission that leaves the residual at its mean excitation
-    (mean_excitation), and the rule; None where no energy allows the emission."""
+    """Rows of one-particle channel ch in the continuum layout (no angular law, centre of mass):
+    per incident energy the quantiles at PROBS of the particle's centre-of-mass kinetic energy
+    (GeV) of a two-body emission that leaves the residual in one of its levels, drawn by their
+    cross sections, where the evaluation gives the reaction level by level (level_excitations:
+    the levels open at that energy; a level's share of probability is its share of their cross
+    section), else all at the energy that leaves the residual at the reaction's mean excitation
+    (mean_excitation); and the rule; None where no energy allows the emission.  Two-body to the
+    levels' mean excitation alone, a level-by-level reaction's particles all had one energy, and
+    its residuals one recoil, where the evaluation gives each level its own."""
     zap = CHARGED[ch][1]
     qm = mass_q(ev, ch)
     if qm is None:
@@ -833,14 +850,27 @@ def excitation_rows(ev, ch, xs):
         rules.add(rule)
         s = (mt_ + MN_MEV) ** 2 + 2.0 * mt_ * e * 1e-6
         w = math.sqrt(s)
-        m2 = mr + ex
-        if w <= mx + m2:
-            m2 = w - mx  # (below the mean's threshold: the particle at rest)
-        es = (s + mx * mx - m2 * m2) / (2.0 * w)
-        t = max(es - mx, 0.0) * 1e-3
+
+        def two_body(x):
+            m2 = mr + x
+            if w <= mx + m2:
+                m2 = w - mx  # (below the threshold: the particle at rest)
+            return max((s + mx * mx - m2 * m2) / (2.0 * w) - mx, 0.0) * 1e-3
+
         if rows and np.float32(e * 1e-9) <= np.float32(rows[-1][0]):
             continue
-        rows.append([e * 1e-9] + [t] * (NQUANT + 1))
+        levels = level_excitations(ev, ch, e) if rule == "levels" else None
+        open_ = [(two_body(x), sg) for x, sg in (levels or []) if w > mx + mr + x]
+        if open_:
+            # the quantiles of the particle's energies over the open levels, lowest first
+            open_.sort()
+            t = np.array([v for v, _ in open_])
+            cum = np.cumsum([sg for _, sg in open_])
+            cum /= cum[-1]
+            idx = [min(int(np.searchsorted(cum, p - 1e-12)), len(t) - 1) for p in PROBS]
+            rows.append([e * 1e-9] + [float(t[i]) for i in idx])
+        else:
+            rows.append([e * 1e-9] + [two_body(ex)] * (NQUANT + 1))
     return (rows or None), "+".join(sorted(rules))
 
 
@@ -870,9 +900,10 @@ def continuum_blocks(ev, xs, cont, info):
             blocks.append((SECOND + ch, 0, got[1], got[2]))
     if model:
         info.append("MODEL: one-particle channels %s: the evaluation gives the particle no "
-                    "spectrum; it goes two-body, the residual left at the reaction's mean "
-                    "excitation (over its levels, else the energy its photons carry), which goes "
-                    "to photons" % ", ".join(model))
+                    "spectrum; it goes two-body, isotropically in the centre of mass, the residual "
+                    "left in one of its levels by their cross sections (levels), else at the "
+                    "energy the reaction's photons carry (photons), which goes to photons"
+                    % ", ".join(model))
     pairs = [str(ch) for ch in CHARGED_PAIRS if ch in xs]
     if pairs:
         info.append("MODEL: channels of two charged particles and no neutron %s: their particles' "

@@ -111,6 +111,7 @@ bool level_direction(int kpwxs, int icurlv, double ekneu, double& nx, double& ny
 struct ContinuumRow {
   int nq = 0, nb = 0, nl = 0;
   bool cm = false;             // energies and cosines of the emitting system's rest frame
+  bool model = false;          // two-body energies to the residual's levels (a model's rows)
   const float* prob = nullptr; // the cumulative probabilities of the quantiles
   double v[1 + Pwxang::kMaxQuant + Pwxang::kMaxBand * Pwxang::kMaxLegCont];
   bool found() const { return nq > 0; }
@@ -130,6 +131,7 @@ void continuum_row(int kpwxs, int ch, double ekproj, ContinuumRow& r) {
   r.nl = nl;
   r.prob = pwxang.prob[s].data();
   r.cm = pwxang.cframe[s][uk] == Pwxang::kCm || pwxang.cframe[s][uk] == Pwxang::kModel;
+  r.model = pwxang.cframe[s][uk] == Pwxang::kModel;
 }
 
 // A neutron from a continuum row: its secondary energy t drawn from the quantiles (uniform
@@ -712,10 +714,16 @@ void xypwxs(double& ekproj, double& pproj, double& u, double& v, double& w, int 
     c.pttot = std::sqrt(r.pxres * r.pxres + r.pyres * r.pyres + r.pzres * r.pzres);
     c.umoini = std::sqrt(std::max(0.0, (c.ettot - c.pttot) * (c.ettot + c.pttot)));
     double t = 0;
+    // A model's two-body energy to the ground state, made with the evaluation's Q, may lie a
+    // little above the one these masses allow: it is that one (drawn again, such draws were
+    // lost, and O-16's (n,alpha) alphas went to its excited levels four times too often).
+    const double amg = r.amnres + elev, rs = c.umoini;
+    const double tmax = rs > 0 ? (rs * rs + am * am - amg * amg) / (2 * rs) - am : 0.0;
     for (int tries = 0; tries < kMaxDraws && ierr != 0; ++tries) {
-      double amr = r.amnres + elev, law[Pwxang::kMaxLegCont + 1];
+      double amr = amg, law[Pwxang::kMaxLegCont + 1];
       int nlaw = 0;
       continuum_draw(row, t, nlaw, law);
+      if (row.model && t > tmax && tmax > 0) t = tmax * (1 - 1e-12);
       row_emission(row, t, am, whole.pxttot, whole.pyttot, whole.pzttot, qx, qy, qz, amr, ierr,
                    nlaw, law);
     }

@@ -304,7 +304,7 @@ void read_angular_laws(int iaziso, int itemp, int s, const std::string& pwxpath)
   a.nband[us] = ch3[0] >= 1 ? nb : 0;
   a.nquant[us] = ch3[0] >= 1 ? nq : 0;
   std::vector<float> crow;
-  std::string models; // channels whose particle goes two-body to the mean excitation
+  std::string models; // channels whose particle goes two-body to the residual's levels
   for (int law = 1; law <= ch3[0]; ++law) {
     int h[4] = {};
     rd.ints(h, 4);
@@ -341,9 +341,9 @@ void read_angular_laws(int iaziso, int itemp, int s, const std::string& pwxpath)
         pwxpath, ".pwa",
         ": channels" + models +
             ": the evaluation gives the particle of these reactions no spectrum; it goes two-body, "
-            "leaving the residual at the reaction's mean excitation (over its levels, else the "
-            "energy its photons carry), whose photons are the channel's photon table's, else one "
-            "photon (a model)");
+            "isotropically, leaving the residual in one of the levels the evaluation gives the "
+            "reaction by their cross sections, else at the energy its photons carry, whose "
+            "photons are the channel's photon table's, else one photon (a model)");
   }
   if (iaziso == 60120) {
     start_note(

@@ -10,9 +10,10 @@
 // nband to (b + 1) / nband), ncleg[s][k] coefficients of the law of the cosine of a neutron
 // emitted within the band (none: the emission is uniform in the cosines its energy allows).
 // cframe[s][k] is the frame of its energies and cosines: kLab (as laboratory energies, the cosine
-// about the system's motion), kCm (in the emitting system's rest frame) or kModel (as kCm: one
-// energy per row, the two-body emission that leaves the residual at the reaction's mean excitation,
-// a model where the evaluation gives the particle no spectrum).  Slots kSecond + ch give the
+// about the system's motion), kCm (in the emitting system's rest frame) or kModel (as kCm: the
+// two-body emissions that leave the residual in one of its levels by their cross sections, or at
+// the energy the reaction's photons carry, a model where the evaluation gives the particle no
+// spectrum).  Slots kSecond + ch give the
 // charged particle of a two-particle channel ch.
 #pragma once
 #include <array>

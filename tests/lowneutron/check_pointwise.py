@@ -787,8 +787,9 @@ def check_laws(key, s, ev, path):
     # the evaluation's mean cosine
     # one-particle channels: a spectrum of the particle exactly where the evaluation gives the
     # lumped reaction's, no law, its quantiles at the evaluation's cumulative probabilities;
-    # without one, rows of one centre-of-mass energy each (two-body to the residual's mean
-    # excitation), none above the ground state's two-body energy.  The charged particles of the
+    # without one, rows of two-body centre-of-mass energies, none above the ground state's: the
+    # quantiles of those to the open levels by their cross sections where the evaluation gives
+    # the reaction level by level, else one energy a row.  The charged particles of the
     # two-particle channels: a spectrum exactly where the evaluation gives one.
     for ch in [c for c in CHARGED if c in xs] + [SECOND + c for c in PAIRED if c in xs]:
         sp = continuum_spectrum(ev, ch)
@@ -806,8 +807,6 @@ def check_laws(key, s, ev, path):
             if sp is not None:
                 check_quantiles(tag, ch, ev, rows[:, 0], quant)
                 continue
-            check(np.all(quant == quant[:, :1]), "%s channel %d: two-body rows of more than one "
-                  "energy" % (tag, ch))
             # the ground state's mass Q: that of the partial reactions where the evaluation
             # gives them (its lumped reaction may say 0 beside them), else the lumped one's
             parts = [m for m in range(600 + 50 * (ch - 64), 650 + 50 * (ch - 64)) if ev.has(3, m)]
@@ -819,27 +818,44 @@ def check_laws(key, s, ev, path):
             mr = mtar + mn - ev.mf3(mt).c1 * 1e-6 - mx
             w = np.sqrt((mtar + mn) ** 2 + 2 * mtar * rows[:, 0] * 1e3)
             tmax = np.maximum((w * w + mx * mx - mr * mr) / (2 * w) - mx, 0.0) * 1e-3
-            check(np.all(quant[:, 0] <= tmax * (1 + 1e-5) + 1e-12), "%s channel %d: a two-body "
+            check(np.all(quant[:, -1] <= tmax * (1 + 1e-5) + 1e-12), "%s channel %d: a two-body "
                   "energy above the ground state's" % (tag, ch))
-            # given level by level (and without the continuum member, whose excitation its
-            # photons may set): two-body to the levels' mean excitation, each level's QM - QI
-            # weighted by its cross section at the row's energy
-            if parts and parts[-1] != 649 + 50 * (ch - 64):
-                for e, t in zip(rows[:, 0], quant[:, 0]):
-                    sg = np.array([float(ev.mf3(m)(np.array([e * 1e9]))[0])
-                                   if ev.mf3(m).x[0] <= e * 1e9 <= ev.mf3(m).x[-1] else 0.0
-                                   for m in parts])
-                    if sg.sum() <= 0:
-                        continue
-                    ex = float(np.dot(sg, [(ev.mf3(m).c1 - ev.mf3(m).c2) * 1e-6 for m in parts]) /
-                               sg.sum())
-                    w1 = math.sqrt((mtar + mn) ** 2 + 2 * mtar * e * 1e3)
-                    m2 = min(mr + ex, w1 - mx)
-                    want = max((w1 * w1 + mx * mx - m2 * m2) / (2 * w1) - mx, 0.0) * 1e-3
-                    if abs(t - want) > 1e-4 * want + 1e-9:
-                        check(False, "%s channel %d at %.6g GeV: %.6g GeV, the two-body energy to "
-                              "the levels' mean excitation %.6g" % (tag, ch, e, t, want))
-                        break
+            if not parts:
+                check(np.all(quant == quant[:, :1]), "%s channel %d: two-body rows of more than "
+                      "one energy" % (tag, ch))
+                continue
+            # given level by level: at each row the quantiles of the two-body energies to the
+            # open levels (each its QM - QI; the continuum member, the last of the 50, at the
+            # energy its photons carry where that is more), each level's share of probability
+            # its share of their cross section at the row's energy
+            last = 649 + 50 * (ch - 64)
+            for e, q in zip(rows[:, 0], quant):
+                w1 = math.sqrt((mtar + mn) ** 2 + 2 * mtar * e * 1e3)
+                lv = []
+                for m in parts:
+                    tb = ev.mf3(m)
+                    sg = float(tb(np.array([e * 1e9]))[0]) if tb.x[0] <= e * 1e9 <= tb.x[-1] else 0
+                    ex = (tb.c1 - tb.c2) * 1e-6
+                    if m == last:
+                        ph = gpl.photon_energy(ev, m, e * 1e9)
+                        ex = max(ex, ph * 1e-6) if ph is not None else ex
+                    if sg > 0 and w1 > mx + mr + ex:
+                        m2 = mr + ex
+                        lv.append((((w1 * w1 + mx * mx - m2 * m2) / (2 * w1) - mx) * 1e-3, sg))
+                if not lv:
+                    check(np.all(q == q[0]), "%s channel %d at %.6g GeV: no open level, more than "
+                          "one energy" % (tag, ch, e))
+                    continue
+                lv.sort()
+                cum = np.cumsum([v[1] for v in lv])
+                cum /= cum[-1]
+                want = [lv[min(int(np.searchsorted(cum, p - 1e-12)), len(lv) - 1)][0]
+                        for p in PROBS]
+                bad = [(p, a, b) for p, a, b in zip(PROBS, q, want) if abs(a - b) > 1e-5 * b + 1e-9]
+                if bad:
+                    check(False, "%s channel %d at %.6g GeV: at probability %.4g %.6g GeV, the "
+                          "two-body energy of the levels' quantile %.6g" % ((tag, ch, e) + bad[0]))
+                    break
     # the channels of more than two particles: their neutrons' spectrum exactly where the
     # evaluation gives one (MF6, its N-body phase space, or MF5), no angular law, the quantiles at
     # its cumulative probabilities

@@ -7,13 +7,13 @@
 # The point-wise heating must be within 3 % of the groups' and the damage within 5 %, each
 # widened by four standard errors of the ratio.  Measured 1.025 +- 0.010 and 1.027 +- 0.004;
 # 1.114 +- 0.006 while iron-54's (n,p) and (n,alpha) particles went two-body to the ground state
-# (the processed evaluation gives them no spectrum: they now leave the residual at the reaction's
-# mean excitation, the energy its photons carry, which START names as a model).
+# (the processed evaluation gives them no spectrum: they now leave the residual at the energy the
+# reaction's photons carry, which START names as a model).
 set -euo pipefail
 work=$1
 exe=$2
 folder=$3
-grep -q ' \*\*\* START: 260540-293.pwa: channels 64 65 68: the evaluation gives the particle of these reactions no spectrum; it goes two-body, leaving the residual at the reaction.s mean excitation' "$work/stdout.txt" ||
+grep -q ' \*\*\* START: 260540-293.pwa: channels 64 65 68: the evaluation gives the particle of these reactions no spectrum; it goes two-body, isotropically, leaving the residual in one of the levels the evaluation gives the reaction by their cross sections, else at the energy its photons carry' "$work/stdout.txt" ||
   { echo "START does not name iron-54's two-body model"; exit 1; }
 cp "$work/fort.21" "$work/pw0.21"
 for s in 11 22 33; do
