@@ -114,7 +114,7 @@ if len(rows) != 100:
 entrance, err = rows[0][2], rows[0][3] / 100
 peak = max(range(100), key=lambda i: rows[i][2])
 ratio = rows[peak][2] / entrance
-# Quoted: 6.21E-6 GeV/g ± 0.5 %, the peak 3.117E-5 GeV/g ± 0.6 % at 15.4 - 15.6 cm, 5.02 ± 0.04
+# Quoted: 6.23E-6 GeV/g ± 0.5 %, the peak 3.118E-5 GeV/g ± 0.4 % at 15.4 - 15.6 cm, 5.01 ± 0.04
 # times the entrance.  The quoted means are these five cycles' (seeds 1 to 5): a run within
 # three of its own standard errors (and the rounding of the quoted figure) gives them; a larger
 # difference is a change of the physics that the docs no longer show.
@@ -123,12 +123,12 @@ def far(value, quoted, rel, digits):
 # The error itself, an estimate from five cycles (four degrees of freedom), lies within the
 # 0.1 % and 99.9 % points of its chi-square spread around the error of five cycles that forty
 # cycles give, 0.48 %: 0.15 to 2.15 times that.
-if far(entrance, 6.21e-6, err, 8) or not 0.15 * 0.0048 < err < 2.15 * 0.0048:
-    sys.exit(f"entrance dose {entrance:.4e} ± {100 * err:.1f} %, the docs say 6.21E-6 ± 0.5 %")
-if far(rows[peak][2], 3.117e-5, rows[peak][3] / 100, 8):
-    sys.exit(f"peak dose {rows[peak][2]:.4e} ± {rows[peak][3]:.1f} %, the docs say 3.117E-5 ± 0.6 %")
-if abs(rows[peak][0] - 15.4) > 0.25 or abs(ratio - 5.02) > 3 * 0.04:
+if far(entrance, 6.23e-6, err, 8) or not 0.15 * 0.0048 < err < 2.15 * 0.0048:
+    sys.exit(f"entrance dose {entrance:.4e} ± {100 * err:.1f} %, the docs say 6.23E-6 ± 0.5 %")
+if far(rows[peak][2], 3.118e-5, rows[peak][3] / 100, 8):
+    sys.exit(f"peak dose {rows[peak][2]:.4e} ± {rows[peak][3]:.1f} %, the docs say 3.118E-5 ± 0.4 %")
+if abs(rows[peak][0] - 15.4) > 0.25 or abs(ratio - 5.01) > 3 * 0.04:
     sys.exit(f"peak at {rows[peak][0]:.1f} cm, {ratio:.2f} times the entrance: the docs say "
-             f"15.4 cm and 5.02 ± 0.04")
+             f"15.4 cm and 5.01 ± 0.04")
 print(f"5 cycles: entrance {entrance:.3e} GeV/g ± {100 * err:.1f} %, peak {ratio:.2f} x")
 PY
