@@ -159,10 +159,6 @@ void continuum_draw(const ContinuumRow& r, double& t, int& nlaw, double* coef) {
   continuum_draw_at(r, flrndm(), t, nlaw, coef);
 }
 
-// Emission of mass am with kinetic energy t in the rest frame of the system of the balance
-// record (cmblnc), its cosine about the system's motion from the series law[0..nlaw] (uniform
-// without one): the particle's lab momentum (qx, qy, qz), the rest in resnuc and its mass in amr;
-// ierr = 1, nothing changed, when the rest would be lighter than amr.
 // The direction (nx, ny, nz) of an emission whose cosine about the momentum (px, py, pz) of
 // length pt is drawn from the series law[0..nlaw] (uniform without one), at a uniform azimuth.
 void law_direction(int nlaw, double* law, double px, double py, double pz, double pt, double& nx,
@@ -186,6 +182,10 @@ void rest_to_resnuc(double er, double rx, double ry, double rz, double pr2, doub
   r.ptres = std::sqrt(pr2);
 }
 
+// Emission of mass am with kinetic energy t in the rest frame of the system of the balance
+// record (cmblnc), its cosine about the system's motion from the series law[0..nlaw] (uniform
+// without one): the particle's lab momentum (qx, qy, qz), the rest in resnuc and its mass in amr;
+// ierr = 1, nothing changed, when the rest would be lighter than amr.
 void cm_emission(double t, double am, double& qx, double& qy, double& qz, double& amr, int& ierr,
                  int nlaw, double* law) {
   const Cmblnc& c = cmblnc;

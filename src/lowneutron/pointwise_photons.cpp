@@ -265,9 +265,8 @@ void build_photon_kerma_shares(int s) {
     any = gm.nrow[us][static_cast<std::size_t>(ch)] > 0 && kerma_share_channel(s, ch);
   if (!any) return;
   const double amn = paprop.am(8);
-  double amtar = 0, amcomp = 0, ama = 0;
+  double amtar = 0, ama = 0;
   pointwise_masses(ia, iz, amtar, ama);
-  pointwise_masses(ia + 1, iz, amcomp, ama);
   gm.sfirst[us] = static_cast<int>(gm.share.size());
   gm.nshare[us] = Pwxgam::kSharePoints;
   PwxSigma sig{};
@@ -284,9 +283,7 @@ void build_photon_kerma_shares(int s) {
           !kerma_share_channel(s, ch))
         continue;
       double x = 0;
-      if (ch == kpwxcp) {
-        x = rs - amcomp;
-      } else if (ch < kpwxco) {
+      if (ch < kpwxco) {
         bool unbound = false;
         x = inelastic_level_energy(s, ch - 5, unbound);
         if (unbound) x = 0;

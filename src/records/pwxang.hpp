@@ -13,8 +13,7 @@
 // about the system's motion), kCm (in the emitting system's rest frame) or kModel (as kCm: the
 // two-body emissions that leave the residual in one of its levels by their cross sections, or at
 // the energy the reaction's photons carry, a model where the evaluation gives the particle no
-// spectrum).  Slots kSecond + ch give the
-// charged particle of a two-particle channel ch.
+// spectrum).  Slots kSecond + ch give the charged particle of a two-particle channel ch.
 #pragma once
 #include <array>
 #include <vector>

@@ -1509,21 +1509,15 @@ TEST_F(PointwiseEvents, ChannelsOfManyParticlesCloseAtTheirShares) {
                         {280580, kpwx2n, 2, 0, 0, 0.018, 0.02, true},
                         {80180, kpwx3n, 3, 0, 0, 0.0141, 0.02, false},
                         {280640, kpwx3n, 3, 0, 0, 0.018, 0.02, false}};
-  const long start = 20000;
   for (const Case& cs : cases) {
-    lwnpwx = Lwnpwx{};
-    pwxang = Pwxang{};
-    addrcm.kblnkl = start;
-    int kpwxs = 0;
-    pwxsrd(cs.za, 296, 1, kpwxs);
-    ASSERT_GT(kpwxs, 0) << cs.za;
+    const int sk = read_installed(cs.za);
+    ASSERT_GT(sk, 0) << cs.za;
     // (the photons of the photon tables close on average only: the level tables' are used)
     test::fresh(pwxgam);
-    medium(kpwxs / 1000, 0);
     const int z = cs.za / 10000, a = (cs.za % 10000) / 10;
     for (const double e : {cs.e1, cs.e2}) {
       PwxSigma sig;
-      sgpwxs(e, kpwxs / 1000, sig, kpwxel, mxrpwx);
+      sgpwxs(e, sk, sig, kpwxel, mxrpwx);
       double total = 0;
       for (int ir = kpwxel; ir <= mxrpwx; ++ir)
         if (ir <= kpwxcp || ir >= kpwx3n) total += sig(ir);
@@ -1571,7 +1565,7 @@ TEST_F(PointwiseEvents, ChannelsOfManyParticlesCloseAtTheirShares) {
       // neutrons' probabilities spread about the circle).  Drawn in the frame of the rest after
       // each neutron instead of the whole system's, 6Li's (n,2np) neutrons took its recoil on
       // top: 1.028 of the mean at 14.1 MeV, now 1.014.
-      const int slot = Pwxang::slot(cs.channel), sk = kpwxs / 1000;
+      const int slot = Pwxang::slot(cs.channel);
       const int nq = pwxang.nquant[sk], ne = pwxang.ncang[sk][slot];
       const int words = 2 + nq + pwxang.nband[sk] * pwxang.ncleg[sk][slot];
       const float* rows = pwxang.data.data() + pwxang.cfirst[sk][slot];
@@ -1597,7 +1591,7 @@ TEST_F(PointwiseEvents, ChannelsOfManyParticlesCloseAtTheirShares) {
       EXPECT_NEAR(seen, n * share, 4 * std::sqrt(n * share * (1 - share)) + 1)
           << cs.za << " channel " << cs.channel << " at " << e;
     }
-    blnkcm.zero_words(start, addrcm.kblnkl + 2);
+    blnkcm.zero_words(20000, addrcm.kblnkl + 2);
   }
 }
 

@@ -359,6 +359,24 @@ double series_integral(const double* a, double mu) {
          a[2] * (1.25 * mu * mu * mu * mu - 1.5 * mu * mu + 0.25) / 2;
 }
 
+// The chi-square of 400,000 cosines from draw(cost) (each in -1..1, draw true) in 40 bins
+// against the series of a; 39 degrees of freedom.
+template <class Draw>
+double series_chi2(const double* a, Draw draw) {
+  constexpr int kBins = 40, kDraws = 400000;
+  std::vector<double> counts(kBins), weights(kBins);
+  for (int b = 0; b < kBins; ++b)
+    weights[b] =
+        series_integral(a, -1 + 2.0 * (b + 1) / kBins) - series_integral(a, -1 + 2.0 * b / kBins);
+  for (int i = 0; i < kDraws; ++i) {
+    double cost = 2;
+    EXPECT_TRUE(draw(cost));
+    EXPECT_TRUE(cost >= -1 && cost <= 1) << cost;
+    counts[std::clamp(static_cast<int>((cost + 1) / 2 * kBins), 0, kBins - 1)] += 1;
+  }
+  return test::chi2(counts, weights);
+}
+
 // The elastic cosine drawn from the tabulated inverse distributions follows the Legendre series
 // of the energy: at and below the table's first energy its series, between two energies the
 // series of the interpolated coefficients (each end's distribution by its weight).
@@ -373,23 +391,14 @@ TEST_F(PointWise, ElasticCosineFollowsTheSeriesOfTheEnergy) {
   int kpwxs = 0;
   pwxsrd(180400, 293, 1, kpwxs);
   ASSERT_EQ(kpwxs, 1000);
-  constexpr int kBins = 40, kDraws = 400000;
   for (const double e : {1e-9, 1e-6, 0.005}) {
     const double wa = e <= 1e-6 ? 1 : (0.02 - e) / (0.02 - 1e-6);
     double a[3];
     for (int l = 0; l < 3; ++l) a[l] = wa * s.elastic[0][l + 1] + (1 - wa) * s.elastic[1][l + 1];
-    std::vector<double> counts(kBins), weights(kBins);
-    for (int b = 0; b < kBins; ++b)
-      weights[b] =
-          series_integral(a, -1 + 2.0 * (b + 1) / kBins) - series_integral(a, -1 + 2.0 * b / kBins);
-    for (int i = 0; i < kDraws; ++i) {
-      double cost = 2;
-      ASSERT_TRUE(cspwxs(1, e, cost));
-      ASSERT_TRUE(cost >= -1 && cost <= 1) << cost;
-      counts[std::min(kBins - 1, static_cast<int>((cost + 1) / 2 * kBins))] += 1;
-    }
     // 39 degrees of freedom: 4 standard deviations above the mean
-    EXPECT_LT(test::chi2(counts, weights), 39 + 4 * std::sqrt(78.0)) << e;
+    EXPECT_LT(series_chi2(a, [e](double& cost) { return cspwxs(1, e, cost); }),
+              39 + 4 * std::sqrt(78.0))
+        << e;
   }
   // A set made otherwise has none: the caller samples the series itself.
   pwxcos.kel[1] = 0;
@@ -423,23 +432,14 @@ TEST_F(PointWise, LevelCosineFollowsTheSeriesOfTheEnergy) {
   pwxsrd(180400, 293, 1, kpwxs);
   ASSERT_EQ(kpwxs, 1000);
   ASSERT_EQ(pwxang.mun[1][0], 2);
-  constexpr int kBins = 40, kDraws = 400000;
   for (const double e : {1e-4, 1e-3, 0.008}) {
     const double wa = e <= 1e-3 ? 1 : (0.02 - e) / (0.02 - 1e-3);
     double a[3];
     for (int l = 0; l < 3; ++l) a[l] = wa * rows[0][l + 1] + (1 - wa) * rows[1][l + 1];
-    std::vector<double> counts(kBins), weights(kBins);
-    for (int b = 0; b < kBins; ++b)
-      weights[b] =
-          series_integral(a, -1 + 2.0 * (b + 1) / kBins) - series_integral(a, -1 + 2.0 * b / kBins);
-    for (int i = 0; i < kDraws; ++i) {
-      double cost = 2;
-      ASSERT_TRUE(cspwlv(1, 0, e, cost));
-      ASSERT_TRUE(cost >= -1 && cost <= 1) << cost;
-      counts[std::min(kBins - 1, static_cast<int>((cost + 1) / 2 * kBins))] += 1;
-    }
     // 39 degrees of freedom: 4 standard deviations above the mean
-    EXPECT_LT(test::chi2(counts, weights), 39 + 4 * std::sqrt(78.0)) << e;
+    EXPECT_LT(series_chi2(a, [e](double& cost) { return cspwlv(1, 0, e, cost); }),
+              39 + 4 * std::sqrt(78.0))
+        << e;
   }
   double cost = 2;
   EXPECT_FALSE(cspwlv(1, 1, 0.008, cost));
