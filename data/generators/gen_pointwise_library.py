@@ -909,7 +909,9 @@ def continuum_blocks(ev, xs, cont, info):
         info.append("MODEL: channels of two charged particles and no neutron %s: their particles' "
                     "spectra are not taken from the evaluation; the first goes two-body, leaving "
                     "the rest a uniform share of the energy above its lightest mass, which breaks "
-                    "up two-body into the second and the residual in its ground state"
+                    "up two-body into the second and the residual, left at the mean energy the "
+                    "reaction's photons carry (as much of it as the energy allows), else in its "
+                    "ground state"
                     % ", ".join(pairs))
     for ch in EMISSION:
         if ch not in xs:

@@ -13,6 +13,7 @@
 #include "lowneutron/data_helpers.hpp"
 #include "lowneutron/pointwise_events.hpp"
 #include "lowneutron/pointwise_kinematics.hpp"
+#include "lowneutron/pointwise_photons.hpp"
 #include "lowneutron/pointwise_xsec.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
@@ -674,7 +675,8 @@ void nipwxs(double& ekneu, double& planeu, double& u, double& v, double& w, doub
 }
 
 void xypwxs(double& ekproj, double& pproj, double& u, double& v, double& w, int idin, int idout,
-            double& wnout, double wgout, int* igsec, bool levtin, int kpwxs, int irslct) {
+            double& wnout, double wgout, int* igsec, bool levtin, int kpwxs, int irslct,
+            double exphot) {
   Resnuc& r = resnuc;
   Genstk& g = genstk;
   int iz = -1;
@@ -734,11 +736,21 @@ void xypwxs(double& ekproj, double& pproj, double& u, double& v, double& w, int 
     }
   }
   if (ierr != 0) {
-    // No spectrum, or none of its energies fits (just above the threshold): two-body.
-    two_body(am, r.amnres + elev, qx, qy, qz);
+    // No spectrum, or none of its energies fits (just above the threshold): two-body.  Where
+    // the reaction's photons carry energy (exphot), the residual keeps that excitation, as much
+    // of it as the energy allows, for them to replace: left in its ground state, the particle
+    // took that energy too, and the photons made it again (iron-54's and calcium-40's (n,np)
+    // at 19 MeV 1.8-2.1 MeV an event).
+    const double umo = std::sqrt(std::max(0.0, (r.eres - r.ptres) * (r.eres + r.ptres)));
+    const double room = umo - am - r.amnres - elev;
+    const double x = exphot > 0 && room > 0 ? std::min(exphot, room) : 0.0;
+    two_body(am, r.amnres + elev + x, qx, qy, qz);
     store(k, idout, pwk::kinetic(std::sqrt(qx * qx + qy * qy + qz * qz), am), qx, qy, qz, wnout,
           igsec);
-    xxgmma(wgout, igsec, 1, static_cast<int>(kstart), -1, -1);
+    if (x > 0)
+      xxgmma(wgout, igsec, 0, -1, -1, -1);
+    else
+      xxgmma(wgout, igsec, 1, static_cast<int>(kstart), -1, -1);
   }
   ekproj = pproj = wnout = 0;
 }
@@ -755,6 +767,7 @@ void yzpwxs(double& ekproj, double& pproj, double& u, double& v, double& w, int 
   Genstk& g = genstk;
   Resnuc& r = resnuc;
   Cmblnc& c = cmblnc;
+  const double ekin = ekproj; // the incident energy, for the channel's photons
   const Dist dist = distribution(kpwxs, irslct);
   const double am1 = paprop.am(idout);
   double qx = 0, qy = 0, qz = 0, t = 0;
@@ -849,9 +862,12 @@ void yzpwxs(double& ekproj, double& pproj, double& u, double& v, double& w, int 
     // The residual's excitation goes to one photon to its ground state.
     xxgmma(wgout, igsec, 0, -1, -1, -1);
   } else {
+    // The second particle two-body, the residual left at the excitation the channel's photons
+    // carry.
     double ek2 = 0, p2 = 0, u2 = 0, v2 = 0, w2 = 1;
     double wn2 = wnout;
-    xypwxs(ek2, p2, u2, v2, w2, idin, idout2, wn2, wgout, igsec, false, kpwxs);
+    xypwxs(ek2, p2, u2, v2, w2, idin, idout2, wn2, wgout, igsec, false, kpwxs, 0,
+           photon_mean_energy(kpwxs, irslct, ekin));
   }
   if (levtin) wnout = 0;
 }
@@ -877,21 +893,22 @@ double set_probability(int i, int n, double p) {
 }
 
 // The rest of the system in resnuc breaks up two-body, isotropically in its rest frame, into
-// particle kp (mass am) and the residual in its ground state (mass amres): the particle to
-// genstk with weight wnout, the residual too when it is the light particle kres, else it stays
-// in resnuc for the cascade, which finds it without excitation.
-void break_up_rest(int kp, double am, int kres, double amres, double wnout, int* igsec) {
+// particle kp (mass am) and the residual of ground-state mass amres, excited by excitation: the
+// particle to genstk with weight wnout, the residual too when it is the light particle kres,
+// else it stays in resnuc for the cascade, whose one photon takes the excitation.
+void break_up_rest(int kp, double am, int kres, double amres, double wnout, int* igsec,
+                   double excitation = 0) {
   const Resnuc& r = resnuc;
   Genstk& g = genstk;
   double qx, qy, qz;
-  two_body(am, amres, qx, qy, qz);
+  two_body(am, amres + excitation, qx, qy, qz);
   store(++g.np, kp, pwk::kinetic(std::sqrt(qx * qx + qy * qy + qz * qz), am), qx, qy, qz, wnout,
         igsec);
   if (kres != 0) {
     store(++g.np, kres, pwk::kinetic(r.ptres, amres), r.pxres, r.pyres, r.pzres, wnout, igsec);
     pwk::residual_gone();
   } else {
-    xxgmma(wnout, igsec, 1, -1, -1, -1);
+    xxgmma(wnout, igsec, excitation > 0 ? 0 : 1, -1, -1, -1);
   }
 }
 
@@ -1010,7 +1027,7 @@ void mlpwxs(double& ekproj, double& pproj, double& u, double& v, double& w, doub
   --g.np;
 }
 
-void ccpwxs(int irslct, double wnout, int* igsec, bool& lrejec) {
+void ccpwxs(int irslct, double wnout, int* igsec, bool& lrejec, double exphot) {
   Genstk& g = genstk;
   Resnuc& r = resnuc;
   const Cmblnc& c = cmblnc;
@@ -1030,15 +1047,19 @@ void ccpwxs(int irslct, double wnout, int* igsec, bool& lrejec) {
   lrejec = !(excess >= 0);
   if (lrejec) return;
   pwk::residual_takes_totals();
+  // A residual nucleus keeps the excitation the reaction's photons carry (exphot), as much of it
+  // as the energy allows, for them to replace; without it the particles took that energy too and
+  // the photons made it again.
+  const double x = kres == 0 && exphot > 0 ? std::min(exphot, excess) : 0.0;
   // The first particle two-body, leaving the rest a uniform share of the energy above its
   // lightest mass (the second particle and the residual at rest in it).
-  const double amr = am2 + amres + flrndm() * excess;
+  const double amr = am2 + amres + x + flrndm() * (excess - x);
   double qx, qy, qz;
   two_body(am1, amr, qx, qy, qz);
   store(++g.np, k1, pwk::kinetic(std::sqrt(qx * qx + qy * qy + qz * qz), am1), qx, qy, qz, wnout,
         igsec);
-  // The rest breaks up into the second particle and the residual in its ground state.
-  break_up_rest(k2, am2, kres, amres, wnout, igsec);
+  // The rest breaks up into the second particle and the residual, excited by x.
+  break_up_rest(k2, am2, kres, amres, wnout, igsec, x);
 }
 
 } // namespace voran

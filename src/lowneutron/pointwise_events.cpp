@@ -458,7 +458,8 @@ void evpwxs(int& ig, double& ekneu, double& planeu, double& u, double& v, double
     whole_system(paprop.ibarch(8) + ia - paprop.ibarch(id1),
                  paprop.ichrge(8) + iz - paprop.ichrge(id1));
     double wnout = wate;
-    xypwxs(ekneu, planeu, u, v, w, 8, id1, wnout, wate, igsec, false, kpwxs, ich);
+    xypwxs(ekneu, planeu, u, v, w, 8, id1, wnout, wate, igsec, false, kpwxs, ich,
+           photon_mean_energy(kpwxs, ich, ekin));
     ig = -1;
     wate = wnout;
     wninou += wnout;
@@ -501,7 +502,7 @@ void evpwxs(int& ig, double& ekneu, double& planeu, double& u, double& v, double
     whole_system(paprop.ibarch(8) + ia - paprop.ibarch(id1) - paprop.ibarch(id2),
                  paprop.ichrge(8) + iz - paprop.ichrge(id1) - paprop.ichrge(id2));
     bool lrejec = false;
-    ccpwxs(ich, wate, igsec, lrejec);
+    ccpwxs(ich, wate, igsec, lrejec, photon_mean_energy(kpwxs, ich, ekin));
     if (lrejec) {
       // Below the reaction's threshold.
       no_effect();

@@ -46,14 +46,17 @@ void nipwxs(double& ekneu, double& planeu, double& u, double& v, double& w, doub
             double wgout, int* igsec, bool levtin, int icurlv, int kpwxs, bool& lrejec);
 // Emission of particle idout from the system in resnuc: with irslct a channel whose set has a
 // spectrum of the particle, its lab energy from that spectrum and the residual's excitation left
-// to one photon; otherwise two-body, the residual left in its ground state.  ekproj, pproj and
-// wnout are 0 on return.
+// to one photon; otherwise two-body, the residual left at the excitation exphot (the mean energy
+// of the reaction's photons, as much of it as the energy allows; its one photon) or in its ground
+// state.  ekproj, pproj and wnout are 0 on return.
 void xypwxs(double& ekproj, double& pproj, double& u, double& v, double& w, int idin, int idout,
-            double& wnout, double wgout, int* igsec, bool levtin, int kpwxs, int irslct = 0);
+            double& wnout, double wgout, int* igsec, bool levtin, int kpwxs, int irslct = 0,
+            double exphot = 0);
 // Emission of idout (its lab energy from the distribution of channel irslct) and then of idout2:
 // a second neutron from the same spectrum where the channel has one (the residual's excitation
-// then goes to one photon), otherwise two-body to the residual's ground state; the first
-// replaces the projectile when levtin is false.
+// then goes to one photon), otherwise two-body, the residual left at the excitation the
+// channel's photons carry (as xypwxs leaves it); the first replaces the projectile when levtin
+// is false.
 void yzpwxs(double& ekproj, double& pproj, double& u, double& v, double& w, int idin, int idout,
             int idout2, double& wnout, double wgout, int* igsec, bool levtin, int kpwxs,
             int irslct);
@@ -134,11 +137,13 @@ void mlpwxs(double& ekproj, double& pproj, double& u, double& v, double& w, doub
 // The final state of a channel of two charged particles and no neutron ((n,2alpha), (n,2p),
 // (n,p alpha), (n,pd), (n,pt)) from the whole system in resnuc: the first particle two-body,
 // leaving the rest a uniform share of the energy above its lightest mass, which breaks up
-// two-body into the second particle and the residual in its ground state, each isotropically in
-// its rest frame (a model: the evaluations' spectra of these particles are not taken). Both
-// particles (and a light residual) go to genstk with weight wnout, a heavier residual stays in
-// resnuc. Below the reaction's threshold nothing is made and lrejec is set.
-void ccpwxs(int irslct, double wnout, int* igsec, bool& lrejec);
+// two-body into the second particle and the residual, each isotropically in its rest frame (a
+// model: the evaluations' spectra of these particles are not taken). A residual nucleus is left
+// at the excitation exphot, the mean energy of the reaction's photons (as much of it as the
+// energy allows; its one photon), else in its ground state. Both particles (and a light
+// residual) go to genstk with weight wnout, a heavier residual stays in resnuc. Below the
+// reaction's threshold nothing is made and lrejec is set.
+void ccpwxs(int irslct, double wnout, int* igsec, bool& lrejec, double exphot = 0);
 // One collision on any other point-wise nuclide: the channel from the point-wise cross sections
 // and its final state.
 void evpwxs(int& ig, double& ekneu, double& planeu, double& u, double& v, double& w, double& wate,

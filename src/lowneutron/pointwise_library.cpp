@@ -852,7 +852,8 @@ void pwxsrd(int iaziso, int itemp, int medpwx, int& kpwxs) {
                      ": two charged particles and no neutron, their spectra not taken from the "
                      "evaluation: the first goes two-body, leaving the rest a uniform share of the "
                      "energy above its lightest mass, which breaks up two-body into the second and "
-                     "the residual in its ground state (a model)");
+                     "the residual, left at the mean energy the channel's photons carry (as much "
+                     "of it as the energy allows), else in its ground state (a model)");
     rt::close_unit(lunrdb);
     read_angular_laws(iaziso, itemp == 296 ? 293 : itemp, s, pwxpath);
     read_photon_tables(iaziso, itemp == 296 ? 293 : itemp, s, pwxpath);

@@ -207,33 +207,41 @@ protected:
   // The energy and momentum of the system (cmblnc: the neutron and the target, with its thermal
   // motion) less those of the products, the residual and a continuing neutron (nuclear masses).
   static std::pair<double, double> energy_and_momentum_left(const Collision& c) {
-    double e = cmblnc.ettot, px = cmblnc.pxttot, py = cmblnc.pyttot, pz = cmblnc.pzttot;
+    double px = cmblnc.pxttot, py = cmblnc.pyttot, pz = cmblnc.pzttot;
     if (c.wate > 0) {
-      e -= c.ekneu + kMn;
       px -= c.planeu * c.u;
       py -= c.planeu * c.v;
       pz -= c.planeu * c.w;
     }
     for (int k = 1; k <= genstk.np; ++k) {
-      const int kp = genstk.kpart(k);
-      e -= genstk.tki(k) + (kp == 7 ? 0.0 : paprop.am(kp));
       px -= genstk.plr(k) * genstk.cxr(k);
       py -= genstk.plr(k) * genstk.cyr(k);
       pz -= genstk.plr(k) * genstk.czr(k);
     }
     for (int k = 1; k <= fheavy.npheav; ++k) {
-      e -= fheavy.tkheav(k) + fheavy.amnhea(fheavy.kheavy(k));
       px -= fheavy.pheavy(k) * fheavy.cxheav(k);
       py -= fheavy.pheavy(k) * fheavy.cyheav(k);
       pz -= fheavy.pheavy(k) * fheavy.czheav(k);
     }
     if (resnuc.ibres > 0) {
-      e -= resnuc.eres;
       px -= resnuc.pxres;
       py -= resnuc.pyres;
       pz -= resnuc.pzres;
     }
-    return {std::fabs(e), std::sqrt(px * px + py * py + pz * pz)};
+    return {std::fabs(signed_energy_left(c)), std::sqrt(px * px + py * py + pz * pz)};
+  }
+  // The energy alone, with its sign: positive where the products carry less than the system.
+  static double signed_energy_left(const Collision& c) {
+    double e = cmblnc.ettot;
+    if (c.wate > 0) e -= c.ekneu + kMn;
+    for (int k = 1; k <= genstk.np; ++k) {
+      const int kp = genstk.kpart(k);
+      e -= genstk.tki(k) + (kp == 7 ? 0.0 : paprop.am(kp));
+    }
+    for (int k = 1; k <= fheavy.npheav; ++k)
+      e -= fheavy.tkheav(k) + fheavy.amnhea(fheavy.kheavy(k));
+    if (resnuc.ibres > 0) e -= resnuc.eres;
+    return e;
   }
   // ... equal to those of target z, a and the neutron.
   void balance(const Collision& c, int z, int a) {
@@ -938,6 +946,62 @@ TEST_F(PointwiseEvents, PhotonTablesCloseOnAverage) {
     ASSERT_EQ(bn, 57);
   }
   blnkcm.zero_words(20000, addrcm.kblnkl + 2);
+}
+
+// Where the last particle of a reaction goes two-body without a spectrum of its own (the proton
+// of (n,np) in the processed files of Fe-54 and Ca-40; the second of (n,2p), which the program's
+// model shares out), the residual keeps the excitation the reaction's photons carry on average,
+// so that those photons replace it: the energy of the events with them closes on average.  Left
+// in its ground state, the particle took that energy too and the photons made it again: 1.8 and
+// 2.1 MeV an (n,np) event at 19 MeV, 1.3 and 2.0 MeV an (n,2p) event of Ca-40 and Ni-58.  The
+// events of a reaction are told by their products; what their photons carry beyond the energy
+// the particles leave (Ca-40's (n,np) neutron may take most of it) is the rest allowed.
+TEST_F(PointwiseEvents, PhotonsReplaceTheExcitationOfTwoBodyEmissions) {
+  const std::filesystem::path dir(default_install_dir());
+  if (!std::filesystem::exists(dir / "200400-293.pwg"))
+    GTEST_SKIP() << "no installed calcium-40 photon tables in " << dir;
+  test::Saved<Addrcm> keep{addrcm};
+  struct Case {
+    int za;
+    bool neutron; // (n,np): the neutron goes on; else (n,2p)
+  };
+  const Case cases[] = {{260540, true}, {200400, true}, {200400, false}, {280580, false}};
+  std::string faults;
+  for (const Case& cs : cases) {
+    const int k = read_installed(cs.za);
+    ASSERT_GT(k, 0) << cs.za;
+    fl64in(2027, 104, 0, 0);
+    int n = 0;
+    double sum = 0, sum2 = 0;
+    for (int m = 0; m < 60000; ++m) {
+      Collision c(0.019, 0.6, 0, 0.8);
+      collide(c);
+      ASSERT_TRUE(c.lcnint);
+      int protons = 0, others = 0;
+      for (int j = 1; j <= genstk.np; ++j) {
+        const int kp = genstk.kpart(j);
+        if (kp == 1)
+          ++protons;
+        else if (kp != 7)
+          ++others;
+      }
+      for (int j = 1; j <= fheavy.npheav; ++j)
+        if (fheavy.kheavy(j) <= 6) ++others;
+      if ((c.wate > 0) != cs.neutron || protons != (cs.neutron ? 1 : 2) || others != 0) continue;
+      const double left = signed_energy_left(c) - genstk.tv;
+      ++n;
+      sum += left;
+      sum2 += left * left;
+    }
+    ASSERT_GT(n, 500) << cs.za;
+    const double mean = sum / n, se = std::sqrt(std::max(0.0, sum2 / n - mean * mean) / n);
+    if (!(std::fabs(mean) < 4 * se + 1e-4))
+      faults += std::to_string(cs.za) + (cs.neutron ? " (n,np)" : " (n,2p)") + ": " +
+                std::to_string(mean * 1e3) + " +- " + std::to_string(se * 1e3) +
+                " MeV an event not closed\n";
+    blnkcm.zero_words(20000, addrcm.kblnkl + 2);
+  }
+  EXPECT_EQ(faults, "");
 }
 
 // The cosines mu of n photons about the axis (ux, uy, uz) against the density
