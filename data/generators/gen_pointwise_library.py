@@ -135,7 +135,9 @@ Content and rules:
   particle in MF6) is a MODEL, said in the header: its rows give, per incident energy (NEXC
   energies from its threshold, and every 0.25 MeV from 1 MeV), the particle's centre-of-mass
   energies of a two-body emission, at the quantiles PROBS: where the evaluation gives the
-  reaction level by level, one per open level (its excitation QM - QI; the continuum member at
+  reaction level by level, one per open level (its excitation QM - QI, or the ground-state
+  member's Q less its own where the file gives each partial one Q, as the processed file of
+  Ca-40 does; the continuum member at
   the energy its photons carry, at least its lowest excitation), each level's share of
   probability its share of their cross section; else one energy, which leaves the residual at
   the energy the reaction's photons carry (their yields times their mean energies), else at 0
@@ -767,22 +769,44 @@ def photon_energy(ev, mt, e):
     return total if found else None
 
 
+def partial_excitations(ev, ch, parts):
+    """{MT: the residual's excitation (MeV)} of the partial reactions parts (MT600.., level by
+    level) of one-particle channel ch: each one's QM - QI; where the file gives each partial one
+    Q alone (QM = QI throughout: the processed form), the ground-state member's Q less the
+    partial's (taken as QM - QI, every level of calcium-40's (n,p) ... (n,alpha) was the ground
+    state, its particles took the levels' energy too and their photons made it again: 1.8 MeV
+    an (n,d) event at 14 MeV).  A file of one Q a partial without its ground-state member stops
+    the generator."""
+    tabs = {mt: ev.mf3(mt) for mt in parts}
+    if all(tb.c1 == tb.c2 for tb in tabs.values()):
+        base = 600 + 50 * (ch - 64)
+        if parts[0] != base:
+            raise SystemExit("%s: channel %d is given level by level with one Q a partial and "
+                             "without its ground state (MT%d): no level's excitation is known"
+                             % (ev.path, ch, base))
+        q0 = tabs[base].c2
+        return {mt: (q0 - tb.c2) * 1e-6 for mt, tb in tabs.items()}
+    return {mt: (tb.c1 - tb.c2) * 1e-6 for mt, tb in tabs.items()}
+
+
 def level_excitations(ev, ch, e):
     """[(excitation MeV, cross section b)] of the residual's levels at incident energy e (eV) of
     one-particle channel ch where the evaluation gives the reaction level by level (MT600.. :
-    each level's QM - QI; the continuum member, the last of the 50, at the energy its photons
-    carry where that is more), those with a cross section there; None where it does not."""
+    each level's excitation, partial_excitations; the continuum member, the last of the 50, at
+    the energy its photons carry where that is more), those with a cross section there; None
+    where it does not."""
     base = 600 + 50 * (ch - 64)
     parts = [mt for mt in range(base, base + 50) if ev.has(3, mt)]
     if not parts:
         return None
+    excitation = partial_excitations(ev, ch, parts)
     out = []
     for mt in parts:
         tb = ev.mf3(mt)
         sg = float(tb(np.array([e]))[0]) if tb.x[0] <= e <= tb.x[-1] else 0.0
         if sg <= 0:
             continue
-        ex = (tb.c1 - tb.c2) * 1e-6
+        ex = excitation[mt]
         if mt == base + 49:
             ph = photon_energy(ev, mt, e)
             if ph is not None:
@@ -794,8 +818,8 @@ def level_excitations(ev, ch, e):
 def mean_excitation(ev, ch, e):
     """The residual's mean excitation (MeV) at incident energy e (eV) of one-particle channel ch
     whose evaluation gives its particle no spectrum, and the rule that made it: over the levels
-    where the evaluation gives the reaction level by level (MT600.. : each level's excitation
-    QM - QI, weighted by its cross section; the continuum member, the last of the 50, at the
+    where the evaluation gives the reaction level by level (MT600.. : each level's excitation,
+    partial_excitations, weighted by its cross section; the continuum member, the last of the 50, at the
     energy its photons carry, else at its lowest excitation), else the energy the reaction's
     photons carry; 0 (the ground state) without either."""
     lump = CHARGED[ch][0]

@@ -825,17 +825,23 @@ def check_laws(key, s, ev, path):
                       "one energy" % (tag, ch))
                 continue
             # given level by level: at each row the quantiles of the two-body energies to the
-            # open levels (each its QM - QI; the continuum member, the last of the 50, at the
-            # energy its photons carry where that is more), each level's share of probability
-            # its share of their cross section at the row's energy
+            # open levels (each its QM - QI, or, where the file gives each partial one Q alone,
+            # QM = QI throughout as the processed form does, the ground-state member's Q less
+            # its own; the continuum member, the last of the 50, at the energy its photons carry
+            # where that is more), each level's share of probability its share of their cross
+            # section at the row's energy
             last = 649 + 50 * (ch - 64)
+            one_q = all(ev.mf3(m).c1 == ev.mf3(m).c2 for m in parts)
+            check(not one_q or parts[0] == 600 + 50 * (ch - 64), "%s channel %d: one Q a "
+                  "partial and no ground-state member" % (tag, ch))
+            q_ground = ev.mf3(parts[0]).c2
             for e, q in zip(rows[:, 0], quant):
                 w1 = math.sqrt((mtar + mn) ** 2 + 2 * mtar * e * 1e3)
                 lv = []
                 for m in parts:
                     tb = ev.mf3(m)
                     sg = float(tb(np.array([e * 1e9]))[0]) if tb.x[0] <= e * 1e9 <= tb.x[-1] else 0
-                    ex = (tb.c1 - tb.c2) * 1e-6
+                    ex = ((q_ground if one_q else tb.c1) - tb.c2) * 1e-6
                     if m == last:
                         ph = gpl.photon_energy(ev, m, e * 1e9)
                         ex = max(ex, ph * 1e-6) if ph is not None else ex
