@@ -7,12 +7,14 @@
 // pool as it is laid out in the file; every count read is checked before it sizes anything.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "lowneutron/data_helpers.hpp"
+#include "lowneutron/pointwise_events.hpp"
 #include "lowneutron/pointwise_library.hpp"
 #include "lowneutron/pointwise_photons.hpp"
 #include "lowneutron/pointwise_xsec.hpp"
@@ -24,6 +26,7 @@
 #include "records/iounit.hpp"
 #include "records/lchpwx.hpp"
 #include "records/lwnpwx.hpp"
+#include "records/paprop.hpp"
 #include "records/pwxang.hpp"
 #include "records/pwxcos.hpp"
 #include "records/pwxgam.hpp"
@@ -43,6 +46,7 @@ constexpr int kMaxSets = 2130;   // sets of one file looked at
 constexpr int kMaxLevels = 500;  // rows of a level block (the triangular-number table)
 constexpr int kMaxLegendre = 49; // elastic Legendre coefficients per energy
 constexpr int kMaxWords = 41;    // words of a secondary-energy row (energy and 40 parameters)
+constexpr double kCaptureShareNoted = 0.9; // capture photons carrying less of its energy: said
 
 // The file being read, for the messages of a damaged record.
 struct Reader {
@@ -465,6 +469,27 @@ void read_photon_tables(int iaziso, int itemp, int s, const std::string& pwxpath
   if (!keep.empty())
     rt::write(lunout, "(A,I7,A,A)", " *** Point-wise set", iaziso,
               ": no photons of the evaluation, those of the level tables for", keep);
+  // Capture's photons as the evaluation gives them, not raised to the energy the capture has:
+  // where they carry much less (the calcium isotopes' about 0.5-0.7 of it), the rest goes to
+  // no particle and to no deposit, as the evaluation's heating (MT301) has it, and the run says
+  // so.
+  if (gm.nrow[us][static_cast<std::size_t>(kpwxcp)] > 0) {
+    constexpr double kThermal = 2.53e-11; // GeV
+    const int iz = iaziso / 10000, ia = (iaziso % 10000) / 10;
+    double m0 = 0, a0 = 0, m1 = 0, a1 = 0;
+    pointwise_masses(ia, iz, m0, a0);
+    pointwise_masses(ia + 1, iz, m1, a1);
+    const double available = m0 + paprop.am(8) - m1 + kThermal * ia / (ia + 1.0);
+    const double share = available > 0 ? photon_mean_energy(s, kpwxcp, kThermal) / available : 1;
+    if (share < kCaptureShareNoted) {
+      char text[48];
+      std::snprintf(text, sizeof text, "%.2f", share);
+      start_note(pwxpath, ".pwg",
+                 ": capture's photons (the evaluation's) carry " + std::string(text) +
+                     " of its energy Q + E A/(A+1) at 0.0253 eV; the rest goes to no particle "
+                     "and is deposited nowhere, as in the evaluation's heating (MT301)");
+    }
+  }
   if (iaziso == 110230) {
     // Its evaluation gives its photons on the summed reaction only, shared over the partials by
     // cross section: at 14 MeV they carry less than the excitation the events leave, and the

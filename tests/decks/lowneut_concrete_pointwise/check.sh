@@ -13,7 +13,9 @@
 # START must say that the elements are point-wise to 20 MeV and the angular laws must be read;
 # it names the isotopes whose evaluations give no photons (oxygen's O-17 and O-18: O-16's
 # photons are the evaluation's) and no others, and Ca-40's channels of two charged particles,
-# whose energies are shared by a model.
+# whose energies are shared by a model; and, for the calcium isotopes and no others, that their
+# evaluations' capture photons carry much less than the capture's energy (Ca-40's 0.66 of
+# Q + E A/(A+1) at 0.0253 eV: 5.51 of 8.36 MeV in its processed file's photon product).
 set -euo pipefail
 work=$1
 for el in OXYGEN SILICON CALCIUM; do
@@ -24,6 +26,11 @@ grep -q "medium OXYGEN takes point-wise .* are those of the evaluation's photon 
   { echo "START does not say that O-16's photons are the evaluation's and O-17's and O-18's not"; exit 1; }
 grep -q " \*\*\* START: 200400-293.pwx: channels 69 71 72 75: two charged particles and no neutron, their spectra not taken from the evaluation" "$work/stdout.txt" ||
   { echo "START does not name Ca-40's channels of two charged particles and their model"; exit 1; }
+grep -q " \*\*\* START: 200400-293.pwg: capture's photons (the evaluation's) carry 0.66 of its energy Q + E A/(A+1) at 0.0253 eV" "$work/stdout.txt" ||
+  { echo "START does not say how much of Ca-40's capture energy its photons carry"; exit 1; }
+if grep "capture's photons (the evaluation's) carry" "$work/stdout.txt" | grep -vq "START: 200[0-9]*-293.pwg"; then
+  echo "START says of an isotope other than calcium's that its capture photons fall short"; exit 1
+fi
 if grep "medium SILICON takes point-wise" "$work/stdout.txt" | grep -q "whose evaluation gives none"; then
   echo "START names isotopes of silicon without photons"; exit 1
 fi
