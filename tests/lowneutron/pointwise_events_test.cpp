@@ -1953,7 +1953,8 @@ TEST_F(PointwiseEvents, RecoilDamageIsTheEvaluations) {
 
 // The light nuclei (1H, 2H, 3H, 3He, 4He) of point-wise events at 14 and 6 MeV against the
 // evaluations' production cross sections (MT203-207 of the independent processing, the table
-// gas_production_reference.csv beside this file): collisions drawn as for the kerma, each light
+// gas_production_reference.csv beside this file; for Ca-40, Fe-54, K-39 and Cr-52 the processed
+// files' own, gas_production_processed.csv): collisions drawn as for the kerma, each light
 // particle, light fragment and light residual counted, times the set's total cross section,
 // within 3 % (and 4 standard errors) wherever either is 1 mb or more.  Ni-58's hydrogen at 14 MeV
 // was 0.924 of the evaluation's while its (n,2p) (MT111, 38 mb) was left out of the files.
@@ -1963,10 +1964,9 @@ TEST_F(PointwiseEvents, LightNucleiAreTheEvaluations) {
     GTEST_SKIP() << "no installed iron-56 file in " << dir;
   test::Saved<Addrcm> keep{addrcm};
   for (int kh = 3; kh <= 6; ++kh) fheavy.amnhea(kh) = paprop.am(-kh);
-  // the reference: per medium name and group's lower energy (eV) the five productions (barn)
-  std::ifstream ref(std::string(VORAN_SOURCE_DIR) +
-                    "/tests/lowneutron/gas_production_reference.csv");
-  ASSERT_TRUE(ref.good());
+  // the references (the independent processing's, and the processed files' of the nuclides the
+  // library takes from them): per medium name and group's lower energy (eV) the five
+  // productions (barn)
   struct Ref {
     std::string name;
     int group = 0;
@@ -1975,16 +1975,20 @@ TEST_F(PointwiseEvents, LightNucleiAreTheEvaluations) {
   };
   std::vector<Ref> table;
   std::string line;
-  while (std::getline(ref, line)) {
-    if (line.empty() || line[0] == '#' || line.rfind("medium", 0) == 0) continue;
-    Ref r;
-    char name[16] = {};
-    ASSERT_EQ(std::sscanf(line.c_str(), "%15[^,],%d,%lf,%lf,%lf,%lf,%lf,%lf", name, &r.group,
-                          &r.elo, &r.prod[0], &r.prod[1], &r.prod[2], &r.prod[3], &r.prod[4]),
-              8)
-        << line;
-    r.name = name;
-    table.push_back(r);
+  for (const char* file : {"gas_production_reference.csv", "gas_production_processed.csv"}) {
+    std::ifstream ref(std::string(VORAN_SOURCE_DIR) + "/tests/lowneutron/" + file);
+    ASSERT_TRUE(ref.good()) << file;
+    while (std::getline(ref, line)) {
+      if (line.empty() || line[0] == '#' || line.rfind("medium", 0) == 0) continue;
+      Ref r;
+      char name[16] = {};
+      ASSERT_EQ(std::sscanf(line.c_str(), "%15[^,],%d,%lf,%lf,%lf,%lf,%lf,%lf", name, &r.group,
+                            &r.elo, &r.prod[0], &r.prod[1], &r.prod[2], &r.prod[3], &r.prod[4]),
+                8)
+          << line;
+      r.name = name;
+      table.push_back(r);
+    }
   }
   // the index of a light nucleus (A, Z), -1 for any other
   auto light = [](int a, int z) {
@@ -1996,7 +2000,8 @@ TEST_F(PointwiseEvents, LightNucleiAreTheEvaluations) {
   static constexpr const char* kNames[] = {"1H", "2H", "3H", "3He", "4He"};
   const std::vector<std::pair<std::string, int>> nuclides = {
       {"C-12", 60120},   {"O-16", 80160},   {"NA-23", 110230}, {"AL-27", 130270}, {"SI-28", 140280},
-      {"MN-55", 250550}, {"FE-56", 260560}, {"NI-58", 280580}, {"NI-60", 280600}};
+      {"MN-55", 250550}, {"FE-56", 260560}, {"NI-58", 280580}, {"NI-60", 280600}, {"CA-40", 200400},
+      {"FE-54", 260540}, {"K-39", 190390},  {"CR-52", 240520}};
   int compared = 0;
   for (const auto& [name, za] : nuclides) {
     const int k = read_installed(za);
