@@ -243,13 +243,11 @@ double photon_mean_energy(int kpwxs, int ich, double ekin) {
 bool kerma_share_channel(int s, int ich) {
   if (ich >= kpwx1s && ich < kpwxco) return true;
   if (ich != kpwxco) return false;
-  // the continuum where its row is a laboratory spectrum without an angular law
+  // the continuum where the set has its neutron spectrum (whose rows give its excitation)
   const int k = Pwxang::slot(ich);
   const auto us = static_cast<std::size_t>(s);
   if (k < 0 || us >= pwxang.ncang.size()) return false;
-  const auto uk = static_cast<std::size_t>(k);
-  return pwxang.ncang[us][uk] > 0 && pwxang.ncleg[us][uk] == 0 &&
-         pwxang.cframe[us][uk] == Pwxang::kLab;
+  return pwxang.ncang[us][static_cast<std::size_t>(k)] > 0;
 }
 
 void build_photon_kerma_shares(int s) {

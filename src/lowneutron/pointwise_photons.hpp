@@ -26,23 +26,25 @@ double photon_mean_energy(int kpwxs, int ich, double ekin);
 
 // The share of the excitation that the photons of set s leave to the kerma, at the energies of
 // the shared grid (Pwxgam::share).  The reactions whose kerma the evaluation makes by its energy
-// balance, those it gives no product distributions for in the file of energy-angle laws (the
-// levels with their angular laws, the continuum with a laboratory spectrum and no angular law),
-// leave to the kerma whatever of their excitation their photons do not carry;
+// balance, those whose only particle out is the neutron (the levels, the continuum, its spectrum
+// given in either frame, with or without angles), leave to the kerma whatever of their
+// excitation their photons do not carry (the continuum given with its angles kept its
+// kinematics' kerma before: silicon-28's was 0.976 of the heating at 14 MeV, 0.949 at 19 MeV;
+// now 0.992 and 0.968);
 // where, their sections weighting both, those channels' photons carry on average less than their
 // excitation, each event of them deposits that share of its excitation: never negative, the
 // balance right on average over those reactions at each energy (an excess of photons in one
 // offsetting a shortfall in another, as the balance offsets them).  Where their photons carry
-// more, nothing is taken back and the kerma is the recoils' own.  The reactions with
-// energy-angle laws (charged particles, the continua given with their angles) have the kerma of
-// their products, as their kinematics give it, and so has capture, whose kerma is its recoil,
+// more, nothing is taken back and the kerma is the recoils' own.  The reactions with charged
+// particles out have the kerma of their products, as their kinematics give it, and so has
+// capture, whose kerma is its recoil,
 // as the evaluations' heating has it: a deposit of the share of Q + E A/(A+1) its photons leave
 // made the kerma below the inelastic thresholds, where the recoils' is small, 1.1-2.7 times the
 // heating (aluminium-27 at 9 keV, nickel-60 at 2 keV, iron-56 at 0.64 MeV).  The lithium
 // isotopes and carbon-12, whose excited residuals break up, get none.
 void build_photon_kerma_shares(int s);
-// True when the share of set s applies to channel ich: the levels, and the continuum where its
-// row is a laboratory spectrum without an angular law.
+// True when the share of set s applies to channel ich: the levels, and the continuum where the
+// set has its neutron spectrum.
 bool kerma_share_channel(int s, int ich);
 
 } // namespace voran

@@ -1878,7 +1878,7 @@ TEST_F(PointwiseEvents, KermaIsTheEvaluations) {
                 ehi * 1e-6, got / want, se / want);
     blnkcm.zero_words(20000, addrcm.kblnkl + 2);
   }
-  EXPECT_EQ(rows.size(), 62u);
+  EXPECT_EQ(rows.size(), 72u);
 }
 
 // The damage energy of the recoils of point-wise events at 14 and 6 MeV against the evaluations'
