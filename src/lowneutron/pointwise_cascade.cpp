@@ -53,7 +53,7 @@ int final_level() {
 void cascade(double wgout, int* igsec) {
   Resnuc& r = resnuc;
   Genstk& g = genstk;
-  double umo = std::sqrt(std::max(0.0, (r.eres - r.ptres) * (r.eres + r.ptres)));
+  double umo = pwk::residual_mass();
   if (kstart < 1 && icurlv >= 2) icurlv = 0; // no table: straight to the ground state
   if (icurlv != 1) {
     if (icurlv > isotopdim::mxnsum) flabrt("XXGMMA", "LEVEL ABOVE THE LEVEL TABLE LIMIT");
@@ -88,7 +88,7 @@ void cascade(double wgout, int* igsec) {
         r.pzres = bst.ez * f - pst * nz;
         r.ptres2 = r.pxres * r.pxres + r.pyres * r.pyres + r.pzres * r.pzres;
         r.ptres = std::sqrt(r.ptres2);
-        umo = std::sqrt(std::max(0.0, (r.eres - r.ptres) * (r.eres + r.ptres)));
+        umo = pwk::residual_mass();
       }
       icurlv = ifin;
     } while (icurlv >= 2);

@@ -56,7 +56,7 @@ bool level_marked_unbound(long kstart, int n) {
 void two_body_along(double am, double amr, double nx, double ny, double nz, double& qx, double& qy,
                     double& qz) {
   Resnuc& r = resnuc;
-  const double umo = std::sqrt(std::max(0.0, (r.eres - r.ptres) * (r.eres + r.ptres)));
+  const double umo = pwk::residual_mass();
   const double es = (umo * umo + am * am - amr * amr) / (2 * umo);
   // Below the two-body threshold (not expected from the data) the particle is left at rest in
   // the system's frame.
@@ -73,7 +73,7 @@ void two_body_along(double am, double amr, double nx, double ny, double nz, doub
   r.pzres = bst.ez * f - ps * nz;
   r.ptres2 = r.pxres * r.pxres + r.pyres * r.pyres + r.pzres * r.pzres;
   r.ptres = std::sqrt(r.ptres2);
-  r.ekres = r.eres - std::sqrt(std::max(0.0, (r.eres - r.ptres) * (r.eres + r.ptres)));
+  r.ekres = r.eres - pwk::residual_mass();
 }
 
 // The same, isotropic in the system's rest frame.
@@ -646,7 +646,7 @@ void nipwxs(double& ekneu, double& planeu, double& u, double& v, double& w, doub
     if (kstart < 1 || icurlv < 2 || icurlv > ninlev)
       flabrt("NIPWXS", "LEVEL NOT IN THE INELASTIC LEVEL TABLE");
     const double amr = r.amnres + level_energy(kstart, icurlv);
-    const double umo = std::sqrt(std::max(0.0, (r.eres - r.ptres) * (r.eres + r.ptres)));
+    const double umo = pwk::residual_mass();
     if (umo <= amr + amn) {
       --g.np;
       lrejec = true;
@@ -741,7 +741,7 @@ void xypwxs(double& ekproj, double& pproj, double& u, double& v, double& w, int 
     // of it as the energy allows, for them to replace: left in its ground state, the particle
     // took that energy too, and the photons made it again (iron-54's and calcium-40's (n,np)
     // at 19 MeV 1.8-2.1 MeV an event).
-    const double umo = std::sqrt(std::max(0.0, (r.eres - r.ptres) * (r.eres + r.ptres)));
+    const double umo = pwk::residual_mass();
     const double room = umo - am - r.amnres - elev;
     const double x = exphot > 0 && room > 0 ? std::min(exphot, room) : 0.0;
     two_body(am, r.amnres + elev + x, qx, qy, qz);

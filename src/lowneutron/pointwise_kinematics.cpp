@@ -148,4 +148,9 @@ void residual_takes_totals() {
   r.pzres = c.pzttot;
 }
 
+double residual_mass() {
+  const Resnuc& r = resnuc;
+  return std::sqrt(std::max(0.0, (r.eres - r.ptres) * (r.eres + r.ptres)));
+}
+
 } // namespace voran::pwk

@@ -91,6 +91,9 @@ int genstk_append(int* igsec, int kpart, double tki, double plr, double cx, doub
 // The residual takes the system's totals of the balance record: its energy and momentum.
 void residual_takes_totals();
 
+// The invariant mass of the system in resnuc (its energy and momentum), 0 below rounding.
+double residual_mass();
+
 // No residual is left (it broke up or left as a particle): resnuc's residual cleared.
 void residual_gone();
 

@@ -7,7 +7,6 @@
 // pool as it is laid out in the file; every count read is checked before it sizes anything.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -482,10 +481,8 @@ void read_photon_tables(int iaziso, int itemp, int s, const std::string& pwxpath
     const double available = m0 + paprop.am(8) - m1 + kThermal * ia / (ia + 1.0);
     const double share = available > 0 ? photon_mean_energy(s, kpwxcp, kThermal) / available : 1;
     if (share < kCaptureShareNoted) {
-      char text[48];
-      std::snprintf(text, sizeof text, "%.2f", share);
       start_note(pwxpath, ".pwg",
-                 ": capture's photons (the evaluation's) carry " + std::string(text) +
+                 ": capture's photons (the evaluation's) carry " + rt::format("(F4.2)", share) +
                      " of its energy Q + E A/(A+1) at 0.0253 eV; the rest goes to no particle "
                      "and is deposited nowhere, as in the evaluation's heating (MT301)");
     }
