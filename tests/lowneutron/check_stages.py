@@ -41,6 +41,10 @@ alone on O-16 of ENDF/B-VII.1, the ENDF-6 file the library takes:
    neutrons below 1 keV (a linear mixing of the two tables' groups leaves half of them there);
    and a neutron histogram whose first interval starts at E' = 0 keeps every interval's integral,
    with the first interval's density falling as E'^(1/2) towards 0.
+10. the fission stage alone (process.fission) on Pu-241 of ENDF/B-VIII.1, whose file gives the
+   total, delayed and prompt nu-bar (MF1 MT452, MT455, MT456): in every group where it fissions,
+   each of the three group values per fission lies between that table's values at the group's
+   limits (read here), and prompt plus delayed is the total to 1e-4.
 usage: check_stages.py <source dir>
 """
 
@@ -64,6 +68,7 @@ GAPFILL = os.path.join(SRC_DIR, "data", "sources", "neutron-gapfill", "neutron-g
 O16 = "gapfill/n-008_O_016-ENDFB7.1.endf"
 SUBSET = os.path.join(SRC_DIR, "data", "sources", "endfb81", "neutrons-subset.tar.xz")
 C12 = "neutrons/n-006_C_012.endf"
+PU241 = "neutrons/n-094_Pu_241.endf"
 NUBASE = os.path.join(SRC_DIR, "data", "sources", "nubase2020", "nubase_4.mas20.txt.xz")
 GL_X, GL_W = np.polynomial.legendre.leggauss(4)
 failures = []
@@ -372,6 +377,51 @@ def interpolation_between_energies():
           "neutron histogram: the first interval's density as E'^(1/2) from 0")
 
 
+def nu_table(ev, mt):
+    """nu-bar of MF1 reaction mt as a function of the incident energy (eV), read here: a table
+    (LNU 2) or a polynomial (LNU 1); the delayed one after its list of decay constants."""
+    s = ev.section(1, mt)
+    _, _, ld, lnu, _, _ = s.cont()
+    if mt == 455:
+        if ld == 0:
+            s.list_record()
+        else:
+            s.tab2()
+    if lnu == 1:
+        _, coef = s.list_record()
+        return lambda e: sum(c * np.asarray(e, float) ** k for k, c in enumerate(coef))
+    return s.tab1()
+
+
+def fission_stage_alone(ev, path):
+    nuc = process.new_nuclide(ev, path)
+    g = process.cross_sections(ev, None, nuc)
+    tal = process.Tallies(g)
+    process.fission(ev, g, tal, nuc, process.reaction(ev, g, nuc, 18))
+    fis = tal.parts["fis"]
+    sel = np.nonzero(fis > 0)[0]
+    check(len(sel) > 100, "Pu-241: fission in %d groups" % len(sel))
+    up = g.up  # increasing limits; the library's group 1 is the highest
+    ng = g.ng
+    worst = 0.0
+    for k, (mt, name) in enumerate([(452, "total"), (455, "delayed"), (456, "prompt")]):
+        nu = nu_table(ev, mt)
+        bad = 0
+        for gi in sel:
+            lo, hi = up[ng - 1 - gi], up[ng - gi]
+            a, b = float(nu(np.array([lo]))[0]), float(nu(np.array([hi]))[0])
+            v = tal.nu3[gi, k] / fis[gi]
+            tol = 1e-6 * max(abs(a), abs(b))
+            bad += not (min(a, b) - tol <= v <= max(a, b) + tol)
+        check(bad == 0, "Pu-241: the %s nu-bar (MT%d) of %d of %d groups lies outside the file's "
+              "values at the group limits" % (name, mt, bad, len(sel)))
+    sums = np.abs((tal.nu3[sel, 1] + tal.nu3[sel, 2]) / tal.nu3[sel, 0] - 1)
+    worst = float(sums.max())
+    check(worst <= 1e-4, "Pu-241: prompt plus delayed nu-bar is the total to %.3g" % worst)
+    print("Pu-241 fission stage alone: nu-bar of %d groups within the file's tables, prompt plus "
+          "delayed the total to %.2g" % (len(sel), worst))
+
+
 def main():
     work = tempfile.mkdtemp(prefix="voran_stages_")
     try:
@@ -390,6 +440,13 @@ def main():
                     t.extract(info, work)
                     break
         evaporation_between_parameters(process.open_evaluation(os.path.join(work, C12)))
+        with tarfile.open(SUBSET, "r|xz") as t:
+            for info in t:
+                if info.name == PU241:
+                    t.extract(info, work)
+                    break
+        pu = os.path.join(work, PU241)
+        fission_stage_alone(process.open_evaluation(pu), pu)
         centre_of_mass_groups()
         interpolation_between_energies()
     finally:

@@ -14,6 +14,8 @@
 #include "records/paprop.hpp"
 #include "records/pwxang.hpp"
 #include "records/pwxcos.hpp"
+#include "records/pwxelm.hpp"
+#include "records/pwxgam.hpp"
 #include "records/pwxhnt.hpp"
 #include "records/qvzmat.hpp"
 #include "records/thrscm.hpp"
@@ -43,6 +45,9 @@ protected:
     pwxang = Pwxang{};
     pwxhnt = Pwxhnt{};
     pwxcos = Pwxcos{};
+    // the photon tables and the element sets of point-wise files an earlier test read
+    test::fresh(pwxgam);
+    test::fresh(pwxelm);
     addrcm.kblnkl = kFirstWord;
     paprop.am(8) = 0.93956563;
     thrscm.llownt = true;
@@ -107,6 +112,8 @@ protected:
   Saved<Pwxang> s13_{pwxang};
   Saved<Pwxhnt> s14_{pwxhnt};
   Saved<Pwxcos> s15_{pwxcos};
+  Saved<Pwxgam> s16_{pwxgam};
+  Saved<Pwxelm> s17_{pwxelm};
 };
 
 // A library of nmgp neutron groups with the named media (identifiers Z, A, 296).

@@ -270,10 +270,11 @@ protected:
     const int ns = word(2);
     const long g0 = 2 + 2L * ns, nmgp = lowneu.nmgp;
     const long from = g0 + nmgp + (g > 1 ? word(g0 + g - 1) : 0) + 1, to = g0 + nmgp + word(g0 + g);
-    const double base = (partial(j, g, 1) - partial(j, g, 3)) * sigt(j, g);
+    double base = (partial(j, g, 1) - partial(j, g, 3)) * sigt(j, g);
     double prev = 0;
     for (long w = from; w + 1 <= to; w += 2) {
       const int sp = word(w);
+      if (sp == -1 && w == from) base *= blnkcm.fget(kr + w + 1); // the group's weight entry
       if (sp <= 0) continue;
       const double v = blnkcm.fget(kr + w + 1);
       out[{word(2 + 2 * sp - 1), word(2 + 2 * sp)}] += (v - prev) * base;
@@ -441,6 +442,59 @@ TEST_F(ShieldedCopies, TheListingNamesTheBackgroundAtItsEnergies) {
       << self_shield_note(kW183);
 }
 
+// A group whose residues carry a weight entry (values per collision making residues, the
+// entry their weight per non-elastic collision): the shielded copy's residue cross sections are
+// still the dilute ones plus the absorption class's change, species by species.
+class WeightedResidues : public ShieldedCopies {
+protected:
+  void SetUp() override {
+    shield_at_setup = false;
+    ShieldedCopies::SetUp();
+  }
+};
+
+TEST_F(WeightedResidues, ShieldedCopyKeepsTheResiduesOfAGroupWithAWeightEntry) {
+  const auto& groups = file.nuclides.at("W-183");
+  const long kr = lowneu.klnrnc(jw);
+  ASSERT_GT(kr, 0);
+  auto word = [&](long w) { return blnkcm.iget(kr + w); };
+  const int ns = word(2);
+  const long g0 = 2 + 2L * ns, nmgp = lowneu.nmgp;
+  int chosen = 0;
+  for (const auto& [g, fg] : groups) {
+    auto F = [&](const char* c) { return fg.f.count(c) ? fg.f.at(c).back() : 1.0; };
+    const long from = g0 + nmgp + (g > 1 ? word(g0 + g - 1) : 0) + 1, to = g0 + nmgp + word(g0 + g);
+    int pairs = 0;
+    for (long w = from; w + 1 <= to; w += 2) pairs += word(w) > 0;
+    if (pairs >= 3 && word(from) > 0 && std::fabs(F("ab") - 1) > 0.1 && !fg.res.empty()) {
+      chosen = g;
+      // the group's first pair becomes its weight entry: 1.5 collisions making residues per
+      // non-elastic collision
+      blnkcm.iset(kr + from, -1);
+      blnkcm.fset(kr + from + 1, 1.5f);
+      break;
+    }
+  }
+  ASSERT_GT(chosen, 0) << "no W-183 group with residues and a strong absorption factor";
+  SCOPED_TRACE(chosen);
+  const auto rd = residues(jw, chosen);
+  shield();
+  const int j = lowneu.jshmat(kW183);
+  ASSERT_GT(j, 0);
+  const auto rj = residues(j, chosen);
+  const FileGroup& fg = groups.at(chosen);
+  const double fab = fg.f.count("ab") ? fg.f.at("ab").back() : 1.0;
+  const double st = sigt(jw, chosen);
+  int seen = 0;
+  for (const auto& [an, d] : rd) {
+    const double s = fg.res.count(an) ? fg.res.at(an) : 0;
+    const double got = rj.count(an) ? rj.at(an) : 0;
+    EXPECT_NEAR(got, d + (fab - 1) * s, 1e-4 * st) << an.first << " " << an.second;
+    seen += s > 1e-3 * st;
+  }
+  EXPECT_GT(seen, 0);
+}
+
 // A damaged factor file stops START naming file, line and fault: each value is checked (a
 // factor outside its range, not finite, a word, a value missing, a dilute total of 0, classes
 // that do not sum to the total, a group outside the library), the file must end in order, and
@@ -547,6 +601,41 @@ TEST_F(DamagedFactors, StopsNamingFileLineAndFault) {
     in.read(other.data(), 4096);
     write(other, true);
     EXPECT_NE(stop_reason().find("DATA FILE selfshield.dat RECORD 1: "), std::string::npos);
+  }
+}
+
+// Factors made from other data than the library's: a nuclide alone in its medium must have
+// just the medium's dilute total in every group, below it as well as above it (a mixture's
+// nuclides may only hold less than the medium has).
+TEST_F(DamagedFactors, ANuclideAlonePairsWithTheLibrarysOwnTotal) {
+  const auto [n, line] = first_line("g ");
+  ASSERT_GT(n, 0);
+  std::istringstream w(line);
+  std::vector<std::string> words;
+  for (std::string x; w >> x;) words.push_back(x);
+  ASSERT_GE(words.size(), 8u);
+  const struct {
+    double scale;
+    const char* what;
+  } cases[] = {{0.9, "below"}, {1.1, "above"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // every dilute class of W-183's first group scaled alike: the classes still sum to the total
+    std::string bad = words[0] + " " + words[1];
+    for (std::size_t k = 2; k < 8; ++k) {
+      char b[40];
+      std::snprintf(b, sizeof b, " %.9g", std::stod(words[k]) * c.scale);
+      bad += b;
+    }
+    for (std::size_t k = 8; k < words.size(); ++k) bad += " " + words[k];
+    std::string t = text;
+    t.replace(t.find(line), line.size(), bad);
+    write(t, true);
+    const std::string why = stop_reason();
+    EXPECT_NE(why.find("MATERIAL W183, MEDIUM W-183, NUCLIDE W-183, GROUP " + words[1] +
+                       ": the dilute total in selfshield.dat is "),
+              std::string::npos)
+        << why;
   }
 }
 
