@@ -510,7 +510,8 @@ TEST_F(PointwiseEvents, LithiumSixMakesTheEvaluationsChannelsWithTheirParticles)
   enum { kCapture, kTriton, kProton, kElastic, kLevel, kDeuteron, kTwoNp, kChannels };
   const char* names[kChannels] = {"capture", "(n,t)",   "(n,p)",  "elastic",
                                   "level",   "(n,n'd)", "(n,2np)"};
-  for (const double e : {0.0141, 0.003}) {
+  // (14.1 MeV, 3 MeV, above and below the (n,n'd)alpha threshold at 1.72 MeV, and thermal)
+  for (const double e : {0.0141, 0.003, 1e-3, 2.5e-11}) {
     int ieo = 0, ipo = 0;
     double tot = 0, sel = 0, sab = 0, snt = 0, snp = 0;
     s6lipw(e, std::log(e), ieo, ipo, tot, sel, sab, snt, snp, 0);
@@ -524,10 +525,16 @@ TEST_F(PointwiseEvents, LithiumSixMakesTheEvaluationsChannelsWithTheirParticles)
     const double listed = sig(kpwxel) + sig(kpwxin) + sig(kpwxnd) + sig(kpw2np);
     EXPECT_NEAR(others, listed, 1e-6 * others) << e;
     const double rest = (tot - sab - snt - snp) / tot;
+    std::printf("Li-6 at %.4g GeV: built-in total less its channels %.5g b, the file's other "
+                "channels %.5g b\n",
+                e, tot - sab - snt - snp, listed);
+    // Both from one evaluation: above the thermal range, where the rest is no longer a small
+    // difference of the large (n,t) and total, they agree (thermal: 0.763 b against 0.748 b).
+    if (e >= 1e-3) EXPECT_NEAR(tot - sab - snt - snp, listed, 0.005 * listed) << e;
     double want[kChannels] = {sab / tot, snt / tot, snp / tot};
     const int file_ch[] = {kpwxel, kpwxin, kpwxnd, kpw2np};
     for (int j = 0; j < 4; ++j) want[kElastic + j] = rest * sig(file_ch[j]) / listed;
-    EXPECT_GT(want[kDeuteron], 0) << e;
+    EXPECT_EQ(want[kDeuteron] > 0, e > 0.002) << e;
     const int n = 40000;
     int seen[kChannels] = {}, deuterons = 0, alphas = 0;
     for (int i = 0; i < n; ++i) {
