@@ -3,10 +3,9 @@
 // exact two-body kinematics from the built-in tables; the other reactions (elastic and
 // inelastic scattering, (n,n'd)alpha, (n,2np)alpha) from the point-wise file of lithium-6 with
 // their particles, or from the medium's group data where the file is not there.  Also the
-// break-up of a
-// lithium-6 or lithium-7 nucleus that point-wise inelastic scattering leaves above its
-// d + alpha or t + alpha threshold, and of a carbon-12 nucleus left above its 8Be + alpha
-// threshold into three alphas.
+// break-up of a lithium-6 or lithium-7 nucleus that point-wise inelastic scattering leaves
+// above its d + alpha or t + alpha threshold, and of a carbon-12 nucleus left above its
+// 8Be + alpha threshold into three alphas.
 #include <algorithm>
 #include <cmath>
 #include <string>
