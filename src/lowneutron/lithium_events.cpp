@@ -1,16 +1,19 @@
 // Neutron collisions on lithium-6 with point-wise data: radiative capture to lithium-7 (ground
 // or first excited state with its photon), n + 6Li -> t + alpha and n + 6Li -> p + 6He with
-// exact two-body kinematics; elastic and inelastic scattering and the break-up into two
-// neutrons, an alpha and a proton from the medium's group data.  Also the break-up of a
-// lithium-6 or lithium-7 nucleus that point-wise inelastic scattering leaves above its
-// d + alpha or t + alpha threshold, and of a carbon-12 nucleus left above its 8Be + alpha
-// threshold into three alphas.
+// exact two-body kinematics from the built-in tables; the other reactions (elastic and
+// inelastic scattering, (n,n'd)alpha, (n,2np)alpha) from the point-wise file of lithium-6 with
+// their particles, or from the medium's group data where the file is not there.  Also the
+// break-up of a lithium-6 or lithium-7 nucleus that point-wise inelastic scattering leaves
+// above its d + alpha or t + alpha threshold, and of a carbon-12 nucleus left above its
+// 8Be + alpha threshold into three alphas.
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "lowneutron/group_services.hpp"
 #include "lowneutron/pointwise_events.hpp"
 #include "lowneutron/pointwise_kinematics.hpp"
+#include "lowneutron/pointwise_library.hpp"
 #include "lowneutron/pointwise_xsec.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
@@ -25,6 +28,7 @@
 #include "records/lownpt.hpp"
 #include "records/lwnpwx.hpp"
 #include "records/paprop.hpp"
+#include "records/pwxelm.hpp"
 #include "records/resnuc.hpp"
 #include "runtime/io.hpp"
 
@@ -113,10 +117,10 @@ double maxwellian(double xmin, double xmax) { return pwk::maxwell_x(xmin, xmax, 
 } // namespace
 
 void e6lipw(int& ig, double& ekneu, double& planeu, double& u, double& v, double& w, double& wate,
-            int imed, int imat, double tempcr, int /*nreg*/, int* igsec, double& /*wratio*/,
-            double& /*weiref*/, double& wninou, double& wcinou, double& wfiss, double& wrsnc,
-            double& tkniel, double& tkrnie, double& tkedpa, bool& lfsslw, bool& lrsncs,
-            bool& lexplc, bool& lcnene, int /*kpwxs*/) {
+            int imed, int imat, double tempcr, int nreg, int* igsec, double& wratio, double& weiref,
+            double& wninou, double& wcinou, double& wfiss, double& wrsnc, double& tkniel,
+            double& tkrnie, double& tkedpa, bool& lfsslw, bool& lrsncs, bool& lexplc, bool& lcnene,
+            int kpwxs) {
   Genstk& g = genstk;
   Resnuc& r = resnuc;
   g.np = 0;
@@ -238,7 +242,23 @@ void e6lipw(int& ig, double& ekneu, double& planeu, double& u, double& v, double
     return;
   }
 
-  // The rest from the group data of the medium.
+  // The rest from the file set of lithium-6, which makes each of the evaluation's other
+  // reactions with its particles: the channels the built-in tables took are left out of its
+  // choice, so that each keeps its share of the built-in total.
+  const int kfile = kpwxs >= 1 && kpwxs <= lwnpwx.nmpwxs ? lwnpwx.kfspwx(kpwxs) : 0;
+  if (kfile >= 1 && kfile <= lwnpwx.nmpwxs && ekneu >= lwnpwx.emnpwx(kfile) &&
+      ekneu <= lwnpwx.emxpwx(kfile)) {
+    pwxelm.kcur = kfile;
+    pwxelm.kbuilt = {kpwxcp, kpwxtr, kpwxpr};
+    lcnene = true; // the energy is continuous from here on
+    evpwxs(ig, ekneu, planeu, u, v, w, wate, imed, imat, tempcr, nreg, igsec, wratio, weiref,
+           wninou, wcinou, wfiss, wrsnc, tkniel, tkrnie, tkedpa, lfsslw, lrsncs, lexplc, lcnene);
+    pwxelm.kcur = 0;
+    pwxelm.kbuilt = {};
+    return;
+  }
+
+  // Without the file, the rest from the group data of the medium.
   lexplc = false;
   // A neutron of continuous energy whose group was not kept gets its group again.
   if (ig < 1 || ig > lowneu.nmgp) ig = igsttn_library(ekneu);
@@ -324,6 +344,27 @@ void e6lipw(int& ig, double& ekneu, double& planeu, double& u, double& v, double
   r.pzres = pz;
   r.ptres = std::sqrt(px * px + py * py + pz * pz);
   wcinou = (r.icres + r.ichbln) * wrsnc;
+}
+
+void li6_file_set(int kpwx, int itemp, int kmed) {
+  auto& x = lwnpwx;
+  if (kpwx < 1 || kpwx > x.nmpwxs) flabrt("XSREAD", "POINT-WISE DATA SET OUT OF RANGE");
+  int kfile = 0;
+  pwxsrd(30060, itemp, kmed, kfile);
+  x.kfspwx(kpwx) = kfile / 1000;
+  std::string title(chlwnt.titlow(kmed).view().substr(0, 8));
+  title.erase(title.find_last_not_of(' ') + 1);
+  const std::string file(pwx_file_name(30060, itemp == 296 ? 293 : itemp).trimmed());
+  const std::string others = "its other reactions (elastic and inelastic scattering, "
+                             "(n,n'd)alpha, (n,2np)alpha)";
+  const std::string line =
+      " *** START: medium " + title +
+      ": capture, (n,t) and (n,p) from the built-in lithium-6 tables; " +
+      (kfile > 0 ? others + " point-wise from the file " + file + " with their particles"
+                 : "the file " + file + " cannot be opened: " + others +
+                       " come from the medium's group data, and its inelastic scattering leaves "
+                       "a 6Li, not its d + alpha");
+  for (const int unit : {iounit::lunstd, iounit::lunout}) rt::write(unit, "(A)", line);
 }
 
 } // namespace voran

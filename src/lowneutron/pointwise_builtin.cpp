@@ -42,8 +42,10 @@ void pwxsst(int iaziso, int itemp, int ibound, int medpwx, int nrepwx, int& kpwx
   auto& x = lwnpwx;
   const int ispecl = kpwxs;
   const double t = itemp;
+  // A built-in set already made (a set read from a file of the nuclide is another set).
   for (int i = 1; i <= x.nmpwxs; ++i) {
-    if (x.iazpwx(i) == iaziso && x.kbnpwx(i) == ibound && std::abs(x.tmppwx(i) - t) < 0.01) {
+    if (x.ibipwx(i) == 1 && x.iazpwx(i) == iaziso && x.kbnpwx(i) == ibound &&
+        std::abs(x.tmppwx(i) - t) < 0.01) {
       kpwxs = 1000 * i;
       return;
     }
@@ -57,6 +59,8 @@ void pwxsst(int iaziso, int itemp, int ibound, int medpwx, int nrepwx, int& kpwx
   x.kbgpwx(s) = static_cast<int>(k0);
   x.iazpwx(s) = iaziso;
   x.kbnpwx(s) = ibound;
+  x.ibipwx(s) = 1;
+  x.kfspwx(s) = 0;
   x.kmdpwx(s) = medpwx;
   x.nrcpwx(s) = nrepwx;
   kpwxs = 1000 * s;

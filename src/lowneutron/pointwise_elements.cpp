@@ -259,7 +259,8 @@ void pointwise_elements_load() {
                             .trimmed());
       const std::string line =
           " *** START: " + title + ": point-wise " + sets_of +
-          " (the built-in Li-6 set serves the medium LITHIU-6 alone); a 6Li or 7Li left by "
+          " (the medium LITHIU-6 takes capture, (n,t) and (n,p) from the built-in Li-6 "
+          "tables, its other reactions from the file); a 6Li or 7Li left by "
           "inelastic scattering above its d + alpha or t + alpha threshold in a level the "
           "evaluation gives as breaking up (7Li's (n,n't)alpha levels; 6Li's 3.563 MeV level "
           "decays by its photon) breaks up into the two isotropically, the neutron at the "
@@ -340,7 +341,8 @@ int pointwise_element_isotope(int e, double ekneu, double xi) {
 
 int pointwise_collision_set(int imed) {
   const int code = lowneu.icnmed(imed);
-  return code % 1000 == Pwxelm::kElement ? pwxelm.kcur : code / 1000;
+  if (code % 1000 == Pwxelm::kElement) return pwxelm.kcur;
+  return pwxelm.kcur > 0 ? pwxelm.kcur : code / 1000;
 }
 
 } // namespace voran

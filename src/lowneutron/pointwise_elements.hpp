@@ -26,8 +26,8 @@ double pointwise_element_total(int e, double ekneu);
 // The set of the isotope of element e that a neutron of energy ekneu collides with, by the
 // isotope's share of the total at the uniform number xi.
 int pointwise_element_isotope(int e, double ekneu, double xi);
-// The point-wise set of the collision under way in medium imed: the medium's own set, or the
-// isotope chosen for an element.
+// The point-wise set of the collision under way in medium imed: the medium's own set, the
+// isotope chosen for an element, or the file set that gives a built-in set's other reactions.
 int pointwise_collision_set(int imed);
 // A nuclide's name as the library's media name it: "FE-56".
 std::string nuclide_name(int z, int a);

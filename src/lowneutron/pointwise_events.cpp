@@ -394,8 +394,12 @@ void evpwxs(int& ig, double& ekneu, double& planeu, double& u, double& v, double
   // channel.
   // The elastic channel comes first and is chosen most often: where the set keeps the sum of
   // the channels as a table, the elastic cross section alone decides whether it is chosen, and
-  // the others are looked up only when it is not (the same choice, to rounding).
-  const double sall = sgpwch(ekneu, kpwxs);
+  // the others are looked up only when it is not (the same choice, to rounding).  For a
+  // built-in set's other reactions the channels its tables took are left out of the choice, and
+  // the sum of the whole set does not serve.
+  const int nbuilt = static_cast<int>(pwxelm.kbuilt.size());
+  const bool partial = pwxelm.kbuilt[0] != 0;
+  const double sall = partial ? -1 : sgpwch(ekneu, kpwxs);
   double uin = 0;
   int ich = 0;
   chrun.n = 0;
@@ -407,6 +411,7 @@ void evpwxs(int& ig, double& ekneu, double& planeu, double& u, double& v, double
   }
   if (ich == 0) {
     sgpwrn(ekneu, kpwxs, sigpwx, kpwxel, mxrpwx, chrun, kpwx1s, kpwxco);
+    if (partial) pwxomit(chrun, pwxelm.kbuilt.data(), nbuilt);
     if (!(sall > 0)) xch = flrndm();
     const double rr = xch * chrun.cum[static_cast<std::size_t>(chrun.n)];
     ich = pwxpick(chrun, rr, uin);

@@ -96,12 +96,18 @@ void ev1hpw(int& ig, double& ekneu, double& planeu, double& u, double& v, double
 void elsckn(double& ekproj, double& pproj, double& u, double& v, double& w, double amproj,
             double& ektarg, double& ptarg, double& utarg, double& vtarg, double& wtarg,
             double amtarg, double omcost, bool llabfr);
-// One collision on lithium-6 (kpwxs not used).
+// One collision on lithium-6, kpwxs its built-in set: capture, (n,t) and (n,p) from the built-in
+// tables, the other reactions from the file set tied to it (li6_file_set), else from the
+// medium's group data.
 void e6lipw(int& ig, double& ekneu, double& planeu, double& u, double& v, double& w, double& wate,
             int imed, int imat, double tempcr, int nreg, int* igsec, double& wratio, double& weiref,
             double& wninou, double& wcinou, double& wfiss, double& wrsnc, double& tkniel,
             double& tkrnie, double& tkedpa, bool& lfsslw, bool& lrsncs, bool& lexplc, bool& lcnene,
             int kpwxs);
+// Reads the point-wise file of lithium-6 at itemp K for medium kmed and ties its set to the
+// built-in set kpwx, to give the reactions the built-in tables leave out; without the file the
+// groups give them.  START says which.
+void li6_file_set(int kpwx, int itemp, int kmed);
 // A lithium-6 or lithium-7 residual (the target of set kpwxs) that inelastic scattering left
 // above its d + alpha (6Li) or t + alpha (7Li) threshold in a level the set marks as breaking up
 // (unbound: the evaluation gives the level's products as the two, not the nucleus) breaks up into

@@ -650,9 +650,9 @@ rt::FixedString<50> pwx_file_name(int iaziso, int itemp) {
 
 void pwxsrd(int iaziso, int itemp, int medpwx, int& kpwxs) {
   auto& x = lwnpwx;
-  // 1. A set already loaded.
+  // 1. A set already read (a built-in set of the nuclide is not one: it has no file data).
   for (int i = 1; i <= x.nmpwxs; ++i) {
-    if (x.iazpwx(i) == iaziso && std::abs(x.tmppwx(i) - itemp) < 0.01) {
+    if (x.ibipwx(i) == 0 && x.iazpwx(i) == iaziso && std::abs(x.tmppwx(i) - itemp) < 0.01) {
       kpwxs = 1000 * i;
       return;
     }
@@ -722,6 +722,8 @@ void pwxsrd(int iaziso, int itemp, int medpwx, int& kpwxs) {
     x.kbgpwx(s) = static_cast<int>(k0);
     x.iazpwx(s) = iaziso;
     x.kbnpwx(s) = 0;
+    x.ibipwx(s) = 0;
+    x.kfspwx(s) = 0;
     x.tmppwx(s) = itemp;
     x.nrcpwx(s) = nrc;
     x.nthpwx(s) = 0;

@@ -278,6 +278,21 @@ int pwxpick(const PwxRun& run, double rr, double& uin) {
   return 0;
 }
 
+void pwxomit(PwxRun& run, const int* ch, int nch) {
+  int m = 0;
+  double sum = run.cum[0];
+  for (int j = 1; j <= run.n; ++j) {
+    const auto u = static_cast<std::size_t>(j);
+    const int c = run.ch[u];
+    if (std::find(ch, ch + nch, c) != ch + nch) continue;
+    sum += run.cum[u] - run.cum[u - 1];
+    const auto v = static_cast<std::size_t>(++m);
+    run.ch[v] = c;
+    run.cum[v] = sum;
+  }
+  run.n = m;
+}
+
 double sgpwtt(double ekeneu, int kpwxs) {
   if (kpwxs < 1 || kpwxs > lwnpwx.nmpwxs) flabrt("SGPWXS", "KPWXS=<0 OR >NMPWXS");
   const auto us = static_cast<std::size_t>(kpwxs);

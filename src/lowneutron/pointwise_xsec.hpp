@@ -27,6 +27,9 @@ void sgpwrn(double ekeneu, int kpwxs, PwxSigma& sigpwx, int krcpwx, int lrcpwx, 
 // The first channel of run whose running sum is above rr, with uin the place of rr within its
 // share (0 to 1); 0 when none is.
 int pwxpick(const PwxRun& run, double rr, double& uin);
+// Takes the channels ch(0..nch-1) (0 stands for none) out of run, the running sums of the
+// others kept.
+void pwxomit(PwxRun& run, const int* ch, int nch);
 // The lists of the entries of set s (pool word k0, nrc directory entries) that are not 0 in
 // each coarse energy bin (Pwxhnt), made when the set's search hints are.
 void build_active_entries(int s, long k0, int nrc);

@@ -16,6 +16,7 @@
 #include "lowneutron/data_helpers.hpp"
 #include "lowneutron/library_media.hpp"
 #include "lowneutron/pointwise_elements.hpp"
+#include "lowneutron/pointwise_events.hpp"
 #include "lowneutron/pointwise_library.hpp"
 #include "numerics/data_checks.hpp"
 #include "numerics/environment.hpp"
@@ -1329,11 +1330,14 @@ void xsread(int itape) {
     int icdumm = 0;
     if (lowneu.icnmed(kmed) > 0) {
       icdumm = lowneu.icnmed(kmed);
+      const int ispecl = icdumm;
       pwxsst(cand.kaz[k], cand.ktemp[k], cand.kbou[k], kmed, cand.krct[k], icdumm);
       if (icdumm > 0)
         lowneu.icnmed(kmed) += icdumm;
       else
         lowneu.icnmed(kmed) = 0; // no data set was made: the medium stays group-wise
+      // Lithium-6: its other reactions from the file of the nuclide.
+      if (icdumm > 0 && ispecl == 6) li6_file_set(icdumm / 1000, cand.ktemp[k], kmed);
     } else {
       pwxsrd(cand.kaz[k], cand.ktemp[k], kmed, icdumm);
       if (icdumm > 0) lowneu.icnmed(kmed) = icdumm;

@@ -49,8 +49,10 @@ struct Lwnpwx {
   rt::FArray<int, set> n3nenr{}, n3nden{}, kn3ndt{}, k3npwx{}; // (n,3n)
   rt::FArray<int, set> nthpwx{};                               // thermal tables of the set
   rt::FArray<int, set> kbnpwx{};                               // bound flag of a built-in set
-  int nmpwxs = 0;                                              // sets loaded
-  bool lpwxsp = false;                                         // print each set read from a file
+  rt::FArray<int, set> ibipwx{};                               // 1 for a built-in set
+  rt::FArray<int, set> kfspwx{}; // built-in set: the file set of its other reactions (0 none)
+  int nmpwxs = 0;                // sets loaded
+  bool lpwxsp = false;           // print each set read from a file
 
   Lwnpwx() { set_initial(); }
   // The built-in particle table of the channels (also used by tests to reset the record).

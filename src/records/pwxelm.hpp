@@ -3,6 +3,8 @@
 // icnmed is 1000 e + kElement.  Its cross section is the sum over the isotopes of their atom
 // fraction times the set's cross section; a collision first chooses the isotope by its share of
 // the total, and the event of that set follows (kcur holds the set of the collision under way).
+// The built-in lithium-6 set hands the reactions its tables leave out to its nuclide's file set
+// the same way.
 #pragma once
 #include <array>
 
@@ -19,7 +21,12 @@ struct Pwxelm {
   std::array<std::array<int, kMaxIso>, kMaxElem> kset{};    // their point-wise sets
   std::array<std::array<double, kMaxIso>, kMaxElem> frac{}; // their atom fractions (sum 1)
   std::array<double, kMaxElem> emin{}, emax{};              // energies all the sets cover, GeV
-  int kcur = 0; // the set of the collision under way (0 outside an element's collision)
+  // The set of the collision under way: an element's isotope, or the file set that gives a
+  // built-in set's other reactions (0 outside such a collision).
+  int kcur = 0;
+  // Channels the collision under way takes from a built-in set's tables, not to be chosen from
+  // the file set kcur (0: none).
+  std::array<int, 3> kbuilt{};
 };
 inline Pwxelm pwxelm;
 

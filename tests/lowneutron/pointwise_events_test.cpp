@@ -25,6 +25,7 @@
 #include "numerics/random.hpp"
 #include "particles/particles.hpp"
 #include "records/blnkcm.hpp"
+#include "records/chcmpt.hpp"
 #include "records/cmblnc.hpp"
 #include "records/dimpar.hpp"
 #include "records/fheavy.hpp"
@@ -456,6 +457,150 @@ TEST_F(PointwiseEvents, LithiumTritonAlpha) {
     EXPECT_EQ(resnuc.iev4he, 1);
     EXPECT_TRUE(c.lrsncs);
   }
+}
+
+// The light nuclei counted at the reaction: 1H, 2H, 3H, 3He, 4He.
+std::array<int, 5> light_counts() {
+  return {resnuc.ievpro, resnuc.ievdeu, resnuc.ievtri, resnuc.iev3he, resnuc.iev4he};
+}
+
+// The medium LITHIU-6: capture, (n,t) and (n,p) from the built-in tables, every other channel
+// of the evaluation from the installed file of lithium-6 with its particles: each channel at its
+// share of the built-in total, charge, baryons, energy and momentum closed event by event, and
+// the deuterons and alphas per collision those of (n,n'd)alpha, (n,t) and (n,2np)alpha.  The
+// built-in set and the file set of the nuclide are two sets, whichever is made first; without
+// the file the groups serve and START says so.
+TEST_F(PointwiseEvents, LithiumSixMakesTheEvaluationsChannelsWithTheirParticles) {
+  const std::filesystem::path dir(default_install_dir());
+  const std::vector<int> codes = test::pointwise_codes_in(dir);
+  if (std::find(codes.begin(), codes.end(), 30060) == codes.end())
+    GTEST_SKIP() << "no installed 30060 file in " << dir;
+  test::Saved<Addrcm> keep{addrcm};
+  test::Saved<Chlwnt> keep_names{chlwnt};
+  chlwnt.titlow(1) = "LITHIU-6";
+  // A set read from the file first, the built-in set after it, and the other way round.
+  for (const bool file_first : {true, false}) {
+    lwnpwx = Lwnpwx{};
+    addrcm.kblnkl = 20000;
+    int kfile = 0, kbuilt = 6;
+    if (file_first) pwxsrd(30060, 296, 1, kfile);
+    pwxsst(30060, 296, 0, 1, 0, kbuilt);
+    if (!file_first) pwxsrd(30060, 296, 1, kfile);
+    ASSERT_GT(kfile, 0);
+    ASSERT_GT(kbuilt, 0);
+    EXPECT_NE(kfile, kbuilt) << "file first " << file_first;
+    EXPECT_EQ(lwnpwx.nmpwxs, 2);
+    blnkcm.zero_words(20000, addrcm.kblnkl + 2);
+  }
+  lwnpwx = Lwnpwx{};
+  addrcm.kblnkl = 20000;
+  int kb = 6;
+  pwxsst(30060, 296, 0, 1, 0, kb);
+  const int sb = kb / 1000;
+  li6_file_set(sb, 296, 1);
+  const int sk = lwnpwx.kfspwx(sb);
+  ASSERT_GT(sk, 0);
+  ASSERT_NE(sk, sb);
+  EXPECT_EQ(lwnpwx.iazpwx(sk), 30060);
+  medium(sb, 6);
+  fheavy.amnhea(6) = paprop.am(-6);
+  const double m6 = nuclear_mass(6, 3);
+
+  // The channels as their products tell them.
+  enum { kCapture, kTriton, kProton, kElastic, kLevel, kDeuteron, kTwoNp, kChannels };
+  const char* names[kChannels] = {"capture", "(n,t)",   "(n,p)",  "elastic",
+                                  "level",   "(n,n'd)", "(n,2np)"};
+  // (14.1 MeV, 3 MeV, above and below the (n,n'd)alpha threshold at 1.72 MeV, and thermal)
+  for (const double e : {0.0141, 0.003, 1e-3, 2.5e-11}) {
+    int ieo = 0, ipo = 0;
+    double tot = 0, sel = 0, sab = 0, snt = 0, snp = 0;
+    s6lipw(e, std::log(e), ieo, ipo, tot, sel, sab, snt, snp, 0);
+    PwxSigma sig;
+    sgpwxs(e, sk, sig, kpwxel, mxrpwx);
+    // The file's other channels: elastic, the levels, (n,n'd) and (n,2np) and nothing else.
+    double others = 0;
+    for (int ir = kpwxel; ir <= mxrpwx; ++ir)
+      if ((ir <= kpwxcp || ir >= kpwx3n) && ir != kpwxcp && ir != kpwxpr && ir != kpwxtr)
+        others += sig(ir);
+    const double listed = sig(kpwxel) + sig(kpwxin) + sig(kpwxnd) + sig(kpw2np);
+    EXPECT_NEAR(others, listed, 1e-6 * others) << e;
+    const double rest = (tot - sab - snt - snp) / tot;
+    std::printf("Li-6 at %.4g GeV: built-in total less its channels %.5g b, the file's other "
+                "channels %.5g b\n",
+                e, tot - sab - snt - snp, listed);
+    // Both from one evaluation: above the thermal range, where the rest is no longer a small
+    // difference of the large (n,t) and total, they agree (thermal: 0.763 b against 0.748 b).
+    if (e >= 1e-3) EXPECT_NEAR(tot - sab - snt - snp, listed, 0.005 * listed) << e;
+    double want[kChannels] = {sab / tot, snt / tot, snp / tot};
+    const int file_ch[] = {kpwxel, kpwxin, kpwxnd, kpw2np};
+    for (int j = 0; j < 4; ++j) want[kElastic + j] = rest * sig(file_ch[j]) / listed;
+    EXPECT_EQ(want[kDeuteron] > 0, e > 0.002) << e;
+    const int n = 40000;
+    int seen[kChannels] = {}, deuterons = 0, alphas = 0;
+    for (int i = 0; i < n; ++i) {
+      Collision c(e, 0, 0.6, 0.8);
+      // The system at rest (the file's event puts its own, with the target's motion).
+      cmblnc.ettot = e + kMn + m6;
+      cmblnc.pxttot = 0;
+      cmblnc.pyttot = c.planeu * 0.6;
+      cmblnc.pzttot = c.planeu * 0.8;
+      collide(c);
+      ASSERT_TRUE(c.lcnint);
+      balance(c, 3, 6);
+      const auto [de, dp] = energy_and_momentum_left(c);
+      ASSERT_LT(de, 1e-8) << e;
+      ASSERT_LT(dp, 1e-8) << e;
+      int nn = c.wate > 0 ? 1 : 0, photons = 0;
+      for (int k = 1; k <= genstk.np; ++k) {
+        nn += genstk.kpart(k) == 8;
+        photons += genstk.kpart(k) == 7;
+      }
+      const std::array<int, 5> lc = light_counts();
+      deuterons += lc[1];
+      alphas += lc[4];
+      using L = std::array<int, 5>;
+      int ch = -1;
+      if (nn == 0 && lc == L{0, 0, 0, 0, 0}) ch = kCapture;
+      if (nn == 0 && lc == L{0, 0, 1, 0, 1}) ch = kTriton;
+      if (nn == 0 && lc == L{1, 0, 0, 0, 0}) ch = kProton;
+      if (nn == 1 && lc == L{0, 0, 0, 0, 0}) ch = photons == 0 ? kElastic : kLevel;
+      if (nn == 1 && lc == L{0, 1, 0, 0, 1}) ch = kDeuteron;
+      if (nn == 2 && lc == L{1, 0, 0, 0, 1}) ch = kTwoNp;
+      ASSERT_GE(ch, 0) << "an event of no channel at " << e << ": " << nn << " neutrons, " << lc[0]
+                       << " " << lc[1] << " " << lc[2] << " " << lc[3] << " " << lc[4];
+      ++seen[ch];
+    }
+    for (int j = 0; j < kChannels; ++j) {
+      const double p = want[j];
+      std::printf("Li-6 at %.4g GeV: %-8s %6d of %d, share %.5f\n", e, names[j], seen[j], n, p);
+      EXPECT_NEAR(seen[j], n * p, 4 * std::sqrt(n * p * (1 - p)) + 1) << names[j] << " at " << e;
+    }
+    // One deuteron per (n,n'd)alpha, an alpha per (n,t), (n,n'd)alpha and (n,2np)alpha.
+    const double pd = want[kDeuteron], pa = want[kTriton] + want[kDeuteron] + want[kTwoNp];
+    EXPECT_NEAR(deuterons, n * pd, 4 * std::sqrt(n * pd * (1 - pd)) + 1) << e;
+    EXPECT_NEAR(alphas, n * pa, 4 * std::sqrt(n * pa * (1 - pa)) + 1) << e;
+  }
+  blnkcm.zero_words(20000, addrcm.kblnkl + 2);
+
+  // Without the file: no set tied to the built-in one, and START says the groups serve.
+  test::Saved<Chcmpt> keep1{chcmpt};
+  test::Saved<Comput> keep2{comput};
+  chcmpt.hfldir = "/nonexistent/";
+  comput.kfldir = 13;
+  lwnpwx = Lwnpwx{};
+  addrcm.kblnkl = 20000;
+  kb = 6;
+  pwxsst(30060, 296, 0, 1, 0, kb);
+  li6_file_set(kb / 1000, 296, 1);
+  EXPECT_EQ(lwnpwx.kfspwx(kb / 1000), 0);
+  rt::close_all_units();
+  const std::string lst = slurp("fort.11");
+  EXPECT_NE(lst.find(" *** START: medium LITHIU-6: capture, (n,t) and (n,p) from the built-in "
+                     "lithium-6 tables; the file 30060-293.pwx cannot be opened: its other "
+                     "reactions (elastic and inelastic scattering, (n,n'd)alpha, (n,2np)alpha) "
+                     "come from the medium's group data"),
+            std::string::npos)
+      << lst;
 }
 
 // ---- The general event ----------------------------------------------------------------------
@@ -1280,10 +1425,6 @@ TEST_F(PointwiseEvents, ManyParticleChannelsBelowTheirThresholdHaveNoEffect) {
 // ---- Light nuclei counted at the reaction -----------------------------------------------------
 
 // The counters of the light nuclei (1H, 2H, 3H, 3He, 4He) after an event.
-std::array<int, 5> light_counts() {
-  return {resnuc.ievpro, resnuc.ievdeu, resnuc.ievtri, resnuc.iev3he, resnuc.iev4he};
-}
-
 // Every reaction counts the light nuclei it makes, the residue's too; an unbound residue counts
 // as what it breaks into; elastic scattering counts none. The light products are those the stack
 // marks as counted, and every counted nucleus is one of them.

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # The light nuclei of point-wise low-energy-neutron reactions are counted at the reaction: the
-# 3H of the thin Li-6 shell, and the 1H and 4He of the thin iron-56 shell, per source neutron,
+# 3H, 2H and 4He of the thin Li-6 shell, and the 1H and 4He of the thin iron-56 shell, per source neutron,
 # against the shell's neutron fluence (USRTRACK, in the library's groups) times the atom density
 # times the evaluated production cross section, averaged over each group in ln E and taken at
 # 14.1 MeV in the source's group:
 #   Li-6 3H: MF3 MT105 (n,t) of ENDF/B-VIII.1 (data/sources/endfb81, the evaluation of the
 #     built-in lithium-6 tables; no other reaction of Li-6 makes a triton below 15 MeV, and the
 #     file gives no MT205);
+#   Li-6 2H and 4He: MT32 (n,n'd)alpha, and MT105 + MT32 + MT41 ((n,t), (n,n'd)alpha and
+#     (n,2np)alpha) of that evaluation: the medium's reactions beside capture, (n,t) and (n,p)
+#     come from the Li-6 point-wise file with their particles (with them taken from the groups
+#     the shell made no 2H and 0.2 of its 4He);
 #   Fe-56 1H and 4He: MT203 and MT207 as the sums over the reactions of the ENDF/B-VII.1 file of
 #     the point-wise set (data/sources/neutrons-extra) of their protons and alphas, (n,p) and
 #     (n,np), (n,alpha) and (n,n'alpha) (its MT5 is 0 below 20 MeV); at 14.1 MeV 0.1646 b and
@@ -134,7 +138,9 @@ ev = {k: endf.Evaluation(os.path.join(work, "endf", f)) for k, f in (
     ("li6", "neutrons/n-003_Li_006.endf"), ("li7", "neutrons/n-003_Li_007.endf"),
     ("fe56", "fe56.endf"))}
 listing0 = os.path.join(work, runs[0], "fort.11")
-cases = [("3H", "LI6SH", "LI6MET", group_sigma(Summed(ev["li6"], {105: 1})), 0.02)]
+cases = [("3H", "LI6SH", "LI6MET", group_sigma(Summed(ev["li6"], {105: 1})), 0.02),
+         ("2H", "LI6SH", "LI6MET", group_sigma(Summed(ev["li6"], {32: 1})), 0.03),
+         ("4He", "LI6SH", "LI6MET", group_sigma(Summed(ev["li6"], {105: 1, 32: 1, 41: 1})), 0.03)]
 li7_pw = " *** START: LI7MET: medium LITHIU-7 takes point-wise data" in open(
     os.path.join(work, runs[0], "stdout.txt"), errors="replace").read()
 if not li7_pw:

@@ -20,7 +20,7 @@ set -euo pipefail
 work=$1
 exe=$2
 deck=$3
-grep -q ' \*\*\* START: LITHIUM: point-wise LI-6 from the file 30060-293.pwx, LI-7 from the file 30070-293.pwx (the built-in Li-6 set serves the medium LITHIU-6 alone)' "$work/stdout.txt" ||
+grep -q ' \*\*\* START: LITHIUM: point-wise LI-6 from the file 30060-293.pwx, LI-7 from the file 30070-293.pwx (the medium LITHIU-6 takes capture, (n,t) and (n,p) from the built-in Li-6 tables, its other reactions from the file)' "$work/stdout.txt" ||
   { echo "START does not say which sets natural lithium's isotopes take"; exit 1; }
 grep -q ' \*\*\* Pointwise cross sections activated for Xsec element LITHIUM' "$work/fort.11" ||
   { echo "natural lithium is not point-wise"; exit 1; }
