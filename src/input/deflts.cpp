@@ -56,6 +56,10 @@ struct DefaultsSet {
   std::optional<int> iraylr;
   bool lownen; // low-energy neutrons: llownt, ennmax, pthneu, neutron threshold, groups
   Offset ngnaof;
+  // Point-wise cross sections wherever their files are installed (START names the media that
+  // stay group-wise); a later LOW-NEUT card with WHAT(6) < 0 keeps the groups for all.
+  // SHIELDIN takes them: behind thick walls the self-shielded groups let too few neutrons
+  // through, so their dose lies on the unsafe side.
   std::optional<bool> lpwxsc;
   std::optional<double> fnadef;
   std::optional<bool> levprt, lheavy, levpgn, laltgn;
@@ -85,7 +89,7 @@ constexpr std::array<DefaultsSet, 10> sets{{
   {"PRECISIO", T,     T,   2,     T,     Offset::One,     T,     no,    T,     T,     T,     F,     1e-4,  Thresholds::Global,     0.0,   0.0,   no,    no,    no,    0.05,  1.04,  1e-4,  80,    T,     T,     T,     1,     0.0,   3e-4,  T},
   {"HADROTHE", T,     T,   2,     T,     Offset::Thermal, F,     0.95,  T,     T,     T,     F,     1e-4,  Thresholds::Global,     0.0,   0.0,   no,    no,    no,    0.02,  1.03,  1e-4,  no,    T,     T,     T,     no,    no,    no,    no},
   {"NEW-DEFA", T,     F,   -1,    T,     Offset::Thermal, F,     0.95,  T,     T,     T,     F,     0.01,  Thresholds::Global,     no,    0.02,  no,    no,    no,    no,    no,    0.001, no,    T,     T,     T,     1,     0.0,   0.001, T},
-  {"SHIELDIN", no,    F,   no,    T,     Offset::Thermal, F,     0.95,  T,     T,     T,     F,     0.01,  Thresholds::Global,     no,    0.02,  no,    no,    no,    no,    no,    no,    no,    no,    no,    no,    0,     -1.0,  0.0,   F},
+  {"SHIELDIN", no,    F,   no,    T,     Offset::Thermal, T,     0.95,  T,     T,     T,     F,     0.01,  Thresholds::Global,     no,    0.02,  no,    no,    no,    no,    no,    no,    no,    no,    no,    no,    0,     -1.0,  0.0,   F},
   {"NEUTRONS", no,    F,   no,    T,     Offset::One,     T,     no,    T,     T,     T,     F,     no,    Thresholds::Keep,       no,    no,    1e30,  F,     F,     no,    no,    no,    no,    no,    no,    no,    0,     -1.0,  0.0,   F},
   {"EET-TRAN", no,    F,   no,    T,     Offset::Thermal, F,     0.95,  T,     T,     T,     F,     0.001, Thresholds::Global,     0.01,  0.02,  no,    no,    no,    no,    no,    no,    no,    F,     T,     T,     0,     -1.0,  0.0,   F},
   {"EET/TRAN", no,    F,   no,    T,     Offset::Thermal, F,     0.95,  T,     T,     T,     F,     0.001, Thresholds::Global,     0.01,  0.02,  no,    no,    no,    no,    no,    no,    no,    F,     T,     T,     0,     -1.0,  0.0,   F},

@@ -272,7 +272,8 @@ void pointwise_elements_load() {
     }
   }
   if (!g_group_only.empty()) {
-    rt::write(lunout, "(A)", " *** Point-wise data asked for; these media stay group-wise:");
+    rt::write(lunout, "(A)",
+              " *** Point-wise data taken where installed; these media stay group-wise:");
     for (const std::string& s : g_group_only) rt::write(lunout, "(A,A)", " ***   ", s);
   }
   if (!g_offered.empty()) {
@@ -280,11 +281,11 @@ void pointwise_elements_load() {
     for (const std::string& m : g_offered) list += (list.empty() ? "" : ", ") + m;
     const std::string line =
         " *** START: point-wise data are installed for " + list +
-        ", which this run takes group-wise: LOW-NEUT WHAT(6) = 1 (the defaults of PRECISIO and "
-        "NEUTRONS) takes them continuous in energy. Behind thick shields the self-shielded "
-        "groups let through fewer neutrons than a continuous-energy calculation (1 m of "
-        "concrete at 14.1 MeV 0.94-0.955 of its neutrons, point-wise 0.97; 20 cm of iron at "
-        "2 MeV 0.91, point-wise 0.96)";
+        ", which this run takes group-wise: LOW-NEUT WHAT(6) = 1 (the defaults of PRECISIO, "
+        "NEUTRONS and SHIELDIN) takes them continuous in energy. Behind thick shields the "
+        "self-shielded groups let through fewer neutrons than a continuous-energy calculation "
+        "(1 m of concrete at 14.1 MeV 0.94-0.955 of its neutrons, point-wise 0.97; 20 cm of "
+        "iron at 2 MeV 0.91, point-wise 0.96)";
     for (int unit : {iounit::lunstd, lunout}) rt::write(unit, "(A)", line);
   }
   g_candidates.clear();

@@ -7,6 +7,7 @@
 #include <string>
 #include <tuple>
 
+#include "input/option_cards.hpp"
 #include "records/blntmp.hpp"
 #include "records/brprhv.hpp"
 #include "records/cmphnu.hpp"
@@ -15,6 +16,7 @@
 #include "records/frbkcm.hpp"
 #include "records/genflg.hpp"
 #include "records/lowneu.hpp"
+#include "records/lwnpwx.hpp"
 #include "records/mulhd.hpp"
 #include "records/nucflg.hpp"
 #include "records/paprop.hpp"
@@ -100,6 +102,7 @@ protected:
   Saved<Wydrgn> s14_{wydrgn};
   Saved<Qvzmat> s15_{qvzmat};
   Saved<Blntmp> s16_{blntmp};
+  Saved<Lwnpwx> s17_{lwnpwx};
 };
 
 const double kWhat[6] = {};
@@ -282,7 +285,7 @@ TEST_F(Deflts, TableOfDistinguishingValues) {
        true, no},
       {"NEW-DEFA", 0.01, no, 0.02, no, 0.001, 0.001, no, 0.95, -1, 1, no, -30, true, false, false,
        true, true},
-      {"SHIELDIN", 0.01, no, 0.02, no, no, 0.0, no, 0.95, no, 0, no, -30, false, false, false, no,
+      {"SHIELDIN", 0.01, no, 0.02, no, no, 0.0, no, 0.95, no, 0, no, -30, false, false, true, no,
        false},
       {"NEUTRONS", no, no, no, no, no, 0.0, no, no, no, 0, no, 1, false, false, true, no, false},
       {"EET-TRAN", 0.001, 0.01, 0.02, no, no, 0.0, no, 0.95, no, 0, no, -30, false, false, false,
@@ -325,6 +328,36 @@ TEST_F(Deflts, TableOfDistinguishingValues) {
     EXPECT_EQ(wydrgn.iraylr(1), c.iraylr.value_or(kPoisonInt));
     EXPECT_EQ(wydrgn.iraylr(50), c.iraylr.value_or(kPoisonInt));
     EXPECT_EQ(wydrgn.iraylr(51), kPoisonInt);
+  }
+}
+
+// Shielding takes point-wise data wherever they are installed: the set writes the switch, a
+// LOW-NEUT card after it with WHAT(6) blank or 0 leaves it on, one with WHAT(6) < 0 keeps the
+// groups for all media; the sets that keep the groups still do.
+TEST_F(Deflts, ShieldingTakesPointwiseDataUnlessLowNeutKeepsTheGroups) {
+  struct Case {
+    std::string_view set;
+    std::optional<double> what6; // a LOW-NEUT card after DEFAULTS, its WHAT(6); none: no card
+    bool lpwxsc;
+  };
+  const Case cases[] = {
+      {"SHIELDIN", no, true},    {"SHIELDIN", 0.0, true},   {"SHIELDIN", 10.0, true},
+      {"SHIELDIN", -1.0, false}, {"SHIELDIN", -4.0, false}, {"NEW-DEFA", no, false},
+      {"HADROTHE", no, false},   {"EET-TRAN", no, false},   {"NEW-DEFA", 0.0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.set) + (c.what6 ? " " + std::to_string(*c.what6) : ""));
+    poison();
+    lowneu.lpwxsc = !c.lpwxsc; // a set or card that leaves the switch alone shows
+    lwnpwx.emnsab = lwnpwx.emnfrg = kPoison;
+    deflts(kWhat, c.set);
+    if (c.what6) {
+      const double what[6] = {0, 0, 0, 0, 0, *c.what6};
+      lwncrd(what, "");
+    }
+    EXPECT_EQ(lowneu.lpwxsc, c.lpwxsc);
+    // With no card the limits of the thermal and free-gas treatment keep their values.
+    if (!c.what6) EXPECT_EQ(lwnpwx.emnsab, kPoison);
   }
 }
 
