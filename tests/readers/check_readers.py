@@ -17,7 +17,8 @@
   decay-scored dose mesh and spectrum (read_usrbin.py, read_usrbdx_usrtrack.py, --csv too);
 - DPA-SCO binnings (a cell, an R-Z mesh scored along the tracks, a region binning, a printed
   cell) in displacements per atom, or times the region's volume, in the readers and on the
-  listing's and the printed results' remark lines;
+  listing's and the printed results' remark lines; a 40 eV threshold (MAT-PROP DPA-ENER)
+  gives just below 30/40 of the 30 eV displacements;
 - every tool that the user guide and the examples tell a user to run is executable and starts
   with an interpreter line.
 
@@ -359,6 +360,20 @@ try:
         "primary weight\n") == 1, "the listing's binnings do not say the DPA-SCO unit")
     printed_cell = open(os.path.join(dpa, "fort.31"), encoding="latin-1").read()
     check(printed_cell.count(remark) == 1, f"the printed DPA-SCO cell: {printed_cell[:1200]}")
+    # Iron's displacement threshold at 40 eV (MAT-PROP DPA-ENER, as the card reference shows)
+    # from the same seeds: 0.8 / (2 Ed) displacements per unit of damage energy make 30/40 of
+    # the 30 eV figure, a little less since recoils of 30-40 eV no longer count as damage.
+    dpa40 = os.path.join(work, "dpa40")
+    os.makedirs(dpa40)
+    deck = open(os.path.join(HERE, "dpa_iron.inp")).read().replace(
+        "START", "MAT-PROP 40 0 0 IRON IRON 0 DPA-ENER\nSTART")
+    with open(os.path.join(dpa40, "dpa40.inp"), "w") as f:
+        f.write(deck)
+    voran(os.path.join(dpa40, "dpa40.inp"), dpa40)
+    at40 = {r.name: r for r in vr.load(os.path.join(dpa40, "fort.21"))}
+    ratio = at40["DpaCell"].values.item() / cell
+    check(0.72 < ratio <= 0.75 + 1e-9,
+          f"DPA-SCO with a 40 eV threshold is {ratio:.4f} of the 30 eV one, not just below 0.75")
 
     # --- decay-scored binnings in merged files: --decay labels them as in a cycle's file ------
     # The activation deck with a dose mesh and a boundary-crossing spectrum of the decay
