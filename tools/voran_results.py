@@ -668,14 +668,23 @@ def group_record(path, rf, what):
     return edges
 
 
+def dose_or(unit, particle):
+    """The unit of an estimator's values: that of its fluence or count, or for DOSE-EQ (240) the
+    dose the coefficients (pSv cm2) make of it: pSv for a fluence or a current, pSv cm2 for a
+    count."""
+    if particle != 240:
+        return unit
+    return "pSv" if unit == "cm-2" else f"pSv cm2 {unit}".rstrip()
+
+
 def spectrum_unit(e, decayed=False):
     """Unit of a value; an estimator that a DCYSCORE card attaches to a cooling time (decayed)
     is per second at the irradiation profile's intensity instead of per unit primary weight."""
     per = ("per second at the irradiation profile's intensity" if decayed
            else "per unit primary weight")
     if e["kind"] == "USRBDX":
-        return "cm-2 GeV-1 sr-1 " + per
-    return "cm-2 GeV-1 " + per
+        return dose_or("cm-2", e["particle"]) + " GeV-1 sr-1 " + per
+    return dose_or("cm-2", e["particle"]) + " GeV-1 " + per
 
 
 def describe_spectrum(e):
@@ -869,14 +878,14 @@ def _bdx_track_results(path, decay):
                 flat = e["values"][ia] + (e["group_values"][ia] if ng else [])
                 values[:, ia] = np.asarray(flat, dtype=float)[order]
             what = "fluence" if e["fluence"] else "current"
-            unit = f"cm-2 GeV-1 sr-1 {per}"
+            unit = f"{dose_or('cm-2', e['particle'])} GeV-1 sr-1 {per}"
             axes = [energy, angle]
             desc = describe_spectrum(e).split(": ", 1)[1]
             quantity = f"{what} of {particle_name(e['particle'])}"
         else:
             flat = e["values"][0] + (e["group_values"][0] if ng else [])
             values = np.asarray(flat, dtype=float)[order]
-            unit = f"cm-2 GeV-1 {per}"
+            unit = f"{dose_or('cm-2', e['particle'])} GeV-1 {per}"
             axes = [energy]
             desc = describe_spectrum(e).split(": ", 1)[1]
             if kind == "USRCOLL":
@@ -1009,7 +1018,8 @@ def _yield_results(path, decay):
                      f"so the unit below holds for the counts before that factor")
         # kinds 1, 2 and 53 to 99 are multiplied by the inelastic cross section (mb)
         per = PER_DECAY if decayed else PER_WEIGHT
-        unit = f"per {yield_per(abs(first), logarithmic)} per {yield_per(second)}, {per}"
+        unit = (f"{dose_or('', idusyl)} per {yield_per(abs(first), logarithmic)} per "
+                f"{yield_per(second)}, {per}").lstrip()
         if sgus != 1:
             unit = f"mb {unit} (the yield times the inelastic cross section, {sgus:.5g} mb)"
         out.append(Result("USRYIELD", number, name, f"yield of {particle_name(idusyl)}", unit,

@@ -5,6 +5,8 @@
 // mean of a compound. Gases are corrected for their pressure; values given on cards stay.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "dedx/dpdx_internal.hpp"
 #include "dedx/low_energy_stopping.hpp"
@@ -58,6 +60,27 @@ void limit_exponent(int row) {
   if (x1 > x0) s.stafac(row) = (cd - kToln10 * x0) / std::pow(x1 - x0, s.stersk(row));
 }
 
+// Stops the run for gas m whose density is too high for a gas at its pressure: C-bar, which
+// falls by the logarithm of the density and rises by that of the pressure, must exceed 1.6
+// times 2 ln 10. The stop names the material, the density and pressure it was given, the
+// bounds at which the rules hold, and the card that gives a gas its pressure.
+[[noreturn]] void refuse_gas(int m, double cbar) {
+  const double rho = qvzmat.rho(m), pressure = dpdxcm.gaspfl(m);
+  const double factor = std::exp(1.6 * kToln10 - cbar); // > 1 here
+  char line1[256], line2[320];
+  std::snprintf(line1, sizeof line1,
+                " *** Material %d \"%s\": density %.4G g/cm3 (at most 0.01: a gas) at a pressure "
+                "of %.4G atm (MAT-PROP WHAT(1); 1 atm when no MAT-PROP card gives one) ***",
+                m, std::string(chqvzm.matnam(m).trimmed()).c_str(), rho, pressure);
+  std::snprintf(line2, sizeof line2,
+                " *** The density effect of a gas at that pressure takes a density below %.4G "
+                "g/cm3: give the gas's own pressure, atm (for this density at least %.4G), in "
+                "MAT-PROP WHAT(1), with the material in WHAT(4) ***",
+                rho / factor, pressure * factor);
+  const std::string why[] = {line1, line2};
+  flabrt("DPDX", "NONSENSE GAS/PRESSURE", why);
+}
+
 // Sternheimer-Peierls parameters of row 104 for mean excitation energy ip and plasma energy
 // omerho (eV) of material m.
 void computed_parameters(int m, double ip, double omerho) {
@@ -79,7 +102,7 @@ void computed_parameters(int m, double ip, double omerho) {
     x1 = 4;
     if (cbar < 10) {
       x0 = 1.6;
-      if (!(cbar / kToln10 > 1.6)) flabrt("DPDX", "NONSENSE GAS/PRESSURE");
+      if (!(cbar / kToln10 > 1.6)) refuse_gas(m, cbar);
     } else if (cbar < 10.5) {
       x0 = 1.7;
     } else if (cbar < 11) {

@@ -284,8 +284,8 @@ void pointwise_elements_load() {
         ", which this run takes group-wise: LOW-NEUT WHAT(6) = 1 (the defaults of PRECISIO, "
         "NEUTRONS and SHIELDIN) takes them continuous in energy. Behind thick shields the "
         "self-shielded groups let through fewer neutrons than a continuous-energy calculation "
-        "(1 m of concrete at 14.1 MeV 0.94-0.955 of its neutrons, point-wise 0.97; 20 cm of "
-        "iron at 2 MeV 0.91, point-wise 0.96)";
+        "(1 m of concrete at 14.1 MeV 0.95 of its neutrons, point-wise 0.99; 20 cm of iron at 2 "
+        "MeV 0.94, point-wise 0.997)";
     for (int unit : {iounit::lunstd, lunout}) rt::write(unit, "(A)", line);
   }
   g_candidates.clear();

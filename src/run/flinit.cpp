@@ -6,6 +6,7 @@
 #include "input/consistency.hpp"
 #include "input/material_properties.hpp"
 #include "input/photonuclear_notice.hpp"
+#include "input/shower_off_notice.hpp"
 #include "lowneutron/lowneutron_setup.hpp"
 #include "nuclear/setitb.hpp"
 #include "records/flgsco.hpp"
@@ -87,6 +88,7 @@ void flinit(bool lgbare) {
   run_setup("rsnset", rsnset);
   run_setup("detset", detset);
   run_setup("photonuclear_notice", photonuclear_notice);
+  run_setup("shower_off_notice", shower_off_notice);
   run_setup("report_dose_sets", report_dose_sets);
   run_setup("fiprou", fiprou);
   run_setup("nthset", nthset);

@@ -7,8 +7,10 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <string>
 
 #include "hadronic/hadronic_xsec.hpp"
+#include "numerics/flabrt.hpp"
 #include "records/beamcm.hpp"
 #include "records/blnkcm.hpp"
 #include "records/cexpck.hpp"
@@ -346,9 +348,38 @@ void usryld(const double* what, std::string_view sdum10) {
   }
 }
 
+namespace {
+
+// A conversion set weights the yield of DOSE-EQ only: on a yield of anything else it would be
+// dropped and the yield would count plain particles, far from the dose it was meant to be. The
+// run stops instead and says how to score the dose.
+void check_dose_sets(const Usryl& y) {
+  for (int n = 1; n <= y.nusryl; ++n) {
+    const rt::FixedString<10>& set = usych.dequyl(n);
+    if (y.idusyl(n) == 240 || set == "") continue;
+    std::string particle = estimator_selection_name(y.idusyl(n)).str();
+    particle.erase(0, particle.find_first_not_of(' '));
+    particle.erase(particle.find_last_not_of(' ') + 1);
+    if (particle.empty()) particle = "code " + std::to_string(y.idusyl(n));
+    const std::string why[] = {
+        " *** USRYIELD estimator n. " + std::to_string(n) + " \"" +
+            std::string(usych.tituyl(n).trimmed()) + "\" of " + particle +
+            ": AUXSCORE attaches the fluence-to-dose conversion set " + std::string(set.trimmed()) +
+            ", but a conversion set weights only a yield of DOSE-EQ ***",
+        " *** To score the dose equivalent of " + particle +
+            ", give DOSE-EQ as the particle (WHAT(2)) of the USRYIELD card and " + particle +
+            " as the AUXSCORE filter (WHAT(2)) beside the set; for the yield of " + particle +
+            " itself, give the AUXSCORE card no set (SDUM blank) ***"};
+    flabrt("USYSET", "AUXSCORE CONVERSION SET ON A YIELD THAT IS NOT DOSE-EQ", why);
+  }
+}
+
+} // namespace
+
 void usyset() {
   Usryl& y = usryl;
   if (!y.lusryl) return;
+  check_dose_sets(y);
   if (y.ijusyl < 1) y.ijusyl = beamcm.ijbeam;
   if (y.jtusyl < 1) y.jtusyl = 1;
   uylsav.lusdef = !(y.pusryl < 5e-16);

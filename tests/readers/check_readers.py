@@ -9,13 +9,16 @@
   unit of prompt and cooled estimators in every order (and files of them written earlier)
   reads as its layout says, its "all" line and csv total count the isomers, and its cycles
   merge with the total's error;
-- read_usrbdx_usrtrack.read() as a module on USRYIELD, DETECT and merged files;
+- read_usrbdx_usrtrack.read() as a module on USRYIELD, DETECT and merged files; the units of
+  dose-equivalent yields, currents and fluences (pSv cm2 per GeV per sr, pSv GeV-1 sr-1,
+  pSv GeV-1), and the yield's and the current's doses of the same protons alike;
 - the units of region binnings (dose in GeV cm3/g, no Gy column) and of activities, and a
   decay-scored binning named with --decay, in tools/read_usrbin.py, and in merged files of a
   decay-scored dose mesh and spectrum (read_usrbin.py, read_usrbdx_usrtrack.py, --csv too);
 - DPA-SCO binnings (a cell, an R-Z mesh scored along the tracks, a region binning, a printed
   cell) in displacements per atom, or times the region's volume, in the readers and on the
-  listing's and the printed results' remark lines;
+  listing's and the printed results' remark lines; a 40 eV threshold (MAT-PROP DPA-ENER)
+  gives just below 30/40 of the 30 eV displacements;
 - every tool that the user guide and the examples tell a user to run is executable and starts
   with an interpreter line.
 
@@ -357,6 +360,20 @@ try:
         "primary weight\n") == 1, "the listing's binnings do not say the DPA-SCO unit")
     printed_cell = open(os.path.join(dpa, "fort.31"), encoding="latin-1").read()
     check(printed_cell.count(remark) == 1, f"the printed DPA-SCO cell: {printed_cell[:1200]}")
+    # Iron's displacement threshold at 40 eV (MAT-PROP DPA-ENER, as the card reference shows)
+    # from the same seeds: 0.8 / (2 Ed) displacements per unit of damage energy make 30/40 of
+    # the 30 eV figure, a little less since recoils of 30-40 eV no longer count as damage.
+    dpa40 = os.path.join(work, "dpa40")
+    os.makedirs(dpa40)
+    deck = open(os.path.join(HERE, "dpa_iron.inp")).read().replace(
+        "START", "MAT-PROP 40 0 0 IRON IRON 0 DPA-ENER\nSTART")
+    with open(os.path.join(dpa40, "dpa40.inp"), "w") as f:
+        f.write(deck)
+    voran(os.path.join(dpa40, "dpa40.inp"), dpa40)
+    at40 = {r.name: r for r in vr.load(os.path.join(dpa40, "fort.21"))}
+    ratio = at40["DpaCell"].values.item() / cell
+    check(0.72 < ratio <= 0.75 + 1e-9,
+          f"DPA-SCO with a 40 eV threshold is {ratio:.4f} of the 30 eV one, not just below 0.75")
 
     # --- decay-scored binnings in merged files: --decay labels them as in a cycle's file ------
     # The activation deck with a dose mesh and a boundary-crossing spectrum of the decay
@@ -466,6 +483,31 @@ try:
           "Laboratory Angle from (rad)" in p.stdout and "per rad" not in p.stdout,
           f"read_usrbdx_usrtrack.py on a single run's USRYIELD file: {p.returncode} "
           f"{p.stdout[:600]}{p.stderr}")
+
+    # The protons' dose equivalent (AMB74, AUXSCORE filter PROTON) the same two ways: each
+    # proton adds its coefficient at its energy to both, so the two sums are one dose, in pSv
+    # cm2 for the yield's count and in pSv for the current's particles per cm2.
+    (dose_y,) = vr.load(os.path.join(yld, "fort.27"))
+    (dose_c,) = vr.load(os.path.join(yld, "fort.28"))
+    (dose_t,) = vr.load(os.path.join(yld, "fort.29"))
+    e = dose_y.axes[0]
+    dose_yield = float((dose_y.values * (e.high - e.low)).sum() * omega)
+    dose_current = float((dose_c.values[:, 0] * (dose_c.axes[0].high - dose_c.axes[0].low)).sum()
+                         * 1600 * (dose_c.axes[1].high - dose_c.axes[1].low)[0])
+    check(dose_yield > 50 * protons and abs(dose_yield / dose_current - 1) < 1e-4,
+          f"dose equivalent through the face: yield {dose_yield} pSv cm2, current {dose_current} "
+          f"pSv cm2 per primary, for {protons} protons")
+    units = {r.kind: r.unit for r in (dose_y, dose_c, dose_t)}
+    check(units == {"USRYIELD": "pSv cm2 per GeV per sr, per unit primary weight",
+                    "USRBDX": "pSv GeV-1 sr-1 per unit primary weight",
+                    "USRTRACK": "pSv GeV-1 per unit primary weight"},
+          f"the units of dose-equivalent results: {units}")
+    for f, unit in (("fort.27", "unit: pSv cm2 per GeV per sr, per unit primary weight"),
+                    ("fort.28", "value (pSv GeV-1 sr-1 per unit primary weight)"),
+                    ("fort.29", "value (pSv GeV-1 per unit primary weight)")):
+        p = tool("read_usrbdx_usrtrack.py", f, cwd=yld)
+        check(p.returncode == 0 and unit in p.stdout,
+              f"read_usrbdx_usrtrack.py {f}: no '{unit}' in {p.stdout[:400]}{p.stderr}")
 
     # --- DETECT: counts of histories by energy deposited -------------------------------------
     det = os.path.join(work, "detect")

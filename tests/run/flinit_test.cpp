@@ -64,12 +64,26 @@ protected:
 };
 
 TEST_F(Flinit, SetUpsRunInTheirOrderUnderTheirConditions) {
-  const std::vector<std::string> always = {
-      "cnschk",           "thrini", "mtprin", "wydmnb",
-      "mulini",           "rddcyi", "blnset", "lowset",
-      "fuflin",           "usbset", "usxset", "utcset",
-      "usyset",           "rsnset", "detset", "photonuclear_notice",
-      "report_dose_sets", "fiprou", "nthset"};
+  const std::vector<std::string> always = {"cnschk",
+                                           "thrini",
+                                           "mtprin",
+                                           "wydmnb",
+                                           "mulini",
+                                           "rddcyi",
+                                           "blnset",
+                                           "lowset",
+                                           "fuflin",
+                                           "usbset",
+                                           "usxset",
+                                           "utcset",
+                                           "usyset",
+                                           "rsnset",
+                                           "detset",
+                                           "photonuclear_notice",
+                                           "shower_off_notice",
+                                           "report_dose_sets",
+                                           "fiprou",
+                                           "nthset"};
   struct Case {
     bool levpgn, lwydon, lclsdi, lsidmi;
     std::vector<std::string> expected;

@@ -31,8 +31,8 @@ grep -q ' \*\*\* START: point-wise data are installed for .*OXYGEN.*SILICON.*, w
 mkdir "$work/dilute"
 sed 's/^ASSIGNMA CONCRETE SHELL1 SHELL10$/&\nLOW-MAT CONCRETE 0 0 0 -1/' "$folder/deck.inp" > "$work/dilute/deck.inp"
 (cd "$work/dilute" && env -u VRUPRO "$exe" < deck.inp > stdout.txt 2>&1)
-PYTHONPATH="$(dirname "$0")/.." /usr/bin/python3 - "$work/fort.21" "$work/dilute/fort.21" <<'PY'
-import math, sys
+PYTHONPATH="$(dirname "$0")/.." /usr/bin/python3 - "$work/fort.21" "$work/dilute/fort.21" "$work/stdout.txt" <<'PY'
+import math, re, sys
 from printed_bins import bins as spectrum  # (low, high, value) of the bins, GeV and per GeV sr
 
 
@@ -52,4 +52,10 @@ if not 1.029 <= ratio <= 1.084:
              "not 1.0565 +- 4 x 0.0068" % ratio)
 if not 0.92 <= tot / reference <= 1.03:
     sys.exit("the leakage is %.3f of the reference" % (tot / reference))
+# START's advice gives the share of the reference that these groups let out: this deck's within
+# four of its standard errors (1 %).
+advice = re.search(r"1 m of concrete at 14.1 MeV ([0-9.]+) of its neutrons", open(sys.argv[3]).read())
+if not advice or abs(float(advice.group(1)) - tot / reference) > 0.04:
+    sys.exit("START's advice gives the groups %s of the reference, this deck %.3f"
+             % (advice.group(1) if advice else "no figure", tot / reference))
 PY

@@ -37,7 +37,7 @@ cp "$folder/deck.inp" "$work/nofe57/deck.inp"
 grep -q ' \*\*\*   IRON (no point-wise file for FE-57)' "$work/nofe57/fort.11" ||
   { echo "without FE-57's file the listing does not say why IRON stays group-wise"; exit 1; }
 PYTHONPATH="$folder/.." /usr/bin/python3 - "$work" <<'PY'
-import math, sys
+import math, re, sys
 from printed_bins import bins
 work = sys.argv[1]
 def bands(path):
@@ -69,6 +69,19 @@ if not pw > gr:
     bad.append("point-wise iron transmits no more than the shielded groups")
 if no57 != gr:
     bad.append("without FE-57's file the run (%.6g) is not the groups' (%.6g)" % (no57, gr))
+# The group-wise run's START advice gives this slab's figures, groups and point-wise, as shares
+# of the reference: they must be what this deck measures, within its errors and the rounding of
+# the figures printed.
+advice = re.search(r"20 cm of iron at 2 MeV ([0-9.]+), point-wise ([0-9.]+)\)",
+                   open(work + "/groups/stdout.txt").read())
+if not advice:
+    bad.append("the group-wise run's START advice gives no figures for 20 cm of iron")
+else:
+    for what, printed, measured in (("groups", advice.group(1), gr), ("point-wise", advice.group(2), pw)):
+        digits = len(printed.split(".")[1])
+        if abs(float(printed) - measured / reference) > 4 * sd + 0.5 * 10 ** -digits:
+            bad.append("START's advice gives the %s %s of the reference, this deck %.4f"
+                       % (what, printed, measured / reference))
 if bad:
     sys.exit("; ".join(bad))
 PY
