@@ -244,6 +244,7 @@ TEST_F(RegionVolumes, CardsWhoseNumbersLeaveTheirFieldsStopAtTheirLine) {
        "field 2 (columns 11-20, region 2) holds \"abc\", which is no number",
        {}},
       {2, "        10.0", "across the edge of field 1 (columns 1-10) and field 2", {}},
+      {2, "         -1.0000E+01", "across the edge of field 1 (columns 1-10) and field 2", {}},
       // Full fields side by side, numbers that touch at an edge and read apart, and a number
       // beyond the last region's field: read.
       {2, "1234567890       2.0", "", {1234567890.0, 2.0}},

@@ -387,6 +387,7 @@ TEST_F(CardSplitter, FieldsThatTouchAreReadApartUnlessANumberIsCut) {
        {}},
       {fixed("BEAM", {R("-0.2"), "", R("1.0"), "00"}), false, 0, at_40, {}},
       {fixed("BEAM", {R("-0.2"), "", R("1.0E"), "+05"}), false, 0, at_40, {}},
+      {fixed("BEAM", {R("-0.2"), "", R("-"), "1.0000E+01"}), false, 0, at_40, {}},
       {fixed("COMPOUND", {R("1."), R("-22."), "D1"}),
        true,
        3,
