@@ -328,25 +328,43 @@ std::pair<int, int> run_across_edge(const std::string& c, int k) {
   return {from, to};
 }
 
-// Whether a number of a fixed-format card runs across the edge of two WHAT fields, so that its
-// two parts read as one number ("1.15374e+06" in columns 51-61, "10.0" in columns 19-22): fixed
-// format reads it as two other numbers (1.15374 and 6, 10 and 0), which the run would take
-// without a word.  A number that fills its field up to the edge, followed at once by another
-// or by a word ("      10.0Dose"), and a name that ends at the edge (a region name
-// right-justified before SDUM) keep to their fields; so does WHAT(6) before the word of SDUM,
+// Whether WHAT(i) of the keyword isw takes a name where it holds no number; SDUM (i = 7) is a
+// word, and where the keyword is not known (isw outside the table) any field may be a name.
+bool takes_name(int i, int isw) {
+  if (i == 7 || isw < 1 || isw > mxkwrd) return true;
+  return global.lnminp && cdwrcm.kpcont(i, isw) != 0;
+}
+
+// The text of the 10-column field k of a card of at least 80 columns: WHAT(k), SDUM for k = 7.
+std::string_view fixed_field(const std::string& c, int k) {
+  return std::string_view(c).substr(static_cast<std::size_t>(10 * k), 10);
+}
+
+// Whether the text that touches the edge of the fixed-format fields k and k + 1 reads as one
+// number although the two fields do not read apart (fields_read_apart): a number cut in two
+// ("1.15374e+06" in columns 51-61, read as 1.15374 and, with the "6" and the blanks dropped,
+// another number; "10.0" in columns 19-22, read as 10 and 0), which the run would take without
+// a word.  Fields that touch and read apart are two numbers, or a number and a name, as the
+// layout reads them ("       -21" before "1.0000E+01"; "      -22." before the region "D1").
+bool number_cut_at_edge(const std::string& c, int k, int isw) {
+  const auto [from, to] = run_across_edge(c, k);
+  if (from == 0) return false;
+  double v = 0.0;
+  if (!convert_real(std::string_view(c).substr(static_cast<std::size_t>(from - 1),
+                                               static_cast<std::size_t>(to - from + 1)),
+                    v))
+    return false;
+  return !fields_read_apart(fixed_field(c, k), fixed_field(c, k + 1), takes_name(k + 1, isw));
+}
+
+// Whether a number of a fixed-format card of the keyword isw runs across the edge of two WHAT
+// fields (number_cut_at_edge).  WHAT(6) before the word of SDUM is not tested: SDUM is a word
 // even where the two would read as one number ("      20.0E1": the estimator E1).
-bool number_across_edge(std::string_view card) {
+bool number_across_edge(std::string_view card, int isw) {
   std::string c(card.substr(0, std::min<std::size_t>(card.size(), 80)));
   c.resize(80, ' ');
-  for (int k = 1; k <= 5; ++k) {
-    const auto [from, to] = run_across_edge(c, k);
-    if (from == 0) continue;
-    double v = 0.0;
-    if (convert_real(std::string_view(c).substr(static_cast<std::size_t>(from - 1),
-                                                static_cast<std::size_t>(to - from + 1)),
-                     v))
-      return true;
-  }
+  for (int k = 1; k <= 5; ++k)
+    if (number_cut_at_edge(c, k, isw)) return true;
   return false;
 }
 
@@ -412,6 +430,8 @@ void cncprs(std::string_view acard, int ipass, rt::FixedString<8>& cntcrd, doubl
       unknown_keyword(cntcrd, lfree ? std::string_view{} : card.trimmed());
     return;
   }
+  // With the keyword known, so are the fields that take names.
+  if (!lfree) layout_slip() = fixed_layout_slip(card.view(), isw);
 
   // ---- Pass and geometry-mode decision ----
   const int kpass = cdwrcm.kpsscd(1, isw);
@@ -524,7 +544,7 @@ void cncprs(std::string_view acard, int ipass, rt::FixedString<8>& cntcrd, doubl
         is_keyword(cntcrd, "DEFAULTS") || is_keyword(cntcrd, "STOP")) {
       for (auto& t : chwhat) t.blank();
     } else {
-      if (number_across_edge(card.view()))
+      if (number_across_edge(card.view(), isw))
         card_stop("(/,' *** The following fixed-format input card does not keep to its fields: "
                   "a number runs across the edge of two of them and would be read as two "
                   "numbers ***',/,1X,A,/,' *** run stopped ***')",
@@ -700,7 +720,7 @@ void cncprs(std::string_view acard, int ipass, rt::FixedString<8>& cntcrd, doubl
   }
 }
 
-std::vector<std::string> fixed_layout_slip(std::string_view card) {
+std::vector<std::string> fixed_layout_slip(std::string_view card, int isw) {
   std::string c(card.substr(0, std::min<std::size_t>(card.size(), kLineLength)));
   if (c.size() < 80) c.resize(80, ' ');
   const auto text_at = [&](int column) { return c[static_cast<std::size_t>(column - 1)] != ' '; };
@@ -711,20 +731,20 @@ std::vector<std::string> fixed_layout_slip(std::string_view card) {
   if (text_at(9) || text_at(10))
     why.push_back(" *** columns 9-10 hold text, but they are not read: the keyword is columns "
                   "1-8 and WHAT(1) begins at column 11 ***");
-  // A word across the edge of two fields.  A right-justified number followed at once by a
-  // left-justified word or a number filling its field ("      10.0Dose") keeps to the
-  // fields: a crossing counts when the part before the edge is no number, or when the two
-  // parts together read as one number (a number cut in two).
+  // A word across the edge of two fields: a number cut in two (number_cut_at_edge), or a word
+  // of which neither part is a number (a name cut in two).  A number that fills its field up to
+  // the edge, followed at once by another number or a word ("      10.0Dose"), and a name
+  // followed at once by a number keep to their fields.
   for (int k = 1; k <= 6; ++k) {
     const int edge = 10 * k + 10; // last column of field k
     const auto [from, to] = run_across_edge(c, k);
     if (from == 0) continue;
     const std::string_view before = std::string_view(c).substr(
         static_cast<std::size_t>(from - 1), static_cast<std::size_t>(edge - from + 1));
-    const std::string_view joined = std::string_view(c).substr(
-        static_cast<std::size_t>(from - 1), static_cast<std::size_t>(to - from + 1));
+    const std::string_view after = std::string_view(c).substr(static_cast<std::size_t>(edge),
+                                                              static_cast<std::size_t>(to - edge));
     double v = 0.0;
-    if (!convert_real(before, v) || convert_real(joined, v))
+    if (number_cut_at_edge(c, k, isw) || (!convert_real(before, v) && !convert_real(after, v)))
       why.push_back(" *** a word runs from column " + std::to_string(edge) + " into column " +
                     std::to_string(edge + 1) + ", across the edge of " + field_name(k) + " and " +
                     field_name(k + 1) + ": it is read as two fields ***");

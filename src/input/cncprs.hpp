@@ -41,7 +41,9 @@ void cncprs(std::string_view acard, int ipass, rt::FixedString<8>& cntcrd, doubl
 // the unread columns 9-10, a word across the edge of two fields, two words in one field, text
 // beyond column 80): the lines that show the card's fields as read, say what crosses them and
 // give the cures (keep to the columns, or the line FREE of a free-format deck).  Empty when
-// the card keeps to its fields.  The splitter adds them to every message of a card it stops.
-std::vector<std::string> fixed_layout_slip(std::string_view card);
+// the card keeps to its fields.  `isw` is the card's keyword index, which tells the fields
+// that take names (0: not known, any field may hold one).  The splitter adds these lines to
+// every message of a card it stops.
+std::vector<std::string> fixed_layout_slip(std::string_view card, int isw = 0);
 
 } // namespace voran

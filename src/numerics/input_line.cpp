@@ -63,16 +63,47 @@ std::string file_name_line(std::string_view routine, int unit, std::string_view 
   return name;
 }
 
+bool number_word(std::string_view word) {
+  std::size_t p = 0;
+  const auto digits = [&] {
+    const std::size_t from = p;
+    while (p < word.size() && word[p] >= '0' && word[p] <= '9') ++p;
+    return p - from;
+  };
+  if (p < word.size() && (word[p] == '+' || word[p] == '-')) ++p;
+  std::size_t mantissa = digits();
+  if (p < word.size() && word[p] == '.') {
+    ++p;
+    mantissa += digits();
+  }
+  if (mantissa == 0) return false;
+  if (p == word.size()) return true;
+  const char e = word[p++];
+  if (e != 'E' && e != 'e' && e != 'D' && e != 'd') return false;
+  if (p < word.size() && (word[p] == '+' || word[p] == '-')) ++p;
+  return digits() > 0 && p == word.size();
+}
+
 namespace {
 
-// Whether `word`, a text without blanks, reads as one number in a field of its own width.
-bool one_number(std::string_view word) {
-  double x = 0.0;
-  return !word.empty() &&
-         rt::read_internal(word, "(D" + std::to_string(word.size()) + ".0)", x) == rt::kIoOk;
+// The text of a field without the blanks about it; empty when the field is blank.
+std::string_view field_word(std::string_view field) {
+  const std::size_t first = field.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return field.substr(first, field.find_last_not_of(' ') - first + 1);
 }
 
 } // namespace
+
+bool fields_read_apart(std::string_view before, std::string_view after, bool after_name) {
+  const std::string_view left = field_word(before);
+  const std::string_view right = field_word(after);
+  if (right.empty() || !number_word(left)) return false;
+  if (!number_word(right)) return after_name && right.find(' ') == std::string_view::npos;
+  if (after.back() != ' ') return true; // the number fills its field
+  return right.front() != '.' && right.find('.') != std::string_view::npos &&
+         right.find_first_of("EeDd") == std::string_view::npos;
+}
 
 std::string field_slip(std::string_view card, std::size_t offset, std::size_t width,
                        std::size_t used, std::size_t total) {
@@ -92,8 +123,10 @@ std::string field_slip(std::string_view card, std::size_t offset, std::size_t wi
     std::size_t to = edge + 1;
     while (to < c.size() && text_at(to + 1)) ++to;
     const std::string_view all(c);
-    if (one_number(all.substr(from - 1, edge - from + 1)) &&
-        !one_number(all.substr(from - 1, to - from + 1)))
+    if (fields_read_apart(all.substr(edge - width, width), all.substr(edge, width), false))
+      continue;
+    if (number_word(all.substr(from - 1, edge - from + 1)) &&
+        !number_word(all.substr(from - 1, to - from + 1)))
       continue;
     return "a number runs from column " + std::to_string(edge) + " into column " +
            std::to_string(edge + 1) + ", across the edge of " + field_name(k) + " and " +

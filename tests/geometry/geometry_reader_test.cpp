@@ -322,7 +322,7 @@ END
 
 // A number of a number-form body card is taken as written: without its decimal point, or with an
 // exponent only, it gives the body it gives with the point (no decimals are implied), in the
-// fields of 10 columns as in the high-precision fields of 22.
+// fields of 10 columns as in the high-precision fields of 22, also where it touches the next.
 TEST_F(GeometryReader, NumberFormNumbersAreTakenAsWritten) {
   const std::string regions = "  END\n  OUT    5     +1     -2\n  IN     5     +2\n  END\n";
   const auto wide = [](const char* type, int number, const char* a, const char* b, const char* c) {
@@ -354,6 +354,21 @@ TEST_F(GeometryReader, NumberFormNumbersAreTakenAsWritten) {
        "    0    0          With points\n"
        "  RPP    1    -100.0     100.0    -100.0     100.0      -5.0     100.0\n"
        "  SPH    2       0.0       3.0      -4.0      25.0\n"},
+      // Numbers that touch at the edge of their fields are read each in its field: a number
+      // filling its field after one right-justified, a plain decimal left-justified after one.
+      {"fields of 10 that touch",
+       "    0    0          Touching\n"
+       "  RPP    1      -1001.0000E+02      -1001.0000E+02        -5100.\n"
+       "  SPH    2         03.0000E+00        -4        25\n",
+       "    0    0          With points\n"
+       "  RPP    1    -100.0     100.0    -100.0     100.0      -5.0     100.0\n"
+       "  SPH    2       0.0       3.0      -4.0      25.0\n"},
+      {"fields of 22 that touch",
+       "    0   -1          Touching\n" + wide("RPP", 1, "-100", "1.0000000000000000E+02", "-100") +
+           more("100", "-5", "1E2") + wide("SPH", 2, "0", "3.0000000000000000E+00", "-4") +
+           more("25", "", ""),
+       "    0   -1          With points\n" + wide("RPP", 1, "-100.", "100.", "-100.") +
+           more("100.", "-5.", "100.") + wide("SPH", 2, "0.", "3.", "-4.") + more("25.", "", "")},
       {"fields of 22",
        "    0   -1          As written\n" + wide("RPP", 1, "-100", "100", "-100") +
            more("100", "-5", "1E2") + wide("SPH", 2, "0", "3", "-4") + more("25", "", ""),

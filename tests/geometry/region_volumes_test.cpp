@@ -219,7 +219,8 @@ TEST_F(RegionVolumes, FaultsStopTheRun) {
 // exit 0.  Such a card, and one with two numbers in a field, stops the run naming its line, the
 // columns and the fields; so does a field that is no number, which named the regions' END as the
 // card the run was at.  A number filling its field up to the edge, followed at once by the
-// next, keeps to its fields; the fields after the last region's are not read.
+// next that reads by itself, keeps to its fields; the fields after the last region's are not
+// read.
 TEST_F(RegionVolumes, CardsWhoseNumbersLeaveTheirFieldsStopAtTheirLine) {
   struct Case {
     int nreg;
@@ -242,8 +243,13 @@ TEST_F(RegionVolumes, CardsWhoseNumbersLeaveTheirFieldsStopAtTheirLine) {
        "       1.0       abc",
        "field 2 (columns 11-20, region 2) holds \"abc\", which is no number",
        {}},
-      // Full fields side by side, and a number beyond the last region's field: read.
+      {2, "        10.0", "across the edge of field 1 (columns 1-10) and field 2", {}},
+      {2, "         -1.0000E+01", "across the edge of field 1 (columns 1-10) and field 2", {}},
+      // Full fields side by side, numbers that touch at an edge and read apart, and a number
+      // beyond the last region's field: read.
       {2, "1234567890       2.0", "", {1234567890.0, 2.0}},
+      {3, "       2.03.0000E+00      4000", "", {2.0, 3.0, 4000.0}},
+      {2, "      10005.0", "", {1000.0, 5.0}},
       {2, "       1.0       2.0       9.0", "", {1.0, 2.0}},
       {3, "       1.0       2.0       3.0 9.0", "", {1.0, 2.0, 3.0}},
   };

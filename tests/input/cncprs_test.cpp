@@ -280,6 +280,14 @@ TEST(FixedLayoutSlip, TellsCardsThatCrossTheirFields) {
       {"USRBIN          10.0    ENERGY     -21.0      10.0      10.0      10.0Dose", nullptr},
       {"BEAM      1.23456789-1.0000E+2", nullptr},
       {"BEAM            -0.2                                                  PROTON", nullptr},
+      // Numbers and names that touch at an edge and read apart.
+      {"USRBIN          10.0    ENERGY       -211.0000E+01      10.0      20.0Depth", nullptr},
+      {"USRTRACK         -1.   NEUTRON      -22.     LI6SH1.1537E+06       10.FBACKPL", nullptr},
+      {"USRTRACK         -1.   NEUTRON      -22.D1", nullptr},
+      {"USRBIN                                                          20.0E1", nullptr},
+      {"BEAM            -0.2                 1.000",
+       " *** a word runs from column 40 into column 41, across the edge of WHAT(3) and WHAT(4): "
+       "it is read as two fields ***"},
       {"ASSIGNMA       WATER   PHANTOMM",
        " *** a word runs from column 30 into column 31, across the edge of WHAT(2) and WHAT(3): "
        "it is read as two fields ***"},
@@ -312,41 +320,95 @@ TEST(FixedLayoutSlip, TellsCardsThatCrossTheirFields) {
                       "(21-30) \"   PHANTOM\", WHAT(3) (31-40) \"M         \"");
 }
 
-// A number that runs across the edge of two fields, so that its two parts read as one number,
-// would be read as two other numbers: the card stops with its fields as read.  A number that
-// fills its field followed at once by another or by a word, and a name that ends at the edge,
-// keep to their fields and are read.
-TEST_F(CardSplitter, ANumberAcrossTheEdgeOfTwoFieldsStops) {
+// Fields side by side whose texts touch at their edge are read each by itself: a number that
+// fills its field up to the edge followed at once by another number, or by a name where the
+// field takes one, is two fields, as a script writing "%10d%10.4E" makes them.  A number cut in
+// two by a shift, whose parts do not read apart (a cut exponent, a short left-justified tail,
+// a tail beginning with the point, two words in the field after the edge, a word where the
+// field takes no name), stops with the card's fields as read.
+TEST_F(CardSplitter, FieldsThatTouchAreReadApartUnlessANumberIsCut) {
   struct Case {
     std::string card;
+    bool names;
+    int ipass;
     const char* crossing; // the explanation's line of the crossing; nullptr: the card is read
+    std::array<double, 6> what;
   };
+  const char* const at_40 =
+      " *** a word runs from column 40 into column 41, across the edge of WHAT(3) and WHAT(4): "
+      "it is read as two fields ***";
+  // A material whose name reads as a number's exponent after a number: "-22.D1" is -220.
+  ++qvzmat.nmat;
+  chqvzm.matnam(qvzmat.nmat) = "D1";
+  const double d1 = qvzmat.nmat;
   const Case cases[] = {
+      // Read as written.
+      {fixed("USRBIN", {R("10."), R("208."), R("-21"), "1.0000E+01", R("10."), R("20.")}, "Dep"),
+       false,
+       0,
+       nullptr,
+       {10, 208, -21, 10, 10, 20}},
+      {fixed("MATERIAL", {R("19."), R("+0"), "2.30000d+0"}, "POTASSIU"),
+       false,
+       0,
+       nullptr,
+       {19, 0, 2.3, 0, 0, 0}},
+      {fixed("START", {R("1000"), "5.0"}), false, 0, nullptr, {1000, 5, 0, 0, 0, 0}},
+      {fixed("MAT-PROP", {R("0."), "1000000000", "", "", "3."}),
+       false,
+       0,
+       nullptr,
+       {0, 1e9, 0, 0, 3, 0}},
+      {fixed("COMPOUND", {R("-22."), "D1"}), true, 3, nullptr, {-22, d1, 0, 0, 0, 0}},
+      {fixed("USRBIN", {"", "", "", "", "", R("20.0")}, "E1"),
+       false,
+       0,
+       nullptr,
+       {0, 0, 0, 0, 0, 20}},
+      {"BEAM      1.23456789-1.0000E+2", false, 0, nullptr, {1.23456789, -100, 0, 0, 0, 0}},
+      // Stopped: a number cut by the edge.
       {"USRTRACK         -1.   NEUTRON      -22.        3.1.15374e+06       10.FBACKPL",
+       false,
+       0,
        " *** a word runs from column 60 into column 61, across the edge of WHAT(5) and WHAT(6): "
-       "it is read as two fields ***"},
+       "it is read as two fields ***",
+       {}},
       {"START             10.0",
+       false,
+       0,
        " *** a word runs from column 20 into column 21, across the edge of WHAT(1) and WHAT(2): "
-       "it is read as two fields ***"},
-      {"MAT-PROP          0.1000000000                      3.",
-       " *** a word runs from column 20 into column 21, across the edge of WHAT(1) and WHAT(2): "
-       "it is read as two fields ***"},
+       "it is read as two fields ***",
+       {}},
       {fixed("BEAM", {R("-0.2"), "", "", R("1.0000E+0"), "5"}),
+       false,
+       0,
        " *** a word runs from column 50 into column 51, across the edge of WHAT(4) and WHAT(5): "
-       "it is read as two fields ***"},
-      {fixed("USRBIN", {"", "", "", "", "", R("20.0")}, "E1"), nullptr},
-      {fixed("BEAM", {R("-0.2"), "", "", "", "", R("1.0")}, "PROTON"), nullptr},
-      {fixed("BEAM", {R("1.5"), "2.5"}), nullptr},
-      {"BEAM      1.23456789-1.0000E+2", nullptr},
+       "it is read as two fields ***",
+       {}},
+      {fixed("BEAM", {R("-0.2"), "", R("1.0"), "00"}), false, 0, at_40, {}},
+      {fixed("BEAM", {R("-0.2"), "", R("1.0E"), "+05"}), false, 0, at_40, {}},
+      {fixed("BEAM", {R("-0.2"), "", R("-"), "1.0000E+01"}), false, 0, at_40, {}},
+      {fixed("COMPOUND", {R("1."), R("-22."), "D1"}),
+       true,
+       3,
+       " *** a word runs from column 30 into column 31, across the edge of WHAT(2) and WHAT(3): "
+       "it is read as two fields ***",
+       {}},
+      {fixed("USRTRACK", {R("-1."), "", R("-22."), "D1"}), false, 0, at_40, {}},
+      {fixed("USRTRACK", {R("-1."), "", R("-22."), "D1 2"}), true, 6, at_40, {}},
+      {fixed("BEAM", {R("-0.2"), "", R("10"), "5.0E3"}), false, 0, at_40, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.card);
+    global.lnminp = c.names;
     if (c.crossing == nullptr) {
-      const Result r = split(c.card);
+      const Result r = split(c.card, c.ipass);
       EXPECT_GT(r.isw, 0);
+      EXPECT_FALSE(r.lskip);
+      EXPECT_EQ(r.what, c.what);
       continue;
     }
-    const std::string out = split_stops(c.card);
+    const std::string out = split_stops(c.card, c.ipass);
     EXPECT_TRUE(has(out, "\n *** The following fixed-format input card does not keep to its "
                          "fields: a number runs across the edge of two of them and would be read "
                          "as two numbers ***\n " +
@@ -356,9 +418,6 @@ TEST_F(CardSplitter, ANumberAcrossTheEdgeOfTwoFieldsStops) {
     EXPECT_TRUE(has(out, c.crossing)) << out;
     EXPECT_EQ(stdout_, out);
   }
-  const Result r = split(fixed("BEAM", {R("1.5"), "2.5"}));
-  EXPECT_EQ(r.what[0], 1.5);
-  EXPECT_EQ(r.what[1], 2.5);
 }
 
 // A continuation card whose "&" stands in column 70, inside WHAT(6), with SDUM blank is read as
