@@ -450,6 +450,10 @@ bool collision(double& ekin, double& wate, double& txx, double& tyy, double& tzz
         } else if (r.iev4he > 0) {
           r.ibres = 4;
           r.icres = 2;
+        } else if (r.ibrfrg > 0) {
+          // A point-wise reaction's heavy residue, which leaves as a fragment.
+          r.ibres = r.ibrfrg;
+          r.icres = r.icrfrg;
         } else if (higfis.nfiss >= 1) {
           const int f = static_cast<int>(flrndm() * 0.999999999999999 * higfis.nfiss + 1);
           r.ibres = static_cast<int>(std::lround(higfis.afiss(f)));
