@@ -739,6 +739,14 @@ void two_body(bool np, double ekneu, double planeu, double u, double v, double w
   f.amnhea(7) = hground;
   f.amheav(7) = amnama(hground, ha, hz);
   fheavc.anheav(7) = np ? "14-C" : "7-LI";
+  // The pair is counted as residues at the reaction, with its weight; its transported members
+  // are then not counted again where they stop.
+  Resnuc& r = resnuc;
+  r.ibpair = ha;
+  r.icpair = hz;
+  r.iblpar = np ? 1 : 4;
+  r.iclpar = np ? 1 : 2;
+  r.wpair = weight;
   const int charge = np ? 7 : 5;
   if (global.lgbana || weight >= kOnemns * wate) {
     resnuc.ichbln -= charge;
@@ -1166,6 +1174,9 @@ void eveneu(int& ig, double& ekneu, double& planeu, double& u, double& v, double
   r.ptres = 0;
   r.ievpro = r.ievdeu = r.ievtri = r.iev3he = r.iev4he = 0;
   r.lrecpt = false;
+  r.ibrfrg = r.icrfrg = 0;
+  r.ibpair = r.icpair = r.iblpar = r.iclpar = 0;
+  r.wpair = 0;
   r.ichbln = 0;
   g.np = g.np0 = 0;
   g.tv = g.tvcms = g.tvheav = 0;

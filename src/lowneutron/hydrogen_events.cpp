@@ -1,7 +1,7 @@
 // Neutron collisions on hydrogen-1 with point-wise data: radiative capture n + p -> d + gamma,
 // free-gas scattering in the thermal range and elastic scattering with the tabulated
 // centre-of-mass angle above it; the recoil proton is transported or, below a twentieth of its
-// transport threshold, deposited.
+// transport threshold, deposited, and never counted among the residual nuclei.
 #include <algorithm>
 #include <cmath>
 
@@ -303,6 +303,8 @@ void ev1hpw(int& ig, double& ekneu, double& planeu, double& u, double& v, double
   double ekepro = 0, plapro = 0, cx = 0, cy = 0, cz = 1;
   elsckn(ekneu, planeu, u, v, w, amn, ekepro, plapro, cx, cy, cz, r.amntar, 1 - costhe, true);
   if (ekepro <= thresh) {
+    // The recoil stops where it was struck: the residual record carries it for its deposit and
+    // damage, but a recoil is no reaction product and is not counted among the residual nuclei.
     g.tv = ekepro;
     r.ibres = r.icres = 1;
     r.amnres = amp;
@@ -312,8 +314,8 @@ void ev1hpw(int& ig, double& ekneu, double& planeu, double& u, double& v, double
     r.pxres = plapro * cx;
     r.pyres = plapro * cy;
     r.pzres = plapro * cz;
-    lrsncs = lrsold;
-    wrsnc = watold;
+    lrsncs = false;
+    wrsnc = 0;
     wcinou = r.ichbln * watold;
   } else {
     g.tv = 0;

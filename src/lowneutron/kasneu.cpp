@@ -277,6 +277,31 @@ bool weight_window(double& wate, int llo, double xx, double yy, double zz) {
   return wate > 1e-30;
 }
 
+// The explicit pair of a group-wise collision (nitrogen-14 (n,p), boron-10 (n,alpha)) counted as
+// residues at the reaction, with the pair's own weight; the residual record of the collision is
+// kept as it was for the deposit that follows.
+void score_pair(double xx, double yy, double zz, int llo, double ekin) {
+  Resnuc& r = resnuc;
+  const Resnuc kept = r;
+  const double w = r.wpair;
+  r.ibres = r.ibpair;
+  r.icres = r.icpair;
+  r.ismres = r.ihyres = 0;
+  r.ekres = r.ptres = r.pxres = r.pyres = r.pzres = 0;
+  r.ievpro = r.ievdeu = r.ievtri = r.iev3he = r.iev4he = 0;
+  r.ibrfrg = 0;
+  r.lrecpt = r.lrnfss = r.lfragm = false;
+  if (r.iblpar == 1 && r.iclpar == 1)
+    r.ievpro = 1;
+  else if (r.iblpar == 4 && r.iclpar == 2)
+    r.iev4he = 1;
+  ++trackr.ltrack;
+  stprnc(xx, yy, zz, k.mreg, w, 1006);
+  --trackr.ltrack;
+  georsn(kNeutron, xx, yy, zz, k.mreg, w, 1006, llo, ekin);
+  r = kept;
+}
+
 // The collision and its products; returns false when the history must end (stack overflow)
 // and sets alive false when the neutron is gone.
 bool collision(double& ekin, double& wate, double& txx, double& tyy, double& tzz, double xx,
@@ -340,7 +365,9 @@ bool collision(double& ekin, double& wate, double& txx, double& tyy, double& tzz
     geostr(kNeutron, xx, yy, zz, k.mreg, rull, 1002, llo, ekin);
   }
   // Residual nucleus.
-  auto light_sum = [&r] { return r.ibres + r.ievpro + r.ievdeu + r.ievtri + r.iev3he + r.iev4he; };
+  auto light_sum = [&r] {
+    return r.ibres + r.ibrfrg + r.ievpro + r.ievdeu + r.ievtri + r.iev3he + r.iev4he;
+  };
   if (lexplc) {
     if (r.ibres >= 1) stckrs(3, wrsnc);
     lrsncs = lrsncs && light_sum() > 0;
@@ -383,6 +410,7 @@ bool collision(double& ekin, double& wate, double& txx, double& tyy, double& tzz
       georsn(kNeutron, xx, yy, zz, k.mreg, amount, 1006, llo, ekin);
     }
   }
+  if (flgsco.lrnstp && r.wpair > 0) score_pair(xx, yy, zz, llo, ekin);
   if (flgsco.lntchr && std::fabs(tr.wcinou) >= 1e-30)
     geochr(kNeutron, xx, yy, zz, k.mreg, tr.wcinou, 1003, llo, ekin, 0);
   // Heavy fragments.
@@ -422,6 +450,10 @@ bool collision(double& ekin, double& wate, double& txx, double& tyy, double& tzz
         } else if (r.iev4he > 0) {
           r.ibres = 4;
           r.icres = 2;
+        } else if (r.ibrfrg > 0) {
+          // A point-wise reaction's heavy residue, which leaves as a fragment.
+          r.ibres = r.ibrfrg;
+          r.icres = r.icrfrg;
         } else if (higfis.nfiss >= 1) {
           const int f = static_cast<int>(flrndm() * 0.999999999999999 * higfis.nfiss + 1);
           r.ibres = static_cast<int>(std::lround(higfis.afiss(f)));
@@ -528,7 +560,7 @@ bool collision(double& ekin, double& wate, double& txx, double& tyy, double& tzz
       q.raddly(t) = rdcycm.dlrdcy;
       q.wtqvz(t) = g.wei(np);
       q.lfrphn(t) = false;
-      q.lcntrk(t) = k.lcnint && pwlcnd(g.kpart(np));
+      q.lcntrk(t) = pwlcnd(g.kpart(np));
       q.dchqvz(t) = 0;
       int zero = 0;
       geohsm(k.ihsint, 1, 0, zero);

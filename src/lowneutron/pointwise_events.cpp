@@ -300,6 +300,7 @@ void evepwn(int& ig, double& ekneu, double& planeu, double& u, double& v, double
   r.ievpro = r.ievdeu = r.ievtri = r.iev3he = r.iev4he = 0;
   r.icres = r.ibres = r.istres = r.ismres = r.ihyres = 0;
   r.lrnfss = r.lfragm = false;
+  r.ibrfrg = r.icrfrg = 0;
   r.pxres = r.pyres = r.pzres = 0;
   lrsncs = lrsncs && lowneu.klnrnc(imed) > 0;
   int kpwxs = lowneu.icnmed(imed) / 1000;
@@ -351,6 +352,7 @@ void evpwxs(int& ig, double& ekneu, double& planeu, double& u, double& v, double
   const double amn = pwk::amntrn;
   g.np = g.np0 = 0;
   fheavy.npheav = 0;
+  r.ibrfrg = r.icrfrg = 0;
   g.tv = 0;
   lexplc = true;
   lfsslw = false;
@@ -536,7 +538,7 @@ void evpwxs(int& ig, double& ekneu, double& planeu, double& u, double& v, double
   } else {
     clear_residual();
     r.ievaph = r.ievpro + r.ievdeu + r.ievtri + r.iev3he + r.iev4he;
-    lrsncs = lrsncs && r.ievaph > 0;
+    lrsncs = lrsncs && (r.ievaph > 0 || r.ibrfrg > 0);
   }
   int icharge = r.icres;
   for (int k = 1; k <= g.np; ++k) icharge += paprop.ichrge(g.kpart(k));
@@ -607,18 +609,17 @@ void pwlcnt() {
       if (h.amnhea(kind) > 0) h.pheavy(n) = pwk::momentum(h.tkheav(n), h.amnhea(kind));
     } else if (ia == 1 && iz == 1) {
       count_light(ia, iz, 1);
+    } else if (ia > 4 && !(ia == resnuc.ibtar && iz == resnuc.ichtar)) {
+      // The heavy residue of the reaction, counted here; the target's own recoil (elastic or
+      // inelastic scattering) is no product and is never counted.
+      Resnuc& r = resnuc;
+      if (r.ibrfrg != 0) flabrt("EVPWXS", "TWO HEAVY RESIDUES");
+      r.ibrfrg = ia;
+      r.icrfrg = iz;
     }
   }
 }
 
-bool pwlcnd(int kpart) {
-  if (kpart == 1 || (kpart <= -3 && kpart >= -6)) return true;
-  // An unbound residue, stacked under its encoded identity.
-  if (kpart > -100000) return false;
-  const int c = -kpart;
-  const int ia = (c % 100000) / 100, iz = (c % 10000000) / 100000;
-  int na = 0, np = 0;
-  return unbound(ia, iz, na, np) || (ia == 1 && iz == 1);
-}
+bool pwlcnd(int kpart) { return kpart != 8 && kpart != 7; }
 
 } // namespace voran

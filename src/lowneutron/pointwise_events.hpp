@@ -164,11 +164,12 @@ void evpwxs(int& ig, double& ekneu, double& planeu, double& u, double& v, double
 // take them, at the reaction: the charged particles in genstk and the fragments in fheavy. A
 // light residue left as a generic fragment becomes the fragment of its kind; an unbound residue
 // counts as what it breaks into (8Be two alphas, 5He an alpha, 5Li a proton and an alpha) and is
-// transported whole.
+// transported whole. A heavy residue (A above 4) other than the target is recorded in ibrfrg,
+// icrfrg of resnuc, counted with the light nuclei; the target's own recoil is not.
 void pwlcnt();
-// True when a product of code kpart of a point-wise event is a light nucleus that the event has
-// counted (or a recoil, which is no product): the stack marks it, so that it is not counted
-// again where it stops.
+// True when a product of code kpart of a low-energy neutron collision (point-wise or group-wise)
+// is one that the collision has counted, or a recoil, which is no product: every product but a
+// neutron or a photon. The stack marks it, so that it is not counted again where it stops.
 bool pwlcnd(int kpart);
 
 // ---- Group-wise generators -------------------------------------------------------------------

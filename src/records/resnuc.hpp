@@ -47,6 +47,14 @@ struct Resnuc {
   bool lrnfss = false;                     // the interaction ended in fission
   bool lfragm = false;                     // the residual broke up into fragments
   bool lrecpt = false; // ievpro is the elastic recoil of hydrogen, not a reaction product
+  // A heavy residue of a point-wise low-energy neutron reaction that leaves it as a fragment and
+  // is counted at the reaction with the event's residues (mass number 0: none).
+  int ibrfrg = 0, icrfrg = 0;
+  // The explicit two-body pair of a group-wise collision (nitrogen-14 (n,p), boron-10
+  // (n,alpha)), counted at the reaction with the pair's own weight wpair (0: none): mass number
+  // and charge of the heavy product and of the light one.
+  int ibpair = 0, icpair = 0, iblpar = 0, iclpar = 0;
+  double wpair = 0;
 };
 inline Resnuc resnuc;
 

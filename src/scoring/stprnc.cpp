@@ -218,6 +218,9 @@ void stprnc(double xx, double yy, double zz, int mreg, double wernc0, int icall)
     record({q.ibres, q.icres, q.ismres, q.ihyres, q.ekres, q.amnres, q.pxres, q.pyres, q.pzres,
             q.ptres},
            wernc0, c);
+  // The heavy residue of a point-wise low-energy neutron reaction, which leaves as a fragment.
+  if (icall == -1006 && q.ibrfrg >= 1)
+    record({q.ibrfrg, q.icrfrg, 0, 0, 0, 0, 0, 0, 0, 0}, wernc0, c);
   // The light nuclei the reaction made and no transport follows: those of explicit and
   // point-wise events (icall < 0) and of group-wise collisions (1006), whose counts come from
   // the library's residue tables (a hydrogen recoil proton below its threshold is no product).

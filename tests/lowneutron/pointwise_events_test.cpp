@@ -355,7 +355,9 @@ TEST_F(PointwiseEvents, HydrogenRecoilAtTheDepositThreshold) {
   EXPECT_EQ(resnuc.icres, 1);
   EXPECT_EQ(resnuc.ekres, ekepro);
   EXPECT_EQ(genstk.tv, ekepro);
-  EXPECT_EQ(dep.wrsnc, 1);
+  // The recoil is carried for its deposit but is no residue.
+  EXPECT_EQ(dep.wrsnc, 0);
+  EXPECT_FALSE(dep.lrsncs);
   EXPECT_EQ(dep.wcinou, 0);
   double below = ethr;
   while (0.5 * below / 10 >= ekepro) below = std::nextafter(below, 0.0);
@@ -1426,8 +1428,7 @@ TEST_F(PointwiseEvents, ManyParticleChannelsBelowTheirThresholdHaveNoEffect) {
 
 // The counters of the light nuclei (1H, 2H, 3H, 3He, 4He) after an event.
 // Every reaction counts the light nuclei it makes, the residue's too; an unbound residue counts
-// as what it breaks into; elastic scattering counts none. The light products are those the stack
-// marks as counted, and every counted nucleus is one of them.
+// as what it breaks into; elastic scattering counts none. A heavy residue is recorded apart.
 TEST_F(PointwiseEvents, LightNucleiAreCountedAtTheReaction) {
   struct Case {
     int za, channel;
@@ -1449,33 +1450,11 @@ TEST_F(PointwiseEvents, LightNucleiAreCountedAtTheReaction) {
       ASSERT_TRUE(c.lcnint);
       EXPECT_EQ(light_counts(), cs.want) << cs.za << " channel " << cs.channel;
       balance(c, cs.za / 10000, (cs.za % 10000) / 10);
-      // The products the stack marks (heavy fragments go on it as -type or under their encoded
-      // identity) hold the baryons counted.
-      int marked = 0;
-      for (int k = 1; k <= genstk.np; ++k)
-        if (pwlcnd(genstk.kpart(k))) marked += paprop.ibarch(genstk.kpart(k));
-      for (int k = 1; k <= fheavy.npheav; ++k) {
-        const int t = fheavy.kheavy(k);
-        const int code = t <= 6 ? -t : -(t + 100 * fheavy.ibheav(t) + 100000 * fheavy.icheav(t));
-        if (pwlcnd(code)) marked += fheavy.ibheav(t);
-      }
       const std::array<int, 5>& n = cs.want;
       const int counted = n[0] + 2 * n[1] + 3 * n[2] + 3 * n[3] + 4 * n[4];
-      EXPECT_EQ(marked, counted) << cs.za << " channel " << cs.channel;
-      EXPECT_EQ(c.lrsncs, counted > 0) << cs.za << " channel " << cs.channel;
+      EXPECT_EQ(c.lrsncs, counted > 0 || resnuc.ibrfrg > 0) << cs.za << " channel " << cs.channel;
     }
   }
-}
-
-// The stack marks the light nuclei and the unbound residues, not the neutron, the photon or a
-// bound heavy residue.
-TEST_F(PointwiseEvents, TheStackMarksTheCountedCodes) {
-  for (const int code : {1, -3, -4, -5, -6, -(7 + 100 * 8 + 100000 * 4),
-                         -(7 + 100 * 5 + 100000 * 2), -(7 + 100 * 5 + 100000 * 3)})
-    EXPECT_TRUE(pwlcnd(code)) << code;
-  for (const int code :
-       {8, 7, 2, -2, -7, -(7 + 100 * 55 + 100000 * 25), -(7 + 100 * 6 + 100000 * 2)})
-    EXPECT_FALSE(pwlcnd(code)) << code;
 }
 
 // The deuteron of hydrogen capture is counted, with the neutron's weight; the recoil proton of
