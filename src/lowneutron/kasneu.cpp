@@ -75,6 +75,7 @@ struct State {
   double eklwnt = 0, vspeed = 0, sigmcd = 0, cijmfp = 0, xmfp = 0, ustep = 0, ustep0 = 0;
   double sfrhio = 1, sfrhot = 1, sfrhld = 1, rrfact = 0, spfact = 1e30, wratio = 1;
   bool lcnene = false, lcnint = false;
+  bool lcnxsc = false; // lcnene of the cross sections of group igxsec
   std::array<double, kMaxComponents + 1> sigtot{}, sigabs{}, pnab{};
   std::array<bool, kMaxComponents + 1> lcnmat{};
 };
@@ -174,8 +175,10 @@ void cross_sections(double pla) {
     dmnlf *= biaabs;
   k.sigmcd = dmnlf > 0 ? 1 / dmnlf : 0;
   if (k.mmat > 2) {
-    if (k.ig != k.igxsec) {
+    // Group or point-wise totals are those of this flight's choice (lcnene).
+    if (k.ig != k.igxsec || k.lcnene != k.lcnxsc) {
       k.igxsec = k.ig;
+      k.lcnxsc = k.lcnene;
       const int m = k.mmat;
       const int ig = k.ig;
       if (!lowneu.lcompn(m)) {
@@ -650,10 +653,10 @@ void kasneu(double& ekin, double& pla, double& wate, double& txx, double& tyy, d
   k.wratio = 1;
   k.spfact = 1e30;
   tr.lfsssc = false;
-  // A neutron that comes with an energy of its own (a source or high-energy neutron, a
-  // secondary of a point-wise event: no group on the stack) keeps it in a point-wise medium, as
-  // it does after a point-wise collision; a group neutron stands for its group.
-  k.lcnene = qvzstk.igroun <= 0;
+  // Whether the neutron carries an energy of its own or stands for its group is decided at each
+  // flight from its energy, never from its stack entry: a copy made by splitting carries its
+  // group as well as its own energy.
+  k.lcnene = false;
   k.ig = qvzstk.igroun;
   rsevfl();
   tr.ihspnt = -1;
@@ -673,14 +676,17 @@ void kasneu(double& ekin, double& pla, double& wate, double& txx, double& tyy, d
     tr.j0trck = 0;
     tr.ktrack = k.ig;
     tr.ltrack = llo;
-    // Energy within the group.
+    // Energy within the group: a neutron whose energy is not its group's (a source, high-energy
+    // or point-wise neutron, or a copy of one) keeps it, and takes point-wise totals in a
+    // point-wise medium for this flight; one at its group's energy stands for the group.
     const int igthrm = k.ig - lowneu.igrthn + 1;
     if (igthrm >= 1 && igthrm <= dimpar::mxgthn) {
       k.vspeed = lowneu.vllnth(igthrm, k.mmat);
       const double v0 = lowneu.vllnth(igthrm, 0);
       const double vratio = v0 > 0 ? k.vspeed / v0 : 1;
       const double ekegrp = lowneu.enlnth(igthrm) * vratio * vratio;
-      if (std::fabs(k.eklwnt - ekegrp) > 2e-15 * k.eklwnt) {
+      k.lcnene = std::fabs(k.eklwnt - ekegrp) > 2e-15 * k.eklwnt;
+      if (k.lcnene) {
         tr.etrack = k.eklwnt + am;
         k.vspeed = tr.ptrack / tr.etrack * kClight;
       } else {
@@ -690,7 +696,8 @@ void kasneu(double& ekin, double& pla, double& wate, double& txx, double& tyy, d
       }
     } else {
       const double emean = blnkcm.dget(lowneu.isenav + k.ig);
-      if (std::fabs(k.eklwnt - emean) > 2e-15 * k.eklwnt) {
+      k.lcnene = std::fabs(k.eklwnt - emean) > 2e-15 * k.eklwnt;
+      if (k.lcnene) {
         tr.etrack = k.eklwnt + am;
         k.vspeed = tr.ptrack / tr.etrack * kClight;
       } else {

@@ -392,6 +392,13 @@ void evpwxs(int& ig, double& ekneu, double& planeu, double& u, double& v, double
     clear_residual();
     wcinou = 0;
   };
+  // A reaction of one or two particles whose products (mass products) and ground-state residual
+  // outweigh the system in these masses (an evaluation's threshold a little below theirs, as
+  // Na-23's (n,2n) by 4 keV) cannot happen here: the collision is one without effect, as for a
+  // level or a reaction of more particles below its threshold.
+  auto below_threshold = [&r](double products) {
+    return !(pwk::residual_mass() - products - r.amnres >= 0);
+  };
   // Channel choice over the channels with data; the level channels are part of the inelastic
   // channel.
   // The elastic channel comes first and is chosen most often: where the set keeps the sum of
@@ -464,6 +471,10 @@ void evpwxs(int& ig, double& ekneu, double& planeu, double& u, double& v, double
   } else if (ich >= kpwxpr && ich <= kpwxal) {
     whole_system(paprop.ibarch(8) + ia - paprop.ibarch(id1),
                  paprop.ichrge(8) + iz - paprop.ichrge(id1));
+    if (below_threshold(paprop.am(id1))) {
+      no_effect();
+      return;
+    }
     double wnout = wate;
     xypwxs(ekneu, planeu, u, v, w, 8, id1, wnout, wate, igsec, false, kpwxs, ich,
            photon_mean_energy(kpwxs, ich, ekin));
@@ -475,6 +486,10 @@ void evpwxs(int& ig, double& ekneu, double& planeu, double& u, double& v, double
              ich == kpwxn3) {
     whole_system(paprop.ibarch(8) + ia - paprop.ibarch(id1) - paprop.ibarch(id2),
                  paprop.ichrge(8) + iz - paprop.ichrge(id1) - paprop.ichrge(id2));
+    if (below_threshold(paprop.am(id1) + paprop.am(id2))) {
+      no_effect();
+      return;
+    }
     double wnout = wate;
     yzpwxs(ekneu, planeu, u, v, w, 8, id1, id2, wnout, wate, igsec, false, kpwxs, ich);
     wate = wnout;

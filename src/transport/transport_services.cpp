@@ -14,6 +14,7 @@
 #include "numerics/random.hpp"
 #include "records/blnkcm.hpp"
 #include "records/cmmdnr.hpp"
+#include "records/crytrn.hpp"
 #include "records/dimpar.hpp"
 #include "records/fheavy.hpp"
 #include "records/genflg.hpp"
@@ -175,6 +176,12 @@ void flnwst(int ispltt, int irclon, int ltclon, bool lrsign, double ekin, double
     s.tzpol(n) = t.cztrpl;
     s.wtqvz(n) = t.wtrack;
     s.lfrphn(n) = false;
+    s.frcphn(n) = 0.0;
+    // The copy is the particle where it stands: the path it has come and its channelling state
+    // are the particle's, not what an earlier entry left in the slot.
+    s.cmpath(n) = t.cmtrck;
+    s.lchqvz(n) = crytrn.lchnnl;
+    s.dchqvz(n) = crytrn.dechnl;
     // A copy of the particle being transported (entry 0) is counted as it is.
     s.lcntrk(n) = s.lcntrk(0);
     // A copy that starts inside its region (not on a boundary) carries a negative region.

@@ -7,10 +7,13 @@
 
 #include "lowneutron/kasneu.hpp"
 #include "lowneutron/xsread.hpp"
+#include "lowneutron/xtlwnt.hpp"
+#include "numerics/random.hpp"
 #include "records/lowneu.hpp"
 #include "records/lownpt.hpp"
 #include "records/lwnpwx.hpp"
 #include "records/qvzstk.hpp"
+#include "records/rm64cm.hpp"
 #include "support/neutron_library.hpp"
 #include "support/scoring_recorder.hpp"
 #include "transport/stepping_support.hpp"
@@ -142,6 +145,70 @@ TEST_F(KasneuTransport, MaterialWithoutGroupDataEndsTheNeutron) {
   EXPECT_EQ(c.icall, 1007);
   EXPECT_EQ(c.mreg, kTarget2);
   EXPECT_DOUBLE_EQ(c.amount, 1e-3);
+}
+
+// The iron slab's medium made point-wise, with the built-in hydrogen-1 set: a neutron that
+// carries an energy of its own flies with the point-wise total, also when its stack entry gives
+// its group, as that of a copy made by splitting does; one at its group's mean energy stands for
+// the group and flies with the group total. The mean length of the first flight (from deep in
+// the slab, along it) is the inverse of the total it took.
+TEST_F(KasneuTransport, EachFlightTakesTheTotalsOfTheNeutronsEnergy) {
+  test::Saved<Rm64cm> rng{rm64cm};
+  fl64in(4711, 0, 0, 0);
+  lwnpwx.nmpwxs = 1;
+  lwnpwx.iazpwx(1) = 10010;
+  lwnpwx.tmppwx(1) = 293;
+  lwnpwx.emnpwx(1) = 1e-14;
+  lwnpwx.emxpwx(1) = 0.02;
+  lwnpwx.kngpwx(1) = lwnpwx.kinpwx(1) = lwnpwx.kicpwx(1) = -1;
+  lowneu.icnmed(1) = 1001;
+  lowneu.tmnmln(kIron) = 293;
+  flgsco.ltrflx = true;
+  const int ig = 1;
+  const double emean = blnkcm.dget(lowneu.isenav + ig);
+  const double eown = 1e-4; // 0.1 MeV, inside group 1 and not its mean energy
+  ASSERT_GT(std::fabs(eown - emean), 0.01 * emean);
+  double sgroup = 0, spoint = 0, pn = 0;
+  bool pw = false;
+  xtlwnt(ig, emean, false, 1, sgroup, pn, pw);
+  xtlwnt(ig, eown, true, 1, spoint, pn, pw);
+  ASSERT_TRUE(pw);
+  // The two totals differ by far more than the test resolves.
+  ASSERT_GT(std::fabs(spoint / sgroup - 1), 0.3);
+  struct Case {
+    const char* what;
+    int igroun; // the group on the stack entry (0: none)
+    double ekin, total;
+  };
+  const Case cases[] = {
+      {"a copy of a point-wise neutron (group on its entry)", ig, eown, spoint},
+      {"a point-wise neutron without a group on its entry", 0, eown, spoint},
+      {"a neutron at its group's mean energy", ig, emean, sgroup},
+  };
+  constexpr int kHistories = 2000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    double sum = 0;
+    int flights = 0;
+    for (int h = 0; h < kHistories; ++h) {
+      double ekin = c.ekin, pla = std::sqrt((2 * paprop.am(kNeutron) + ekin) * ekin), wate = 1;
+      double u = 1, v = 0, w = 0, x = -99, y = 0, z = 20;
+      int llo = 2, mreg = kTarget, ierr = 0;
+      bool ldcynt = false;
+      qvzstk.igroun = c.igroun;
+      qvzstk.npqvza = 0;
+      test::clear_scoring_calls();
+      kasneu(ekin, pla, wate, u, v, w, x, y, z, llo, mreg, ldcynt, ierr);
+      const std::vector<test::ScoringCall> steps = test::scoring_calls_of("geotrk");
+      ASSERT_FALSE(steps.empty());
+      sum += steps.front().amount; // step length x weight 1
+      ++flights;
+    }
+    const double mean = sum / flights;
+    const double expected = 1 / (c.total * lowneu.atolow(1));
+    // An exponential flight: its standard deviation equals its mean.
+    EXPECT_NEAR(mean, expected, 4 * expected / std::sqrt(flights));
+  }
 }
 
 } // namespace

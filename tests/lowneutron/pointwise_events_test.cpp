@@ -1406,21 +1406,33 @@ TEST_F(PointwiseEvents, NeutronBalanceCountsEveryNeutronMade) {
   }
 }
 
-// A channel of more than two particles below its threshold in the nuclear masses (argon-40's
-// (n,3n) opens at 16.9 MeV, its (n,2np) above it; an evaluation's threshold may lie a little
-// below ours) leaves the neutron as it came.
-TEST_F(PointwiseEvents, ManyParticleChannelsBelowTheirThresholdHaveNoEffect) {
-  for (const int ch : {kpwx3n, kpw2np}) {
+// A channel below its threshold in the nuclear masses (an evaluation's threshold may lie a
+// little below ours, as Na-23's (n,2n) by 4 keV) leaves the neutron as it came: argon-40's
+// (n,alpha) opens at 2.55 MeV, its (n,p) at 6.86, (n,2n) at 10.1, (n,np) at 12.9, (n,3n) at
+// 16.9 MeV and its (n,2np) above it.
+TEST_F(PointwiseEvents, ChannelsBelowTheirThresholdHaveNoEffect) {
+  struct Case {
+    int channel;
+    double ekneu;
+  };
+  const Case cases[] = {{kpwxal, 0.002}, {kpwxpr, 0.006}, {kpwx2n, 0.009},
+                        {kpwxnp, 0.012}, {kpwx3n, 0.015}, {kpw2np, 0.015}};
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.channel);
     lwnpwx = Lwnpwx{};
-    medium(file_set(180400, {{ch, 1.0f}}, false), 0);
-    Collision c(0.015, 0.6, 0, 0.8);
+    medium(file_set(180400, {{cs.channel, 1.0f}}, false), 0);
+    Collision c(cs.ekneu, 0.6, 0, 0.8);
     collide(c);
-    EXPECT_TRUE(c.lcnint) << ch;
-    EXPECT_EQ(c.ekneu, 0.015) << ch;
-    EXPECT_EQ(c.w, 0.8) << ch;
-    EXPECT_EQ(c.wate, 1) << ch;
-    EXPECT_EQ(c.wninou, 0) << ch;
-    EXPECT_EQ(genstk.np, 0) << ch;
+    EXPECT_TRUE(c.lcnint);
+    EXPECT_TRUE(c.lcnene);
+    EXPECT_EQ(c.ekneu, cs.ekneu);
+    EXPECT_EQ(c.w, 0.8);
+    EXPECT_EQ(c.wate, 1);
+    EXPECT_EQ(c.wninou, 0);
+    EXPECT_EQ(c.wcinou, 0);
+    EXPECT_EQ(genstk.np, 0);
+    EXPECT_EQ(fheavy.npheav, 0);
+    EXPECT_EQ(resnuc.ibres, 0);
   }
 }
 

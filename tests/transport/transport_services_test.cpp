@@ -15,6 +15,7 @@
 #include "particles/particles.hpp"
 #include "records/blnkcm.hpp"
 #include "records/cmmdnr.hpp"
+#include "records/crytrn.hpp"
 #include "records/dimpar.hpp"
 #include "records/fheavy.hpp"
 #include "records/genflg.hpp"
@@ -181,6 +182,37 @@ TEST_F(TransportServicesTest, DohimbSplitsOrPlaysRouletteByTheImportanceRatio) {
     }
     // Nothing is ever counted under the region left.
     for (int k = 0; k < 6; ++k) EXPECT_EQ(counter(k, 2), 0.0);
+  }
+}
+
+// The copies of a split are the particle where it stands: its path so far and its channelling
+// state, whatever an earlier entry left in their stack slots, and no forced interaction pending.
+TEST_F(TransportServicesTest, SplitCopiesAreTheParticleNotWhatTheirSlotsHeld) {
+  Saved<Crytrn> keep{crytrn};
+  for (int k = 11; k <= 14; ++k) {
+    qvzstk.cmpath(k) = 99.0;
+    qvzstk.lchqvz(k) = true;
+    qvzstk.dchqvz(k) = 5.0;
+    qvzstk.lfrphn(k) = true;
+    qvzstk.frcphn(k) = 7.0;
+  }
+  blnkcm.iset(kImp + 2, 1250);
+  blnkcm.iset(kImp + 4, 10000); // ratio 8: five copies
+  qvzstk.npqvza = 10;
+  trackr.wtrack = trackr.wscrng = 1.0;
+  trackr.jtrack = 13;
+  trackr.cmtrck = 12.5;
+  crytrn.lchnnl = false;
+  crytrn.dechnl = 0.25;
+  double wee = 1.0;
+  dohimb(13, 0.5, 2, 4, 1.0, 2.0, 3.0, 0.0, 0.6, 0.8, wee);
+  ASSERT_EQ(qvzstk.npqvza, 14);
+  for (int k = 11; k <= 14; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(qvzstk.cmpath(k), 12.5);
+    EXPECT_FALSE(qvzstk.lchqvz(k));
+    EXPECT_EQ(qvzstk.dchqvz(k), 0.25);
+    EXPECT_FALSE(qvzstk.lfrphn(k));
   }
 }
 

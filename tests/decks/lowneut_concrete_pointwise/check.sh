@@ -6,9 +6,10 @@
 # Reference: that of lowneut_concrete_self_shielding, 0.0010590 / 0.917 = 0.0011549 (the
 # continuous-energy calculation's ratio to the infinitely dilute groups).  The point-wise sets
 # reach 20 MeV, and their level and continuum neutrons follow the evaluations' angular laws:
-# 0.974 +- 0.003 of the reference (eight runs of 150000 histories; this deck 0.970), against
+# 0.998 +- 0.003 of the reference (eight runs of 150000 histories; this deck 1.003), against
 # 0.94-0.955 for the self-shielded groups; with the level and continuum neutrons emitted
-# isotropically it was 0.926.
+# isotropically it was 0.926, and 0.974 while the copies split at the shells' importance
+# boundaries flew their first flight with the group totals.
 # At 100000 histories (1 %) the test holds the leakage between 0.95 and 1.03 of the reference;
 # START must say that the elements are point-wise to 20 MeV and the angular laws must be read;
 # it names the isotopes whose evaluations give no photons (oxygen's O-17 and O-18: O-16's
