@@ -10,7 +10,9 @@
 # analogue absorption (LOW-BIAS group limit 261).  Eight runs of 5000 histories per mode
 # (RANDOMIZ seeds 2001 .. 2008); the standard error is that of their spread, at least the
 # 1e-4 that the four digits of the result files allow.  The modes must also agree with each
-# other within four combined standard errors.
+# other within four combined standard errors, in the sum and in the leakage alone (which with
+# analogue absorption is what the balance tests of the transport: the share of the source
+# neutrons the water keeps).
 set -euo pipefail
 work=$1
 exe=$2
@@ -71,17 +73,19 @@ def balance(d):
 
 
 seeds = range(2001, 2009)
-res = {}
+res, leakage = {}, {}
 bad = []
 for mode in ("groups-default", "groups-analogue", "pw-default", "pw-analogue"):
     runs = [balance(f"{work}/{mode}-{s}") for s in seeds]
     tot = [a + b for a, b in runs]
     mean = statistics.mean(tot)
     se = max(statistics.stdev(tot) / math.sqrt(len(tot)), 1e-4)
-    leak = statistics.mean(a for a, _ in runs)
+    leaks = [a for a, _ in runs]
+    leak = statistics.mean(leaks)
     res[mode] = (mean, se)
-    print(f"{mode}: leakage {leak:.4f}, absorptions {mean - leak:.4f}, sum {mean:.4f} +- {se:.4f}"
-          f" (runs {min(tot):.4f} .. {max(tot):.4f})")
+    leakage[mode] = (leak, statistics.stdev(leaks) / math.sqrt(len(leaks)))
+    print(f"{mode}: leakage {leak:.4f} +- {leakage[mode][1]:.4f}, absorptions {mean - leak:.4f},"
+          f" sum {mean:.4f} +- {se:.4f} (runs {min(tot):.4f} .. {max(tot):.4f})")
     if not 0.05 < leak < 0.3:
         bad.append(f"{mode}: leakage {leak:.4f} out of range")
     if abs(mean - 1) > 4 * se:
@@ -92,6 +96,9 @@ for i, a in enumerate(modes):
         (ma, sa), (mb, sb) = res[a], res[b]
         if abs(ma - mb) > 4 * math.hypot(sa, sb):
             bad.append(f"{a} {ma:.4f} and {b} {mb:.4f} differ")
+        (la, sla), (lb, slb) = leakage[a], leakage[b]
+        if abs(la - lb) > 4 * math.hypot(sla, slb):
+            bad.append(f"leakage of {a} {la:.4f} +- {sla:.4f} and of {b} {lb:.4f} +- {slb:.4f} differ")
 if bad:
     sys.exit("\n".join(bad))
 PY
