@@ -266,6 +266,51 @@ TEST_F(Eveneu, BiasedDownscatteringFactors) {
   EXPECT_GE(o.ig, 1);
 }
 
+// Non-analogue absorption of the thermal groups (region 1: from group 5, survival 0.5) on a group
+// whose neutrons survive a collision with probability 0.9: a neutron of weight 1 survives half
+// the collisions with weight 1.8; one at or above the reference weight (1 - 0.5) / (1 - 0.9) =
+// 5 keeps its weight and survives nine in ten.  Either way the weight that goes on is on average
+// 0.9 of the weight that came, and the residue weight scored at the collision, 0.1 of it, is on
+// average the weight lost: the balance of absorptions and neutrons holds collision by collision.
+TEST_F(Eveneu, NonAnalogueAbsorptionKeepsTheMeanWeightAndTheResidues) {
+  set_group(5, 0.9f, 0.1f, 0.0f, {0.1f, 0, 0, 0, 0, 0});
+  const long rows = addrcm.kblnkl + 10;
+  addrcm.kglbgn = rows;
+  blnkcm.iset(addrcm.kglbgn + 1, 5);
+  lowneu.inabgn = static_cast<int>((rows + 20) / 2);
+  blnkcm.dset(lowneu.inabgn + 1, 0.5);
+  addrcm.kblnkl = rows + 40;
+  prvsdc.lpvdne(1, 1) = true;
+  struct Case {
+    double wate, survival, wout;
+  };
+  for (const Case c : {Case{1.0, 0.5, 1.8}, Case{10.0, 0.9, 10.0}}) {
+    constexpr int n = 40000;
+    int survived = 0;
+    double wsum = 0, w2sum = 0, rsum = 0;
+    for (int i = 0; i < n; ++i) {
+      Out o{5, 2.5e-11, std::sqrt((2 * 0.93956563 + 2.5e-11) * 2.5e-11), 0, 0, 1, c.wate};
+      o.lrsncs = true;
+      eveneu(o.ig, o.ekneu, o.planeu, o.u, o.v, o.w, o.wate, 1, 3, 1, igsec.data(), o.wratio,
+             o.weiref, o.wninou, o.wcinou, o.wfiss, o.wrsnc, o.tkniel, o.tkrnie, o.tkedpa, 1,
+             o.lfsslw, o.lrsncs, o.lexplc, o.lcnene, o.lcnint);
+      if (o.wate > 0) {
+        ++survived;
+        ASSERT_NEAR(o.wate, c.wout, 1e-6 * c.wout) << c.wate;
+      }
+      wsum += o.wate;
+      w2sum += o.wate * o.wate;
+      rsum += o.wrsnc;
+    }
+    const double p = c.survival, sdp = std::sqrt(p * (1 - p) / n);
+    EXPECT_NEAR(static_cast<double>(survived) / n, p, 4 * sdp) << c.wate;
+    const double mean = wsum / n, sdw = std::sqrt((w2sum / n - mean * mean) / n);
+    EXPECT_NEAR(mean, 0.9 * c.wate, 4 * sdw) << c.wate;
+    EXPECT_NEAR(rsum / n, 0.1 * c.wate, 1e-6 * c.wate) << c.wate;
+    EXPECT_NEAR(rsum / n + mean, c.wate, 4 * sdw) << c.wate;
+  }
+}
+
 // A library with three discrete cosines per transfer entry: the cosine between the incident and
 // the outgoing direction of a neutron follows its transfer entry's law, the first neutron of the
 // collision and an additional one of a multiplying collision alike.  An entry whose first
