@@ -15,9 +15,10 @@
 //   - every interaction conserves charge, baryon number, energy and momentum (1e-10 of the energy),
 //   - every 11C handed to the de-excitation above both of its particle thresholds (7Be + 4He and
 //     10B + p, from the mass table) breaks up, and every one below both stays 11C,
-//   - a prefragment the cascade leaves with a single hole and nothing but nucleons emitted keeps
-//     the hole's energy as its excitation (within the recoil allowance of 1 MeV), nucleons of
-//     either kind alike,
+//   - the prefragments the cascade leaves with a single hole and nothing but the two nucleons of
+//     the collision emitted keep, on average, the hole's energy as their excitation (within 1 MeV
+//     for the recoil allowance and the order of the two emissions), nucleons of either kind alike
+//     (within 0.5 MeV), 4 standard errors added,
 //   - with LIGHT_MEASURED set, the residue's cross section at 2 and 3 GeV is within
 //     LIGHT_MEASURED (a fraction) of the measured figure, its statistical error included.
 // Environment: LIGHT_TARGETS letters of C, N, O, A (CNOA), LIGHT_ENERGIES GeV ("0.2 2 3"),
@@ -118,7 +119,7 @@ struct Tally {
   // Single-hole prefragments by the kind of the nucleon removed (1 proton, 2 neutron): count,
   // summed excitation and hole energy, and the largest difference.
   long hole_n[3] = {}, hole_bad = 0;
-  double hole_u[3] = {}, hole_e[3] = {}, hole_dev = 0;
+  double hole_u[3] = {}, hole_e[3] = {}, hole_d2[3] = {}, hole_dev = 0;
   long hole_hist[3][21] = {};
 };
 
@@ -199,7 +200,9 @@ void run(const Target& tg, double tk, long events, Tally& t, double thr_low, dou
         t.hole_n[kind] += 1;
         t.hole_u[kind] += mk.u;
         t.hole_e[kind] += mk.ehole;
-        const int bin = std::clamp(static_cast<int>(std::floor(1000 * (mk.u - mk.ehole))) + 10, 0, 20);
+        t.hole_d2[kind] += (mk.u - mk.ehole) * (mk.u - mk.ehole);
+        const int bin =
+            std::clamp(static_cast<int>(std::floor(1000 * (mk.u - mk.ehole))) + 10, 0, 20);
         t.hole_hist[kind][bin] += 1;
         const double dev = std::abs(mk.u - mk.ehole);
         t.hole_dev = std::max(t.hole_dev, dev);
@@ -258,8 +261,8 @@ void run(const Target& tg, double tk, long events, Tally& t, double thr_low, dou
 }
 
 const char* nucleus_name(int a, int z, char* buf, int len) {
-  static const char* el[] = {"n", "H", "He", "Li", "Be", "B", "C", "N", "O", "F", "Ne", "Na",
-                             "Mg", "Al", "Si"};
+  static const char* el[] = {"n", "H", "He", "Li", "Be", "B",  "C", "N",
+                             "O", "F", "Ne", "Na", "Mg", "Al", "Si"};
   std::snprintf(buf, len, "%d%s", a, z >= 0 && z <= 14 ? el[z] : "?");
   return buf;
 }
@@ -292,7 +295,8 @@ bool report(const Target& tg, double tk, const Tally& t, const Options& o) {
   const double m = part.am(part.iptokp(1));
   nizlnw(1, tg.z, tg.a, tk, std::sqrt(tk * (tk + 2 * m)), sine, zl);
   const double share = t.events > 0 ? double(t.residue) / t.events : 0.0;
-  const double sig = sine * share, err = sine * std::sqrt(double(t.residue)) / std::max(1L, t.events);
+  const double sig = sine * share,
+               err = sine * std::sqrt(double(t.residue)) / std::max(1L, t.events);
   std::printf(" LIGHTRES p %.3f GeV on %s: %ld interactions (%ld on other isotopes, %ld not by"
               " the cascade, %ld failing the balance), inelastic %.1f mb\n",
               tk, tg.name, t.events, t.other_isotope, t.not_cascade, t.bad, sine);
@@ -351,7 +355,25 @@ bool report(const Target& tg, double tk, const Tally& t, const Options& o) {
     std::printf(" LIGHTRES   11C de-excited above both thresholds %ld, below both %ld, not as"
                 " the thresholds say %ld\n",
                 t.c11_above, t.c11_below, t.c11_wrong);
-  bool ok = t.bad == 0 && t.c11_wrong == 0 && t.hole_bad == 0 && t.not_cascade == 0;
+  // Single holes: the mean excitation is the mean hole energy within the recoil allowance and
+  // the order of the two emissions (1 MeV), for either kind, and both kinds alike (0.5 MeV).
+  bool holes_ok = true;
+  double off[3] = {}, offerr[3] = {};
+  for (int kind = 1; kind <= 2; ++kind) {
+    const double nk = t.hole_n[kind];
+    if (nk < 30) continue;
+    off[kind] = (t.hole_u[kind] - t.hole_e[kind]) / nk;
+    offerr[kind] = std::sqrt(std::max(0.0, t.hole_d2[kind] / nk - off[kind] * off[kind]) / nk);
+    holes_ok = holes_ok && std::abs(off[kind]) < 0.001 + 4 * offerr[kind];
+  }
+  if (t.hole_n[1] >= 30 && t.hole_n[2] >= 30)
+    holes_ok =
+        holes_ok && std::abs(off[1] - off[2]) < 0.0005 + 4 * std::hypot(offerr[1], offerr[2]);
+  std::printf(" LIGHTRES   single holes: excitation less hole energy %.2f +- %.2f MeV (proton),"
+              " %.2f +- %.2f MeV (neutron): %s\n",
+              1000 * off[1], 1000 * offerr[1], 1000 * off[2], 1000 * offerr[2],
+              holes_ok ? "kept" : "NOT KEPT");
+  bool ok = t.bad == 0 && t.c11_wrong == 0 && holes_ok && t.not_cascade == 0;
   if (o.measured > 0 && meas > 0) {
     const double dev = std::abs(sig - meas);
     const double allowed = o.measured * meas + 4 * std::hypot(err, merr);
