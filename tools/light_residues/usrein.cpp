@@ -22,7 +22,8 @@
 //   - with LIGHT_MEASURED set, the residue's cross section at 2 and 3 GeV is within
 //     LIGHT_MEASURED (a fraction) of the measured figure, its statistical error included.
 // Environment: LIGHT_TARGETS letters of C, N, O, A (CNOA), LIGHT_ENERGIES GeV ("0.2 2 3"),
-// LIGHT_EVENTS per target and energy (4000), LIGHT_MEASURED (unset).
+// LIGHT_EVENTS per target and energy (4000), LIGHT_MEASURED (unset), LIGHT_TRACE (0: how many
+// single holes off their energy by more than 3 MeV to print, with their two nucleons).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -69,6 +70,8 @@ const Target kTargets[] = {
     {'A', "27Al", 27, 13, 6, 24, 11, "24Na", 10.4, 0.6, 10.0, 0.6},
 };
 
+int trace_holes = 0; // LIGHT_TRACE: single holes off their energy by more than 3 MeV printed
+
 struct Options {
   std::string targets = "CNOA";
   std::vector<double> energies{0.2, 2.0, 3.0};
@@ -87,6 +90,7 @@ Options options() {
   }
   if (const char* e = std::getenv("LIGHT_EVENTS")) o.events = std::max(1L, std::atol(e));
   if (const char* e = std::getenv("LIGHT_MEASURED")) o.measured = std::atof(e);
+  if (const char* e = std::getenv("LIGHT_TRACE")) trace_holes = std::max(0, std::atoi(e));
   return o;
 }
 
@@ -207,6 +211,17 @@ void run(const Target& tg, double tk, long events, Tally& t, double thr_low, dou
         const double dev = std::abs(mk.u - mk.ehole);
         t.hole_dev = std::max(t.hole_dev, dev);
         if (dev > 0.001) ++t.hole_bad;
+        static int traced = 0;
+        if (trace_holes > traced && std::abs(mk.u - mk.ehole) > 0.003) {
+          ++traced;
+          const Genstk& g = genstk;
+          std::printf(" LIGHTRES trace %s: E* %.2f MeV, hole %.2f MeV; products", tg.name,
+                      1000 * mk.u, 1000 * mk.ehole);
+          for (int k = g.np0 + 1; k <= g.np0 + 2; ++k)
+            std::printf(" %s T=%.2f MeV cz=%.3f", g.kpart(k) == 1 ? "p" : "n", 1000 * g.tki(k),
+                        g.czr(k));
+          std::printf("\n");
+        }
       }
     }
     // 11C at the de-excitation against its particle thresholds.
