@@ -895,7 +895,10 @@ TEST_F(Tesmur, PionTrappedBesideMoreThanFiveNucleons) {
     t.eknnuc = nucge2.ekecon = 0.04; // 10 MeV left to the residual
     t.lnoinm = t.lsprsd = false;
     cascade::nwisel_state.lnopar = false;
+    // The interaction starts with empty product and fragment lists (the real event before it
+    // may have filed fragments).
     genstk.np0 = genstk.np = 0;
+    fheavy.npheav = 0;
     cmblnc.lresmp = false;
     const double e0 = cmblnc.ettot;
     const test::Outcome out = test::run([] { tesmur_trapped(1.0); });
