@@ -41,6 +41,7 @@
 #include "records/cmblnc.hpp"
 #include "records/fheavy.hpp"
 #include "records/genstk.hpp"
+#include "records/nucgeo.hpp"
 #include "records/parevt.hpp"
 #include "records/part.hpp"
 #include "records/qvzmat.hpp"
@@ -173,6 +174,10 @@ void run(const Target& tg, double tk, long events, Tally& t, double thr_low, dou
       ++t.other_isotope;
       continue;
     }
+    if (t.events == 0)
+      std::printf(" LIGHTRES %s: separation energies of the cascade's tables, proton %.2f MeV,"
+                  " neutron %.2f MeV\n",
+                  tg.name, 1000 * nucgeo.bnenrg(1, 2), 1000 * nucgeo.bnenrg(2, 2));
     ++t.events;
     if (!parevt.ltesmu) ++t.not_cascade;
     const test::Balance b = test::event_balance();
