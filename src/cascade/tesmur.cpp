@@ -297,6 +297,7 @@ St setup() {
   Nucgii& h = nucgii;
   const int kproj = call.kproj;
   const double eke = call.eke, pproj = call.pproj;
+  cascade_marks = CascadeMarks{};
   // 1. Direction.
   const double t = call.cxx * call.cxx + call.cyy * call.cyy + call.czz * call.czz - 1;
   if (std::fabs(t) > 1e-11) rt::write_l(lunerr, " *** Tesmur:", " TXYZ:", t + 1, " ***");
@@ -1325,7 +1326,11 @@ St prepare() {
       t.ekinvm += std::min(0.5 * ekavai, std::max(dvwell, 0.0));
       t.ltnnou = !t.lprblm;
     }
-    p.ekfnuc(k) = g2.wllred * g3.bndnuc - g3.bndpot - t.erecmn;
+    // The well left above the particle is measured from its own separation energy (the one its
+    // energy in the well was counted from), not from the projectile's: a nucleon of the other
+    // kind would otherwise leave with the difference of the two, taken from the residual's
+    // excitation by the closure.
+    p.ekfnuc(k) = g2.wllred * p.bstnuc(k) - g3.bndpot - t.erecmn;
   } else if (t.iptnuc != 0) {
     t.bndgen = b * m + t.amnaft - r.amnres;
     g3.bndpot = std::max(t.bndgen, 0.0);
@@ -1976,9 +1981,19 @@ St end_cascade() {
     nucgii.nexpem(s) = g.np - g.np0;
   }
   // 8. Residual four-momentum and the way on.
+  CascadeMarks& mk = cascade_marks;
+  mk.ended = true;
+  mk.a = r.ibres;
+  mk.z = r.icres;
+  mk.nprod = g.np - g.np0;
+  mk.nholes = nucgii.nhlexp(s);
+  mk.ehole = 0;
+  for (int j = 1; j <= std::min(mk.nholes, nucgiidim::mxhole); ++j) mk.ehole += nucgii.holexp(j, s);
+  mk.u = -1;
   if (r.ibres > 0) {
     residual_from_sums();
     t.umo2 = (r.eres - r.ptres) * (r.eres + r.ptres);
+    mk.u = std::sqrt(std::max(0.0, t.umo2)) - r.amnres;
     const double m2 = r.amnres * r.amnres;
     if (t.umo2 < 0.999999999999999 * m2) {
       t.umo = std::sqrt(std::max(0.0, t.umo2));
@@ -1992,6 +2007,7 @@ St end_cascade() {
       t.npcscd = g.np;
       return St::Tail;
     }
+    mk.exciton = true;
     return St::Exciton;
   }
   r.eres = c.ettot - c.eintr - c.enucr;
@@ -2270,6 +2286,11 @@ St tail() {
   Fheavy& f = fheavy;
   Parevt& pe = parevt;
   const double wee = call.wee;
+  CascadeMarks& cm = cascade_marks;
+  cm.tail = true;
+  cm.nprod_tail = g.np - g.np0;
+  cm.a_tail = r.ibres;
+  cm.z_tail = r.icres;
   // 1-2. Preparation and coalescence.
   nucge3.npumfn = 0;
   Clsccm& cl = clsccm;

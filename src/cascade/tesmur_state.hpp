@@ -49,6 +49,19 @@ struct TesmurState {
 };
 inline TesmurState tesmur_state;
 
+// Marks of the stages of one cascade interaction, for the tallies of tools and tests: the
+// residual the cascade stage leaves (A, Z, excitation in GeV, or -1 when it has none) with the
+// products of that stage (genstk entries from np0 + 1) and the holes it made in the target, and
+// the products counted when the tail begins (after the exciton stage). The driver clears them
+// when it sets up an interaction; the program itself never reads them.
+struct CascadeMarks {
+  bool ended = false, exciton = false, tail = false;
+  int a = 0, z = 0, nprod = 0, nholes = 0;
+  double u = -1, ehole = 0;
+  int nprod_tail = 0, a_tail = 0, z_tail = 0;
+};
+inline CascadeMarks cascade_marks;
+
 // Stages of the cascade event that tests reach directly.  Each continues the event from that
 // point to its end, as tesmur does: the fate of list particle ikpmx at its new point, the
 // particle ikpmx come back trapped from its selection, the release of the live particles at the

@@ -50,6 +50,7 @@
 #include "records/part.hpp"
 #include "records/qvzmat.hpp"
 #include "records/resnuc.hpp"
+#include "records/rm64cm.hpp"
 #include "support/cascade_event_records.hpp"
 #include "support/cascade_nuclei.hpp"
 #include "support/chain_models.hpp"
@@ -743,6 +744,51 @@ TEST_F(Tesmur, SeededEventsConserveEverything) {
   EXPECT_EQ(err.find(" Tesmur: eotest failure"), std::string::npos) << err.substr(0, 2000);
 }
 
+// A nucleon knocked out of its shell and emitted leaves its hole's energy as the excitation of
+// the nucleus: the well it climbs on the way out is counted from its own separation energy, so
+// protons and neutrons alike (a neutron knocked out by a proton does not take the difference of
+// the two kinds' separation energies from the residue). Seeded quasi-free knock-outs of 200 MeV
+// protons on carbon and on iron: the interactions that leave one hole and emit only the
+// projectile and the struck nucleon, by the kind of the struck nucleon.
+TEST_F(Tesmur, SingleHoleKeepsItsEnergyForEitherNucleonKind) {
+  test::ChainModelRecords chain_models;
+  test::load_chain_models();
+  Saved<Rm64cm> rng(rm64cm);
+  fl64in(1234, 5678, 0, 0);
+  for (const Nucleus& n : {kNuclei[0], kNuclei[1]}) {
+    SCOPED_TRACE(n.a);
+    long count[3] = {};
+    double diff[3] = {}, diff2[3] = {};
+    for (int ev = 0; ev < 3000; ++ev) {
+      cascade_marks = CascadeMarks{};
+      ASSERT_NO_FATAL_FAILURE(conserving_event(n, 1, 0.2)) << ev;
+      const CascadeMarks& mk = cascade_marks;
+      if (!mk.ended || mk.nholes != 1 || mk.a != n.a - 1 || mk.nprod != 2) continue;
+      const Genstk& g = genstk;
+      bool nucleons = true;
+      for (int k = g.np0 + 1; k <= g.np0 + 2; ++k)
+        nucleons = nucleons && (g.kpart(k) == 1 || g.kpart(k) == 8);
+      if (!nucleons) continue;
+      const int kind = n.z - mk.z == 1 ? 1 : 2; // 1 proton, 2 neutron removed
+      const double d = mk.u - mk.ehole;
+      ++count[kind];
+      diff[kind] += d;
+      diff2[kind] += d * d;
+    }
+    double mean[3] = {}, err[3] = {};
+    for (int kind = 1; kind <= 2; ++kind) {
+      ASSERT_GT(count[kind], 100) << kind;
+      mean[kind] = diff[kind] / count[kind];
+      err[kind] = std::sqrt(std::max(0.0, diff2[kind] / count[kind] - mean[kind] * mean[kind]) /
+                            count[kind]);
+      // Within the recoil allowance and the order of the two emissions (1 MeV).
+      EXPECT_LT(std::abs(mean[kind]), 0.001 + 4 * err[kind]) << kind;
+    }
+    // Both kinds alike.
+    EXPECT_LT(std::abs(mean[1] - mean[2]), 0.0005 + 4 * std::hypot(err[1], err[2]));
+  }
+}
+
 // A pion that interacts again when the cascade list has no room left for the products of a
 // collision: the interaction is given up and sampled again (a note on the error unit, the count
 // of pre-equilibrium events taken back), nothing is released and the other entries stay as
@@ -849,7 +895,10 @@ TEST_F(Tesmur, PionTrappedBesideMoreThanFiveNucleons) {
     t.eknnuc = nucge2.ekecon = 0.04; // 10 MeV left to the residual
     t.lnoinm = t.lsprsd = false;
     cascade::nwisel_state.lnopar = false;
+    // The interaction starts with empty product and fragment lists (the real event before it
+    // may have filed fragments).
     genstk.np0 = genstk.np = 0;
+    fheavy.npheav = 0;
     cmblnc.lresmp = false;
     const double e0 = cmblnc.ettot;
     const test::Outcome out = test::run([] { tesmur_trapped(1.0); });
