@@ -560,9 +560,10 @@ STOP
     y = dose.values.reshape(-1)
     check(np.log10(y.max() / y[y > 0].min()) > 3, "the dose behind the wall spans less than 3 "
           "decades: not the case of a logarithmic axis")
-    flat = merged_result(11, "ENERGY")  # the region table: less than two decades
+    # the dose by region: less than two decades (the region table's energies may span more)
+    flat = merged_result(21, "DoseReg")
     check(np.log10(flat.values.max() / flat.values[flat.values > 0].min()) < 2,
-          "the region table spans two decades or more: not the case of a linear axis")
+          "the dose by region spans two decades or more: not the case of a linear axis")
     for r, log, scale in ((dose, None, "log"), (dose, False, "linear"), (dose, True, "log"),
                           (flat, None, "linear"), (flat, True, "log")):
         out = os.path.join(vault, f"curve-{r.name}-{log}.png")
