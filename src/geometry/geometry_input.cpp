@@ -196,6 +196,19 @@ void decode(Card& c, bool check) {
     if (nelem >= 8) c.sdum = field(8).substr(0, std::min<std::size_t>(8, field(8).size()));
     return;
   }
+  // The fields are read with their blanks dropped: a number across the edge of two of them, or
+  // two numbers in one, would be read as other numbers without a word.
+  if (check) {
+    const std::string slip = field_slip(c.text.view(), 10, 10, 6, 6);
+    if (!slip.empty()) {
+      const std::array<std::string, 2> why{
+          " *** Line " + std::to_string(rt::records_read(c.unit)) + " of " + line_source(c.unit) +
+              ", the GEOEND card: " + slip + " ***",
+          " *** keep each number within its 10 columns: WHAT(1) to WHAT(6) are the fields of "
+          "columns 11-20 to 61-70 ***"};
+      flabrt("GEOINP", "AMBIGUOUS GEOEND CARD", why);
+    }
+  }
   std::span<double> what(c.what.data(), 6);
   if (rt::read_internal(c.text.view(), "(A8,2X,6F10.0,A8)", c.cdword, what, c.sdum) == 0 &&
       std::all_of(what.begin(), what.end(), [](double v) { return std::isfinite(v); }))

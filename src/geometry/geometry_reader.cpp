@@ -229,6 +229,28 @@ struct TitleCard {
   bool high_precision = false; // number-based bodies with three values of 22 columns a card
 };
 
+// Stops the run at a fixed-column card of the geometry (`what`, as "the title card" or "body RPP
+// 3") whose integer field in columns from..to (`field`, as "the volume option") holds two
+// words: the field is read with its blanks dropped, so "  1 2" would be read as 12.
+void check_integer_field(std::string_view card, int from, int to, std::string_view what,
+                         std::string_view field, std::string_view reason) {
+  std::string text(
+      card.substr(0, std::min<std::size_t>(card.size(), static_cast<std::size_t>(to))));
+  text.resize(static_cast<std::size_t>(to), ' ');
+  const std::string_view f = std::string_view(text).substr(static_cast<std::size_t>(from - 1));
+  const std::size_t first = f.find_first_not_of(' ');
+  if (first == std::string_view::npos) return;
+  const std::string_view word = f.substr(first, f.find_last_not_of(' ') - first + 1);
+  if (word.find(' ') == std::string_view::npos) return;
+  const std::array<std::string, 2> why{
+      " *** Line " + std::to_string(rt::records_read(rd.lingeo)) + " of " + line_source(rd.lingeo) +
+          ", " + std::string(what) + ": columns " + std::to_string(from) + "-" +
+          std::to_string(to) + ", " + std::string(field) + ", hold two words, \"" +
+          std::string(word) + "\": a field holds one number, whose blanks would be dropped ***",
+      " *** keep each number within its columns ***"};
+  flabrt("QVZCGI", reason, why);
+}
+
 // Reads the title card; sets the geometry title, the debug level and the layout of the
 // number-based region cards, and prints the title page.
 TitleCard read_title() {
@@ -257,6 +279,10 @@ TitleCard read_title() {
       next_line(rd.acard, "1000: EOF");
       if (rd.acard(1) != '*') break;
     }
+    check_integer_field(rd.acard.view(), 1, 5, "the title card", "the volume option",
+                        "AMBIGUOUS GEOMETRY TITLE CARD");
+    check_integer_field(rd.acard.view(), 6, 10, "the title card", "the print option",
+                        "AMBIGUOUS GEOMETRY TITLE CARD");
     if (rt::read_internal(rd.acard.sub(1, kFixedLength), "(2I5, 10X, A60)", tc.ivlflg, idbg,
                           title) > 0)
       flabrt("QVZCGI", "UNREADABLE GEOMETRY TITLE CARD");
@@ -520,6 +546,8 @@ void read_fixed_bodies(bool high_precision) {
     const int t = type_index(type.view());
     if (t == 0) unknown_type(type.view(), kTypeFixed);
     if (t == body::end) return;
+    check_integer_field(rd.acard.view(), 6, 10, "body " + std::string(type.view()),
+                        "the body number", "AMBIGUOUS BODY CARD");
     ++rd.ll3;
     Body b;
     b.t = t;
@@ -794,6 +822,12 @@ void read_fixed_regions() {
       items.push_back(rt::io_item(zmark[static_cast<std::size_t>(j)]));
       items.push_back(rt::io_item(body[static_cast<std::size_t>(j)]));
     }
+    check_integer_field(rd.acard.view(), 6, 10, "a region card", "the neighbour count",
+                        "AMBIGUOUS REGION CARD");
+    const int term = wide ? 9 : 7; // a zone mark of 2 columns and a body number
+    for (int j = 0; j < nfield; ++j)
+      check_integer_field(rd.acard.view(), 13 + term * j, 10 + term * (j + 1), "a region card",
+                          "the body of term " + std::to_string(j + 1), "AMBIGUOUS REGION CARD");
     if (rt::read_str(rd.acard.view(), fmt, items) > 0) flabrt("QVZCGI", "UNREADABLE REGION CARD");
     if (marker == "END") {
       close();

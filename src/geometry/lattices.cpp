@@ -45,18 +45,26 @@ bool in_tables(int irreg) { return irreg >= 1 && irreg <= gomloc.irtru && gomloc
 
 // ---- Fields of a LATTICE card -----------------------------------------------------------------
 
-// A number written in free form (integer, decimal or exponent notation, blanks around it
-// ignored); a blank field is 0.  Anything else is a fatal input error.
-double field_number(std::string_view text) {
+// WHAT(i) of the card, a number written in free form (integer, decimal or exponent notation,
+// blanks around it ignored); a blank field is 0.  Anything else, two words in the field too,
+// stops the run naming the field and its text.
+double field_number(std::string_view text, int i) {
   const int lf = lfnbln(text);
   const int ll = lnnbln(text);
   if (ll == 0) return 0.0;
   const std::string_view word =
       text.substr(static_cast<std::size_t>(lf - 1), static_cast<std::size_t>(ll - lf + 1));
   double v = 0.0;
-  if (word.find(' ') != std::string_view::npos || !lunust(word, static_cast<int>(word.size())) ||
-      rt::read_internal_list(word, v) != rt::kIoOk || !std::isfinite(v))
-    flabrt("LATINP", "INVALID NUMBER ON LATTICE CARD");
+  const bool two_words = word.find(' ') != std::string_view::npos;
+  if (two_words || !lunust(word, static_cast<int>(word.size())) ||
+      rt::read_internal_list(word, v) != rt::kIoOk || !std::isfinite(v)) {
+    const std::array<std::string, 1> why{
+        " *** LATTICE card: WHAT(" + std::to_string(i) + ") " +
+        (two_words ? "holds two words, \"" + std::string(word) + "\": a field holds one number"
+                   : "\"" + std::string(word) + "\" is no finite number") +
+        " ***"};
+    flabrt("LATINP", "INVALID NUMBER ON LATTICE CARD", why);
+  }
   return v;
 }
 
@@ -175,7 +183,7 @@ void named_fields(const std::array<rt::FixedString<40>, 6>& chwhat,
     }
     return static_cast<long>(nr);
   };
-  const auto rounded = [&](int i) { return static_cast<long>(rt::nint(field_number(text(i)))); };
+  const auto rounded = [&](int i) { return static_cast<long>(rt::nint(field_number(text(i), i))); };
 
   const long nr1 = lnwhat[0] == 0 ? 2 : region(1);
   const long nr2 = blank(2) ? nr1 : region(2);
@@ -288,7 +296,8 @@ void latinp(int& lingeo, int lougeo) {
     if (global.lnmgeo) {
       named_fields(chwhat, lnwhat, acard, latmax, what, c);
     } else {
-      for (std::size_t i = 0; i < 6; ++i) what[i] = field_number(chwhat[i].sub(1, lnwhat[i]));
+      for (std::size_t i = 0; i < 6; ++i)
+        what[i] = field_number(chwhat[i].sub(1, lnwhat[i]), static_cast<int>(i) + 1);
     }
 
     rt::write(lougeo,

@@ -84,6 +84,17 @@ void read_numbers(const std::string& line, double (&v)[6]) {
   check_line_width("PLOTGEOM", pgmout.lunpgi, line, data_length(line), 60,
                    "a picture line of PLOTGEOM",
                    "Give the six numbers in fields of 10 columns, in columns 1 to 60.");
+  // The fields are read with their blanks dropped: two numbers in one field, or one across the
+  // edge of two, would be read as other numbers.
+  if (const std::string slip = field_slip(line, 0, 10, 6, 6); !slip.empty()) {
+    const std::string why =
+        "0Picture line " + std::to_string(rt::records_read(pgmout.lunpgi)) + " of " +
+        line_source(pgmout.lunpgi) +
+        " of the PLOTGEOM card does not keep to its fields of 10 columns: " + slip + " ***** STOP";
+    for (const int lu : {lunstd, lunout}) rt::write(lu, "(A)", why);
+    if (pgmout.lpgprn && rt::unit_opened(lunpgo)) rt::write(lunpgo, "(A)", why);
+    rt::stop_error("");
+  }
   for (double& x : v) x = 0;
   if (rt::read_internal(line, "(6E10.0)", v[0], v[1], v[2], v[3], v[4], v[5]) != 0)
     picture_stop("('0Picture line of the PLOTGEOM card with a number that cannot be read "

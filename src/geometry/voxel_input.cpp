@@ -123,6 +123,24 @@ struct VoxelsCard {
   rt::FixedString<8> sdum;   // voxel file name without extension
 };
 
+// Stops the run at a fixed-format VOXELS card (line `line` of `lingeo`) whose numbers do not keep
+// to their fields: they are read with their blanks dropped, so two numbers in one field or one
+// across the edge of two would be read as other numbers.  WHAT(4), a transformation name, is
+// left out of the test.
+void check_fixed_fields(int lingeo, std::string_view line) {
+  std::string numbers(line.substr(0, std::min<std::size_t>(line.size(), 80)));
+  numbers.resize(80, ' ');
+  numbers.replace(40, 10, 10, ' ');
+  const std::string slip = field_slip(numbers, 10, 10, 6, 6);
+  if (slip.empty()) return;
+  const std::array<std::string, 2> why{
+      " *** Line " + std::to_string(rt::records_read(lingeo)) + " of " + line_source(lingeo) +
+          ", the VOXELS card: " + slip + " ***",
+      " *** keep each number within its 10 columns: WHAT(1) to WHAT(6) are the fields of columns "
+      "11-20 to 61-70, WHAT(4) the name of a transformation ***"};
+  flabrt("VXLINP", "AMBIGUOUS VOXELS CARD", why);
+}
+
 void decode_fixed(std::string_view line, VoxelsCard& c) {
   if (rt::read_internal(line, "(A8,2X,3F10.0,A10,2F10.0,A8)", c.keyword, c.what[0], c.what[1],
                         c.what[2], c.what4, c.what[4], c.what[5], c.sdum) > 0)
@@ -386,8 +404,10 @@ void vxlinp(int& ngeom, int& lingeo, int lougeo, bool& lsuccs) {
     VoxelsCard card;
     if (global.lfrfmt)
       decode_free(line.view(), card);
-    else
+    else {
+      check_fixed_fields(lingeo, line.view());
       decode_fixed(line.view(), card);
+    }
     vxlgcm.irtvxl = cage_transformation(card.what4, card.what[3]);
     if (seen) flabrt("VXLINP", "MORE THAN 1 VOXEL GEOMETRY");
     seen = true;

@@ -172,20 +172,18 @@ bool convert_real(std::string_view s, double& value) {
   return true;
 }
 
-// A fixed-layout field read with "(F10.0)": blanks anywhere are ignored, a blank field is 0.
+// A fixed-layout field read as one number: the blanks before and after it do not count, a
+// blank field is 0.  Blanks inside the number are not dropped: "1 5" is refused as no number,
+// not read as 15 (the card splitter stops at such a field before, naming its two words).
 bool fixed_number(std::string_view field, double& value) {
-  std::array<char, 48> buf{};
-  std::size_t n = 0;
-  for (char c : field) {
-    if (c == ' ') continue;
-    if (n == buf.size()) return false;
-    buf[n++] = c;
-  }
-  if (n == 0) {
+  const std::size_t first = field.find_first_not_of(' ');
+  if (first == std::string_view::npos) {
     value = 0.0;
     return true;
   }
-  return convert_real(std::string_view(buf.data(), n), value);
+  const std::string_view word = field.substr(first, field.find_last_not_of(' ') - first + 1);
+  if (word.find(' ') != std::string_view::npos) return false;
+  return convert_real(word, value);
 }
 
 // A free-form number: the first word of the field (a blank field is not a number).
@@ -366,6 +364,23 @@ bool number_across_edge(std::string_view card, int isw) {
   for (int k = 1; k <= 5; ++k)
     if (number_cut_at_edge(c, k, isw)) return true;
   return false;
+}
+
+// The first WHAT field of a fixed-format card that holds two words and passes for a number
+// (lnumst counts blanks anywhere in it), as "6      10." in WHAT(6): with the blanks inside
+// dropped it would be read as one number, 610, that nobody wrote.  0 when there is none.  A
+// field with two words that is no number is a name, which resolves or stops by itself.
+int number_of_two_words(std::string_view card) {
+  std::string c(card.substr(0, std::min<std::size_t>(card.size(), 80)));
+  c.resize(80, ' ');
+  for (int k = 1; k <= 6; ++k) {
+    const std::string_view f = fixed_field(c, k);
+    const std::size_t first = f.find_first_not_of(' ');
+    if (first == std::string_view::npos) continue;
+    const std::string_view word = f.substr(first, f.find_last_not_of(' ') - first + 1);
+    if (word.find(' ') != std::string_view::npos && lnumst(f, 10)) return k;
+  }
+  return 0;
 }
 
 } // namespace
@@ -549,6 +564,17 @@ void cncprs(std::string_view acard, int ipass, rt::FixedString<8>& cntcrd, doubl
                   "a number runs across the edge of two of them and would be read as two "
                   "numbers ***',/,1X,A,/,' *** run stopped ***')",
                   card.trimmed());
+      if (const int k = number_of_two_words(card.view()); k > 0) {
+        const std::string_view f = chwhat[k - 1].sub(1, 10);
+        const std::size_t first = f.find_first_not_of(' ');
+        const std::string why =
+            " *** The following fixed-format input card does not keep to its fields: WHAT(" +
+            std::to_string(k) + ") (columns " + std::to_string(10 * k + 1) + "-" +
+            std::to_string(10 * k + 10) + ") holds two words, \"" +
+            std::string(f.substr(first, f.find_last_not_of(' ') - first + 1)) +
+            "\", and would be read as one number ***";
+        card_stop("(/,A,/,1X,A,/,' *** run stopped ***')", why, card.trimmed());
+      }
       // A number that does not fill its field up to column 10 is accepted only as a plain
       // decimal with a point: it reads the same whether trailing blanks count as zeros or not.
       for (int i = 1; i <= 6; ++i) {

@@ -8,6 +8,7 @@
 #include "geometry/point_location.hpp"
 #include "nuclear/heavy_ions.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/input_line.hpp"
 #include "numerics/random.hpp"
 #include "records/beamcm.hpp"
 #include "records/beamlt.hpp"
@@ -79,14 +80,22 @@ void read_beamlets() {
                     std::to_string(length) +
                     "; a beamlet is read in its first 50 columns (five fields of 10 columns: "
                     "energy, x, y, FWHM, particles), and the rest would be lost");
-    if (ios == rt::kIoOk)
+    // The fields are read with their blanks dropped: two numbers in one field, or one across the
+    // edge of two, would be read as other numbers.  Such a line stops, after the test of a number
+    // that is not finite, which names that fault better.
+    const bool read = ios == rt::kIoOk;
+    if (read)
       ios = rt::read_internal(line.view(), "(F10.0,F10.0,F10.0,F10.0,E10.0)", e, x, y, w, p);
-    if (ios != rt::kIoOk) beamlet_error("line " + std::to_string(n + 1) + " cannot be read");
+    const std::string slip = read ? field_slip(line.view(), 0, 10, 5, 5) : std::string();
+    if (ios != rt::kIoOk)
+      beamlet_error("line " + std::to_string(n + 1) +
+                    (slip.empty() ? std::string(" cannot be read") : ": " + slip));
     // A NaN or an infinity is no position, width or weight (and an ordered comparison with a
     // NaN would trap).
     for (const double v : {e, x, y, w, p})
       if (!std::isfinite(v))
         beamlet_error("line " + std::to_string(n + 1) + " holds a number that is not finite");
+    if (!slip.empty()) beamlet_error("line " + std::to_string(n + 1) + ": " + slip);
     // A negative energy has no momentum, and a negative particle number no meaning as weight.
     if (!(e >= 0) || !(p >= 0))
       beamlet_error("line " + std::to_string(n + 1) + " has a negative energy or weight");

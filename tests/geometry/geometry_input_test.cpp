@@ -239,6 +239,21 @@ TEST_F(GeometryBlock, FaultyBlocksStop) {
        false,
        What{},
        {" Invalid value on GEOEND card WHAT=2 Value=       nan"}},
+      // Fixed fields read with their blanks dropped: two numbers in one field, or one across
+      // the edge of two, would be read as other numbers.
+      {"GEOEND with two numbers in a field",
+       [&] { deck(std::string(test::kEdgeFixed) + "GEOEND" + std::string(16, ' ') + "1   5\n"); },
+       false,
+       What{},
+       {", the GEOEND card: field 2 (columns 21-30) holds two words, \"1   5\": a field holds one "
+        "number, whose blanks would be dropped ***",
+        "AMBIGUOUS GEOEND CARD"}},
+      {"GEOEND with a number across the edge of two fields",
+       [&] { deck(std::string(test::kEdgeFixed) + "GEOEND" + std::string(22, ' ') + "-1.0\n"); },
+       false,
+       What{},
+       {"the GEOEND card: a number runs from column 30 into column 31, across the edge of field 2 "
+        "(columns 21-30) and field 3 (columns 31-40)"}},
       {"free-format GEOEND with an infinity",
        [&] {
          global.lfrfmt = true;

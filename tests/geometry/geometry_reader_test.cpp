@@ -544,6 +544,23 @@ TEST_F(GeometryReader, FaultyGeometriesStop) {
        {" *** Line 2 of file deck.inp, body SPH 1: field 4 (columns 41-50) holds two words, "
         "\"1  0.0\": a field holds one number, whose blanks would be dropped ***",
         "AMBIGUOUS BODY CARD"}},
+      // Two words in an integer field (the title card's options, a body number, the neighbour
+      // count and the bodies of a region card) would be read as one number.
+      {false,
+       "    0 1  2          Two words in the print option\n",
+       {"the title card: columns 6-10, the print option, hold two words, \"1  2\": a field holds "
+        "one number, whose blanks would be dropped ***",
+        "AMBIGUOUS GEOMETRY TITLE CARD"}},
+      {false,
+       title + "  SPH  1 2       0.0       0.0       0.0       1.0\n",
+       {"body SPH: columns 6-10, the body number, hold two words, \"1 2\"", "AMBIGUOUS BODY CARD"}},
+      {false,
+       title + "  SPH    1       0.0       0.0       0.0       1.0\n  END\n  OUT    5   +1 2\n",
+       {"a region card: columns 13-17, the body of term 1, hold two words, \"+1 2\"",
+        "AMBIGUOUS REGION CARD"}},
+      {false,
+       title + "  SPH    1       0.0       0.0       0.0       1.0\n  END\n  OUT  1 5     +1\n",
+       {"a region card: columns 6-10, the neighbour count, hold two words, \"1 5\""}},
       // A number in a field after the body's last parameter would be lost: on its first card,
       // on a continuation card, in the fields of 22.
       {false,

@@ -286,6 +286,36 @@ TEST_F(Plot, MissingAxesStopTheRunOnEveryUnit) {
   EXPECT_THAT(flat, HasSubstr("0Corner P1 does not span the picture along both plot axes"));
 }
 
+// A picture line whose numbers do not keep to their fields of 10 columns, read with the blanks
+// dropped, would give other numbers: it stops, naming the line and the field.
+TEST_F(Plot, PictureLinesWithNumbersOutOfTheirFieldsStop) {
+  struct Case {
+    const char* first_line;
+    const char* fault;
+  } cases[] = {
+      {"       0.0       0.0       0.0     1   5       4.0       0.0",
+       "field 4 (columns 31-40) holds two words, \"1   5\""},
+      {"       0.0       0.0       0.0       3.0        4.0      0.0",
+       "a number runs from column 50 into column 51, across the edge of field 5 (columns 41-50) "
+       "and field 6 (columns 51-60)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first_line);
+    deck(std::string(c.first_line) + "\n" +
+         "       0.0       1.0       0.0       1.0       0.0       0.0\n"
+         "       1.0       1.0\n");
+    const std::string out = stopped([] {
+      pgmout = Pgmout{};
+      pgmout.lunpgi = kDeck;
+      rt::open_unit(iounit::lunpgs, {.file = "PLOTGEOM.STORE"});
+      pgmpds();
+    });
+    EXPECT_THAT(out, HasSubstr("0Picture line 1 of "));
+    EXPECT_THAT(out, HasSubstr(" of the PLOTGEOM card does not keep to its fields of 10 columns: " +
+                               std::string(c.fault)));
+  }
+}
+
 // ---- Card fields -----------------------------------------------------------------------
 
 TEST_F(Plot, CardFieldsSetLinesCompressionAndRestoreTheBlackHole) {

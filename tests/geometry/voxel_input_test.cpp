@@ -230,6 +230,12 @@ TEST_F(VoxelInput, CardFaultsStopTheRun) {
        "TRANSFORMATION NUMBER OUT OF RANGE"},
       {false, {"VOXELS    abc"}, "UNREADABLE NUMBER ON THE VOXELS CARD"},
       {false, {"VOXELS           0.0    2.0E31       0.0"}, "VOXEL CAGE ORIGIN OUT OF RANGE"},
+      // Fixed fields are read with their blanks dropped: two numbers in one, or one across an
+      // edge, would be read as other numbers.
+      {false, {"VOXELS           0.0     1   5       0.0"}, "AMBIGUOUS VOXELS CARD"},
+      {false,
+       {"VOXELS           0.0       0.0       0.0                   1.0"},
+       "AMBIGUOUS VOXELS CARD"},
       {true, {"VOXELS 0 0 0 AVERYLONGROTNAME 0 0 phantom"}, "TRANSFORMATION NAME LONGER THAN 10"},
       {true, {"VOXELS 0 zero 0"}, "UNREADABLE NUMBER ON THE VOXELS CARD"},
       {false, {fixed_card(0, 0, 0, "", 0, 0, "missing")}, "UNABLE TO OPEN VOXEL FILE"},

@@ -147,7 +147,6 @@ TEST_F(CardSplitter, FixedFieldsReadOrStopWhenAmbiguous) {
       {"1.0E+3", std::nullopt},
       {"", 0.0},
       {R("-2.5D-1"), -0.25},
-      {R("1 5"), 15.0},
       {R("1.0E+30"), 1e30},
       {"-7.25", -7.25},
       {"1.0G3", std::nullopt},
@@ -301,6 +300,8 @@ TEST(FixedLayoutSlip, TellsCardsThatCrossTheirFields) {
        " *** WHAT(1) holds two words, \"ATER TARGE\": a field holds one number or one name ***"},
       {"BEAM            -0.2                                                  PROTON     x",
        " *** text beyond column 80 is not read ***"},
+      {"BEAM            -0.2                                         6     10.PROTON",
+       " *** WHAT(6) holds two words, \"6     10.\": a field holds one number or one name ***"},
   };
   for (const Case& c : cases) {
     const std::vector<std::string> lines = fixed_layout_slip(c.card);
@@ -416,6 +417,55 @@ TEST_F(CardSplitter, FieldsThatTouchAreReadApartUnlessANumberIsCut) {
                              "\n *** run stopped ***\n"))
         << out;
     EXPECT_TRUE(has(out, c.crossing)) << out;
+    EXPECT_EQ(stdout_, out);
+  }
+}
+
+// A number field holding two words, no edge touching, was read as one number with the blanks
+// between them dropped ("6     10." as 610): it stops, naming the field, its columns and the
+// words.  One word with blanks before or after it, and the fields of cards that read no numbers,
+// are read as ever.
+TEST_F(CardSplitter, TwoWordsInANumberFieldStop) {
+  struct Case {
+    std::string card;
+    const char* stop; // the field and its words as the stop names them; nullptr: read
+    std::array<double, 6> what;
+  };
+  const Case cases[] = {
+      {fixed("BEAM", {R("-0.2"), "", "", "", "", " 6     10."}, "PROTON"),
+       "WHAT(6) (columns 61-70) holds two words, \"6     10.\"",
+       {}},
+      {fixed("BEAM", {"1.", R("1 5")}), "WHAT(2) (columns 21-30) holds two words, \"1 5\"", {}},
+      {fixed("BEAM", {"1.  5"}), "WHAT(1) (columns 11-20) holds two words, \"1.  5\"", {}},
+      {fixed("BEAM", {"", "", R("- 5.")}), "WHAT(3) (columns 31-40) holds two words, \"- 5.\"", {}},
+      {fixed("START", {R("1.0E+3"), "", "", "", "2 .0"}),
+       "WHAT(5) (columns 51-60) holds two words, \"2 .0\"",
+       {}},
+      // One word in its field, blanks before or after it.
+      {fixed("BEAM", {"  5.      ", R("1.0E+3"), "-7.25"}), nullptr, {5, 1000, -7.25, 0, 0, 0}},
+      // A card that reads no numbers from its fields.
+      {fixed("DEFAULTS", {" 1 2"}, "NEW-DEFA"), nullptr, {0, 0, 0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.card);
+    if (c.stop == nullptr) {
+      const Result r = split(c.card);
+      EXPECT_GT(r.isw, 0);
+      EXPECT_EQ(r.what, c.what);
+      continue;
+    }
+    const std::string out = split_stops(c.card);
+    const std::string field = std::string(c.stop).substr(0, 7);
+    const std::string words = std::string(c.stop).substr(std::string(c.stop).find('"'));
+    EXPECT_TRUE(has(out, "\n *** The following fixed-format input card does not keep to its "
+                         "fields: " +
+                             std::string(c.stop) + ", and would be read as one number ***\n " +
+                             c.card.substr(0, c.card.find_last_not_of(' ') + 1) +
+                             "\n *** run stopped ***\n"))
+        << out;
+    EXPECT_TRUE(has(out, " *** " + field + " holds two words, " + words +
+                             ": a field holds one number or one name ***\n"))
+        << out;
     EXPECT_EQ(stdout_, out);
   }
 }

@@ -171,6 +171,11 @@ TEST_F(BeamletSource, BadBeamletFilesStopWithAClearMessage) {
        "line 1 holds a number that is not finite"},
       {"NaN width", "    0.0100    0.0000    0.0000       NaN1.0000E+00\n",
        "line 1 holds a number that is not finite"},
+      // Fields read with their blanks dropped: two numbers in one field, or one across an edge.
+      {"two numbers in a field", "    0.0100    0.0000  0.0  5.0    1.00001.0000E+00\n",
+       "line 1: field 3 (columns 21-30) holds two words, \"0.0  5.0\""},
+      {"number across an edge", "    0.0100    0.0000       0.00   1.00001.0000E+00\n",
+       "line 1: a number runs from column 30 into column 31, across the edge of field 3"},
       // A sixth field would be lost: the line must end within its five fields of 10 columns.
       {"line beyond 50 columns",
        "    0.0100    0.0000    0.0000    1.00001.0000E+00\n"
