@@ -874,28 +874,31 @@ def reaction_photons(ev, g, tal, nuc, r, scheme, shared=(), avail=None):
         return ev.mf3(c)(g.e)
 
     eg_sub = np.zeros(len(g.esub))
-    gph = [p for p in prods if p.zap == 0]
-    if not gph and mt in LUMPS and ev.photon_lines(mt, scheme) is None:
-        # photons given per level of a lumped charged-particle reaction (MF6 of its parts)
-        for c in LUMPS[mt]:
-            if ev.has(3, c) and ev.has(6, c):
-                share = subavg(tabs_c(c)) / np.maximum(s_sub, 1e-300)
-                gph += [(p, share) for p in ev.products(c) if p.zap == 0]
-    else:
-        gph = [(p, None) for p in gph]
-    if gph:
-        for p, share in gph:
-            eg_sub += _product_photons(g, gam, nuc, r, p, share)
-    else:
+    gph = [(p, None) for p in prods if p.zap == 0]
+    sources = []  # (MT, its section) of the MF12/13 lines
+    if not gph:
         sources = [(mt, g.sig[mt])]
         if mt in LUMPS and ev.photon_lines(mt, scheme) is None:
-            # photons given per level of the lumped reaction: each with its level's section
-            sources = [(c, tabs_c(c)) for c in LUMPS[mt]
-                       if ev.has(3, c) and (ev.has(12, c) or ev.has(13, c))]
-        for src_mt, sig_src in sources:
-            ph = ev.photon_lines(src_mt, scheme)
-            if ph is not None:
-                eg_sub += _line_photons(g, gam, r, ph, sig_src, None)
+            # photons given per level of a lumped charged-particle reaction: each part's own
+            # with its level's section, from its MF6 products where they hold photons, else from
+            # its MF12/13 lines (Si-28 gives its levels' cascades in MF12 and the continuum's
+            # photons in MF6: taking one kind for all dropped the other)
+            sources = []
+            for c in LUMPS[mt]:
+                if not ev.has(3, c):
+                    continue
+                cp = lumped_part_photons(ev, c)
+                if cp:
+                    share = subavg(tabs_c(c)) / np.maximum(s_sub, 1e-300)
+                    gph += [(p, share) for p in cp]
+                elif ev.has(12, c) or ev.has(13, c):
+                    sources.append((c, tabs_c(c)))
+    for p, share in gph:
+        eg_sub += _product_photons(g, gam, nuc, r, p, share)
+    for src_mt, sig_src in sources:
+        ph = ev.photon_lines(src_mt, scheme)
+        if ph is not None:
+            eg_sub += _line_photons(g, gam, r, ph, sig_src, None)
     for src_mt, frac in shared:
         sig_s = _summed_section(g, src_mt)
         sp = _summed_products(ev, src_mt)
@@ -911,6 +914,14 @@ def reaction_photons(ev, g, tal, nuc, r, scheme, shared=(), avail=None):
         eg_sub = eg_sub * f
     np.add.at(tal.gam, g.gsub, gam)
     return eg_sub
+
+
+def lumped_part_photons(ev, c):
+    """The photon products of MF6 of reaction c, a part of a lumped charged-particle reaction
+    (empty where its MF6 holds none: its photons, if any, are its MF12/13 lines)."""
+    if not ev.has(6, c):
+        return []
+    return [p for p in ev.products(c) if p.zap == 0]
 
 
 def _photon_bound(g, nuc, r, eg_sub, avail):
