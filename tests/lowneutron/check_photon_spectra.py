@@ -16,10 +16,10 @@ line per reaction.  Then:
   * the inelastic level channels (7..46, MT51..90 in order): at every row of the table each
     line's number is the cascade's within 1 % (0.002 absolute), and the table holds no other
     line above 0.002 per reaction;
-  * the one-particle channels (64..68) whose levels the evaluation gives so: at 14 MeV the
-    number of each line of the levels' cascades, weighted by the levels' shares of the
-    channel's cross section there (MF3), within 3 % of the table's at least (the continuum's
-    photons may add to a line, never take from it).
+  * the one-particle channels (64..68) whose levels the evaluation gives so: at the row nearest
+    14 MeV the number of each line of the levels' cascades, weighted by the levels' shares of
+    the channel's cross section there (MF3), within 3 % of the table's at least (the
+    continuum's photons may add to a line, never take from it).
 A line is one where the table's single precision cannot tell two apart (relative 1e-6).
 """
 import lzma
@@ -239,8 +239,11 @@ def check_nuclide(name, secs, tables):
         parts = [mt for mt in range(lo, hi) if mt in cascades and (3, mt) in secs]
         if not parts or ch not in tables:
             continue
+        lines, rows, numbers = tables[ch]
+        i = int(np.argmin(np.abs(rows - e0)))
+        check(abs(rows[i] - e0) <= 0.05 * e0, "%s channel %d: no row near 14 MeV" % (name, ch))
         members = [mt for mt in range(lo, hi + 1) if (3, mt) in secs]
-        sig = {mt: float(np.interp(e0, *mf3(secs[(3, mt)]), left=0.0, right=0.0))
+        sig = {mt: float(np.interp(rows[i], *mf3(secs[(3, mt)]), left=0.0, right=0.0))
                for mt in members}
         tot = sum(sig.values())
         if tot <= 0:
@@ -251,9 +254,6 @@ def check_nuclide(name, secs, tables):
                 key = [w for w in want if same_line(w, eg)]
                 key = key[0] if key else eg
                 want[key] = want.get(key, 0.0) + y * sig[mt] / tot
-        lines, rows, numbers = tables[ch]
-        i = int(np.argmin(np.abs(rows - e0)))
-        check(abs(rows[i] - e0) <= 0.05 * e0, "%s channel %d: no row near 14 MeV" % (name, ch))
         at = numbers[i]
         for eg, y in sorted(want.items()):
             if y < 0.002:
