@@ -31,8 +31,8 @@ def window_of(windows, nuclide, lo, hi):
 def compare(nuclide, values, reference, windows, tol, e_min, floor=0.0):
     """The groups of values (index 0 = group 1) against reference (read_reference) from e_min
     eV up: a group whose reference exceeds floor is held within 1 +- tol of its reference, or
-    within its window's band widened to that.  Returns ([(group, lo, hi, ratio, window or None)] of the groups
-    compared, [messages of those out of their band])."""
+    within its window's band widened to that.  Returns ([(group, lo, hi, ratio, window or
+    None)] of the groups compared, [messages of those out of their band])."""
     rows, bad = [], []
     for g, (lo, hi, ref) in sorted(reference.items()):
         if lo < e_min or ref <= floor:
