@@ -1047,11 +1047,9 @@ def capture_photons(ev):
     MeV, intensity)]) of the thermal capture lines, or (None, [])."""
     e0 = 0.0253
     if ev.form == "ENDF-6" and ev.has(12, 102):
-        s = ev.section(12, 102)
-        _, _, lo, _, _, _ = s.cont()
-        if lo == 2:
-            _, tr = distributions._level_record(s)
-            return "primary", [(ef * 1e-6, tp * gp) for ef, tp, gp in tr]
+        got = distributions.transition_record(ev.section(12, 102))
+        if got is not None:
+            return "primary", [(ef * 1e-6, tp * gp) for ef, tp, gp in got[1]]
         got = ev.photon_lines(102, {})
         if got:
             _, lines, mf15 = got

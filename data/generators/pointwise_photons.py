@@ -195,23 +195,28 @@ def reaction_sources(ev, g, nuc, mt, scheme, shared, notes):
     sig = g.sig[mt]
     out = []
     gph = [(p, sig) for p in _products(ev, mt, nuc)]
-    if not gph and mt in lumps and ev.photon_lines(mt, scheme) is None:
-        for c in lumps[mt]:
-            if ev.has(3, c) and ev.has(6, c):
-                sc = ev.mf3(c)(g.e)
-                gph += [(p, sc) for p in _products(ev, c, nuc)]
-    if gph:
-        for p, sc in gph:
-            out += _product_source(g, p, sc, notes, mt)
-    else:
+    sources = []  # (MT, its section) of the MF12/13 lines
+    if not gph:
         sources = [(mt, sig)]
         if mt in lumps and ev.photon_lines(mt, scheme) is None:
-            sources = [(c, ev.mf3(c)(g.e)) for c in lumps[mt]
-                       if ev.has(3, c) and (ev.has(12, c) or ev.has(13, c))]
-        for src_mt, sig_src in sources:
-            ph = ev.photon_lines(src_mt, scheme)
-            if ph is not None:
-                out += _line_sources(ev, g, src_mt, ph, sig_src, None)
+            # a lumped reaction's parts each with their own photons, MF6 where it holds them,
+            # else MF12/13, as the library takes them (process.reaction_photons)
+            sources = []
+            for c in lumps[mt]:
+                if not ev.has(3, c):
+                    continue
+                cp = _products(ev, c, nuc)
+                if cp:
+                    sc = ev.mf3(c)(g.e)
+                    gph += [(p, sc) for p in cp]
+                elif ev.has(12, c) or ev.has(13, c):
+                    sources.append((c, ev.mf3(c)(g.e)))
+    for p, sc in gph:
+        out += _product_source(g, p, sc, notes, mt)
+    for src_mt, sig_src in sources:
+        ph = ev.photon_lines(src_mt, scheme)
+        if ph is not None:
+            out += _line_sources(ev, g, src_mt, ph, sig_src, None)
     for s, frac in shared.get(mt, ()):
         sig_s = process._summed_section(g, s)
         sp = process._summed_products(ev, s)

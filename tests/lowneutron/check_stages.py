@@ -44,7 +44,9 @@ alone on O-16 of ENDF/B-VII.1, the ENDF-6 file the library takes:
 10. the fission stage alone (process.fission) on Pu-241 of ENDF/B-VIII.1, whose file gives the
    total, delayed and prompt nu-bar (MF1 MT452, MT455, MT456): in every group where it fissions,
    each of the three group values per fission lies between that table's values at the group's
-   limits (read here), and prompt plus delayed is the total to 1e-4.
+   limits (read here), and prompt plus delayed is the total to 1e-4;
+11. photon continua between two incident energies follow the file's interpolation law (linear,
+   histogram, unit base), on two flat tables half-way between their energies.
 usage: check_stages.py <source dir>
 """
 
@@ -422,6 +424,36 @@ def fission_stage_alone(ev, path):
           "delayed the total to %.2g" % (len(sel), worst))
 
 
+def photon_interpolation_laws():
+    """Photon continua between two incident energies as the file's law says: a flat table to
+    1 MeV and one to 4 MeV, half-way between them, the photons above the first photon-group
+    limit E3 from 2.6 MeV.  Linear (INT 2): half the upper table's, (4 - E3) / 8; histogram
+    (INT 1): the lower table alone, none above and a mean of 0.5 MeV; unit base (INT 22): the
+    tables on a range that reaches 2.5 MeV half-way, at most 0.6 of the linear law's above."""
+    gup = groups.gamma_edges()[::-1]
+    e1, e2, mid = 8.0e6, 9.0e6, np.array([8.5e6])
+    e3 = float(gup[gup >= 2.6e6][0])
+    tabs = [(np.array([0.0, 1e6]), np.array([1e-6, 1e-6])),
+            (np.array([0.0, 4e6]), np.array([2.5e-7, 2.5e-7]))]
+    above, mean = {}, {}
+    for law in (2, 1, 22):
+        sp = dist.Spectrum([e1, e2], [(x.copy(), p.copy()) for x, p in tabs], interp=[2, law])
+        grp, means = sp.grouped(gup)
+        rows, m = sp.rows_at(grp, means, mid)
+        above[law] = float(rows[0][gup[:-1] >= e3 * (1 - 1e-6)].sum())
+        mean[law] = float(m[0])
+    linear = (4e6 - e3) / 8e6
+    check(abs(above[2] / linear - 1) <= 0.01, "photons, linear law: %.4g above %.4g MeV half-way, "
+          "not %.4g" % (above[2], e3 * 1e-6, linear))
+    check(above[1] <= 1e-9 and abs(mean[1] / 0.5e6 - 1) <= 0.01, "photons, histogram law: %.4g "
+          "above %.4g MeV half-way, mean %.4g MeV, not the lower table's" % (
+              above[1], e3 * 1e-6, mean[1] * 1e-6))
+    check(above[22] <= 0.6 * linear, "photons, unit-base law: %.4g above %.4g MeV half-way, as "
+          "the linear law's %.4g" % (above[22], e3 * 1e-6, linear))
+    print("photon continua half-way, above %.4g MeV: linear %.4g, histogram %.4g, unit base %.4g"
+          % (e3 * 1e-6, above[2], above[1], above[22]))
+
+
 def main():
     work = tempfile.mkdtemp(prefix="voran_stages_")
     try:
@@ -449,6 +481,7 @@ def main():
         fission_stage_alone(process.open_evaluation(pu), pu)
         centre_of_mass_groups()
         interpolation_between_energies()
+        photon_interpolation_laws()
     finally:
         shutil.rmtree(work, True)
     if failures:

@@ -183,7 +183,8 @@ class Spectrum:
     mass), and cm_pdf holds per incident energy None (uniform in the centre-of-mass cosine) or
     the probabilities of the centre-of-mass cosine cells of MU at the points x of its table."""
 
-    def __init__(self, energies, tables, discrete=None, angles=None, cm=None, cm_pdf=None):
+    def __init__(self, energies, tables, discrete=None, angles=None, cm=None, cm_pdf=None,
+                 interp=None):
         self.e = np.asarray(energies, dtype=float)
         self.tables = tables  # list of (x, pdf) piecewise linear (or histogram converted)
         self.discrete = discrete or [[] for _ in energies]  # list of (E', probability)
@@ -193,9 +194,41 @@ class Spectrum:
         self.cm = cm
         self.cm_pdf = cm_pdf or [None for _ in energies]
         self._lab_cache = None
-        self._unit_base_refine()
+        if interp is None:
+            self._unit_base_refine()
+        else:
+            self._file_law(interp)
 
-    def _unit_base_refine(self):
+    def _file_law(self, interp):
+        """The tables between the incident energies made to follow the file's interpolation
+        law interp ([NBT1, INT1, NBT2, INT2, ...] of its TAB2) under the linear interpolation
+        every reader of a Spectrum makes between its rows (photon spectra): a histogram
+        interval (INT 1) gets a copy of its lower table just below its upper energy; a
+        corresponding-point or unit-base interval (INT 11-15, 21-25) its unit-base tables
+        (_unit_base_refine); a linear interval (INT 2, and the others) none, the rows'
+        interpolation being its own.  Read as the unit-base refinement everywhere, an MF6
+        photon continuum given with INT 2 put its photons at energies no row gives."""
+        nbt, ints = list(interp[0::2]), list(interp[1::2])
+
+        def law(i):  # of the interval between rows i and i + 1 (0-based)
+            for n, it in zip(nbt, ints):
+                if i + 2 <= n:
+                    return it
+            return ints[-1] if ints else 2
+
+        laws = [law(i) for i in range(len(self.e) - 1)]
+        for i in reversed(range(len(laws))):
+            at = self.e[i + 1] * (1.0 - 1e-9)
+            if laws[i] != 1 or not self.e[i] < at < self.e[i + 1]:
+                continue
+            self.e = np.insert(self.e, i + 1, at)
+            for name in ("tables", "discrete", "angles", "cm_pdf"):
+                v = getattr(self, name)
+                v.insert(i + 1, v[i])
+            laws[i:i + 1] = [2, 2]
+        self._unit_base_refine({i for i, it in enumerate(laws) if 11 <= it <= 25})
+
+    def _unit_base_refine(self, only=None):
         """Tables added between two incident energies whose tables span outgoing-energy ranges
         of very different widths (a table at a threshold, where the emission is still squeezed
         to E' near 0, beside one whose neutrons reach 1 MeV), made by unit-base interpolation:
@@ -206,7 +239,8 @@ class Spectrum:
         middle), which two-body kinematics sets at the energy of the centre of mass, or at 0
         in the laboratory: neutrons in groups far below any the reaction can give.  The added
         tables' ranges grow by factors of at most 2 from one to the next.  Tables with discrete
-        lines (photons) are left as they are."""
+        lines (photons) are left as they are; with only (a set of interval indices) the other
+        intervals are too."""
         span = [float(x[-1] - x[0]) if len(x) >= 2 else 0.0 for x, _ in self.tables]
         new = [(self.e[0], self.tables[0], self.angles[0], self.cm_pdf[0])]
         for i in range(len(self.e) - 1):
@@ -215,7 +249,7 @@ class Spectrum:
             # (not between tables with discrete lines, photons', which keep their lines and
             # the rows' linear interpolation)
             if (lo > 0 and hi > 2.0 * lo and self.e[i + 1] > self.e[i] and not self.discrete[i]
-                    and not self.discrete[i + 1]):
+                    and not self.discrete[i + 1] and (only is None or i in only)):
                 n = min(int(math.ceil(math.log(hi / lo) / math.log(2.0))), 60)
                 for k in range(1, n):
                     sk = s1 * (s2 / s1) ** (k / n)
@@ -626,7 +660,7 @@ def read_mf6(ev, mt):
         zap, law = int(round(yt.c1)), yt.l2
         pr = MF6Product(zap, law, yt)
         if law == 1:
-            (_, _, lang, lep, ne), _ = s.tab2()
+            (_, _, lang, lep, ne), interp = s.tab2()
             es, tabs, disc, angs, pdfs = [], [], [], [], []
             # the neutrons' energies and cosines in the centre of mass (LCT 2, or 3 for a light
             # particle): the spectrum takes them to the laboratory
@@ -656,6 +690,9 @@ def read_mf6(ev, mt):
                 pdfs.append(pdf)
             if cm:
                 pr.spectrum = Spectrum(es, tabs, disc, None, cm=awr, cm_pdf=pdfs)
+            elif zap == 0:
+                # photons: between the incident energies as the file's law says
+                pr.spectrum = Spectrum(es, tabs, disc, angs, interp=interp)
             else:
                 pr.spectrum = Spectrum(es, tabs, disc, angs)
         elif law == 2:
@@ -798,13 +835,18 @@ def photon_lines_mf12_13(ev, mt, scheme=None):
     """Photons of a reaction from MF12 (LO=1 multiplicities) or MF13 (production cross sections).
 
     Returns (kind, list of (EG, TAB1)) with kind 'yield' or 'xs', and the MF15 continuum spectrum
-    (or None); EG = 0 marks the continuum.  LO=2 (transition probability arrays) is not read.
+    (or None); EG = 0 marks the continuum.  LO=2 (transition probability arrays): the lines of
+    the cascade from the reaction's level down the levels of its residual nucleus that scheme
+    (level_scheme) gives.
     """
     if ev.has(12, mt):
         s = ev.section(12, mt)
-        za, awr, lo, _, nk, _ = s.cont()
+        za, awr, lo, lg, nk, _ = s.cont()
         if lo == 2:
-            return "yield", _cascade_lines(s, scheme or {}), None
+            es, tr = _level_record(s, lg)
+            k = residual_of_levels(mt)
+            own = (scheme or {}).get(k, {}) if k is not None else {}
+            return "yield", _cascade_lines(es, tr, own), None
         if lo != 1:
             return None
         if nk > 1:
@@ -835,7 +877,7 @@ def _mf15(ev, mt):
     pk = s.tab1()
     if pk.l2 != 1:
         return None
-    (_, _, _, _, ne), _ = s.tab2()
+    (_, _, _, _, ne), interp = s.tab2()
     es, tabs = [], []
     for _ in range(ne):
         tb = s.tab1()
@@ -844,7 +886,7 @@ def _mf15(ev, mt):
             x, y = _histogram_to_points(x, y)
         es.append(tb.c2)
         tabs.append((x, y))
-    return Spectrum(es, tabs)
+    return Spectrum(es, tabs, interp=interp)
 
 
 class _Const:
@@ -855,9 +897,16 @@ class _Const:
         return np.full(len(np.atleast_1d(e)), self.y)
 
 
-def _level_record(s):
-    (es, _, lp, lg, _, nt), vals = s.list_record()
+def _level_record(s, lg):
+    """(level energy, [(final level, probability, photon fraction)]) of an MF12 LO=2 section's
+    LIST record, whose transitions hold LG + 1 values each: LG is the section's HEAD (its L2),
+    2 where each transition gives the fraction that is a photon (else 1: all photons); the
+    LIST's own L2 is 0."""
+    (es, _, _, _, _, nt), vals = s.list_record()
     step = lg + 1
+    if lg not in (1, 2) or len(vals) < step * nt:
+        raise ValueError("MF12 LO=2 with LG=%d and %d values for %d transitions"
+                         % (lg, len(vals), nt))
     tr = []
     for i in range(nt):
         gp = vals[step * i + 2] if lg == 2 else 1.0
@@ -865,25 +914,51 @@ def _level_record(s):
     return es, tr
 
 
+def transition_record(s):
+    """The level energy and transitions of an MF12 section read from its start: None unless it
+    gives transition probabilities (LO = 2)."""
+    _, _, lo, lg, _, _ = s.cont()
+    if lo != 2:
+        return None
+    return _level_record(s, lg)
+
+
+# The MT ranges whose levels belong to one residual nucleus: inelastic scattering (the target),
+# (n,2n), (n,p), (n,d), (n,t), (n,3He), (n,alpha) to single levels of their residuals.
+RESIDUAL_LEVELS = ((51, 91), (875, 891), (600, 649), (650, 699), (700, 749), (750, 799),
+                   (800, 849))
+
+
+def residual_of_levels(mt):
+    """The index in RESIDUAL_LEVELS of the residual whose level reaction mt populates, None for
+    a reaction to no single level of a scheme (capture among them: its compound nucleus's lower
+    levels are given by no section)."""
+    for k, (lo, hi) in enumerate(RESIDUAL_LEVELS):
+        if lo <= mt < hi:
+            return k
+    return None
+
+
 def level_scheme(ev):
-    """Level energy -> transitions (final level, probability, photon fraction), from the
-    transition probability arrays (MF12 LO=2) of the discrete inelastic levels."""
+    """{residual (residual_of_levels): {level energy: transitions (final level, probability,
+    photon fraction)}}, from the transition probability arrays (MF12 LO=2) of the reactions to
+    single levels: each residual nucleus its own scheme, so that a level's cascade goes down
+    the levels of the nucleus it is in."""
     scheme = {}
-    for mt in range(51, 91):
-        if ev.has(12, mt):
-            s = ev.section(12, mt)
-            _, _, lo, _, _, _ = s.cont()
-            if lo == 2:
-                es, tr = _level_record(s)
-                scheme[es] = tr
+    for k, (lo, hi) in enumerate(RESIDUAL_LEVELS):
+        for mt in range(lo, hi):
+            if ev.has(12, mt):
+                got = transition_record(ev.section(12, mt))
+                if got is not None:
+                    scheme.setdefault(k, {})[got[0]] = got[1]
     return scheme
 
 
-def _cascade_lines(s, scheme):
-    """Photon lines of the cascade from the level a reaction populates (MF12 LO=2): its own
-    transitions, then those of the lower levels as the scheme of the nucleus gives them."""
-    es, tr = _level_record(s)
-    levels = dict(scheme)
+def _cascade_lines(es, tr, levels):
+    """Photon lines of the cascade from the level es a reaction populates (MF12 LO=2): its own
+    transitions tr, then those of the lower levels of the same nucleus as levels ({level
+    energy: transitions}) gives them."""
+    levels = dict(levels)
     levels[es] = tr
     keys = np.array(sorted(levels))
     lines = {}

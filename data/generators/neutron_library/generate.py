@@ -84,9 +84,13 @@ Processing and its simplifications:
     discrete cosines (first cumulative probability -1): the transport samples it uniformly in
     the cosine (except in the media of hydrogen, whose entries keep their cosines);
   - photons from MF6 (law 1; capture to the ground state by two-body kinematics), MF12 (LO=1)
-    with MF15, MF13, and the transition arrays of MF12 (LO=2) followed down the level scheme of
-    the discrete levels (a capture cascade whose lower levels the file does not give keeps its
-    primary photons only); photons of lumped charged-particle levels (MT 600-849) from their parts;
+    with MF15, MF13, and the transition arrays of MF12 (LO=2, LG of the section's HEAD) followed
+    down the levels of the residual nucleus the reaction leaves (the target's for MT51-90, the
+    (n,p) residual's for MT600-648, ...; a capture cascade whose lower levels the file does not
+    give keeps its primary photons only); photon continua between the file's incident energies
+    by its interpolation law (histogram, linear, or unit base for corresponding points);
+    photons of lumped charged-particle levels (MT 600-849) from their parts, each its MF6
+    photons where it has them, else its MF12/13 lines;
     photons given only on a summed reaction (MT4 where the levels are given, MT3, MT101, MT27)
     shared over its partials that give none of their own, each by its cross section
     (process.summed_photons); lines integrated over each sub-interval with the section;
@@ -113,7 +117,8 @@ Processing and its simplifications:
     the centre of mass against the charged particles' MF6 spectra where the evaluation gives
     them (process.charged_spectrum_damage), else two-body at the channel's Q
     (process.breakup_damage); capture by the incident momentum and its photons' momenta, whose
-    squares add (process.capture_recoil); capture's kerma is at least that recoil energy (the
+    squares add (process.capture_recoil; each line at its own energy, a continuum by its
+    groups); capture's kerma is at least that recoil energy (the
     evaluations' photons carry E + Q whole);
     the 19 partial kermas per group are, in order: total, elastic, non-elastic, inelastic levels
     (MT 51-91), other non-elastic, fission, (n,n alpha), (n,2alpha), (n,3alpha), (n,np), reactions

@@ -865,7 +865,8 @@ def reaction_photons(ev, g, tal, nuc, r, scheme, shared=(), avail=None):
     is the energy the reaction can give its photons, E + Q less the outgoing neutrons': where
     the evaluation's photons carry more, their production is scaled down to it, spectrum kept,
     and the groups and the smallest factor are said in the notes.  Returns the photon energy
-    per collision per sub-interval, as added."""
+    per collision per sub-interval, as added; their squared energies per collision (eV^2, the
+    lines' exact) are left in r.photon_sq, for capture's recoil."""
     mt, s_sub, prods = r.mt, r.s_sub, r.prods
     subavg = g.subavg
     gam = np.zeros((len(g.esub), g.ngg))  # per sub-interval, summed into the groups at the end
@@ -874,43 +875,57 @@ def reaction_photons(ev, g, tal, nuc, r, scheme, shared=(), avail=None):
         return ev.mf3(c)(g.e)
 
     eg_sub = np.zeros(len(g.esub))
-    gph = [p for p in prods if p.zap == 0]
-    if not gph and mt in LUMPS and ev.photon_lines(mt, scheme) is None:
-        # photons given per level of a lumped charged-particle reaction (MF6 of its parts)
-        for c in LUMPS[mt]:
-            if ev.has(3, c) and ev.has(6, c):
-                share = subavg(tabs_c(c)) / np.maximum(s_sub, 1e-300)
-                gph += [(p, share) for p in ev.products(c) if p.zap == 0]
-    else:
-        gph = [(p, None) for p in gph]
-    if gph:
-        for p, share in gph:
-            eg_sub += _product_photons(g, gam, nuc, r, p, share)
-    else:
+    sq = np.zeros(len(g.esub))  # the photons' squared energies per collision (eV^2)
+    gph = [(p, None) for p in prods if p.zap == 0]
+    sources = []  # (MT, its section) of the MF12/13 lines
+    if not gph:
         sources = [(mt, g.sig[mt])]
         if mt in LUMPS and ev.photon_lines(mt, scheme) is None:
-            # photons given per level of the lumped reaction: each with its level's section
-            sources = [(c, tabs_c(c)) for c in LUMPS[mt]
-                       if ev.has(3, c) and (ev.has(12, c) or ev.has(13, c))]
-        for src_mt, sig_src in sources:
-            ph = ev.photon_lines(src_mt, scheme)
-            if ph is not None:
-                eg_sub += _line_photons(g, gam, r, ph, sig_src, None)
+            # photons given per level of a lumped charged-particle reaction: each part's own
+            # with its level's section, from its MF6 products where they hold photons, else from
+            # its MF12/13 lines (Si-28 gives its levels' cascades in MF12 and the continuum's
+            # photons in MF6: taking one kind for all dropped the other)
+            sources = []
+            for c in LUMPS[mt]:
+                if not ev.has(3, c):
+                    continue
+                cp = lumped_part_photons(ev, c)
+                if cp:
+                    share = subavg(tabs_c(c)) / np.maximum(s_sub, 1e-300)
+                    gph += [(p, share) for p in cp]
+                elif ev.has(12, c) or ev.has(13, c):
+                    sources.append((c, tabs_c(c)))
+    for p, share in gph:
+        eg_sub += _product_photons(g, gam, nuc, r, p, share, sq)
+    for src_mt, sig_src in sources:
+        ph = ev.photon_lines(src_mt, scheme)
+        if ph is not None:
+            eg_sub += _line_photons(g, gam, r, ph, sig_src, None, sq)
     for src_mt, frac in shared:
         sig_s = _summed_section(g, src_mt)
         sp = _summed_products(ev, src_mt)
         if sp:
             share = np.where(s_sub > 0, subavg(sig_s * frac) / np.maximum(s_sub, 1e-300), 0.0)
             for p in sp:
-                eg_sub += _product_photons(g, gam, nuc, r, p, share)
+                eg_sub += _product_photons(g, gam, nuc, r, p, share, sq)
         else:
-            eg_sub += _line_photons(g, gam, r, ev.photon_lines(src_mt, scheme), sig_s, frac)
+            eg_sub += _line_photons(g, gam, r, ev.photon_lines(src_mt, scheme), sig_s, frac, sq)
     if avail is not None:
         f = _photon_bound(g, nuc, r, eg_sub, avail)
         gam *= f[:, None]
         eg_sub = eg_sub * f
+        sq = sq * f
+    r.photon_sq = sq
     np.add.at(tal.gam, g.gsub, gam)
     return eg_sub
+
+
+def lumped_part_photons(ev, c):
+    """The photon products of MF6 of reaction c, a part of a lumped charged-particle reaction
+    (empty where its MF6 holds none: its photons, if any, are its MF12/13 lines)."""
+    if not ev.has(6, c):
+        return []
+    return [p for p in ev.products(c) if p.zap == 0]
 
 
 def _photon_bound(g, nuc, r, eg_sub, avail):
@@ -958,16 +973,17 @@ def _photon_bound(g, nuc, r, eg_sub, avail):
     return f
 
 
-def _product_photons(g, gam, nuc, r, p, share):
+def _product_photons(g, gam, nuc, r, p, share, sq):
     """Adds the photons of the MF6 product p of reaction r (its yield times share, where given,
-    per collision of r) to gam (per sub-interval); returns their energy per collision per
-    sub-interval."""
+    per collision of r) to gam (per sub-interval) and their squared energies (eV^2) per
+    collision to sq; returns their energy per collision per sub-interval."""
     mt, sigw, qm, po = r.mt, r.sigw, r.qm, r.po
     esub, gup, ngg, awr = g.esub, g.gup, g.ngg, g.awr
     y = p.yld(esub) * (1.0 if share is None else share)
     if p.spectrum is not None:
-        grp, means = _photon_groups(p.spectrum, gup)
+        grp, means, sqs = _photon_groups(p.spectrum, gup)
         rows, meang = p.spectrum.rows_at(grp, means, esub)
+        sq += y * p.spectrum.rows_at(grp, sqs, esub)[1]
         gam += rows[:, ::-1] * (sigw * y)[:, None]
         return y * meang
     if p.law in (2, 3, 4) and po is not None and po[0] == 0 and sum(po[1:]) == 0:
@@ -977,18 +993,19 @@ def _product_photons(g, gam, nuc, r, p, share):
         rows = np.zeros((len(esub), ngg))
         rows[np.arange(len(esub)), gi] = 1.0
         gam += rows[:, ::-1] * (sigw * y)[:, None]
+        sq += y * egl * egl
         return y * egl
     nuc.notes.append("MT%d: photon law %d not read" % (mt, p.law))
     return np.zeros(len(esub))
 
 
-def _line_photons(g, gam, r, ph, sig_src, frac):
+def _line_photons(g, gam, r, ph, sig_src, frac, sq):
     """Adds the photons of the MF12/13 lines ph = (kind, lines, continuum) to reaction r (to gam,
     per sub-interval): each
     line's point-wise production (its production cross section, or its yield times the section
     sig_src of the reaction that gives it), times frac where r takes that share of it,
-    integrated over each sub-interval and taken per collision of r.  Returns their energy per
-    collision per sub-interval."""
+    integrated over each sub-interval and taken per collision of r; their squared energies
+    (eV^2) per collision added to sq.  Returns their energy per collision per sub-interval."""
     s_sub, sigw = r.s_sub, r.sigw
     esub, gup, ngg = g.esub, g.gup, g.ngg
     kind, lines, cont = ph
@@ -1002,11 +1019,13 @@ def _line_photons(g, gam, r, ph, sig_src, frac):
             gi = int(np.clip(np.searchsorted(gup, eg) - 1, 0, ngg - 1))
             gam[:, ngg - 1 - gi] += sigw * y
             eg_sub += y * eg
+            sq += y * eg * eg
         elif cont is not None:
-            grp, means = _photon_groups(cont, gup)
+            grp, means, sqs = _photon_groups(cont, gup)
             rows, meang = cont.rows_at(grp, means, esub)
             gam += rows[:, ::-1] * (sigw * y)[:, None]
             eg_sub += y * meang
+            sq += y * cont.rows_at(grp, sqs, esub)[1]
     return eg_sub
 
 
@@ -1256,15 +1275,13 @@ def photons_and_damage(ev, g, tal, nuc, r, scheme, shared, avail, dmg):
 def capture_recoil(g, nuc, r, eg_sub, gam):
     """Mean recoil energy (eV) of the residual of capture r per sub-interval: the incident
     momentum and those of its photons in independent directions (the squares of the momenta
-    add), eg_sub their energy per collision and gam their production per incident and photon
-    group as the photon stage added it (each photon group at its middle, scaled to the photons'
-    energy); one photon of E A / (A + 1) + Q where the evaluation gives none."""
+    add), eg_sub their energy per collision and r.photon_sq their squared energies per
+    collision as the photon stage left them (the lines at their own energies, a continuum by
+    its groups); one photon of E A / (A + 1) + Q where the evaluation gives none.  (Taken at the
+    middles of their photon groups, hydrogen's 2.22 MeV line gave 0.967 of the recoil.)"""
     esub, awr = g.esub, g.awr
-    emid = np.sqrt(g.gup[1:] * g.gup[:-1])[::-1]  # the columns of gam: decreasing energy
-    e1 = gam @ emid
-    rho = np.where(e1 > 0, (gam @ emid ** 2) / np.maximum(e1, 1e-300), 0.0)
     one = np.maximum(esub * awr / (awr + 1.0) + kerma_q(nuc, r), 0.0) ** 2
-    eg2 = np.where(eg_sub > 0, eg_sub * rho[g.gsub], one)
+    eg2 = np.where(eg_sub > 0, r.photon_sq, one)
     return esub / (awr + 1.0) + eg2 / (2.0 * (awr + 1.0) * MN_EV)
 
 
@@ -1438,22 +1455,30 @@ def process(path, tsl=None, log=None):
 
 
 def _photon_groups(spectrum, gup):
+    """The photon groups (ascending) of spectrum per incident energy of its table, its mean
+    energy and its mean squared energy (eV^2): the lines' exact, the continuum's from its groups
+    (each at its middle, scaled to the continuum's mean energy)."""
     grp, means = spectrum.grouped(gup)
     ng = len(gup) - 1
+    emid = np.sqrt(gup[1:] * gup[:-1])
+    e1 = grp @ emid
+    sq = np.where(e1 > 0, means * (grp @ emid ** 2) / np.maximum(e1, 1e-300), 0.0)
     for i, d in enumerate(spectrum.discrete):
         if not d:
             continue
         tot = sum(p for _, p in d)
         row = np.zeros(ng)
-        m = 0.0
+        m = m2 = 0.0
         for eg, p in d:
             gi = int(np.clip(np.searchsorted(gup, eg) - 1, 0, ng - 1))
             row[gi] += p
             m += p * eg
+            m2 += p * eg * eg
         cont_w = max(0.0, 1.0 - tot)  # the continuum takes what the lines leave
         grp[i] = row + cont_w * grp[i]
         means[i] = m + cont_w * means[i]
-    return grp, means
+        sq[i] = m2 + cont_w * sq[i]
+    return grp, means, sq
 
 
 def _nu(ev, mt, e):

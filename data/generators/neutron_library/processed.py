@@ -195,8 +195,11 @@ class Processed:
                                             [[(float(en.attrs["energy"]), 1.0)]])
             elif ek == "continuous":
                 es, tabs, _ = _tabular(en, "energy", "distribution")
+                # between the incident energies as the file's law ([NBT], [INT]) says
+                law = np.array(en["energy"].attrs["interpolation"], dtype=int).reshape(2, -1)
                 pr.spectrum = dist.Spectrum(es, [_points(x, q, it) for x, q, _, it, _ in tabs],
-                                            [disc for _, _, disc, _, _ in tabs])
+                                            [disc for _, _, disc, _, _ in tabs],
+                                            interp=[int(v) for v in law.T.ravel()])
             else:
                 raise ValueError("%s MT%d: photon energy law %s" % (self.path, mt, ek))
             self._prods[mt].append(pr)
