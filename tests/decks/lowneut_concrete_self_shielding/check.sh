@@ -14,10 +14,12 @@
 # Reference of the whole leakage: a continuous-energy calculation on the same evaluations lets
 # out 1/0.917 of what the infinitely dilute groups give; those give 0.0010590 +- 1.0 % (four runs
 # of 100000 histories of this deck before the self-shielding), so the reference is
-# 0.0010590 / 0.917 = 0.0011549.  The self-shielded groups give 0.925-0.96 of it (the streaming
-# through the deep minima of O-16 over 1 m is not followed within a group); the test holds the
-# leakage between 0.92 and 1.03 of the reference, and the listing's material table must name the
-# shielded nuclides.
+# 0.0010590 / 0.917 = 0.0011549.  The self-shielded groups give 0.951 of it (the streaming
+# through the deep minima of O-16 over 1 m is not followed within a group): eight independent
+# cycles of this deck give 0.915-0.981, a standard deviation of 0.021 for one run of 40000
+# histories (the importances' splitting makes it twice a plain count's); the test holds the
+# leakage within four of them, 0.867-1.035 of the reference, and the listing's material table
+# must name the shielded nuclides.
 set -euo pipefail
 work=$1
 exe=$2
@@ -50,12 +52,12 @@ print("leaving: %.3f of the continuous-energy reference %.6g" % (tot / reference
 if not 1.029 <= ratio <= 1.084:
     sys.exit("the leakage above 1 MeV of the shielded groups is %.4f of the dilute ones', "
              "not 1.0565 +- 4 x 0.0068" % ratio)
-if not 0.92 <= tot / reference <= 1.03:
+if not 0.867 <= tot / reference <= 1.035:
     sys.exit("the leakage is %.3f of the reference" % (tot / reference))
 # START's advice gives the share of the reference that these groups let out: this deck's within
-# four of its standard errors (1 %).
+# four of its standard deviations (0.021).
 advice = re.search(r"1 m of concrete at 14.1 MeV ([0-9.]+) of its neutrons", open(sys.argv[3]).read())
-if not advice or abs(float(advice.group(1)) - tot / reference) > 0.04:
+if not advice or abs(float(advice.group(1)) - tot / reference) > 0.084:
     sys.exit("START's advice gives the groups %s of the reference, this deck %.3f"
              % (advice.group(1) if advice else "no figure", tot / reference))
 PY

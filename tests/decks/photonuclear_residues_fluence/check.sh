@@ -114,7 +114,7 @@ def folded(flu, xs, atoms):
 
 
 matrices, value = resnucle_listing.listing(f"{work}/fort.11", 80, 45, 2)
-histories = 1000000
+histories = 2000000
 # Tungsten of 19.3 g/cm3 with the natural shares of the program's isotope table (atom shares).
 tungsten = {182: 0.2650, 183: 0.1431, 184: 0.3064, 186: 0.2843}
 w_atoms = 19.3 * AVOGADRO / 183.84 * 1e24
