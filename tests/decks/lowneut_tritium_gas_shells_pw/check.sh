@@ -55,53 +55,11 @@ import math, os, re, subprocess, sys
 work, root = sys.argv[1:]
 sys.path.insert(0, os.path.join(root, "data", "generators", "neutron_library"))
 import endf  # noqa: E402
+sys.path.insert(0, os.path.join(root, "tests", "decks"))
+from estimator_tables import density, resnucle, usrtrack  # noqa: E402
 tools = os.path.join(root, "tools")
 runs = sorted(d for d in os.listdir(work) if d.startswith("run-"))
 E0 = 0.0141  # GeV
-
-
-def resnucle(path):
-    """{estimator: {nuclide: nuclei per cm3 per primary}}."""
-    out = subprocess.run([sys.executable, os.path.join(tools, "read_resnucle.py"), path],
-                         capture_output=True, text=True, check=True).stdout
-    res, cur = {}, None
-    for line in out.splitlines():
-        m = re.match(r'RESNUCLE \d+ "(\S+)"', line)
-        if m:
-            cur = res.setdefault(m.group(1), {})
-            continue
-        p = line.split()
-        if cur is not None and len(p) == 4 and p[1].isdigit():
-            cur[p[0]] = float(p[3])
-    return res
-
-
-def usrtrack(path):
-    """{estimator: [(E low, E high, fluence in the group per cm2 per primary)]}."""
-    out = subprocess.run([sys.executable, os.path.join(tools, "read_usrbdx_usrtrack.py"), path],
-                         capture_output=True, text=True, check=True).stdout
-    res, cur = {}, None
-    for line in out.splitlines():
-        m = re.match(r'USRTRACK \d+ "(\S+)"', line)
-        if m:
-            cur = res.setdefault(m.group(1), [])
-            continue
-        p = line.split()
-        if cur is not None and len(p) == 3:
-            try:
-                lo, hi, v = map(float, p)
-            except ValueError:
-                continue
-            cur.append((lo, hi, v * (hi - lo)))
-    return res
-
-
-def density(listing, name):
-    for line in open(listing, errors="replace"):
-        p = line.split()
-        if len(p) == 7 and p[1] == name:
-            return float(p[3])
-    raise SystemExit("no atom density of %s in the listing" % name)
 
 
 class Summed:

@@ -57,8 +57,10 @@ import math, os, re, subprocess, sys
 work, root = sys.argv[1:]
 sys.path.insert(0, os.path.join(root, "data", "generators", "neutron_library"))
 import endf  # noqa: E402
+sys.path.insert(0, os.path.join(root, "tests", "decks"))
+from estimator_tables import density, resnucle, usrtrack  # noqa: E402
 tools = os.path.join(root, "tools")
-REF = "/work/shared/reference/neutron-heating-damage-gas"
+REF = os.path.join(root, "..", "shared", "reference", "neutron-heating-damage-gas")
 E0 = 0.0141  # GeV
 VOLUME = 33510.322
 HISTORIES = 2e5
@@ -66,41 +68,6 @@ HISTORIES = 2e5
 AVOGADRO = 0.602214076
 N_H = 2 * AVOGADRO / (2 * 1.00794 + 15.9994)
 N_O = N_H / 2
-
-
-def resnucle(path):
-    """{estimator: {nuclide: nuclei per cm3 per primary}}."""
-    out = subprocess.run([sys.executable, os.path.join(tools, "read_resnucle.py"), path],
-                         capture_output=True, text=True, check=True).stdout
-    res, cur = {}, None
-    for line in out.splitlines():
-        m = re.match(r'RESNUCLE \d+ "(\S+)"', line)
-        if m:
-            cur = res.setdefault(m.group(1), {})
-            continue
-        p = line.split()
-        if cur is not None and len(p) == 4 and p[1].isdigit():
-            cur[p[0]] = float(p[3])
-    return res
-
-
-def usrtrack(path):
-    """[(E low, E high, fluence in the group per cm2 per primary)] of the sphere."""
-    out = subprocess.run([sys.executable, os.path.join(tools, "read_usrbdx_usrtrack.py"), path],
-                         capture_output=True, text=True, check=True).stdout
-    rows, on = [], False
-    for line in out.splitlines():
-        if re.match(r'USRTRACK \d+ "FWAT"', line):
-            on = True
-            continue
-        p = line.split()
-        if on and len(p) == 3:
-            try:
-                lo, hi, v = map(float, p)
-            except ValueError:
-                continue
-            rows.append((lo, hi, v * (hi - lo)))
-    return rows
 
 
 def reference(name, column):
@@ -170,7 +137,7 @@ for mode in ("pw", "groups"):
         for r, t in zip(runs, tables):
             got = t["RLOW"].get(nuc, 0.0)
             counted += got * VOLUME * HISTORIES
-            phi = usrtrack(os.path.join(work, r, "fort.22"))
+            phi = usrtrack(os.path.join(work, r, "fort.22"))["FWAT"]
             want = sum(phi_g * sum(n * s(lo, hi) for n, s in sigma[mode][nuc])
                        for lo, hi, phi_g in phi)
             ratios.append(got / want)
