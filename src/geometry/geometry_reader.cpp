@@ -237,10 +237,8 @@ void check_integer_field(std::string_view card, int from, int to, std::string_vi
   std::string text(
       card.substr(0, std::min<std::size_t>(card.size(), static_cast<std::size_t>(to))));
   text.resize(static_cast<std::size_t>(to), ' ');
-  const std::string_view f = std::string_view(text).substr(static_cast<std::size_t>(from - 1));
-  const std::size_t first = f.find_first_not_of(' ');
-  if (first == std::string_view::npos) return;
-  const std::string_view word = f.substr(first, f.find_last_not_of(' ') - first + 1);
+  const std::string_view word =
+      rt::trim(std::string_view(text).substr(static_cast<std::size_t>(from - 1)));
   if (word.find(' ') == std::string_view::npos) return;
   const std::array<std::string, 2> why{
       " *** Line " + std::to_string(rt::records_read(rd.lingeo)) + " of " + line_source(rd.lingeo) +

@@ -176,12 +176,11 @@ bool convert_real(std::string_view s, double& value) {
 // blank field is 0.  Blanks inside the number are not dropped: "1 5" is refused as no number,
 // not read as 15 (the card splitter stops at such a field before, naming its two words).
 bool fixed_number(std::string_view field, double& value) {
-  const std::size_t first = field.find_first_not_of(' ');
-  if (first == std::string_view::npos) {
+  const std::string_view word = rt::trim(field);
+  if (word.empty()) {
     value = 0.0;
     return true;
   }
-  const std::string_view word = field.substr(first, field.find_last_not_of(' ') - first + 1);
   if (word.find(' ') != std::string_view::npos) return false;
   return convert_real(word, value);
 }
@@ -375,10 +374,7 @@ int number_of_two_words(std::string_view card) {
   c.resize(80, ' ');
   for (int k = 1; k <= 6; ++k) {
     const std::string_view f = fixed_field(c, k);
-    const std::size_t first = f.find_first_not_of(' ');
-    if (first == std::string_view::npos) continue;
-    const std::string_view word = f.substr(first, f.find_last_not_of(' ') - first + 1);
-    if (word.find(' ') != std::string_view::npos && lnumst(f, 10)) return k;
+    if (rt::trim(f).find(' ') != std::string_view::npos && lnumst(f, 10)) return k;
   }
   return 0;
 }
@@ -565,13 +561,11 @@ void cncprs(std::string_view acard, int ipass, rt::FixedString<8>& cntcrd, doubl
                   "numbers ***',/,1X,A,/,' *** run stopped ***')",
                   card.trimmed());
       if (const int k = number_of_two_words(card.view()); k > 0) {
-        const std::string_view f = chwhat[k - 1].sub(1, 10);
-        const std::size_t first = f.find_first_not_of(' ');
         const std::string why =
             " *** The following fixed-format input card does not keep to its fields: WHAT(" +
             std::to_string(k) + ") (columns " + std::to_string(10 * k + 1) + "-" +
             std::to_string(10 * k + 10) + ") holds two words, \"" +
-            std::string(f.substr(first, f.find_last_not_of(' ') - first + 1)) +
+            std::string(rt::trim(chwhat[k - 1].sub(1, 10))) +
             "\", and would be read as one number ***";
         card_stop("(/,A,/,1X,A,/,' *** run stopped ***')", why, card.trimmed());
       }

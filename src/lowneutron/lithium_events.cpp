@@ -352,8 +352,7 @@ void li6_file_set(int kpwx, int itemp, int kmed) {
   int kfile = 0;
   pwxsrd(30060, itemp, kmed, kfile);
   x.kfspwx(kpwx) = kfile / 1000;
-  std::string title(chlwnt.titlow(kmed).view().substr(0, 8));
-  title.erase(title.find_last_not_of(' ') + 1);
+  const std::string title(rt::trim_right(chlwnt.titlow(kmed).view().substr(0, 8)));
   const std::string file(pwx_file_name(30060, itemp == 296 ? 293 : itemp).trimmed());
   const std::string others = "its other reactions (elastic and inelastic scattering, "
                              "(n,n'd)alpha, (n,2np)alpha)";

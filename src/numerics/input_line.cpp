@@ -84,20 +84,9 @@ bool number_word(std::string_view word) {
   return digits() > 0 && p == word.size();
 }
 
-namespace {
-
-// The text of a field without the blanks about it; empty when the field is blank.
-std::string_view field_word(std::string_view field) {
-  const std::size_t first = field.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return field.substr(first, field.find_last_not_of(' ') - first + 1);
-}
-
-} // namespace
-
 bool fields_read_apart(std::string_view before, std::string_view after, bool after_name) {
-  const std::string_view left = field_word(before);
-  const std::string_view right = field_word(after);
+  const std::string_view left = rt::trim(before);
+  const std::string_view right = rt::trim(after);
   if (right.empty() || !number_word(left)) return false;
   if (!number_word(right)) return after_name && right.find(' ') == std::string_view::npos;
   if (after.back() != ' ') return true; // the number fills its field

@@ -31,6 +31,11 @@ inline std::string_view trim_right(std::string_view s) {
   auto e = s.find_last_not_of(' ');
   return e == std::string_view::npos ? std::string_view{} : s.substr(0, e + 1);
 }
+// The text without the blanks before and after it (empty when it is all blanks).
+inline std::string_view trim(std::string_view s) {
+  const auto b = s.find_first_not_of(' ');
+  return b == std::string_view::npos ? std::string_view{} : trim_right(s.substr(b));
+}
 
 template <int N>
 class FixedString {

@@ -357,9 +357,7 @@ void check_dose_sets(const Usryl& y) {
   for (int n = 1; n <= y.nusryl; ++n) {
     const rt::FixedString<10>& set = usych.dequyl(n);
     if (y.idusyl(n) == 240 || set == "") continue;
-    std::string particle = estimator_selection_name(y.idusyl(n)).str();
-    particle.erase(0, particle.find_first_not_of(' '));
-    particle.erase(particle.find_last_not_of(' ') + 1);
+    std::string particle(rt::trim(estimator_selection_name(y.idusyl(n)).view()));
     if (particle.empty()) particle = "code " + std::to_string(y.idusyl(n));
     const std::string why[] = {
         " *** USRYIELD estimator n. " + std::to_string(n) + " \"" +
