@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """The group library's kerma against an independent processing of the same evaluations: the
-heating (MT301, eV b) of shared/reference/neutron-heating-damage-gas, averaged over the
+heating (MT301, eV b) of heating_gas_reference/ beside this script, averaged over the
 library's 260 groups with its weighting, for its twelve nuclides (H-1 as the free gas), group
 by group from 0.14 eV up (below it the thermal motion of the target, which the two processings
 take differently, matters): the library's kerma per collision times its total cross section
@@ -19,7 +19,7 @@ import check_neuxsc as cn  # noqa: E402  (the library's reader; reads the two ar
 import group_windows as gw  # noqa: E402
 import numpy as np  # noqa: E402
 
-REFERENCE = os.path.join(cn.SRC_DIR, "..", "shared", "reference", "neutron-heating-damage-gas")
+REFERENCE = os.path.join(cn.SRC_DIR, "tests", "lowneutron", "heating_gas_reference")
 TOL = 0.03
 E_MIN = 0.14
 # nuclide -> (Z, A of the medium; H-1's free gas is A = 31)

@@ -60,7 +60,7 @@ import endf  # noqa: E402
 sys.path.insert(0, os.path.join(root, "tests", "decks"))
 from estimator_tables import density, resnucle, usrtrack  # noqa: E402
 tools = os.path.join(root, "tools")
-REF = os.path.join(root, "..", "shared", "reference", "neutron-heating-damage-gas")
+REF = os.path.join(root, "tests", "lowneutron", "heating_gas_reference")
 E0 = 0.0141  # GeV
 VOLUME = 33510.322
 HISTORIES = 2e5
