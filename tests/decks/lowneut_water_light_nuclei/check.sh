@@ -8,7 +8,7 @@
 #     are no reaction products);
 #   2H: MT204 of O-16 plus the radiative capture of H-1 (MT102, the d of n + p -> d + gamma).
 # The groups take the group averages of an independent processing of the evaluations the
-# library takes (/work/shared/reference/neutron-heating-damage-gas, H1.csv and O16.csv, GASPR's
+# library takes (tests/lowneutron/heating_gas_reference, H1.csv and O16.csv, their
 # MT203/MT204 and H-1's capture); the point-wise run takes, for O-16, the sums over the reactions
 # of the ENDF/B-VII.1 file of its point-wise set (data/sources/neutron-gapfill) of their protons
 # and deuterons, averaged over each group in ln E and taken at 14.1 MeV in the source's group,
