@@ -285,6 +285,27 @@ void identity(int k, int& code, int& b, int& q, double& m) {
 // ---------------------------------------------------------------------------------------------
 // Event set-up.
 
+// The collisions recorded since the last handler ran are that handler's (a handler's holes are
+// committed when the particle it follows has been tracked on): counted into the marks as the
+// leading particle's when it carried more than half the projectile's kinetic energy, as a
+// pion's when a pion made them.
+bool lead_pending = false, pion_pending = false;
+int nsc_marked = 0;
+void mark_collisions() {
+  const int s = currpt.iptcur;
+  const Nucgii& h = nucgii;
+  CascadeMarks& mk = cascade_marks;
+  if (h.nuscin(s) > nsc_marked) {
+    if (pion_pending) mk.npion_coll += h.nuscin(s) - nsc_marked;
+    if (lead_pending) {
+      ++mk.nlead;
+      for (int c = nsc_marked + 1; c <= h.nuscin(s); ++c) mk.nlead_struck += h.nncexi(c, s);
+    }
+  }
+  nsc_marked = h.nuscin(s);
+  lead_pending = pion_pending = false;
+}
+
 St setup() {
   Cmblnc& c = cmblnc;
   Resnuc& r = resnuc;
@@ -298,6 +319,8 @@ St setup() {
   const int kproj = call.kproj;
   const double eke = call.eke, pproj = call.pproj;
   cascade_marks = CascadeMarks{};
+  lead_pending = pion_pending = false;
+  nsc_marked = 0;
   // 1. Direction.
   const double t = call.cxx * call.cxx + call.cyy * call.cyy + call.czz * call.czz - 1;
   if (std::fabs(t) > 1e-11) rt::write_l(lunerr, " *** Tesmur:", " TXYZ:", t + 1, " ***");
@@ -808,6 +831,19 @@ St step() {
   t.lbimsv = t.lbimpc;
   svdffl(t.lbimpc);
   cmanmo();
+  mark_collisions();
+  lead_pending = nucge2.ekecon > 0.5 * parnuc.ekori;
+  if (lead_pending) ++cascade_marks.nlead_tried;
+  if (lead_pending && cascade_marks.nlead_tried == 1) {
+    // The point of the first collision tried and the projectile's direction there.
+    CascadeMarks& m = cascade_marks;
+    const Nucge2& g2 = nucge2;
+    const double pp =
+        std::sqrt(g2.pxproj * g2.pxproj + g2.pyproj * g2.pyproj + g2.pzproj * g2.pzproj);
+    m.first[0] = g2.ximptr, m.first[1] = g2.yimptr, m.first[2] = g2.zimptr;
+    if (pp > 0) m.dir[0] = g2.pxproj / pp, m.dir[1] = g2.pyproj / pp, m.dir[2] = g2.pzproj / pp;
+  }
+  pion_pending = t.ipprin == 3;
   dispatch();
   rsdffl(t.lbimsv);
   if (pauli_blocked) {
@@ -1981,12 +2017,14 @@ St end_cascade() {
     nucgii.nexpem(s) = g.np - g.np0;
   }
   // 8. Residual four-momentum and the way on.
+  mark_collisions();
   CascadeMarks& mk = cascade_marks;
   mk.ended = true;
   mk.a = r.ibres;
   mk.z = r.icres;
   mk.nprod = g.np - g.np0;
   mk.nholes = nucgii.nhlexp(s);
+  mk.ncoll = nucgii.nuscin(s);
   mk.ehole = 0;
   for (int j = 1; j <= std::min(mk.nholes, nucgiidim::mxhole); ++j) mk.ehole += nucgii.holexp(j, s);
   mk.u = -1;

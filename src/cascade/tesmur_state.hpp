@@ -59,6 +59,13 @@ struct CascadeMarks {
   int a = 0, z = 0, nprod = 0, nholes = 0;
   double u = -1, ehole = 0;
   int nprod_tail = 0, a_tail = 0, z_tail = 0;
+  // Collisions of the cascade stage: those recorded in the target at its end; those of a particle
+  // that still carried more than half the projectile's kinetic energy (the leading particle) and
+  // the target nucleons they struck; the handler calls for the leading particle (collisions
+  // tried, blocked ones included); the collisions of pions; the point of the first collision
+  // tried by the leading particle and its direction there (nucleus frame, fm).
+  int ncoll = 0, nlead = 0, nlead_struck = 0, nlead_tried = 0, npion_coll = 0;
+  double first[3] = {}, dir[3] = {};
 };
 inline CascadeMarks cascade_marks;
 

@@ -12,6 +12,7 @@
 #include "cascade/collision_helpers.hpp"
 #include "cascade/next_interaction.hpp"
 #include "cascade/tesmur_state.hpp"
+#include "hadronic/hadronic_xsec.hpp"
 #include "hadronic/interaction_driver.hpp"
 #include "input/checks_support.hpp"
 #include "nuclear/deexcitation_services.hpp"
@@ -44,6 +45,7 @@
 #include "records/nucgeo.hpp"
 #include "records/nucgii.hpp"
 #include "records/nuclev.hpp"
+#include "records/nucpwi.hpp"
 #include "records/nucsft.hpp"
 #include "records/parevt.hpp"
 #include "records/parnuc.hpp"
@@ -786,6 +788,80 @@ TEST_F(Tesmur, SingleHoleKeepsItsEnergyForEitherNucleonKind) {
     }
     // Both kinds alike.
     EXPECT_LT(std::abs(mean[1] - mean[2]), 0.0005 + 4 * std::hypot(err[1], err[2]));
+  }
+}
+
+// The stages of the cascade for fast protons on carbon against what follows from the physics
+// of a nucleon crossing a light nucleus (2 and 3 GeV, seeded):
+// - the reaction cross section the cascade makes of its own density and in-medium nucleon
+//   cross sections (the geometric cross section over the mean number of impact parameters
+//   drawn per interaction) is the nucleus's inelastic cross section, within 10 %;
+// - the leading particle (more than half the projectile's energy) collides on average more
+//   than once and less often than the optical limit with the free nucleon-nucleon cross
+//   section allows (1.9 for carbon);
+// - after a single collision of the leading particle, the nucleon it knocked out (or what the
+//   collision made) collides again in 30 to 50 % of the interactions;
+// - a single hole left in the p shell lies at the Fermi surface (its mean within 2 MeV of it),
+//   one left in the s shell 14 to 20 MeV below it, so that 11C and 11B from an s hole break up.
+TEST_F(Tesmur, StagesOfFastProtonsOnCarbon) {
+  test::ChainModelRecords chain_models;
+  test::load_chain_models();
+  Saved<Rm64cm> rng(rm64cm);
+  fl64in(2468, 1357, 0, 0);
+  const Nucleus& carbon = kNuclei[0];
+  for (const double tk : {2.0, 3.0}) {
+    SCOPED_TRACE(tk);
+    const int n = 3000;
+    double trials = 0, trials2 = 0, lead = 0, lead2 = 0;
+    long single = 0, again = 0, shell_n[2] = {};
+    double shell_e[2] = {}, shell_e2[2] = {};
+    for (int ev = 0; ev < n; ++ev) {
+      cascade_marks = CascadeMarks{};
+      ASSERT_NO_FATAL_FAILURE(conserving_event(carbon, 1, tk)) << ev;
+      const CascadeMarks& mk = cascade_marks;
+      ASSERT_TRUE(mk.ended);
+      const double w = 1 / nucge2.opacty;
+      trials += w;
+      trials2 += w * w;
+      lead += mk.nlead;
+      lead2 += double(mk.nlead) * mk.nlead;
+      ASSERT_LE(mk.nlead, mk.nlead_tried);
+      if (mk.nlead == 1 && mk.nlead_struck == 1) {
+        ++single;
+        if (mk.ncoll > 1) ++again;
+      }
+      if (mk.nholes == 1) {
+        const int sh = mk.ehole > 0.008 ? 1 : 0; // the s shell lies 16 MeV deep in carbon
+        ++shell_n[sh];
+        shell_e[sh] += mk.ehole;
+        shell_e2[sh] += mk.ehole * mk.ehole;
+      }
+    }
+    // Reaction cross section, mb, and its statistical error.
+    const double mt = trials / n, st = std::sqrt(std::max(0.0, trials2 / n - mt * mt) / n);
+    const double sig = 10 * nucpwi.siggeo / mt, sig_err = sig * st / mt;
+    double sine = 0, zl = 0;
+    nizlnw(1, carbon.z, carbon.a, tk, mom(1, tk), sine, zl);
+    EXPECT_LT(std::abs(sig - sine), 0.1 * sine + 4 * sig_err) << sig << " " << sine;
+    const double ml = lead / n, sl = std::sqrt(std::max(0.0, lead2 / n - ml * ml) / n);
+    EXPECT_GT(ml, 1 - 4 * sl);
+    EXPECT_LT(ml, 1.9 + 4 * sl);
+    EXPECT_GT(lead / n, 1.05) << "a leading particle that never collides twice";
+    ASSERT_GT(single, 300);
+    const double f = double(again) / single, sf = std::sqrt(f * (1 - f) / single);
+    EXPECT_GT(f, 0.3 - 4 * sf);
+    EXPECT_LT(f, 0.5 + 4 * sf);
+    for (int sh = 0; sh < 2; ++sh) {
+      ASSERT_GT(shell_n[sh], 50) << sh;
+      const double m = shell_e[sh] / shell_n[sh];
+      const double sm = std::sqrt(std::max(0.0, shell_e2[sh] / shell_n[sh] - m * m) / shell_n[sh]);
+      if (sh == 0) {
+        EXPECT_LT(std::abs(m), 0.002 + 4 * sm) << m;
+      } else {
+        EXPECT_GT(m, 0.014 - 4 * sm) << m;
+        EXPECT_LT(m, 0.020 + 4 * sm) << m;
+      }
+    }
   }
 }
 

@@ -10,7 +10,14 @@
 // Printed per target and energy: the inelastic cross section, the thin-target cross section of
 // the one-nucleon-removal residue (11C, 13N, 15O; 24Na from aluminium), against the measured
 // figure where one is known; the prefragments the cascade leaves with their excitation and the
-// share of them that survives as the residue; the stages of the events that end in the residue.
+// share of them that survives as the residue; the stages of the events that end in the residue;
+// the level scheme of the target's tables; the stages of the cascade against the physics of a
+// fast nucleon crossing a light nucleus: the reaction cross section the cascade makes of its own
+// density and in-medium cross sections (geometric cross section over the mean number of impact
+// parameters drawn), the collisions of the leading particle (more than half the projectile's
+// energy) tried and made, the nucleons it struck, the holes and collisions of the interaction,
+// how often the nucleon knocked out by a single leading collision collides again, the first
+// hole's shell, the single holes' energies, the pions that leave and the pions' collisions.
 // The run passes ( LIGHTRES PASSED ) when
 //   - every interaction conserves charge, baryon number, energy and momentum (1e-10 of the energy),
 //   - every 11C handed to the de-excitation above both of its particle thresholds (7Be + 4He and
@@ -33,7 +40,9 @@
 #include <string>
 #include <vector>
 
+#include "cascade/cascade_pool.hpp"
 #include "cascade/tesmur_state.hpp"
+#include "hadronic/hadron_nucleon.hpp"
 #include "hadronic/hadronic_xsec.hpp"
 #include "hadronic/interaction_driver.hpp"
 #include "nuclear/deexcitation_driver.hpp"
@@ -41,7 +50,13 @@
 #include "records/cmblnc.hpp"
 #include "records/fheavy.hpp"
 #include "records/genstk.hpp"
+#include "records/ncsfta.hpp"
+#include "records/nucge.hpp"
 #include "records/nucgeo.hpp"
+#include "records/nucgii.hpp"
+#include "records/nuclev.hpp"
+#include "records/nucpot.hpp"
+#include "records/nucpwi.hpp"
 #include "records/parevt.hpp"
 #include "records/part.hpp"
 #include "records/qvzmat.hpp"
@@ -126,6 +141,18 @@ struct Tally {
   long hole_n[3] = {}, hole_bad = 0;
   double hole_u[3] = {}, hole_e[3] = {}, hole_d2[3] = {}, hole_dev = 0;
   long hole_hist[3][21] = {};
+  // Collisions of the cascade stage: counts of events by the leading particle's collisions, by
+  // the nucleons it struck, by the holes made and by all collisions; events whose only collision
+  // was the leading one (nothing it set in motion collided again) among those with a single
+  // leading collision on one nucleon; single holes by their energy (2 MeV bins from -10 MeV);
+  // the impact parameters drawn (the weights of the trials), before Pauli blocking too.
+  std::map<int, long> lead_coll, lead_struck, holes, allcoll;
+  long ehist[25] = {};
+  long lead1 = 0, lead1_alone = 0, one_hole_nopion = 0, one_hole = 0;
+  double ahead = 0, again_glauber[2] = {}, again_tried[2] = {}, first_tried[2] = {};
+  double first_holes = 0, first_deep = 0, pion_coll = 0, pion_out = 0, siggeo = 0, sum_sigc = 0,
+         sum_sigc_pauli = 0, sum_tried = 0, sum_lead = 0, sum_lead2 = 0, sum_struck = 0,
+         sum_struck2 = 0;
 };
 
 bool is_residue(int a, int z, const Target& t) { return a == t.ar && z == t.zr; }
@@ -158,6 +185,7 @@ void run(const Target& tg, double tk, long events, Tally& t, double thr_low, dou
   const double mt = mnuc(tg.a, tg.z);
   const double p0 = std::sqrt(tk * (tk + 2 * m));
   const int mat0 = qvzmat.medqvz(tg.region, 1);
+  const double sig_p = shptot(1, p0), sig_n = shntot(1, p0); // free nucleon-nucleon totals, mb
   for (long n = 0; n < events; ++n) {
     genstk.np0 = genstk.np = 0;
     genstk.tvcms = genstk.tvrecl = 0;
@@ -178,6 +206,16 @@ void run(const Target& tg, double tk, long events, Tally& t, double thr_low, dou
       std::printf(" LIGHTRES %s: separation energies of the cascade's tables, proton %.2f MeV,"
                   " neutron %.2f MeV\n",
                   tg.name, 1000 * nucgeo.bnenrg(1, 2), 1000 * nucgeo.bnenrg(2, 2));
+    if (t.events == 0)
+      for (int i = 1; i <= 2; ++i) {
+        // The level scheme of the target's cascade tables: depth below the Fermi level and
+        // radius of each level (two nucleons a level, the last one or two).
+        std::printf(" LIGHTRES %s %s levels (MeV below the Fermi level, fm):", tg.name,
+                    i == 1 ? "proton" : "neutron");
+        for (int j = 1; j <= nuclev.navnuc(i, 2); ++j)
+          std::printf(" %.2f@%.2f", 1000 * nuclev.ennclv(j, i, 2) + 0.0, nuclev.ranclv(j, i, 2));
+        std::printf("\n");
+      }
     ++t.events;
     if (!parevt.ltesmu) ++t.not_cascade;
     const test::Balance b = test::event_balance();
@@ -189,6 +227,65 @@ void run(const Target& tg, double tk, long events, Tally& t, double thr_low, dou
     const DeexcitationMarks& dm = deexcitation_marks;
     const int nres = residues(tg);
     t.residue += nres;
+    if (mk.ended) {
+      t.lead_coll[mk.nlead] += 1;
+      t.lead_struck[mk.nlead_struck] += 1;
+      t.holes[mk.nholes] += 1;
+      t.allcoll[std::min(mk.ncoll, 9)] += 1;
+      t.sum_lead += mk.nlead;
+      t.sum_tried += mk.nlead_tried;
+      t.sum_sigc += 1 / nucge2.opacty;
+      t.sum_sigc_pauli += nucge3.opnopa / nucge2.opacty;
+      t.siggeo = 10 * nucpwi.siggeo;
+      t.sum_lead2 += double(mk.nlead) * mk.nlead;
+      t.sum_struck += mk.nlead_struck;
+      t.sum_struck2 += double(mk.nlead_struck) * mk.nlead_struck;
+      if (mk.nlead == 1 && mk.nlead_struck == 1) {
+        ++t.lead1;
+        if (mk.ncoll == 1) ++t.lead1_alone;
+      }
+      t.pion_coll += mk.npion_coll;
+      if (mk.nlead_tried >= 1) {
+        // The nucleons ahead of the leading particle's first collision on its straight line
+        // (the cascade's shells and densities), and the chance that it collides again there
+        // with the free nucleon-nucleon total cross sections: what a Glauber picture of the
+        // same nucleus gives, before Pauli blocking.
+        const int ns = ncsfta.mrsfbn(2);
+        double thick[2] = {0, 0};
+        const double dl = 0.01;
+        for (double l = dl / 2; l < 40; l += dl) {
+          double r2 = 0;
+          for (int c = 0; c < 3; ++c) r2 += std::pow(mk.first[c] + l * mk.dir[c], 2);
+          const double r = std::sqrt(r2);
+          int i = 1;
+          while (i <= ns && pool_double(ncsfta.isfrat(2) + i) < r) ++i;
+          if (i > ns) break;
+          thick[0] += nucpot.rhoeff(i, 1) * dl;
+          thick[1] += nucpot.rhoeff(i, 2) * dl;
+        }
+        // By the first collision's kind: elastic (the handler's type positive) or not.
+        const int kind = nucgii.nuscin(2) >= 1 && nucgii.isctyp(1, 2) > 0 ? 0 : 1;
+        t.ahead += thick[0] + thick[1];
+        t.again_glauber[kind] += 1 - std::exp(-0.1 * (sig_p * thick[0] + sig_n * thick[1]));
+        if (mk.nlead_tried >= 2) t.again_tried[kind] += 1;
+        t.first_tried[kind] += 1;
+      }
+      if (nucgii.nhlexp(2) >= 1) {
+        t.first_holes += 1;
+        if (nucgii.holexp(1, 2) > 0.008) t.first_deep += 1;
+      }
+      int pions = 0;
+      for (int k = genstk.np0 + 1; k <= genstk.np0 + mk.nprod; ++k) {
+        const int c = genstk.kpart(k);
+        if (c == 13 || c == 14 || c == 23) ++pions;
+      }
+      t.pion_out += pions;
+      if (mk.nholes == 1) {
+        t.ehist[std::clamp(static_cast<int>(std::floor(mk.ehole / 0.002)) + 5, 0, 24)] += 1;
+        ++t.one_hole;
+        if (pions == 0) ++t.one_hole_nopion;
+      }
+    }
     // The prefragment of the cascade stage.
     if (mk.ended && mk.a > 0) {
       Stage& s = t.pre[{mk.a, mk.z}];
@@ -393,6 +490,51 @@ bool report(const Target& tg, double tk, const Tally& t, const Options& o) {
               " %.2f +- %.2f MeV (neutron): %s\n",
               1000 * off[1], 1000 * offerr[1], 1000 * off[2], 1000 * offerr[2],
               holes_ok ? "kept" : "NOT KEPT");
+  {
+    const double n = t.events;
+    const double ml = t.sum_lead / n, ms = t.sum_struck / n;
+    std::printf(" LIGHTRES   leading particle's collisions per interaction %.3f +- %.3f, target"
+                " nucleons it struck %.3f +- %.3f\n",
+                ml, std::sqrt(std::max(0.0, t.sum_lead2 / n - ml * ml) / n), ms,
+                std::sqrt(std::max(0.0, t.sum_struck2 / n - ms * ms) / n));
+    std::printf(
+        " LIGHTRES   leading particle's collisions tried (blocked ones too) %.3f per interaction\n",
+        t.sum_tried / n);
+    std::printf(" LIGHTRES   the cascade's own reaction cross section %.1f mb (%.1f mb before "
+                "Pauli blocking)\n",
+                t.siggeo * n / t.sum_sigc, t.siggeo * t.sum_sigc_pauli / t.sum_sigc);
+    std::printf(" LIGHTRES   single-hole energies (2 MeV bins from -10 MeV):");
+    for (long v : t.ehist) std::printf(" %ld", v);
+    std::printf("\n");
+    std::printf(
+        " LIGHTRES   first hole more than 8 MeV below the Fermi level: %.3f of the interactions\n",
+        t.first_deep / std::max(1.0, t.first_holes));
+    for (int kind = 0; kind < 2; ++kind) {
+      const double m = std::max(1.0, t.first_tried[kind]), f = t.again_tried[kind] / m;
+      std::printf(" LIGHTRES   after the leading particle's first collision (%s, %.3f of them):"
+                  " a second collision tried in %.3f +- %.3f, %.3f with the free cross sections\n",
+                  kind == 0 ? "elastic" : "inelastic",
+                  m / std::max(1.0, t.first_tried[0] + t.first_tried[1]), f,
+                  std::sqrt(f * (1 - f) / m), t.again_glauber[kind] / m);
+    }
+    std::printf(" LIGHTRES   nucleons ahead of the leading particle's first collision %.3f /fm2\n",
+                t.ahead / std::max(1.0, t.first_tried[0] + t.first_tried[1]));
+    std::printf(
+        " LIGHTRES   pions leaving the cascade %.3f per interaction, pion collisions %.3f\n",
+        t.pion_out / n, t.pion_coll / n);
+    print_counts("leading collisions", t.lead_coll, n);
+    print_counts("nucleons the leading particle struck", t.lead_struck, n);
+    print_counts("holes", t.holes, n);
+    print_counts("all collisions (9: 9 or more)", t.allcoll, n);
+    const double f1 = double(t.lead1_alone) / std::max(1L, t.lead1);
+    std::printf(" LIGHTRES   one leading collision striking one nucleon: %.3f of the interactions,"
+                " nothing else collided in %.3f +- %.3f of them\n",
+                t.lead1 / n, f1, std::sqrt(f1 * (1 - f1) / std::max(1L, t.lead1)));
+    std::printf(
+        " LIGHTRES   one hole: %.3f +- %.3f of the interactions, without a pion %.3f +- %.3f\n",
+        t.one_hole / n, std::sqrt(t.one_hole) / n, t.one_hole_nopion / n,
+        std::sqrt(t.one_hole_nopion) / n);
+  }
   bool ok = t.bad == 0 && t.c11_wrong == 0 && holes_ok && t.not_cascade == 0;
   if (o.measured > 0 && meas > 0) {
     const double dev = std::abs(sig - meas);
