@@ -42,7 +42,8 @@ whose neutron the evaluation emits with angles and none else, every band's densi
 neutrons) against the evaluation's energy-integrated mean cosine computed here from its MF6
 LAW 1 records (Legendre or Kalbach-Mann), or LAW 7 records (laboratory angle-energy: each
 cosine's density integrated over E'; beryllium-9's (n,2n)), the processed files' laws through
-the library's reader, within TOL_CONT_MEAN, at least for MEANS_REQUIRED.  Lithium's channels of more than two
+the library's reader, within TOL_CONT_MEAN, at least for MEANS_REQUIRED; for a LAW 7 law also
+each band's mean cosine at the evaluation's own incident energies.  Lithium's channels of more than two
 particles (MULTI): a neutron spectrum exactly where the evaluation gives one, its quantiles at
 the evaluation's cumulative probabilities.  The light nuclei of lithium, beryllium, boron and
 nitrogen (LIGHT_ELEMENTS): the production of 1H, 2H, 3H and 4He of the files' channels (the
@@ -646,6 +647,53 @@ def law7_means(s):
     return (np.array(es), np.array(means)) if es else None
 
 
+def law7_records(ev, mt):
+    """The neutron's MF6 LAW 7 records of reaction mt: [(incident energy eV, [(cosine, E' eV,
+    density, interpolation laws)])], or None where its law is another."""
+    s = ev.section(6, mt)
+    _, _, _, _, nk, _ = s.cont()
+    for _ in range(nk):
+        yt = s.tab1()
+        zap, law = int(round(yt.c1)), yt.l2
+        if law != 7:
+            return None
+        (_, _, _, _, ne), _ = s.tab2()
+        recs = []
+        for _ in range(ne):
+            (_, e, _, _, nmu), _ = s.tab2()
+            rows = []
+            for _ in range(nmu):
+                t = s.tab1()
+                rows.append((t.c2, np.asarray(t.x, dtype=float), np.asarray(t.y, dtype=float),
+                             t.ints))
+            recs.append((e, rows))
+        if zap == 1:
+            return recs
+    return None
+
+
+def law7_band_mean(mrows, lo, hi):
+    """The mean cosine of the neutrons of secondary energies lo..hi (eV) of one incident energy
+    of a LAW 7 law: each cosine's density integrated over the band under its table's law, that
+    integral linear in the cosine."""
+    mus, ints = [], []
+    for m, x, f, law in mrows:
+        xx = np.unique(np.concatenate([[lo, hi], x[(x > lo) & (x < hi)]]))
+        if all(i == 1 for i in law):
+            ff = f[np.clip(np.searchsorted(x, xx[:-1], side="right") - 1, 0, len(f) - 1)]
+            ff = np.where((xx[:-1] >= x[0]) & (xx[:-1] < x[-1]), ff, 0.0)
+            ints.append(float(np.sum(ff * np.diff(xx))))
+        else:
+            ff = np.interp(xx, x, f, left=0.0, right=0.0)
+            ints.append(float(np.sum(0.5 * (ff[1:] + ff[:-1]) * np.diff(xx))))
+        mus.append(m)
+    m, g = np.array(mus), np.array(ints)
+    h = np.diff(m)
+    den = np.sum(0.5 * h * (g[1:] + g[:-1]))
+    num = np.sum(h / 6.0 * (m[:-1] * (2 * g[:-1] + g[1:]) + m[1:] * (g[:-1] + 2 * g[1:])))
+    return float(num / den) if den > 0 else 0.0
+
+
 def mf6_neutron_means(ev, mt):
     """The energy-integrated mean cosine of the neutron of MF6 LAW 1 of reaction mt, read from
     the evaluation's records: (incident energies eV, mean cosines), or None without a neutron law
@@ -1002,6 +1050,21 @@ def check_laws(key, s, ev, path):
             check(dev < TOL_CONT_MEAN, "%s channel %d at %.6g GeV: mean cosine %.5f, the "
                   "evaluation's %.5f..%.5f" % (tag, ch, e, m, r[0], r[1]))
         CONT_MEANS[(key, mt)] = worst
+        # a laboratory angle-energy law (MF6 LAW 7): each band's mean cosine at the evaluation's
+        # own incident energies against the law's over the band's secondary energies
+        recs = law7_records(ev, mt) if ev.form == "ENDF-6" and ev.has(6, mt) else None
+        for e_ev, mrows in recs or []:
+            same = np.nonzero(np.abs(rows[:, 0] * 1e9 / e_ev - 1) < 1e-6)[0]
+            if not len(same):
+                continue
+            i = same[0]
+            for b in range(nb):
+                want = law7_band_mean(mrows, edges[i, b] * 1e9, edges[i, b + 1] * 1e9)
+                dev = abs(2.0 / 3.0 * c[i, b, 0] - want)
+                WORST["LAW 7 band mean"] = max(WORST.get("LAW 7 band mean", 0.0), dev)
+                check(dev < TOL_CONT_MEAN, "%s channel %d at %.6g GeV band %d: mean cosine %.5f, "
+                      "the evaluation's %.5f" % (tag, ch, rows[i, 0], b, 2.0 / 3.0 * c[i, b, 0],
+                                                 want))
 
 
 def continuum_spectrum(ev, ch):
@@ -1513,6 +1576,9 @@ def check_files():
               WORST["level mean (cells)"], cm[1], len(CONT_MEANS), cm[0][0][0], cm[0][0][1],
               cm[0][1], ", ".join("%d-%d MT%d %.3g" % (k + (mt, CONT_MEANS.get((k, mt), -1)))
                                   for k, mt in MEANS_REQUIRED)))
+    print("laboratory angle-energy laws (LAW 7): the bands' mean cosine off the evaluations' by "
+          "%.3g at most" % WORST.get("LAW 7 band mean", -1))
+    check(WORST.get("LAW 7 band mean", -1) >= 0, "LAW 7 bands compared with the evaluations'")
     print("total at the evaluations' own points above their resonance ranges: off by %.3g at "
           "most" % WORST.get("node", -1))
     print("capture photons per capture below 1 MeV against the library's: 2-10 MeV off by %.3g, "
