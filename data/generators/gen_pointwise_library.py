@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 """Writes the point-wise neutron data files "ZA-293.pwx" (ZA = Z*10000 + A*10), and their angular
 laws "ZA-293.pwa", of the nuclides of
-the natural media of lithium, carbon, oxygen, sodium, magnesium, aluminium, silicon, potassium, calcium,
-chromium, manganese, iron and nickel of the group library, and of argon-40, in the record layout
+the natural media of lithium, beryllium, boron, carbon, nitrogen, oxygen, sodium, magnesium,
+aluminium, silicon, potassium, calcium, chromium, manganese, iron and nickel of the group library,
+and of argon-40, in the record layout
 of the program's reader, each with its header "ZA-293.pwx.txt" that names its sources and rules.
-Deterministic; needs numpy and h5py (Debian's /usr/bin/python3); run by scripts/make_data.
+Deterministic; needs numpy, scipy and h5py (Debian's /usr/bin/python3); run by scripts/make_data.
 
 usage: gen_pointwise_library.py OUTPUT_DIR [--jobs N] [--only ZA,ZA,...]
 
@@ -103,7 +104,21 @@ Content and rules:
   of the lines it gives anisotropic (the laboratory cosine about the incident neutron), the
   other photons isotropic.
   A channel without photons in the evaluation keeps the level blocks' cascade (the header
-  names them).
+  names them).  Capture's photons carry at most its Q + E A/(A+1), every other channel's at most
+  its reaction's QM + E A/(A+1) (the energy above the rest masses of its products): where the
+  tables give more, their numbers are scaled down to it, the spectrum kept (0 where the row lies
+  below the threshold; the header names the rows).  The ratio of a photon production cross
+  section (MF13) to its reaction's, both tabulated coarsely, blows up just above a threshold:
+  nitrogen-15's (n,t) had 26000 photons a reaction at 10.55 MeV.  In 36 of the 39 other files
+  it moves rows where the channel's section is below 0.2 mb (at the thresholds), besides
+  sodium-23's (n,2n) at 13.7-16 MeV and (n,p) at 5-6 MeV (0.18-0.97 of the photons, 1-69 mb,
+  the photons of its summed reactions shared over their partials) and potassium-39's continuum
+  at 4-5.2 MeV (0.06-0.95, 5-155 mb: the processed file's).  The mass Q of scattering (the
+  level channels and the continuum) is 0: a processed file gives those reactions their QI.
+* A channel that leaves a 8Be residue (beryllium-9's (n,2n), whose evaluation gives its final
+  state as two neutrons and two alphas, boron-10's (n,t)2alpha) is written as the reaction to
+  8Be: the program breaks the 8Be up into two alphas with all its energy and no photon (a model,
+  said at START).
 * Left out besides the reactions above: fission (none of these nuclides).  The evaluations end
   at 20 MeV, as do the files' tables: no extension.
 * Angular laws and continuum spectra of the emitted neutrons (the file "ZA-293.pwa" beside the
@@ -120,10 +135,18 @@ Content and rules:
   tails keep the density's change within one interval to small shares (with k/32 alone the
   lowest 1/32 of iron-56's continuum at 14 MeV spread over 0-1.5 MeV, where the evaluation's
   density rises fifty-fold, and gave 0.82 of its neutrons at 1-2 MeV), and, where the law has angles (MF6 LAW 1, Kalbach-Mann or tabulated, or
-  the processed correlated laws), for each of NBAND = 8 bands of equal probability (the
+  the processed correlated laws, MF6 LAW 7), for each of NBAND = 8 bands of equal probability (the
   quantiles at k/8 its edges) the coefficients (at most 24) of the density-weighted mean of the laws
-  of the cosine at its energies.  The one-particle channels 64-68 ((n,p), (n,d), (n,t),
-  (n,3He), (n,alpha)) whose evaluation gives the lumped reaction (MT103-107) with its particle's
+  of the cosine at its energies: a law of the centre of mass projected from its cells, one of the
+  laboratory (LAW 7, and LAW 1 given in the laboratory) from its cosine moments to order 5 where
+  that series is nowhere negative, else (beryllium-9's (n,2n), its series down to -0.86 of the
+  isotropic density) a non-negative series of 24 coefficients: the law on the cells of its
+  angular quantities (in each its probability and mean cosine, linear) projected onto the
+  Legendre polynomials, then the non-negative combination of positive kernels (the Cesaro means
+  of order 2 of the series to order 24, positive by Kogbetliantz's theorem) closest to those
+  coefficients in the least squares, the normalisation and the mean cosine weighted most (the
+  header gives the bands and the largest departure of their mean cosine from the law's).  The
+  one-particle channels 64-68 ((n,p), (n,d), (n,t), (n,3He), (n,alpha)) whose evaluation gives the lumped reaction (MT103-107) with its particle's
   MF6 spectrum get that particle's quantiles the same way, in the frame the evaluation gives
   them (the centre of mass where the section's LCT is 2 or 3, as for Na-23, Mg, Ar-40, Mn-55
   and Ni; no angular law: the particle is emitted uniformly in the cosines its energy allows,
@@ -195,7 +218,7 @@ import pointwise_photons  # noqa: E402  (the .pwg photon tables)
 import process  # noqa: E402
 import ripl_levels  # noqa: E402
 
-ELEMENTS = (3, 6, 8, 11, 12, 13, 14, 19, 20, 24, 25, 26, 28)
+ELEMENTS = (3, 4, 5, 6, 7, 8, 11, 12, 13, 14, 19, 20, 24, 25, 26, 28)
 EXTRA = [(18, 40)]  # argon-40 (the argon media of the deck)
 TEMPERATURE = 293
 TOP = 0.02  # GeV: the upper end of the sets' energy range
@@ -257,6 +280,9 @@ EXC_STEP = 0.25e6  # eV: and a row every 0.25 MeV from 1 MeV up, where the excit
 BREAKUP = -2.0
 BREAKUP_MARKED = (3,)
 LAB, CM, MODEL = 1, 2, 3  # the frame of a continuum law (MODEL: centre of mass, two-body rows)
+# the bands of laboratory laws given the non-negative series (positive_series) in this nuclide's
+# file, and the largest departure of their mean cosine from the law's (reset for each nuclide)
+lab_positive = [0, 0.0]
 
 
 class Writer:
@@ -620,6 +646,60 @@ def legendre_from_moments(m):
     return c
 
 
+# the cosines on which a band's series from the moments is tested, and the kernels of the
+# non-negative series: the Cesaro means of order 2 of the Legendre series to order NLEG_CONT,
+# c_l = s_l (2l+1)/2 P_l(mu_j) with s_l = A(N - l) / A(N), A(k) = (k+1)(k+2)/2, whose density is
+# positive for every mu_j (Kogbetliantz), at KERNEL_NODES cosines
+LAB_TEST_MU = np.linspace(-1.0, 1.0, 801)
+KERNEL_NODES = np.linspace(-1.0, 1.0, 401)
+_sig = np.array([(NLEG_CONT - l + 1) * (NLEG_CONT - l + 2) / ((NLEG_CONT + 1) * (NLEG_CONT + 2))
+                 for l in range(NLEG_CONT + 1)])
+KERNELS = (_sig * (2 * np.arange(NLEG_CONT + 1) + 1) / 2.0)[:, None] * \
+    np.polynomial.legendre.legvander(KERNEL_NODES, NLEG_CONT).T
+
+
+def series_lowest(c, mu=LAB_TEST_MU):
+    """The lowest value of the density 1/2 + sum c_l P_l on the cosines mu."""
+    return float(np.polynomial.legendre.legval(mu, [0.5] + list(c)).min())
+
+
+def cell_law(q):
+    """The cell probabilities (distributions.MU) of the law whose angular quantities are q: in
+    each of the quantities' cells (the bins of BIN_EDGES, the last NFWD of them cut into the cells
+    of SUB_EDGES) the density linear with the cell's probability and mean cosine, its slope kept
+    where the density stays non-negative at the cell's ends."""
+    nb = distributions.NBIN - distributions.NFWD
+    lo = np.concatenate([distributions.BIN_EDGES[:nb], distributions.SUB_EDGES[:-1]])
+    hi = np.concatenate([distributions.BIN_EDGES[1:nb + 1], distributions.SUB_EDGES[1:]])
+    p = np.concatenate([q[distributions.PROB][:nb], q[distributions.SUBP]])
+    f = np.concatenate([q[distributions.FIRST][:nb], q[distributions.SUBF]])
+    out = np.zeros(len(distributions.MU))
+    for a, b, pp, ff in zip(lo, hi, p, f):
+        if pp <= 0:
+            continue
+        w, m = b - a, 0.5 * (a + b)
+        slope = min(max(12.0 * (ff / pp - m) / (w * w) * pp / w, -2.0 * pp / (w * w)),
+                    2.0 * pp / (w * w))
+        l, h = np.maximum(distributions.MU_LO, a), np.minimum(distributions.MU_HI, b)
+        ok = h > l
+        out[ok] += pp / w * (h[ok] - l[ok]) + slope * 0.5 * ((h[ok] - m) ** 2 - (l[ok] - m) ** 2)
+    return out / out.sum()
+
+
+def positive_series(q):
+    """Density coefficients c_1..c_NLEG_CONT of a non-negative series close to the law of angular
+    quantities q: the law on cells (cell_law) projected onto the Legendre polynomials, then the
+    non-negative combination of the positive KERNELS whose coefficients come closest to those
+    (least squares, the normalisation and c_1, the mean cosine, weighted 1000 and 100 times)."""
+    from scipy.optimize import nnls
+    target = np.array([0.5] + (project(cell_law(q)) + [0.0] * NLEG_CONT)[:NLEG_CONT])
+    wts = np.ones(NLEG_CONT + 1)
+    wts[0], wts[1] = 1e3, 1e2
+    sol, _ = nnls(KERNELS * wts[:, None], target * wts)
+    c = KERNELS @ sol
+    return list(c[1:] / (2.0 * c[0]))
+
+
 def quantiles(x, p, probs):
     """The energies at the cumulative probabilities probs of the density p, linear between the
     table's points x (exact: the cumulative distribution is quadratic within an interval)."""
@@ -654,7 +734,8 @@ def continuum_rows(sp):
     cosine]) of a spectrum; nl 0 where the spectrum has no angular law.  A law in the centre of
     mass is given on the cosine cells (projected onto at most NLEG_CONT Legendre polynomials);
     one in the laboratory by its angular quantities, whose cosine moments <mu^1..mu^5> give its
-    coefficients to order 5 exactly, and it is taken as one of the centre of mass (as the
+    coefficients to order 5 exactly (where that series goes negative, the non-negative series of
+    positive_series in its place), and it is taken as one of the centre of mass (as the
     energies are: the centre of mass moves with 1/(A+1) of the neutron's velocity)."""
     if sp is None:
         return None
@@ -692,6 +773,13 @@ def continuum_rows(sp):
                     c = project(band / max(band.sum(), 1e-300))[:NLEG_CONT]
                 else:
                     c = legendre_from_moments(band[:distributions.NMOM])
+                    if series_lowest(c) < 0:
+                        # a law whose series to order 5 goes negative (beryllium-9's
+                        # (n,2n), down to -0.86 of the isotropic density)
+                        c = positive_series(band)
+                        lab_positive[0] += 1
+                        lab_positive[1] = max(lab_positive[1], abs(
+                            2.0 / 3.0 * c[0] - band[0]))
                 coef.append(c)
         rows.append((e * 1e-9, [v * 1e-9 for v in qs], coef))
     if not rows:
@@ -1320,12 +1408,12 @@ def write_photon_tables(ev, g, nuc, xs, qs, cont, levels_mt, left, za, path, inf
     largest departure of the photons' energy per collision from the excitation they carry off
     (the level's energy; Q + E A/(A+1)), and the photons of the reactions left out
     (left_out_photons).  Capture's photons are bound by that energy, as the
-    library bounds them (their numbers scaled where they carry more); the other channels' are
-    as the evaluation gives them."""
+    library bounds them (their numbers scaled where they carry more); every other channel's by
+    its reaction's QM + E A/(A+1) (0 below its threshold)."""
     scheme = ev.levels()
     shared = process.summed_photons(ev, g, nuc, scheme)
     notes = []
-    tables, none, worst = [], [], []
+    tables, none, worst, bounded = [], [], [], []
     for ch, mts in sorted(channel_reactions(xs, cont, levels_mt, set(g.rx)).items()):
         srcs = []
         for mt in mts:
@@ -1337,6 +1425,23 @@ def write_photon_tables(ev, g, nuc, xs, qs, cont, levels_mt, left, za, path, inf
             continue
         tables.append((ch,) + got + (sig,))
         rows, energies, vals, _ = got
+        if ch != 6:
+            # no channel's photons carry more than the energy its reaction has above the rest
+            # masses of its products, QM + E A/(A+1): where they do (the ratio of a photon
+            # production cross section to its reaction's, both tabulated coarsely, just above
+            # the threshold: nitrogen-15's (n,t) 26000 photons a reaction at 10.55 MeV) their
+            # numbers are scaled down to it, the spectrum kept, and to 0 where there is none
+            # (the mass Q of scattering 0: a processed file gives its levels and continuum
+            # their QI in place of it; of the others the largest of their reactions' QM, that
+            # of a ground-state member)
+            qm = 0.0 if 7 <= ch <= 47 else max(ev.mf3(mt).c1 for mt in mts)
+            for er, r in zip(rows, vals):
+                avail = qm + er * ev.awr / (ev.awr + 1.0)
+                m = pointwise_photons.mean_energy(energies, r)
+                if m > max(avail, 0.0) * (1 + 1e-4):
+                    f = max(avail, 0.0) / m
+                    r[:len(energies) + 1] = [y * f for y in r[:len(energies) + 1]]
+                    bounded.append((ch, er))
         if ch == 6 or 7 <= ch <= 46:
             q = ev.mf3(102).c2 if ch == 6 else qs[ch - 7] * 1e6
             d = []
@@ -1377,6 +1482,14 @@ def write_photon_tables(ev, g, nuc, xs, qs, cont, levels_mt, left, za, path, inf
         % " ".join(str(c) for c in none) if none else "",
         "; photon energy per collision less the excitation, largest departure (channel, "
         "relative, at): %s" % ", ".join(worst) if worst else ""))
+    if bounded:
+        info.append("photons carrying more than their reaction's energy QM + E A/(A+1), their "
+                    "numbers scaled down to it: %s" % "; ".join(
+                        "channel %d %d rows (%.4g-%.4g MeV)" % (
+                            ch, sum(1 for c, _ in bounded if c == ch),
+                            min(e for c, e in bounded if c == ch) * 1e-6,
+                            max(e for c, e in bounded if c == ch) * 1e-6)
+                        for ch in sorted(set(c for c, _ in bounded))))
     low = lowest_line_density(tables)
     if low is not None:
         info.append("photon lines' Legendre laws (MF14): the lowest value of a density "
@@ -1391,7 +1504,8 @@ def write_photon_tables(ev, g, nuc, xs, qs, cont, levels_mt, left, za, path, inf
 
 
 def element_name(z):
-    return {3: "lithium", 6: "carbon", 8: "oxygen", 11: "sodium", 12: "magnesium", 13: "aluminium",
+    return {3: "lithium", 4: "beryllium", 5: "boron", 6: "carbon", 7: "nitrogen", 8: "oxygen",
+            11: "sodium", 12: "magnesium", 13: "aluminium",
             14: "silicon", 18: "argon", 19: "potassium", 20: "calcium", 24: "chromium",
             25: "manganese", 26: "iron", 28: "nickel"}[z]
 
@@ -1460,7 +1574,13 @@ def work(task):
     w.f.close()
     laws = level_angular_blocks(ev, levels_mt, xs, info)
     wa = Writer(os.path.join(outdir, "%d-%03d.pwa" % (za, TEMPERATURE)))
+    lab_positive[:] = [0, 0.0]
     claws = continuum_blocks(ev, xs, cont, info)
+    if lab_positive[0]:
+        info.append("laboratory angular laws whose series to order 5 from the moments goes "
+                    "negative: %d bands given the non-negative series (%d coefficients), mean "
+                    "cosine off the law's by %.3g at most" % (lab_positive[0], NLEG_CONT,
+                                                              lab_positive[1]))
     wa.ints([za, TEMPERATURE, len(laws)])
     for ch, nl, rows in laws:
         wa.ints([ch, len(rows), nl])

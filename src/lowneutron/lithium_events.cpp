@@ -4,8 +4,8 @@
 // inelastic scattering, (n,n'd)alpha, (n,2np)alpha) from the point-wise file of lithium-6 with
 // their particles, or from the medium's group data where the file is not there.  Also the
 // break-up of a lithium-6 or lithium-7 nucleus that point-wise inelastic scattering leaves
-// above its d + alpha or t + alpha threshold, and of a carbon-12 nucleus left above its
-// 8Be + alpha threshold into three alphas.
+// above its d + alpha or t + alpha threshold, of a carbon-12 nucleus left above its
+// 8Be + alpha threshold into three alphas, and of any 8Be residue into two alphas.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -424,6 +424,20 @@ void alpha_to_fheavy(const Product& q, double wgout) {
 }
 
 } // namespace
+
+bool unbound_residue_breakup(double wgout) {
+  Resnuc& r = resnuc;
+  if (r.ibres != 8 || r.icres != 4) return false;
+  const double amalp = paprop.am(-6);
+  Product a1, a2;
+  if (!two_body_breakup(r.eres, r.pxres, r.pyres, r.pzres, amalp, amalp, a1, a2))
+    flabrt("XXGMMA", "8BE RESIDUE BELOW TWO ALPHAS");
+  alpha_to_fheavy(a1, wgout);
+  alpha_to_fheavy(a2, wgout);
+  pwk::residual_gone();
+  genstk.tv = genstk.tvheav = 0;
+  return true;
+}
 
 bool breakup_nuclide(int za) { return za == 30060 || za == 30070 || za == 60120; }
 

@@ -53,6 +53,8 @@ int final_level() {
 void cascade(double wgout, int* igsec) {
   Resnuc& r = resnuc;
   Genstk& g = genstk;
+  // An unbound residue (8Be) emits no photon: it breaks up whole.
+  if (unbound_residue_breakup(wgout)) return;
   double umo = pwk::residual_mass();
   if (kstart < 1 && icurlv >= 2) icurlv = 0; // no table: straight to the ground state
   if (icurlv != 1) {

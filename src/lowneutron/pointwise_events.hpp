@@ -120,6 +120,12 @@ void li6_file_set(int kpwx, int itemp, int kmed);
 // alphas into fheavy. False, nothing changed, for any other set or a residual below the
 // threshold (its photons follow).
 bool residual_breakup(int kpwxs, double wgout, int* igsec, bool unbound);
+// A 8Be residue in resnuc (beryllium-9's (n,2n), boron-10's (n,t)), unbound in every state,
+// breaks up into two alphas isotropically in its rest frame with all its energy, its excitation
+// too (the evaluations give these final states as the two alphas, without photons): the alphas
+// into fheavy with weight wgout, the residual emptied. False, nothing changed, for any other
+// residue.
+bool unbound_residue_breakup(double wgout);
 // True for the nuclides (ZA: lithium-6, lithium-7, carbon-12) whose excited residuals
 // residual_breakup breaks up.
 bool breakup_nuclide(int za);

@@ -878,6 +878,30 @@ void pwxsrd(int iaziso, int itemp, int medpwx, int& kpwxs) {
                      "energy above its lightest mass, which breaks up two-body into the second and "
                      "the residual, left at the mean energy the channel's photons carry (as much "
                      "of it as the energy allows), else in its ground state (a model)");
+    // The channels that leave a 8Be residue, which breaks up into two alphas.
+    std::string be8;
+    int nbe8 = 0;
+    for (int r = 1; r <= nrc; ++r) {
+      const int ch = blnkcm.iget(k0 + 3L * r + 1);
+      if (ch < 1 || ch > mxrpwx) continue;
+      int ia = iaziso % 10000 / 10 + 1, iz = iaziso / 10000;
+      for (int j = 1; j <= 4; ++j) {
+        const int kp = x.kscpwx(j, ch);
+        if (kp == 0) continue;
+        ia -= paprop.ibarch(kp);
+        iz -= paprop.ichrge(kp);
+      }
+      if (ia == 8 && iz == 4) {
+        be8 += " " + std::to_string(ch);
+        ++nbe8;
+      }
+    }
+    if (nbe8 > 0)
+      start_note(pwxpath, ".pwx",
+                 (nbe8 == 1 ? ": channel" : ": channels") + be8 +
+                     ": the 8Be left breaks up into two alphas, isotropically in its rest frame "
+                     "with all its energy, without photons (a model: the evaluation gives the two "
+                     "alphas, not how they share the energy)");
     rt::close_unit(lunrdb);
     read_angular_laws(iaziso, itemp == 296 ? 293 : itemp, s, pwxpath);
     read_photon_tables(iaziso, itemp == 296 ? 293 : itemp, s, pwxpath);

@@ -10,15 +10,16 @@ The argon-40 file (180400-293.pwx of the data directory): its records in the rea
 channel energies increasing, the partial cross sections adding up to the total, the level
 blocks' cumulative branchings, the inelastic levels at the evaluation's energies and the
 secondary-energy moments (positive variance).
-Every point-wise file of the generator (FILES: the nuclides of the natural media of C, O, Na, Mg,
-Al, Si, K, Ca, Cr, Mn, Fe, Ni and argon-40), read as the program's reader reads it: records and
+Every point-wise file of the generator (FILES: the nuclides of the natural media of Li, Be, B, C,
+N, O, Na, Mg, Al, Si, K, Ca, Cr, Mn, Fe, Ni and argon-40), read as the program's reader reads it:
+records and
 counts, energies increasing within 1e-5 eV..20 MeV, cross sections not negative, channel 1 the
 sum of the written channels and channel 3 that of channels 7..47 at each of their points, the
 level channels zero below their level's kinematic threshold, the level blocks (cumulative
 branchings in [0, 1], non-decreasing, ending at 1 for a level that decays; the inelastic levels
 at the evaluation's -QI, the capture state at its Q), the elastic Legendre series (centre of
-mass flag, a density not below -TOL_DENSITY on a cosine grid, integral 1, mean cosine against the
-evaluation's law), the secondary-energy rows (descriptor, limits inside [0, E], positive
+mass flag, a density not below -TOL_DENSITY on a cosine grid, or below the evaluation's own
+Legendre series where that dips lower, integral 1, mean cosine against the evaluation's law), the secondary-energy rows (descriptor, limits inside [0, E], positive
 variance), the header's sources, and the total and capture averaged over GROUP_ENERGIES groups
 against the library's own dilute groups of the nuclide's medium (neuxsc.bin) within TOL_TOTAL and
 TOL_CAPTURE, and the total at the evaluation's own tabulated energies above its resonance ranges
@@ -39,15 +40,19 @@ the evaluation's cumulative probabilities PROBS within TOL_QUANTILE; a law for e
 whose neutron the evaluation emits with angles and none else, every band's density not below
 -TOL_LAW_DENSITY, and the emission's mean cosine (the bands' 2 c_1 / 3, each 1/NBAND of the
 neutrons) against the evaluation's energy-integrated mean cosine computed here from its MF6
-LAW 1 records (Legendre or Kalbach-Mann; the processed files' laws through the library's
-reader) within TOL_CONT_MEAN, at least for MEANS_REQUIRED.  Lithium's channels of more than two
+LAW 1 records (Legendre or Kalbach-Mann), or LAW 7 records (laboratory angle-energy: each
+cosine's density integrated over E'; beryllium-9's (n,2n)), the processed files' laws through
+the library's reader, within TOL_CONT_MEAN, at least for MEANS_REQUIRED; for a LAW 7 law also
+each band's mean cosine at the evaluation's own incident energies.  Lithium's channels of more than two
 particles (MULTI): a neutron spectrum exactly where the evaluation gives one, its quantiles at
-the evaluation's cumulative probabilities.  Lithium's light nuclei: the production of 1H, 2H,
-3H and 4He of the files' channels (the nuclei each channel makes in the program, its listed
-particles, its light residual, a level marked as breaking up its two products, times its cross
-section) against the evaluation's own production (Li-7: MT203-207, the alphas of its capture's
-8Li decay left out; Li-6: its reactions' MF6 yields of them), integrated over each band of
-GAS_BANDS, within TOL_GAS.
+the evaluation's cumulative probabilities.  The light nuclei of lithium, beryllium, boron and
+nitrogen (LIGHT_ELEMENTS): the production of 1H, 2H, 3H and 4He of the files' channels (the
+nuclei each channel makes in the program, its listed particles, its light residual or a 8Be's
+two alphas, a level marked as breaking up its two products, times its cross section) against
+the evaluation's own production (Li-7: MT203-207, the alphas of its capture's 8Li decay left
+out; Li-6: its reactions' MF6 yields of them; Be, B, N: every reaction's MF6 yields, else the
+particles its MT names, and the residual its baryon and charge balance leaves where that is a
+light nucleus or 8Be), integrated over each band of GAS_BANDS, within TOL_GAS.
 Every photon-table file beside a set ("ZA-293.pwg"): its capture photons per capture against the
 library's photon production of the nuclide in the groups below 1 MeV where capture is all of
 the non-elastic (check_capture_photons: 2-10 MeV and above 8 MeV).
@@ -263,8 +268,10 @@ def check_argon(tmp):
 
 
 # The files the generator writes: (Z, A), the header's words on the evaluation taken
-FILES = [((3, 6), "ENDF/B-VIII.1"), ((3, 7), "ENDF/B-VIII.1"), ((6, 12), "ENDF/B-VIII.1"),
-         ((6, 13), "ENDF/B-VIII.1"), ((8, 16), "STAND-IN"),
+FILES = [((3, 6), "ENDF/B-VIII.1"), ((3, 7), "ENDF/B-VIII.1"), ((4, 9), "ENDF/B-VIII.1"),
+         ((5, 10), "ENDF/B-VIII.1"), ((5, 11), "ENDF/B-VIII.1"), ((6, 12), "ENDF/B-VIII.1"),
+         ((6, 13), "ENDF/B-VIII.1"), ((7, 14), "ENDF/B-VIII.1"), ((7, 15), "ENDF/B-VIII.1"),
+         ((8, 16), "STAND-IN"),
          ((8, 17), "ENDF/B-VIII.1"), ((8, 18), "ENDF/B-VIII.1"), ((11, 23), "ENDF/B-VIII.1"),
          ((12, 24), "ENDF/B-VIII.1"), ((12, 25), "ENDF/B-VIII.1"), ((12, 26), "ENDF/B-VIII.1"),
          ((13, 27), "ENDF/B-VIII.1"), ((14, 28), "ENDF/B-VIII.1"), ((14, 29), "ENDF/B-VIII.1"),
@@ -374,6 +381,29 @@ def group_average(tab, lo, hi):
     return np.trapz(y, u) / (u[-1] - u[0])
 
 
+def legendre_lowest(ev, mu):
+    """The lowest value, relative to the isotropic 1/2, of the density of the evaluation's own
+    elastic Legendre coefficients (MF4 MT2, LTT 1 or 3) on the cosines mu up to 20 MeV; 0 without
+    them."""
+    if ev.form != "ENDF-6" or not ev.has(4, 2):
+        return 0.0
+    sec = ev.section(4, 2)
+    ltt = sec.cont()[3]
+    li = sec.cont()[2]
+    if li == 1 or ltt not in (1, 3):
+        return 0.0
+    (_, _, _, _, ne), _ = sec.tab2()
+    low = 0.0
+    for _ in range(ne):
+        (_, en, _, _, _, _), a = sec.list_record()
+        if en > 2e7:
+            break
+        pl = legendre_table(len(a), mu)
+        f = 0.5 + sum((2 * l + 1) / 2.0 * a[l - 1] * pl[l] for l in range(1, len(a) + 1))
+        low = min(low, f.min() / 0.5)
+    return low
+
+
 def check_file(key, word, s, ev, text, lib):
     z, a = key
     tag = "%d-293" % (z * 10000 + a * 10)
@@ -441,7 +471,12 @@ def check_file(key, word, s, ev, text, lib):
     pl = legendre_table(nl, mu)
     f = 0.5 + rows[:, 1:] @ pl[1:]
     worst = f.min() / 0.5
-    check(worst >= -TOL_DENSITY, "%s: elastic density down to %.3g of the isotropic one" % (tag, worst))
+    # an evaluation's own Legendre series may dip below zero (boron-10's at 16.5 MeV, -4e-4 of
+    # the isotropic density): the file's rows are its coefficients, and may go as low as they do
+    own = legendre_lowest(ev, mu)
+    check(worst >= min(-TOL_DENSITY, own * (1 + 1e-3)),
+          "%s: elastic density down to %.3g of the isotropic one (the evaluation's own Legendre "
+          "series %.3g)" % (tag, worst, own))
     integ = np.trapz(f, mu, axis=1)
     worst_integ = integ[np.argmax(np.abs(integ - 1))]
     check(abs(worst_integ - 1) < 1e-3, "%s: elastic density integral %.6g" % (tag, worst_integ))
@@ -584,6 +619,81 @@ def langevin(a):
     return np.where(small, a / 3.0, 1.0 / np.tanh(s) - 1.0 / s)
 
 
+def law7_means(s):
+    """(incident energies eV, energy-integrated mean laboratory cosines) of one product's MF6
+    LAW 7 records (per incident energy, per cosine a TAB1 of the secondary energy's density):
+    each cosine's density integrated over E' under its table's law (histogram or linear), that
+    integral linear in the cosine between the tabulated cosines."""
+    (_, _, _, _, ne), _ = s.tab2()
+    es, means = [], []
+    for _ in range(ne):
+        (_, e, _, _, nmu), _ = s.tab2()
+        mus, ints = [], []
+        for _ in range(nmu):
+            t = s.tab1()
+            x, f = np.asarray(t.x, dtype=float), np.asarray(t.y, dtype=float)
+            hist = all(i == 1 for i in t.ints)
+            seg = f[:-1] * np.diff(x) if hist else 0.5 * (f[1:] + f[:-1]) * np.diff(x)
+            mus.append(t.c2)
+            ints.append(float(seg.sum()))
+        m, g = np.array(mus), np.array(ints)
+        h = np.diff(m)
+        den = float(np.sum(0.5 * h * (g[1:] + g[:-1])))
+        num = float(np.sum(h / 6.0 * (m[:-1] * (2 * g[:-1] + g[1:]) +
+                                      m[1:] * (g[:-1] + 2 * g[1:]))))
+        if den > 0:
+            es.append(e)
+            means.append(num / den)
+    return (np.array(es), np.array(means)) if es else None
+
+
+def law7_records(ev, mt):
+    """The neutron's MF6 LAW 7 records of reaction mt: [(incident energy eV, [(cosine, E' eV,
+    density, interpolation laws)])], or None where its law is another."""
+    s = ev.section(6, mt)
+    _, _, _, _, nk, _ = s.cont()
+    for _ in range(nk):
+        yt = s.tab1()
+        zap, law = int(round(yt.c1)), yt.l2
+        if law != 7:
+            return None
+        (_, _, _, _, ne), _ = s.tab2()
+        recs = []
+        for _ in range(ne):
+            (_, e, _, _, nmu), _ = s.tab2()
+            rows = []
+            for _ in range(nmu):
+                t = s.tab1()
+                rows.append((t.c2, np.asarray(t.x, dtype=float), np.asarray(t.y, dtype=float),
+                             t.ints))
+            recs.append((e, rows))
+        if zap == 1:
+            return recs
+    return None
+
+
+def law7_band_mean(mrows, lo, hi):
+    """The mean cosine of the neutrons of secondary energies lo..hi (eV) of one incident energy
+    of a LAW 7 law: each cosine's density integrated over the band under its table's law, that
+    integral linear in the cosine."""
+    mus, ints = [], []
+    for m, x, f, law in mrows:
+        xx = np.unique(np.concatenate([[lo, hi], x[(x > lo) & (x < hi)]]))
+        if all(i == 1 for i in law):
+            ff = f[np.clip(np.searchsorted(x, xx[:-1], side="right") - 1, 0, len(f) - 1)]
+            ff = np.where((xx[:-1] >= x[0]) & (xx[:-1] < x[-1]), ff, 0.0)
+            ints.append(float(np.sum(ff * np.diff(xx))))
+        else:
+            ff = np.interp(xx, x, f, left=0.0, right=0.0)
+            ints.append(float(np.sum(0.5 * (ff[1:] + ff[:-1]) * np.diff(xx))))
+        mus.append(m)
+    m, g = np.array(mus), np.array(ints)
+    h = np.diff(m)
+    den = np.sum(0.5 * h * (g[1:] + g[:-1]))
+    num = np.sum(h / 6.0 * (m[:-1] * (2 * g[:-1] + g[1:]) + m[1:] * (g[:-1] + 2 * g[1:])))
+    return float(num / den) if den > 0 else 0.0
+
+
 def mf6_neutron_means(ev, mt):
     """The energy-integrated mean cosine of the neutron of MF6 LAW 1 of reaction mt, read from
     the evaluation's records: (incident energies eV, mean cosines), or None without a neutron law
@@ -602,7 +712,10 @@ def mf6_neutron_means(ev, mt):
             s.cont()
             continue
         elif law == 7:
-            return None
+            got = law7_means(s)
+            if zap == 1:
+                return got
+            continue
         else:
             continue
         if zap != 1 or law != 1 or lang not in (1, 2):
@@ -937,6 +1050,21 @@ def check_laws(key, s, ev, path):
             check(dev < TOL_CONT_MEAN, "%s channel %d at %.6g GeV: mean cosine %.5f, the "
                   "evaluation's %.5f..%.5f" % (tag, ch, e, m, r[0], r[1]))
         CONT_MEANS[(key, mt)] = worst
+        # a laboratory angle-energy law (MF6 LAW 7): each band's mean cosine at the evaluation's
+        # own incident energies against the law's over the band's secondary energies
+        recs = law7_records(ev, mt) if ev.form == "ENDF-6" and ev.has(6, mt) else None
+        for e_ev, mrows in recs or []:
+            same = np.nonzero(np.abs(rows[:, 0] * 1e9 / e_ev - 1) < 1e-6)[0]
+            if not len(same):
+                continue
+            i = same[0]
+            for b in range(nb):
+                want = law7_band_mean(mrows, edges[i, b] * 1e9, edges[i, b + 1] * 1e9)
+                dev = abs(2.0 / 3.0 * c[i, b, 0] - want)
+                WORST["LAW 7 band mean"] = max(WORST.get("LAW 7 band mean", 0.0), dev)
+                check(dev < TOL_CONT_MEAN, "%s channel %d at %.6g GeV band %d: mean cosine %.5f, "
+                      "the evaluation's %.5f" % (tag, ch, rows[i, 0], b, 2.0 / 3.0 * c[i, b, 0],
+                                                 want))
 
 
 def continuum_spectrum(ev, ch):
@@ -1106,6 +1234,16 @@ LISTED = {4: (1, 1), 48: (1, 1, 1), 49: (1, 2004), 51: (1, 1, 2004), 52: (1, 1, 
           66: (1003,), 67: (2003,), 68: (2004,), 69: (2004, 2004), 71: (1001, 1001),
           72: (1001, 2004), 75: (1001, 1002), 76: (1001, 1003)}
 BREAKUP_PRODUCTS = {30060: (1002, 2004), 30070: (1003, 2004)}
+BE8 = 4008  # a 8Be residue, two alphas
+LIGHT_ELEMENTS = (3, 4, 5, 7)  # the elements whose light-nucleus production is checked
+# the particles other than neutrons that the reactions (MT) emit by their definitions, for an
+# evaluation that gives a reaction no MF6 products; the residual follows from the balance
+EMITTED = {22: (2004,), 28: (1001,), 32: (1002,), 33: (1003,), 34: (2003,), 103: (1001,),
+           104: (1002,), 105: (1003,), 106: (2003,), 107: (2004,), 108: (2004, 2004),
+           111: (1001, 1001), 112: (1001, 2004), 115: (1001, 1002), 116: (1001, 1003)}
+EMITTED.update({mt: EMITTED[103 + (mt - 600) // 50] for mt in range(600, 850)})
+# the neutrons of the reactions with neutrons out (their number), for the balance
+NEUTRONS = {16: 2, 17: 3, 22: 1, 28: 1, 32: 1, 33: 1, 34: 1}
 # the light-nucleus production against the evaluation's, per band of incident energy
 GAS_BANDS = np.geomspace(1e-5, 2e7, 31)
 TOL_GAS = 5e-3
@@ -1121,7 +1259,8 @@ def file_production(s):
         made = ()
         if ch in LISTED:
             rest = target + 1 - sum(LISTED[ch])
-            made = tuple(p for p in LISTED[ch] if p != 1) + ((rest,) if rest in LIGHT else ())
+            made = tuple(p for p in LISTED[ch] if p != 1) + (
+                (rest,) if rest in LIGHT else (2004, 2004) if rest == BE8 else ())
         elif 7 <= ch <= 46:
             rows = s["inelastic"]
             j = ch - 5
@@ -1156,13 +1295,46 @@ def evaluation_production(ev, za):
     if out:
         return out
     parts = {}
-    for mt in sorted(m for m in range(4, 200) if ev.has(6, m) and ev.has(3, m)):
-        t = ev.mf3(mt)
-        x = dense(t)
-        for pr in ev.products(mt):
-            if pr.zap in LIGHT:
-                y = np.atleast_1d(pr.yld(x))
-                parts.setdefault(pr.zap, []).append((x, np.array(t(x), dtype=float) * y))
+    if za // 10000 == 3:
+        # lithium: its reactions' MF6 yields
+        for mt in sorted(m for m in range(4, 200) if ev.has(6, m) and ev.has(3, m)):
+            t = ev.mf3(mt)
+            x = dense(t)
+            for pr in ev.products(mt):
+                if pr.zap in LIGHT:
+                    y = np.atleast_1d(pr.yld(x))
+                    parts.setdefault(pr.zap, []).append((x, np.array(t(x), dtype=float) * y))
+    else:
+        # every reaction that emits a particle (a lumped one where its levels MT600.. are not
+        # given): the light nuclei of its MF6 products with their yields, else those its
+        # definition names, and the residual the balance leaves (a 8Be two alphas) where it is a
+        # light nucleus
+        z, a = za // 10000, (za % 10000) // 10
+        for mt in sorted(set(NEUTRONS) | set(EMITTED)):
+            if not ev.has(3, mt):
+                continue
+            if 103 <= mt <= 107 and any(ev.has(3, m) for m in range(600 + 50 * (mt - 103),
+                                                                   650 + 50 * (mt - 103))):
+                continue
+            t = ev.mf3(mt)
+            x = dense(t)
+            sig = np.array(t(x), dtype=float)
+            got = [(pr.zap, float(np.atleast_1d(pr.yld(x[-1:]))[0]), pr) for pr in ev.products(mt)
+                   if ev.has(6, mt)] if ev.has(6, mt) else []
+            if not got:
+                got = [(1, NEUTRONS.get(mt, 0), None)] + [(p, 1.0, None)
+                                                          for p in EMITTED.get(mt, ())]
+            rest_a = a + 1 - sum(y * (p % 1000) for p, y, _ in got if p > 0)
+            rest_z = z - sum(y * (p // 1000) for p, y, _ in got if p > 0)
+            for p, y, pr in got:
+                if p in LIGHT:
+                    yy = np.atleast_1d(pr.yld(x)) if pr is not None else y
+                    parts.setdefault(p, []).append((x, sig * yy))
+            rest = int(round(rest_z)) * 1000 + int(round(rest_a))
+            if rest in LIGHT:
+                parts.setdefault(rest, []).append((x, sig))
+            elif rest == BE8:
+                parts.setdefault(2004, []).append((x, 2.0 * sig))
     for p, tabs in parts.items():
         e = np.unique(np.concatenate([t[0] for t in tabs]))
         out[p] = (e, sum(np.interp(e, t[0], t[1], left=0.0, right=0.0) for t in tabs))
@@ -1387,7 +1559,7 @@ def check_files():
                                 check_nodes("%d-293" % (key[0] * 10000 + key[1] * 10), s, ev,
                                             open(path + ".txt").read()))
             check_laws(key, s, ev, path[:-4] + ".pwa")
-            if key[0] == 3:
+            if key[0] in LIGHT_ELEMENTS:
                 check_light_nuclei(key, s, ev)
             check_capture_photons("%d-293" % (key[0] * 10000 + key[1] * 10), path[:-4] + ".pwg",
                                   m, edges, gedges, reals)
@@ -1404,6 +1576,9 @@ def check_files():
               WORST["level mean (cells)"], cm[1], len(CONT_MEANS), cm[0][0][0], cm[0][0][1],
               cm[0][1], ", ".join("%d-%d MT%d %.3g" % (k + (mt, CONT_MEANS.get((k, mt), -1)))
                                   for k, mt in MEANS_REQUIRED)))
+    print("laboratory angle-energy laws (LAW 7): the bands' mean cosine off the evaluations' by "
+          "%.3g at most" % WORST.get("LAW 7 band mean", -1))
+    check(WORST.get("LAW 7 band mean", -1) >= 0, "LAW 7 bands compared with the evaluations'")
     print("total at the evaluations' own points above their resonance ranges: off by %.3g at "
           "most" % WORST.get("node", -1))
     print("capture photons per capture below 1 MeV against the library's: 2-10 MeV off by %.3g, "

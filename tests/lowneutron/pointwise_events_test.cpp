@@ -1434,6 +1434,54 @@ TEST_F(PointwiseEvents, LightNucleiAreCountedAtTheReaction) {
   }
 }
 
+// A 8Be residue breaks up at once into two alphas, whatever the channel that leaves it
+// (beryllium-9's (n,2n), boron-10's (n,t)): no 8Be fragment and no photon, the two alphas'
+// invariant mass above twice the alpha's by at least 8Be's 92 keV, and energy, momentum, charge
+// and baryon number closed.
+TEST_F(PointwiseEvents, BerylliumEightBreaksUpIntoTwoAlphas) {
+  fheavy.amnhea(6) = paprop.am(-6);
+  struct Case {
+    int za, channel, neutrons, triton;
+  };
+  const Case cases[] = {{40090, kpwx2n, 2, 0}, {50100, kpwxtr, 0, 1}};
+  for (const Case& cs : cases) {
+    lwnpwx = Lwnpwx{};
+    medium(file_set(cs.za, {{cs.channel, 0.5f}}, false), 0);
+    for (int i = 0; i < 200; ++i) {
+      Collision c(0.0141, 0, 0.6, 0.8);
+      collide(c);
+      ASSERT_TRUE(c.lcnint);
+      balance(c, cs.za / 10000, (cs.za % 10000) / 10);
+      const auto [de, dp] = energy_and_momentum_left(c);
+      EXPECT_LT(de, 1e-8) << cs.za;
+      EXPECT_LT(dp, 1e-8) << cs.za;
+      int nn = c.wate > 0 ? 1 : 0, nt = 0;
+      for (int k = 1; k <= genstk.np; ++k) {
+        EXPECT_NE(genstk.kpart(k), 7) << cs.za << ": a photon";
+        nn += genstk.kpart(k) == 8;
+        nt += genstk.kpart(k) == -4;
+      }
+      EXPECT_EQ(nn, cs.neutrons) << cs.za;
+      EXPECT_EQ(nt, cs.triton) << cs.za;
+      double e = 0, px = 0, py = 0, pz = 0;
+      int nalpha = 0;
+      for (int k = 1; k <= fheavy.npheav; ++k) {
+        const int kh = fheavy.kheavy(k);
+        ASSERT_EQ(kh, 6) << cs.za << ": a fragment of A " << fheavy.ibheav(kh);
+        ++nalpha;
+        e += fheavy.tkheav(k) + paprop.am(-6);
+        px += fheavy.pheavy(k) * fheavy.cxheav(k);
+        py += fheavy.pheavy(k) * fheavy.cyheav(k);
+        pz += fheavy.pheavy(k) * fheavy.czheav(k);
+      }
+      ASSERT_EQ(nalpha, 2) << cs.za;
+      const double m = std::sqrt((e - std::sqrt(px * px + py * py + pz * pz)) *
+                                 (e + std::sqrt(px * px + py * py + pz * pz)));
+      EXPECT_GT(m - 2 * paprop.am(-6), 0.9e-4) << cs.za;
+    }
+  }
+}
+
 // The deuteron of hydrogen capture is counted, with the neutron's weight; the recoil proton of
 // scattering is not.
 TEST_F(PointwiseEvents, HydrogenCountsTheCaptureDeuteronNotTheRecoil) {
@@ -1641,8 +1689,8 @@ TEST_F(PointwiseEvents, ChargedPairChannelsCloseAtTheirShares) {
 }
 
 // The channels of more than one neutron or more than two particles of the installed files:
-// lithium's (n,2n alpha), (n,3n alpha) and (n,2np), the (n,2n) of lithium-7, iron-56 and
-// nickel-58, and the (n,3n) of oxygen-18 and nickel-64 (16 and 5 % of their totals at 20 MeV,
+// lithium's (n,2n alpha), (n,3n alpha) and (n,2np), the (n,2n) of lithium-7, beryllium-9 (its
+// two neutrons and the two alphas of its 8Be), iron-56 and nickel-58, and the (n,3n) of oxygen-18 and nickel-64 (16 and 5 % of their totals at 20 MeV,
 // which the files left out with their neutrons before).  Every collision
 // closes charge, baryon number, energy and momentum; each channel comes at its share of the
 // total, also just above its threshold, counts its neutrons in the balance and emits them with
@@ -1652,7 +1700,7 @@ TEST_F(PointwiseEvents, ChargedPairChannelsCloseAtTheirShares) {
 TEST_F(PointwiseEvents, ChannelsOfManyParticlesCloseAtTheirShares) {
   const std::filesystem::path dir(default_install_dir());
   const std::vector<int> codes = test::pointwise_codes_in(dir);
-  for (const int za : {30060, 30070, 80180, 260560, 280580, 280640})
+  for (const int za : {30060, 30070, 40090, 80180, 260560, 280580, 280640})
     if (std::find(codes.begin(), codes.end(), za) == codes.end())
       GTEST_SKIP() << "no installed " << za << " file in " << dir;
   test::Saved<Addrcm> keep{addrcm};
@@ -1662,14 +1710,12 @@ TEST_F(PointwiseEvents, ChannelsOfManyParticlesCloseAtTheirShares) {
     double e1, e2;                                // the incident energies (GeV)
     bool mean_at_e1;                              // the neutrons' mean energy compared at e1
   };
-  const Case cases[] = {{30070, kpw2na, 2, -6, -3, 0.0141, 0.02, true},
-                        {30070, kpw3na, 3, -6, 1, 0.0141, 0.02, true},
-                        {30060, kpw2np, 2, 1, -6, 0.0141, 0.02, true},
-                        {30070, kpwx2n, 2, 0, 0, 0.0141, 0.02, true},
-                        {260560, kpwx2n, 2, 0, 0, 0.0141, 0.02, true},
-                        {280580, kpwx2n, 2, 0, 0, 0.018, 0.02, true},
-                        {80180, kpwx3n, 3, 0, 0, 0.0141, 0.02, false},
-                        {280640, kpwx3n, 3, 0, 0, 0.018, 0.02, false}};
+  const Case cases[] = {
+      {30070, kpw2na, 2, -6, -3, 0.0141, 0.02, true}, {30070, kpw3na, 3, -6, 1, 0.0141, 0.02, true},
+      {30060, kpw2np, 2, 1, -6, 0.0141, 0.02, true},  {30070, kpwx2n, 2, 0, 0, 0.0141, 0.02, true},
+      {40090, kpwx2n, 2, -6, -6, 0.0141, 0.02, true}, {260560, kpwx2n, 2, 0, 0, 0.0141, 0.02, true},
+      {280580, kpwx2n, 2, 0, 0, 0.018, 0.02, true},   {80180, kpwx3n, 3, 0, 0, 0.0141, 0.02, false},
+      {280640, kpwx3n, 3, 0, 0, 0.018, 0.02, false}};
   for (const Case& cs : cases) {
     const int sk = read_installed(cs.za);
     ASSERT_GT(sk, 0) << cs.za;
@@ -1975,7 +2021,7 @@ TEST_F(PointwiseEvents, KermaIsTheEvaluations) {
                 ehi * 1e-6, got / want, se / want);
     blnkcm.zero_words(20000, addrcm.kblnkl + 2);
   }
-  EXPECT_EQ(rows.size(), 72u);
+  EXPECT_EQ(rows.size(), 75u);
 }
 
 // The damage energy of the recoils of point-wise events at 14 and 6 MeV against the evaluations'
@@ -2045,7 +2091,7 @@ TEST_F(PointwiseEvents, RecoilDamageIsTheEvaluations) {
                 row.elo * 1e-6, row.ehi * 1e-6, got / row.value, se / row.value);
     blnkcm.zero_words(20000, addrcm.kblnkl + 2);
   }
-  EXPECT_EQ(rows.size(), 27u);
+  EXPECT_EQ(rows.size(), 30u);
 }
 
 // The light nuclei (1H, 2H, 3H, 3He, 4He) of point-wise events at 14 and 6 MeV against the
@@ -2098,7 +2144,7 @@ TEST_F(PointwiseEvents, LightNucleiAreTheEvaluations) {
   const std::vector<std::pair<std::string, int>> nuclides = {
       {"C-12", 60120},   {"O-16", 80160},   {"NA-23", 110230}, {"AL-27", 130270}, {"SI-28", 140280},
       {"MN-55", 250550}, {"FE-56", 260560}, {"NI-58", 280580}, {"NI-60", 280600}, {"CA-40", 200400},
-      {"FE-54", 260540}, {"K-39", 190390},  {"CR-52", 240520}};
+      {"FE-54", 260540}, {"K-39", 190390},  {"CR-52", 240520}, {"BE-9", 40090}};
   int compared = 0;
   for (const auto& [name, za] : nuclides) {
     const int k = read_installed(za);
