@@ -147,6 +147,8 @@ void dtimed(double& tdiff) {
 
 void dtimel(double& tleft) { tleft = allowd - cpu_now(); }
 
+void dtimel_at_dtimed(double& tleft) { tleft = allowd - tnow; }
+
 void dtimal(double& tlaft) {
   const double left = allowd - cpu_now();
   tlaft = comput.cpuspe != 0 ? left / comput.cpuspe : left;
