@@ -3,11 +3,12 @@
 # neutrons through 20 cm of iron (bench/neutron_iron_slab_pointwise.inp, LOW-NEUT WHAT(6) = 1,
 # and bench/neutron_iron_slab.inp, groups), or any deck given.  The time per source neutron is
 # that of a run of N histories less that of a one-history run (the set-up), divided by N - 1,
-# each the shortest of three native runs on one core.  With a third argument (callgrind
-# histories, 0 for none) callgrind counts the instructions inside the transport of the
-# histories (voran::kaskad) in a run of M histories and a one-history run: their difference
-# divided by M - 1 is the instructions per source neutron (skipped without valgrind: see
-# scripts/setup valgrind).
+# each the shortest of three native runs on one core: the wall time and, in brackets, the
+# processor time (user and system), which a loaded machine disturbs less.  With a third
+# argument (callgrind histories, 0 for none) callgrind counts the instructions inside the
+# transport of the histories (voran::kaskad) in a run of M histories and a one-history run:
+# their difference divided by M - 1 is the instructions per source neutron (skipped without
+# valgrind: see scripts/setup valgrind).
 # usage: bench/pointwise_iron.sh <voran> [histories] [callgrind histories] [deck...]
 set -euo pipefail
 exe=$(readlink -f "$1")
@@ -21,24 +22,26 @@ decks=("$@")
 work=$(mktemp -d /tmp/voran_pwiron_XXXXXX)
 trap 'rm -rf "$work"' EXIT
 # A fresh folder per run: the estimators do not write over earlier result files.
-run() { # <deck> <histories>: seconds of the run
+run() { # <deck> <histories>: wall and processor seconds of the run
   local d
   d=$(mktemp -d "$work/run_XXXXXX")
   sed "s/^START .*/START $(printf '%.1f' "$2")/" "$1" > "$d/deck.inp"
-  local t0 t1
+  local t0 t1 cpu
   t0=$(date +%s.%N)
-  (cd "$d" && "$exe" < deck.inp > out.txt 2>&1) || { echo "run failed: $d/out.txt" >&2; exit 1; }
+  cpu=$(cd "$d" && TIMEFORMAT=%3U+%3S && { time "$exe" < deck.inp > out.txt 2>&1; } 2>&1) ||
+    { echo "run failed: $d/out.txt" >&2; exit 1; }
   t1=$(date +%s.%N)
   rm -rf "$d"
-  python3 -c "print($t1 - $t0)"
+  python3 -c "print($t1 - $t0, $cpu)"
 }
-best() { # <deck> <histories>: shortest of three runs
-  local b=1e9 t
+best() { # <deck> <histories>: shortest wall and processor times of three runs
+  local b=1e9 u=1e9 t
   for _ in 1 2 3; do
     t=$(run "$1" "$2")
-    b=$(python3 -c "print(min($b, $t))")
+    b=$(python3 -c "print(min($b, ${t% *}))")
+    u=$(python3 -c "print(min($u, ${t#* }))")
   done
-  echo "$b"
+  echo "$b $u"
 }
 instructions() { # <deck> <histories>: instructions inside kaskad
   local d
@@ -49,11 +52,14 @@ instructions() { # <deck> <histories>: instructions inside kaskad
   sed -n 's/^\(summary\|totals\): \([0-9]*\).*/\2/p' "$d/cg.out" | head -1
   rm -rf "$d"
 }
+per() { python3 -c "print(f'{($2 - $1) / ($nhist - 1) * 1e6:.2f}')"; } # <t1> <tn>: us
 for deck in "${decks[@]}"; do
-  t1=$(best "$deck" 1)
-  tn=$(best "$deck" "$nhist")
-  us=$(python3 -c "print(f'{($tn - $t1) / ($nhist - 1) * 1e6:.2f}')")
-  line="$(basename "$deck" .inp): $nhist histories, $us us per source neutron (run $tn s, set-up $t1 s)"
+  read -r t1 u1 <<< "$(best "$deck" 1)"
+  read -r tn un <<< "$(best "$deck" "$nhist")"
+  us="$(per "$t1" "$tn") ($(per "$u1" "$un"))"
+  name=$(basename "$deck" .inp)
+  [ "$name" != deck ] || name=$(basename "$(dirname "$deck")") # a test deck: its folder
+  line="$name: $nhist histories, $us us per source neutron (run $tn s, set-up $t1 s)"
   if [ "$ncg" -gt 1 ]; then
     i1=$(instructions "$deck" 1)
     in=$(instructions "$deck" "$ncg")

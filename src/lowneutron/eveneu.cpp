@@ -820,9 +820,13 @@ int biased_entry(double rho, int igpr, bool report) {
 int unbiased_entry(long igsc, int ndsk, int igpr, bool report) {
   const float r = static_cast<float>(flrndm());
   float cusngl = 0;
-  for (int k = 1; k <= ndsk; ++k) {
-    cusngl += static_cast<float>(siggtt(igsc + k));
-    if (r <= cusngl) return k;
+  if (ndsk > 0) {
+    // The entries' probabilities read in place, their range checked once.
+    const auto* p = static_cast<const float*>(blnkcm.words(igsc + 1, ndsk));
+    for (int k = 1; k <= ndsk; ++k) {
+      cusngl += p[k - 1];
+      if (r <= cusngl) return k;
+    }
   }
   if (report)
     for (const int lu : {iounit::lunout, iounit::lunerr})
@@ -849,8 +853,10 @@ double discrete_cosine(int imed, int ndwsum, int k, int igpr, int igout, bool& h
   hasdata = true;
   const float r = static_cast<float>(flrndm());
   int jsel = 0;
+  // The cumulative probabilities and the cosines read in place, their ranges checked once.
+  const auto* pc = static_cast<const float*>(blnkcm.words(cum + 1, nansct));
   for (int j = 1; j <= nansct; ++j)
-    if (r <= static_cast<float>(siggtt(cum + j))) {
+    if (r <= pc[j - 1]) {
       jsel = j;
       break;
     }
@@ -863,12 +869,13 @@ double discrete_cosine(int imed, int ndwsum, int k, int igpr, int igout, bool& h
     jsel = 1;
   }
   const long cos0 = jx + lownpt.janmtx(imed) + base;
-  const double c = siggtt(cos0 + jsel);
+  const auto* cs = static_cast<const float*>(blnkcm.words(cos0 + 1, nansct));
+  const double c = cs[jsel - 1];
   // On hydrogen with explicit recoil protons the cosine fixes the energy the neutron gives the
   // proton (E'/E = cos^2), and a transfer's cosines lie within the narrow range its two groups
   // allow: spread over the bin they would give the in-group recoil energy the neutron keeps.
   if (lowneu.lrecpr(e.med)) return c;
-  if (!bin_cosines([cos0](int j) { return siggtt(cos0 + j); }, nansct)) return c;
+  if (!bin_cosines([cs](int j) { return static_cast<double>(cs[j - 1]); }, nansct)) return c;
   const double lo = -1 + 2.0 * (jsel - 1) / nansct, hi = -1 + 2.0 * jsel / nansct;
   // A forward bin with its shape in cells (a forward elastic peak of a heavy nucleus): a cell by
   // its probability given the bin, then the cosine within the cell by the law of its mean.

@@ -22,6 +22,9 @@ void dtimex(double& tpast);
 void dtimed(double& tdiff);
 // Processor seconds left of the budget.
 void dtimel(double& tleft);
+// Processor seconds left of the budget at the clock reading of the last dtimed: the history
+// loop takes both from one reading, since each reading is a system call.
+void dtimel_at_dtimed(double& tleft);
 // Processor seconds left, divided by the relative processor speed.
 void dtimal(double& tlaft);
 // The description of the computer.

@@ -288,12 +288,12 @@ void feeder(int& kendcn) {
       break;
     }
 
-    // Timing of the history and what the time left allows.
+    // Timing of the history and what the time left allows, from one clock reading.
     dtimed(tdiff);
     caslim.tprmax = std::max(caslim.tprmax, tdiff);
     caslim.trntot += tdiff;
     caslim.tpmean = caslim.trntot / ancase;
-    dtimel(tleft);
+    dtimel_at_dtimed(tleft);
     anleft = ancass - ancase;
     anlfta = caslim.tpmean > 0 ? (tleft - caslim.trnlim) / caslim.tpmean : 1e14;
 

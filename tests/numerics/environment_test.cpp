@@ -124,6 +124,10 @@ TEST_F(Environment, TimeBudget) {
   fake_cpu_value = 31.5;
   dtimed(t);
   EXPECT_EQ(t, 1.5);
+  // The time left at the reading of the last dtimed, however the clock has moved since.
+  fake_cpu_value = 40;
+  dtimel_at_dtimed(t);
+  EXPECT_EQ(t, 300 - 31.5);
 }
 
 } // namespace

@@ -217,7 +217,7 @@ struct ProgressCase {
   const char* name;
   int ncases;
   double budget; // processor seconds
-  double step;   // seconds per clock reading (two readings per history)
+  double step;   // seconds per clock reading (one reading per history)
   std::vector<int> (*expected)();
 };
 
@@ -268,14 +268,14 @@ TEST_P(FeederProgressTest, PrintsAtTheChosenHistories) {
 INSTANTIATE_TEST_SUITE_P(
     Runs, FeederProgressTest,
     ::testing::Values(ProgressCase{"Histories5000", 5000, 1e6, 0.001, every_hundred_of_5000},
-                      ProgressCase{"TimeDriven", 5000, 550, 0.05, with_time_driven_line},
+                      ProgressCase{"TimeDriven", 5000, 550, 0.1, with_time_driven_line},
                       ProgressCase{"Histories12345", 12345, 1e6, 0.0001, every_200_of_12345},
                       ProgressCase{"Histories80", 80, 1e6, 0.001, every_one_of_80}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FeederTest, ProgressLineFieldsFollowTheRun) {
   sumcou.ntstar = 42;
-  ASSERT_EQ(run(5000, 1e6, 0.001), 1);
+  ASSERT_EQ(run(5000, 1e6, 0.002), 1);
   const auto prog = progress_lines(read_lines("fort.11"));
   ASSERT_GT(prog.size(), 1u);
   const std::string& l = prog[1]; // history 100
@@ -283,9 +283,9 @@ TEST_F(FeederTest, ProgressLineFieldsFollowTheRun) {
   EXPECT_EQ(std::stoi(l.substr(1, 10)), 100);
   EXPECT_EQ(std::stoi(l.substr(23, 10)), 4900); // histories left
   EXPECT_EQ(std::stoi(l.substr(45, 10)), 4900); // the time left allows many more
-  // Two clock readings per history, one for the first (the interval clock restarts just
-  // before it): the mean over 100 histories.
-  EXPECT_NEAR(std::stod(l.substr(67, 14)), (0.001 + 99 * 0.002) / 100, 1e-8);
+  // One clock reading per history: the time left comes from the reading that ends the
+  // history's interval, so every history takes one step of the clock.
+  EXPECT_NEAR(std::stod(l.substr(67, 14)), 0.002, 1e-8);
   EXPECT_NEAR(std::stod(l.substr(89, 14)), 1e6, 1.0);
   EXPECT_EQ(l.substr(111), "        42       ");
   EXPECT_NEAR(caslim.tpmean, 0.002, 1e-6);
@@ -328,11 +328,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FeederTest, StopFileAppearingMidRunIsFoundAfter300Seconds) {
-  // 10 s per reading, 20 s per history: the stop file appears during history 3 and the check
-  // after more than 300 s without a progress line comes at history 17.
+  // 20 s per reading and per history: the stop file appears at the end of history 2 and the
+  // check after more than 300 s without a progress line comes at history 17.
   fake.stop_file = "voran.stop";
   fake.stop_at = 100;
-  EXPECT_EQ(run(5000, 1e7, 10.0), 2);
+  EXPECT_EQ(run(5000, 1e7, 20.0), 2);
   EXPECT_FALSE(std::filesystem::exists("voran.stop"));
   const auto lines = read_lines("fort.11");
   EXPECT_EQ(histories(lines), (std::vector<int>{1, 17}));
@@ -341,16 +341,18 @@ TEST_F(FeederTest, StopFileAppearingMidRunIsFoundAfter300Seconds) {
 }
 
 TEST_F(FeederTest, LongestHistoryNotFittingInTheTimeLeftEndsTheRun) {
-  // 100 s budget, 2 s per history, 10 s reserved: after history h the time left is
-  // 100 - (2h + 3) s, and 2 + 10 exceeds it first at h = 43.
-  EXPECT_EQ(run(5000, 100, 1.0, 10.0), 2);
+  // 102 s budget, 2 s per history (one reading), 10 s reserved: three readings before the
+  // first history, so after history h the time left is 102 - (2h + 6) s, and 2 + 10 exceeds
+  // it first at h = 43.
+  EXPECT_EQ(run(5000, 102, 2.0, 10.0), 2);
   EXPECT_EQ(caslim.ncase, 43);
   const auto lines = read_lines("fort.11");
   const auto h = histories(lines);
   ASSERT_FALSE(h.empty());
   EXPECT_EQ(h.back(), 43);
   EXPECT_FALSE(contains_line(lines, " *** RUN TERMINATION FORCED FROM OUTSIDE ***"));
-  EXPECT_GT(caslim.tprmax + caslim.trnlim, 100 - (2 * 43 + 3));
+  EXPECT_GT(caslim.tprmax + caslim.trnlim, 102 - (2 * 43 + 6));
+  EXPECT_LE(caslim.tprmax + caslim.trnlim, 102 - (2 * 42 + 6));
 }
 
 TEST_F(FeederTest, UnknownSourceOptionAborts) {
