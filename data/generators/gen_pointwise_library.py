@@ -101,7 +101,14 @@ Content and rules:
   summed reactions' photons shared over their partials), lines and continua, in the file
   "ZA-293.pwg" (data/generators/pointwise_photons.py says how), with the Legendre laws of MF14
   of the lines it gives anisotropic (the laboratory cosine about the incident neutron), the
-  other photons isotropic.
+  other photons isotropic.  An MF6 photon table whose lines and continuum add up to more or less
+  than 1 (beyond 1e-3) is scaled to 1 as a whole, lines and continuum together (the format's
+  normalisation; Cu-65's (n,2n) lines at 12 MeV add up to 0.978), and the rows of a table are
+  refined where the photon energy per collision between them departs from their linear
+  interpolation by more than 2 % (its yield and its mean energy each linear between the
+  evaluation's energies, their product is not; without it O-16's first level's photons carried
+  0.26 of the evaluation's energy per collision at 6.5 MeV, calcium-48's continuum's 0.26 at
+  6.9 MeV, Cu-65's (n,2n) photons 0.87 at 12.3 MeV).
   A channel without photons in the evaluation keeps the level blocks' cascade (the header
   names them).
 * Left out besides the reactions above: fission (none of these nuclides).  The evaluations end
@@ -122,8 +129,11 @@ Content and rules:
   density rises fifty-fold, and gave 0.82 of its neutrons at 1-2 MeV), and, where the law has angles (MF6 LAW 1, Kalbach-Mann or tabulated, or
   the processed correlated laws), for each of NBAND = 8 bands of equal probability (the
   quantiles at k/8 its edges) the coefficients (at most 24) of the density-weighted mean of the laws
-  of the cosine at its energies.  The one-particle channels 64-68 ((n,p), (n,d), (n,t),
-  (n,3He), (n,alpha)) whose evaluation gives the lumped reaction (MT103-107) with its particle's
+  of the cosine at its energies (where the law is MF6 Legendre coefficients, LANG 1, which the
+  format gives times the density, each linear between the table's points, that product linear
+  there, not the normalised law: with the latter Ti-50's continuum at 4.6 MeV had 0.64 of the
+  evaluation's mean cosine and Cu-65's (n,np) at 8 MeV 11 times it).  The one-particle
+  channels 64-68 ((n,p), (n,d), (n,t), (n,3He), (n,alpha)) whose evaluation gives the lumped reaction (MT103-107) with its particle's
   MF6 spectrum get that particle's quantiles the same way, in the frame the evaluation gives
   them (the centre of mass where the section's LCT is 2 or 3, as for Na-23, Mg, Ar-40, Mn-55
   and Ni; no angular law: the particle is emitted uniformly in the cosines its energy allows,
@@ -682,10 +692,17 @@ def continuum_rows(sp):
                 # the band's law: the density-weighted mean of the laws at its energies
                 xx = np.unique(np.concatenate([[lo, hi], x[(x > lo) & (x < hi)]]))
                 pp = np.interp(xx, x, p)
-                ll = np.array([np.interp(xx, x, law[:, m]) for m in range(law.shape[1])]).T
                 w = 0.5 * (pp[1:] + pp[:-1]) * np.diff(xx)
+                if getattr(sp, "coefficients_linear", False):
+                    # (the law times the density linear between the table's points)
+                    pl = np.array([np.interp(xx, x, p * law[:, m])
+                                   for m in range(law.shape[1])]).T
+                    part = 0.5 * (pl[1:] + pl[:-1]) * np.diff(xx)[:, None]
+                else:
+                    ll = np.array([np.interp(xx, x, law[:, m]) for m in range(law.shape[1])]).T
+                    part = w[:, None] * 0.5 * (ll[1:] + ll[:-1])
                 if w.sum() > 0:
-                    band = (w[:, None] * 0.5 * (ll[1:] + ll[:-1])).sum(axis=0) / w.sum()
+                    band = part.sum(axis=0) / w.sum()
                 else:
                     band = law[min(np.searchsorted(x, lo), len(x) - 1)]
                 if cm:
