@@ -2,7 +2,8 @@
 """Writes the point-wise neutron data files "ZA-293.pwx" (ZA = Z*10000 + A*10), and their angular
 laws "ZA-293.pwa", of the nuclides of
 the natural media of lithium, carbon, oxygen, sodium, magnesium, aluminium, silicon, potassium, calcium,
-chromium, manganese, iron and nickel of the group library, and of argon-40, in the record layout
+titanium, chromium, manganese, iron, nickel, copper and zinc of the group library, and of argon-40,
+in the record layout
 of the program's reader, each with its header "ZA-293.pwx.txt" that names its sources and rules.
 Deterministic; needs numpy and h5py (Debian's /usr/bin/python3); run by scripts/make_data.
 
@@ -12,8 +13,9 @@ Sources: for every nuclide exactly the evaluation the group library takes (its g
 choice, data/generators/neutron_library/generate.py unpack, the media of
 data/neutron_library/neuxsc.manifest): the ENDF/B-VIII.1 incident-neutron evaluations
 (data/sources/endfb81/neutrons-subset.tar.xz, NNDC 2024), the ENDF/B-VII.1 stand-ins of O-16
-(neutron-gapfill) and Fe-56 (neutrons-extra), the processed ENDF/B-VII.1 files (HDF5 layout, 294 K)
-of K-39, K-41, Ca-40, Cr-50, Cr-52, Cr-53, Cr-54, Fe-54, Fe-57 and Fe-58, and the TALYS-2.2
+(neutron-gapfill) and Fe-56 (neutrons-extra), the ENDF/B-VII.0 stand-in of Cu-63 and the
+ENDF/B-VIII.0 stand-in of Zn-67 (neutrons-extra), the processed ENDF/B-VII.1 files (HDF5 layout,
+294 K) of K-39, K-41, Ca-40, Cr-50, Cr-52, Cr-53, Cr-54, Fe-54, Fe-57 and Fe-58, and the TALYS-2.2
 model calculations of Mn-55, Ni-58 and Ni-60 (neutrons-model), read through the library's
 readers (process.EndfForm, processed.Processed); the RIPL-3 discrete level schemes
 (data/sources/ripl3/levels_2020.tar.xz; R. Capote et al., Nucl. Data Sheets 110 (2009) 3107,
@@ -39,9 +41,9 @@ Content and rules:
 * Channels: 2 elastic (MT2), 4 (n,2n) (MT16), 6 capture (MT102), 7..46 inelastic to the levels
   of MT51..90 in order (at most 40; an evaluation with more would have the ones above the 40th
   joined to the continuum, whose spectrum they then take: none of these nuclides has more than
-  39), 47 continuum (MT91, or MT4 where no level is given), 48 (n,3n) (MT17), 49 (n,n alpha)
-  (MT22), 53 (n,np) (MT28), 56 (n,nd) (MT32), 57 (n,nt) (MT33), 58 (n,n 3He) (MT34), 64..68
-  (n,p), (n,d), (n,t), (n,3He), (n,alpha) (MT103..107, or the sum of their partial levels MT600.. where the lumped
+  40, Zn-64 has 40), 47 continuum (MT91, or MT4 where no level is given), 48 (n,3n) (MT17), 49
+  (n,n alpha) (MT22), 53 (n,np) (MT28), 56 (n,nd) (MT32), 57 (n,nt) (MT33), 58 (n,n 3He) (MT34),
+  64..68 (n,p), (n,d), (n,t), (n,3He), (n,alpha) (MT103..107, or the sum of their partial levels MT600.. where the lumped
   one is not given), for lithium 51 (n,2n alpha) (MT24), 52 (n,3n alpha) (MT25), 62 (n,2np)
   (MT41), and the reactions of two charged particles and no neutron, 69 (n,2alpha) (MT108),
   71 (n,2p) (MT111), 72 (n,p alpha) (MT112), 75 (n,pd) (MT115), 76 (n,pt) (MT116), whose
@@ -205,7 +207,7 @@ import pointwise_photons  # noqa: E402  (the .pwg photon tables)
 import process  # noqa: E402
 import ripl_levels  # noqa: E402
 
-ELEMENTS = (3, 6, 8, 11, 12, 13, 14, 19, 20, 24, 25, 26, 28)
+ELEMENTS = (3, 6, 8, 11, 12, 13, 14, 19, 20, 22, 24, 25, 26, 28, 29, 30)
 EXTRA = [(18, 40)]  # argon-40 (the argon media of the deck)
 TEMPERATURE = 293
 TOP = 0.02  # GeV: the upper end of the sets' energy range
@@ -1409,8 +1411,9 @@ def write_photon_tables(ev, g, nuc, xs, qs, cont, levels_mt, left, za, path, inf
 
 def element_name(z):
     return {3: "lithium", 6: "carbon", 8: "oxygen", 11: "sodium", 12: "magnesium", 13: "aluminium",
-            14: "silicon", 18: "argon", 19: "potassium", 20: "calcium", 24: "chromium",
-            25: "manganese", 26: "iron", 28: "nickel"}[z]
+            14: "silicon", 18: "argon", 19: "potassium", 20: "calcium", 22: "titanium",
+            24: "chromium", 25: "manganese", 26: "iron", 28: "nickel", 29: "copper",
+            30: "zinc"}[z]
 
 
 def evaluation_note(origin):
