@@ -1319,11 +1319,12 @@ def check_capture_photons(tag, path, m, edges, gedges, reals):
 
 # The photon tables "ZA-293.pwg": the photon energy per collision of the (n,2n) and continuum
 # channels, where their reactions' own photons make them (no share of a summed reaction's), at
-# the geometric middle of each two neighbouring rows from 10 MeV up where they carry at least
-# PHOTON_FLOOR (lines, and the continuum's mean between its quantiles), against the evaluation's (the reaction's yields times their mean
-# energies) there; a table that put each row's cell average at the row was 4 % low for Fe-57's
-# (n,2n) at 14 MeV (the files' worst is 2.9 %, Cr-53's (n,2n) at 11.7 MeV, where its yield rises
-# steeply between two rows)
+# the rows and at the geometric middle of each two neighbouring rows from 10 MeV up where they
+# carry at least PHOTON_FLOOR (lines, and the continuum's mean between its quantiles), against the
+# evaluation's (the reaction's yields times their mean energies) there; a table that put each
+# row's cell average at the row was 4 % low for Fe-57's (n,2n) at 14 MeV, and rows not refined
+# where a yield and a mean energy change together gave Cu-65's (n,2n) 0.87 of the evaluation's at
+# 12.3 MeV (the files' worst is now 1.6 %)
 TOL_PHOTON_ENERGY = 0.03
 # (where they carry less, just above the (n,2n) thresholds, the yields rise too steeply for the
 # rows' linear interpolation: up to 15 % off at 0.05 MeV)
@@ -1353,10 +1354,13 @@ def check_photon_energy(key, ev, path, text):
         if ch not in tables or str(mt) in shared.split():
             continue
         es, en = tables[ch]
-        for a, b, ya, yb in zip(es[:-1], es[1:], en[:-1], en[1:]):
+        # at the rows themselves and at the middle of each two neighbours
+        at = [(a, a, b, ya, yb) for a, b, ya, yb in zip(es[:-1], es[1:], en[:-1], en[1:])] + \
+             [(math.sqrt(a * b), a, b, ya, yb)
+              for a, b, ya, yb in zip(es[:-1], es[1:], en[:-1], en[1:])]
+        for e, a, b, ya, yb in at:
             if a < 0.01 or b > 0.02:
                 continue
-            e = math.sqrt(a * b)
             ref = gpl.photon_energy(ev, mt, e * 1e9)
             if ref is None or ref < PHOTON_FLOOR:
                 continue
