@@ -1216,8 +1216,8 @@ TEST_F(PointwiseEvents, PhotonLineAnglesAreTheEvaluations) {
 // at thermal energy (the evaluations' thermal lines), in the resolved resonances (the continua
 // that replace them, iron-56's and iron-54's where their evaluation's photons carry more than
 // that and the generator bounds them) and in the fast range, the photon energy per capture is
-// at most that energy on average, and at least 0.85 of it (the evaluations' photons carry 0.89-1 of it;
-// the tables' continuum means, taken with equal weights for unequal quantile intervals, once
+// at most that energy on average, and at least 0.85 of it (the evaluations' photons carry 0.89-1 of
+// it; the tables' continuum means, taken with equal weights for unequal quantile intervals, once
 // scaled them down to 0.63-0.92).  Energy closes on average only: the lines and the continuum
 // are drawn apart, so that 40-50 % of the events' photons carry more than Q + E A/(A+1), a third
 // more than 1.1 times it (the spread of an event's photon energy is 0.3-0.8 of it).
@@ -1665,17 +1665,13 @@ TEST_F(PointwiseEvents, ChannelsOfManyParticlesCloseAtTheirShares) {
     double e1, e2;                                // the incident energies (GeV)
     bool mean_at_e1;                              // the neutrons' mean energy compared at e1
   };
-  const Case cases[] = {{30070, kpw2na, 2, -6, -3, 0.0141, 0.02, true},
-                        {30070, kpw3na, 3, -6, 1, 0.0141, 0.02, true},
-                        {30060, kpw2np, 2, 1, -6, 0.0141, 0.02, true},
-                        {30070, kpwx2n, 2, 0, 0, 0.0141, 0.02, true},
-                        {260560, kpwx2n, 2, 0, 0, 0.0141, 0.02, true},
-                        {280580, kpwx2n, 2, 0, 0, 0.018, 0.02, true},
-                        {80180, kpwx3n, 3, 0, 0, 0.0141, 0.02, false},
-                        {280640, kpwx3n, 3, 0, 0, 0.018, 0.02, false},
-                        {300640, kpwx2n, 2, 0, 0, 0.0141, 0.02, true},
-                        {290650, kpwx2n, 2, 0, 0, 0.0141, 0.02, true},
-                        {290650, kpwx3n, 3, 0, 0, 0.0195, 0.02, false}};
+  const Case cases[] = {
+      {30070, kpw2na, 2, -6, -3, 0.0141, 0.02, true}, {30070, kpw3na, 3, -6, 1, 0.0141, 0.02, true},
+      {30060, kpw2np, 2, 1, -6, 0.0141, 0.02, true},  {30070, kpwx2n, 2, 0, 0, 0.0141, 0.02, true},
+      {260560, kpwx2n, 2, 0, 0, 0.0141, 0.02, true},  {280580, kpwx2n, 2, 0, 0, 0.018, 0.02, true},
+      {80180, kpwx3n, 3, 0, 0, 0.0141, 0.02, false},  {280640, kpwx3n, 3, 0, 0, 0.018, 0.02, false},
+      {300640, kpwx2n, 2, 0, 0, 0.0141, 0.02, true},  {290650, kpwx2n, 2, 0, 0, 0.0141, 0.02, true},
+      {290650, kpwx3n, 3, 0, 0, 0.0195, 0.02, false}};
   for (const Case& cs : cases) {
     const int sk = read_installed(cs.za);
     ASSERT_GT(sk, 0) << cs.za;
