@@ -2,8 +2,8 @@
 """Writes the point-wise neutron data files "ZA-293.pwx" (ZA = Z*10000 + A*10), and their angular
 laws "ZA-293.pwa", of the nuclides of
 the natural media of lithium, beryllium, boron, carbon, nitrogen, oxygen, sodium, magnesium,
-aluminium, silicon, potassium, calcium, chromium, manganese, iron and nickel of the group library,
-and of argon-40, in the record layout
+aluminium, silicon, potassium, calcium, titanium, chromium, manganese, iron, nickel, copper and
+zinc of the group library, and of argon-40, in the record layout
 of the program's reader, each with its header "ZA-293.pwx.txt" that names its sources and rules.
 Deterministic; needs numpy, scipy and h5py (Debian's /usr/bin/python3); run by scripts/make_data.
 
@@ -13,8 +13,9 @@ Sources: for every nuclide exactly the evaluation the group library takes (its g
 choice, data/generators/neutron_library/generate.py unpack, the media of
 data/neutron_library/neuxsc.manifest): the ENDF/B-VIII.1 incident-neutron evaluations
 (data/sources/endfb81/neutrons-subset.tar.xz, NNDC 2024), the ENDF/B-VII.1 stand-ins of O-16
-(neutron-gapfill) and Fe-56 (neutrons-extra), the processed ENDF/B-VII.1 files (HDF5 layout, 294 K)
-of K-39, K-41, Ca-40, Cr-50, Cr-52, Cr-53, Cr-54, Fe-54, Fe-57 and Fe-58, and the TALYS-2.2
+(neutron-gapfill) and Fe-56 (neutrons-extra), the ENDF/B-VII.0 stand-in of Cu-63 and the
+ENDF/B-VIII.0 stand-in of Zn-67 (neutrons-extra), the processed ENDF/B-VII.1 files (HDF5 layout,
+294 K) of K-39, K-41, Ca-40, Cr-50, Cr-52, Cr-53, Cr-54, Fe-54, Fe-57 and Fe-58, and the TALYS-2.2
 model calculations of Mn-55, Ni-58 and Ni-60 (neutrons-model), read through the library's
 readers (process.EndfForm, processed.Processed); the RIPL-3 discrete level schemes
 (data/sources/ripl3/levels_2020.tar.xz; R. Capote et al., Nucl. Data Sheets 110 (2009) 3107,
@@ -40,9 +41,9 @@ Content and rules:
 * Channels: 2 elastic (MT2), 4 (n,2n) (MT16), 6 capture (MT102), 7..46 inelastic to the levels
   of MT51..90 in order (at most 40; an evaluation with more would have the ones above the 40th
   joined to the continuum, whose spectrum they then take: none of these nuclides has more than
-  39), 47 continuum (MT91, or MT4 where no level is given), 48 (n,3n) (MT17), 49 (n,n alpha)
-  (MT22), 53 (n,np) (MT28), 56 (n,nd) (MT32), 57 (n,nt) (MT33), 58 (n,n 3He) (MT34), 64..68
-  (n,p), (n,d), (n,t), (n,3He), (n,alpha) (MT103..107, or the sum of their partial levels MT600.. where the lumped
+  40, Zn-64 has 40), 47 continuum (MT91, or MT4 where no level is given), 48 (n,3n) (MT17), 49
+  (n,n alpha) (MT22), 53 (n,np) (MT28), 56 (n,nd) (MT32), 57 (n,nt) (MT33), 58 (n,n 3He) (MT34),
+  64..68 (n,p), (n,d), (n,t), (n,3He), (n,alpha) (MT103..107, or the sum of their partial levels MT600.. where the lumped
   one is not given), for lithium 51 (n,2n alpha) (MT24), 52 (n,3n alpha) (MT25), 62 (n,2np)
   (MT41), and the reactions of two charged particles and no neutron, 69 (n,2alpha) (MT108),
   71 (n,2p) (MT111), 72 (n,p alpha) (MT112), 75 (n,pd) (MT115), 76 (n,pt) (MT116), whose
@@ -102,7 +103,14 @@ Content and rules:
   summed reactions' photons shared over their partials), lines and continua, in the file
   "ZA-293.pwg" (data/generators/pointwise_photons.py says how), with the Legendre laws of MF14
   of the lines it gives anisotropic (the laboratory cosine about the incident neutron), the
-  other photons isotropic.
+  other photons isotropic.  An MF6 photon table whose lines and continuum add up to more or less
+  than 1 (beyond 1e-3) is scaled to 1 as a whole, lines and continuum together (the format's
+  normalisation; Cu-65's (n,2n) lines at 12 MeV add up to 0.978), and the rows of a table are
+  refined where the photon energy per collision between them departs from their linear
+  interpolation by more than 2 % (its yield and its mean energy each linear between the
+  evaluation's energies, their product is not; without it O-16's first level's photons carried
+  0.26 of the evaluation's energy per collision at 6.5 MeV, calcium-48's continuum's 0.26 at
+  6.9 MeV, Cu-65's (n,2n) photons 0.87 at 12.3 MeV).
   A channel without photons in the evaluation keeps the level blocks' cascade (the header
   names them).  Capture's photons carry at most its Q + E A/(A+1), every other channel's at most
   its reaction's QM + E A/(A+1) (the energy above the rest masses of its products): where the
@@ -145,7 +153,11 @@ Content and rules:
   Legendre polynomials, then the non-negative combination of positive kernels (the Cesaro means
   of order 2 of the series to order 24, positive by Kogbetliantz's theorem) closest to those
   coefficients in the least squares, the normalisation and the mean cosine weighted most (the
-  header gives the bands and the largest departure of their mean cosine from the law's).  The
+  header gives the bands and the largest departure of their mean cosine from the law's; where
+  the law is MF6 Legendre coefficients, LANG 1, which the format gives times the density, each
+  linear between the table's points, that product linear there, not the normalised law: with the
+  latter Ti-50's continuum at 4.6 MeV had 0.64 of the evaluation's mean cosine and Cu-65's
+  (n,np) at 8 MeV 11 times it).  The
   one-particle channels 64-68 ((n,p), (n,d), (n,t), (n,3He), (n,alpha)) whose evaluation gives the lumped reaction (MT103-107) with its particle's
   MF6 spectrum get that particle's quantiles the same way, in the frame the evaluation gives
   them (the centre of mass where the section's LCT is 2 or 3, as for Na-23, Mg, Ar-40, Mn-55
@@ -218,7 +230,7 @@ import pointwise_photons  # noqa: E402  (the .pwg photon tables)
 import process  # noqa: E402
 import ripl_levels  # noqa: E402
 
-ELEMENTS = (3, 4, 5, 6, 7, 8, 11, 12, 13, 14, 19, 20, 24, 25, 26, 28)
+ELEMENTS = (3, 4, 5, 6, 7, 8, 11, 12, 13, 14, 19, 20, 22, 24, 25, 26, 28, 29, 30)
 EXTRA = [(18, 40)]  # argon-40 (the argon media of the deck)
 TEMPERATURE = 293
 TOP = 0.02  # GeV: the upper end of the sets' energy range
@@ -763,10 +775,17 @@ def continuum_rows(sp):
                 # the band's law: the density-weighted mean of the laws at its energies
                 xx = np.unique(np.concatenate([[lo, hi], x[(x > lo) & (x < hi)]]))
                 pp = np.interp(xx, x, p)
-                ll = np.array([np.interp(xx, x, law[:, m]) for m in range(law.shape[1])]).T
                 w = 0.5 * (pp[1:] + pp[:-1]) * np.diff(xx)
+                if getattr(sp, "coefficients_linear", False):
+                    # (the law times the density linear between the table's points)
+                    pl = np.array([np.interp(xx, x, p * law[:, m])
+                                   for m in range(law.shape[1])]).T
+                    part = 0.5 * (pl[1:] + pl[:-1]) * np.diff(xx)[:, None]
+                else:
+                    ll = np.array([np.interp(xx, x, law[:, m]) for m in range(law.shape[1])]).T
+                    part = w[:, None] * 0.5 * (ll[1:] + ll[:-1])
                 if w.sum() > 0:
-                    band = (w[:, None] * 0.5 * (ll[1:] + ll[:-1])).sum(axis=0) / w.sum()
+                    band = part.sum(axis=0) / w.sum()
                 else:
                     band = law[min(np.searchsorted(x, lo), len(x) - 1)]
                 if cm:
@@ -1506,8 +1525,9 @@ def write_photon_tables(ev, g, nuc, xs, qs, cont, levels_mt, left, za, path, inf
 def element_name(z):
     return {3: "lithium", 4: "beryllium", 5: "boron", 6: "carbon", 7: "nitrogen", 8: "oxygen",
             11: "sodium", 12: "magnesium", 13: "aluminium",
-            14: "silicon", 18: "argon", 19: "potassium", 20: "calcium", 24: "chromium",
-            25: "manganese", 26: "iron", 28: "nickel"}[z]
+            14: "silicon", 18: "argon", 19: "potassium", 20: "calcium", 22: "titanium",
+            24: "chromium", 25: "manganese", 26: "iron", 28: "nickel", 29: "copper",
+            30: "zinc"}[z]
 
 
 def evaluation_note(origin):

@@ -33,7 +33,12 @@ spectra) and five per decade (forty but for capture), from the channel's thresho
 photon production to the channel's cross section integrated over its cell (the geometric
 midpoints to its neighbours), as the library integrates them over its sub-intervals; for the
 other channels the least-squares fit of the production at the rows (the cell's ratio where the
-channel's section is 0 about a row).
+channel's section is 0 about a row), whose rows are refined (_refined) wherever the evaluation's
+photon energy per collision at the geometric middle of two rows departs from their linear
+interpolation by more than REFINE_TOL = 2 % of it (or of 0.5 MeV where it carries less): a yield
+and a mean photon energy each linear between the evaluation's energies make a product that is
+not.  An MF6 photon table's lines and continuum are read as the format normalises them, together
+(distributions: scaled to 1 where they add up to more or less, beyond 1e-3).
 
 Layout (FORMAT 2): 5 integers (ZA, temperature, channels, NQUANT, FORMAT); one record of the
 NQUANT + 1 probabilities PROBS; per channel 5 integers (channel 2..76, incident energies ne,
@@ -59,6 +64,11 @@ PER_DECADE = 5
 # reaction's photons follows the partials' sections, which the photon data's own energies do
 # not resolve (Na-23's levels' share of its MT3 photons varies by 5 % within 0.3 MeV near 6 MeV)
 PER_DECADE_AT_ROWS = 40
+# the rows refined where the evaluation's photon energy per collision departs from their linear
+# interpolation by more than REFINE_TOL of it (of REFINE_FLOOR where it is less)
+REFINE_TOL = 0.02
+REFINE_FLOOR = 0.5e6  # eV
+REFINE_ROUNDS = 6
 TOP = 2.0e7  # eV
 FORMAT = 2  # the layout's version, which the program's reader requires
 MAX_COEF = 24  # Legendre coefficients of a line's angular law
@@ -362,6 +372,65 @@ class _HatFit:
         return np.maximum(y, 0.0)
 
 
+def _energy_per_collision(srcs, prods, e, sig, at):
+    """The evaluation's photon energy (eV) per collision at the energies at: each source's
+    production over the channel's section times its photons' mean energy (a line's own, a
+    spectrum's lines and continuum at that incident energy)."""
+    s_at = np.interp(at, e, sig)
+    out = np.zeros(len(at))
+    for s, prod in zip(srcs, prods):
+        n = np.divide(np.interp(at, e, prod), s_at, out=np.zeros(len(at)), where=s_at > 0)
+        if s.eg is not None:
+            out += n * s.eg
+            continue
+        for k, ea in enumerate(at):
+            if n[k] <= 0:
+                continue
+            cont, lines = _spectrum_at(s.spectrum, ea)
+            m = sum(eg * pr for eg, pr in lines.items())
+            for w, x, p in cont:
+                h = np.diff(x)
+                m += w * float(np.sum(h * (p[:-1] * (2 * x[:-1] + x[1:]) +
+                                           p[1:] * (x[:-1] + 2 * x[1:]))) / 6.0)
+            out[k] += n[k] * m
+    return out
+
+
+def _refined(rows, e, sig, srcs, prods):
+    """The rows with the geometric middle of two neighbours with collisions (the channel's section
+    above 0 at both and between them) added wherever the evaluation's photon energy per collision
+    there departs from the rows' linear interpolation (the program's) by
+    more than REFINE_TOL of its value (or of REFINE_FLOOR), in rounds while any is added, up to
+    REFINE_ROUNDS rounds and MAX_ROWS rows.  A channel's yield and its photons' mean energy are
+    each linear between the evaluation's energies, their product is not: Cu-65's (n,2n) yield
+    falls from 1.58 to 0.57 between 12 and 13 MeV while its photons' mean energy rises from 0.23
+    to 1.22 MeV, and the rows of forty per decade gave 0.87 of the evaluation's photon energy at
+    12.3 MeV."""
+    f = _energy_per_collision(srcs, prods, e, sig, rows)
+    for _ in range(REFINE_ROUNDS):
+        if len(rows) >= MAX_ROWS:
+            break
+        mid = np.sqrt(rows[1:] * rows[:-1])
+        # (a middle the file's single precision cannot tell from its neighbours is not added)
+        m32 = np.float32(mid * 1e-9)
+        fresh = (m32 > np.float32(rows[:-1] * 1e-9)) & (m32 < np.float32(rows[1:] * 1e-9))
+        fm = _energy_per_collision(srcs, prods, e, sig, mid)
+        t = (mid - rows[:-1]) / (rows[1:] - rows[:-1])
+        lin = (1 - t) * f[:-1] + t * f[1:]
+        # (only where the channel has collisions: at both rows and between them)
+        s_row, s_mid = np.interp(rows, e, sig), np.interp(mid, e, sig)
+        live = (s_row[:-1] > 0) & (s_row[1:] > 0) & (s_mid > 0)
+        add = fresh & live & (np.abs(fm - lin) > REFINE_TOL * np.maximum(fm, REFINE_FLOOR))
+        if not add.any():
+            break
+        k = np.nonzero(add)[0][:MAX_ROWS - len(rows)]
+        rows = np.concatenate([rows, mid[k]])
+        f = np.concatenate([f, fm[k]])
+        order = np.argsort(rows)
+        rows, f = rows[order], f[order]
+    return rows
+
+
 def _closed(x, p):
     """The table (x, p) of a density with its drops to 0 at its ends made points of its own: a
     histogram's table ends on its last bin's density, and the sum of the parts on the union of
@@ -407,12 +476,18 @@ def channel_table(g, sig, srcs, quantiles, at_rows=True):
     def cells(prod):
         return np.where(s_cell > 0, cell(prod) / np.where(s_cell > 0, s_cell, 1.0), 0.0)
 
+    prods = [s.prod() for s in srcs]
+    if at_rows and len(rows) >= 2:
+        rows = _refined(rows, e, sig, srcs, prods)
+        mid = np.sqrt(rows[1:] * rows[:-1])
+        edges_lo = np.concatenate([[rows[0]], mid])
+        edges_hi = np.concatenate([mid, [rows[-1]]])
+        s_cell = cell(sig)
     hat = _HatFit(e, sig, rows) if at_rows and len(rows) >= 2 else None
     line_y = {}
     line_c = {}  # the anisotropic lines' coefficients times their numbers
     cont_rows = [[] for _ in rows]
-    for s in srcs:
-        prod = s.prod()
+    for s, prod in zip(srcs, prods):
         y = hat.fit(prod, cells) if hat is not None else cells(prod)
         if not np.any(y > 0):
             continue

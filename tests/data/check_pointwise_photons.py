@@ -13,6 +13,10 @@ usage: check_pointwise_photons.py <source dir>
 * The reactions left out: MT5 without photons where it has a cross section is said to carry
   none; MT5 with photons stops the generator; the photon energy of MT111 is given as its ratio
   to the tables' (0.1 b x 2 MeV against 1 b x 1 MeV: 0.2).
+* An MF6 photon table (normalised_rows) whose lines and continuum add up to 0.51 at 12 MeV and
+  whose yield falls fourfold to 13 MeV while the photons' mean energy triples: the table's photon
+  energy per collision is the evaluation's (the parts taken together as the format normalises
+  them) at the rows and between each two, within 2.5 %.
 """
 
 import os
@@ -157,7 +161,90 @@ def laws():
                       "%s: the stop names the file and the fault: %s" % (kind, e))
 
 
+# An (n,2n) photon table of MF6 (LAW 1, LANG 1): at 11 and 12 MeV a 1 MeV line of probability
+# 0.49 and a continuum flat over 0-1 MeV of 0.02, which add up to 0.51, not 1; at 13 and 20 MeV
+# one 3 MeV line; the yield 2 up to 12 MeV, falling to 0.5 at 13 MeV.
+PE = [1.1e7, 1.2e7, 1.3e7, 2.0e7]
+PY = [2.0, 2.0, 0.5, 0.5]
+
+
+def photon_evaluation():
+    t = Text()
+    t.cont(1, 451, 26056.0, 55.454, 0, 0, 0, 0)
+    t.cont(1, 451, 0.0, 0.0, 0, 0, 0, 6)
+    t.cont(1, 451, 1.0, 2.0e7, 0, 0, 10, 8)
+    t.cont(1, 451, 0.0, 0.0, 0, 0, 0, 0)
+    t.cont(3, 16, 26056.0, 55.454, 0, 0, 0, 0)
+    t.tab1(3, 16, -1.0e7, -1.0e7, 0, 0, [1.02e7, 1.1e7, 2.0e7], [0.0, 1.0, 1.0])
+    t.cont(6, 16, 26056.0, 55.454, 0, 1, 1, 0)
+    t.tab1(6, 16, 0.0, 0.0, 0, 1, PE, PY)
+    t.cont(6, 16, 0.0, 0.0, 1, 2, 1, len(PE))
+    t.rec(6, 16, [len(PE), 2])
+    for e in PE:
+        if e < 1.25e7:
+            vals = [1.0e6, 0.49, 0.0, 2.0e-8, 1.0e6, 2.0e-8]
+        else:
+            vals = [3.0e6, 1.0, 0.0, 0.0, 1.0e6, 0.0]
+        t.cont(6, 16, 0.0, e, 1, 0, len(vals), len(vals) // 2)
+        t.rec(6, 16, vals)
+    return "\n".join(t.lines) + "\n"
+
+
+def photon_energy_of_rows(energies, vals):
+    """The photon energy (eV) per collision of each row: lines and the continuum's mean."""
+    probs = np.asarray(pp.PROBS)
+    nl = len(energies)
+    out = []
+    for r in vals:
+        q = np.asarray(r[nl + 1:])
+        out.append(sum(n * eg for n, eg in zip(r[:nl], energies)) +
+                   r[nl] * float(np.sum(np.diff(probs) * 0.5 * (q[1:] + q[:-1]))))
+    return np.array(out)
+
+
+def normalised_rows():
+    """The table's photon energy per collision against the evaluation's, yield times the mean
+    energy of the photons, the table's lines and continuum taken together as the format
+    normalises them (at 12 MeV (0.49 x 1 MeV + 0.02 x 0.5 MeV) / 0.51 = 0.9804 MeV a photon;
+    taken as the continuum's 1 - 0.49, 0.745 MeV), both linear between 12 and 13 MeV, their
+    product not: at the rows and between each two, within 2.5 % (the rows are refined to 2 %)."""
+    with tempfile.TemporaryDirectory() as tmp:
+        path = os.path.join(tmp, "n-test.endf")
+        with open(path, "w") as f:
+            f.write(photon_evaluation())
+        ev = process.open_evaluation(path)
+        g = Grid.__new__(Grid)
+        g.e = np.geomspace(1e7, 2e7, 4000)
+        g.sig = {16: ev.mf3(16)(g.e)}
+        nuc = process.Nuclide()
+        nuc.notes = []
+        srcs = pp.reaction_sources(ev, g, nuc, 16, {}, {}, [])
+        rows, energies, vals, _ = pp.channel_table(g, g.sig[16], srcs, gpl.quantiles)
+    rows = np.asarray(rows)
+    f = photon_energy_of_rows(energies, vals)
+    m12, m13 = (0.49 * 1e6 + 0.02 * 0.5e6) / 0.51, 3e6
+
+    def want(e):
+        t = np.clip((e - 1.2e7) / 1e6, 0.0, 1.0)
+        return np.interp(e, PE, PY) * ((1 - t) * m12 + t * m13)
+
+    k = int(np.argmin(np.abs(rows - 1.2e7)))
+    check(abs(rows[k] - 1.2e7) < 1.0 and abs(f[k] / want(1.2e7) - 1) < 5e-3,
+          "12 MeV: %.5g MeV per collision, the evaluation's %.5g" % (f[k] * 1e-6,
+                                                                    want(1.2e7) * 1e-6))
+    inside = (rows >= 1.2e7) & (rows <= 1.3e7)
+    mid = np.sqrt(rows[1:] * rows[:-1])
+    inmid = (mid > 1.2e7) & (mid < 1.3e7)
+    lin = np.interp(mid, rows, f)
+    dev = np.concatenate([np.abs(f[inside] / want(rows[inside]) - 1),
+                          np.abs(lin[inmid] / want(mid[inmid]) - 1)])
+    check(inside.sum() >= 3 and dev.max() < 0.025,
+          "12-13 MeV: %d rows, the photon energy per collision off the evaluation's by %.3g"
+          % (inside.sum(), dev.max()))
+
+
 laws()
+normalised_rows()
 if FAILS:
     print("%d checks failed" % len(FAILS))
     sys.exit(1)

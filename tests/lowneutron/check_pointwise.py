@@ -11,10 +11,9 @@ channel energies increasing, the partial cross sections adding up to the total, 
 blocks' cumulative branchings, the inelastic levels at the evaluation's energies and the
 secondary-energy moments (positive variance).
 Every point-wise file of the generator (FILES: the nuclides of the natural media of Li, Be, B, C,
-N, O, Na, Mg, Al, Si, K, Ca, Cr, Mn, Fe, Ni and argon-40), read as the program's reader reads it:
-records and
-counts, energies increasing within 1e-5 eV..20 MeV, cross sections not negative, channel 1 the
-sum of the written channels and channel 3 that of channels 7..47 at each of their points, the
+N, O, Na, Mg, Al, Si, K, Ca, Ti, Cr, Mn, Fe, Ni, Cu, Zn and argon-40), read as the program's reader reads it:
+records and counts, energies increasing within 1e-5 eV..20 MeV, cross sections not negative,
+channel 1 the sum of the written channels and channel 3 that of channels 7..47 at each of their points, the
 level channels zero below their level's kinematic threshold, the level blocks (cumulative
 branchings in [0, 1], non-decreasing, ending at 1 for a level that decays; the inelastic levels
 at the evaluation's -QI, the capture state at its Q), the elastic Legendre series (centre of
@@ -283,7 +282,11 @@ FILES = [((3, 6), "ENDF/B-VIII.1"), ((3, 7), "ENDF/B-VIII.1"), ((4, 9), "ENDF/B-
          ((25, 55), "MODEL CALCULATION"), ((26, 54), "processed HDF5"), ((26, 56), "STAND-IN"),
          ((26, 57), "processed HDF5"), ((26, 58), "processed HDF5"), ((28, 58), "MODEL CALCULATION"),
          ((28, 60), "MODEL CALCULATION"), ((28, 61), "ENDF/B-VIII.1"), ((28, 62), "ENDF/B-VIII.1"),
-         ((28, 64), "ENDF/B-VIII.1")]
+         ((28, 64), "ENDF/B-VIII.1"), ((22, 46), "ENDF/B-VIII.1"), ((22, 47), "ENDF/B-VIII.1"),
+         ((22, 48), "ENDF/B-VIII.1"), ((22, 49), "ENDF/B-VIII.1"), ((22, 50), "ENDF/B-VIII.1"),
+         ((29, 63), "STAND-IN"), ((29, 65), "ENDF/B-VIII.1"), ((30, 64), "ENDF/B-VIII.1"),
+         ((30, 66), "ENDF/B-VIII.1"), ((30, 67), "STAND-IN"), ((30, 68), "ENDF/B-VIII.1"),
+         ((30, 70), "ENDF/B-VIII.1")]
 # channels the point-wise event gives a final state (1 and 3 are sums)
 FINAL = ({1, 2, 3, 4, 6} | set(range(7, 48)) | {48, 49, 51, 52, 53, 56, 57, 58, 62} |
          set(range(64, 70)) | {71, 72, 75, 76})
@@ -1118,8 +1121,11 @@ def check_quantiles(tag, ch, ev, energies, quant):
         q = quant[j[0]] * 1e9
         # the cumulative probability at q: the interval's start plus the density's integral
         i = np.clip(np.searchsorted(x, q, side="right") - 1, 0, len(x) - 2)
-        h = np.clip(q - x[i], 0.0, np.diff(x)[i])
-        slope = (p[i + 1] - p[i]) / np.diff(x)[i]
+        width = np.diff(x)[i]
+        h = np.clip(q - x[i], 0.0, width)
+        # (a doubled energy of the table, a step of the density, is an interval of no width and
+        # no probability: Zn-64's spectra end on one, where a quantile at the end fell)
+        slope = np.divide(p[i + 1] - p[i], width, out=np.zeros(len(i)), where=width > 0)
         f = cum[i] + (p[i] * h + 0.5 * slope * h * h) / seg.sum()
         f = np.where(q >= x[-1], 1.0, np.where(q <= x[0], 0.0, f))
         dev = np.max(np.abs(f - probs))
@@ -1484,11 +1490,12 @@ def check_capture_photons(tag, path, m, edges, gedges, reals):
 
 # The photon tables "ZA-293.pwg": the photon energy per collision of the (n,2n) and continuum
 # channels, where their reactions' own photons make them (no share of a summed reaction's), at
-# the geometric middle of each two neighbouring rows from 10 MeV up where they carry at least
-# PHOTON_FLOOR (lines, and the continuum's mean between its quantiles), against the evaluation's (the reaction's yields times their mean
-# energies) there; a table that put each row's cell average at the row was 4 % low for Fe-57's
-# (n,2n) at 14 MeV (the files' worst is 2.9 %, Cr-53's (n,2n) at 11.7 MeV, where its yield rises
-# steeply between two rows)
+# the rows and at the geometric middle of each two neighbouring rows from 10 MeV up where they
+# carry at least PHOTON_FLOOR (lines, and the continuum's mean between its quantiles), against the
+# evaluation's (the reaction's yields times their mean energies) there; a table that put each
+# row's cell average at the row was 4 % low for Fe-57's (n,2n) at 14 MeV, and rows not refined
+# where a yield and a mean energy change together gave Cu-65's (n,2n) 0.87 of the evaluation's at
+# 12.3 MeV (the files' worst is now 1.6 %)
 TOL_PHOTON_ENERGY = 0.03
 # (where they carry less, just above the (n,2n) thresholds, the yields rise too steeply for the
 # rows' linear interpolation: up to 15 % off at 0.05 MeV)
@@ -1518,10 +1525,13 @@ def check_photon_energy(key, ev, path, text):
         if ch not in tables or str(mt) in shared.split():
             continue
         es, en = tables[ch]
-        for a, b, ya, yb in zip(es[:-1], es[1:], en[:-1], en[1:]):
+        # at the rows themselves and at the middle of each two neighbours
+        at = [(a, a, b, ya, yb) for a, b, ya, yb in zip(es[:-1], es[1:], en[:-1], en[1:])] + \
+             [(math.sqrt(a * b), a, b, ya, yb)
+              for a, b, ya, yb in zip(es[:-1], es[1:], en[:-1], en[1:])]
+        for e, a, b, ya, yb in at:
             if a < 0.01 or b > 0.02:
                 continue
-            e = math.sqrt(a * b)
             ref = gpl.photon_energy(ev, mt, e * 1e9)
             if ref is None or ref < PHOTON_FLOOR:
                 continue

@@ -1211,13 +1211,13 @@ TEST_F(PointwiseEvents, PhotonLineAnglesAreTheEvaluations) {
   blnkcm.zero_words(20000, addrcm.kblnkl + 2);
 }
 
-// The capture photons of the installed steel nuclides' tables against the energy capture has,
-// Q + E A/(A+1) (Q the capture state of the set's capture level block): at thermal energy (the
-// evaluations' thermal lines), in the resolved resonances (the continua that replace them,
-// iron-56's and iron-54's where their evaluation's photons carry more than that and the
-// generator bounds them) and in the fast range, the photon energy per capture is at most that
-// energy on average, and at least 0.85 of it (the evaluations' photons carry 0.89-1 of it;
-// the tables' continuum means, taken with equal weights for unequal quantile intervals, once
+// The capture photons of the installed steel, titanium, copper and zinc nuclides' tables against
+// the energy capture has, Q + E A/(A+1) (Q the capture state of the set's capture level block):
+// at thermal energy (the evaluations' thermal lines), in the resolved resonances (the continua
+// that replace them, iron-56's and iron-54's where their evaluation's photons carry more than
+// that and the generator bounds them) and in the fast range, the photon energy per capture is
+// at most that energy on average, and at least 0.85 of it (the evaluations' photons carry 0.89-1 of
+// it; the tables' continuum means, taken with equal weights for unequal quantile intervals, once
 // scaled them down to 0.63-0.92).  Energy closes on average only: the lines and the continuum
 // are drawn apart, so that 40-50 % of the events' photons carry more than Q + E A/(A+1), a third
 // more than 1.1 times it (the spread of an event's photon energy is 0.3-0.8 of it).
@@ -1229,7 +1229,9 @@ TEST_F(PointwiseEvents, CapturePhotonsCarryTheCapturesEnergyOnAverage) {
   };
   const Case cases[] = {{260560, 2.53e-11}, {260560, 1.364e-6}, {260560, 3e-5},     {260560, 3e-4},
                         {260540, 8.172e-4}, {260540, 1e-6},     {240520, 2.53e-11}, {240520, 3e-4},
-                        {240530, 1e-5},     {280580, 2.53e-11}, {280580, 3e-5},     {250550, 1e-5}};
+                        {240530, 1e-5},     {280580, 2.53e-11}, {280580, 3e-5},     {250550, 1e-5},
+                        {220480, 2.53e-11}, {220480, 1e-5},     {290630, 2.53e-11}, {290650, 3e-5},
+                        {300640, 2.53e-11}, {300670, 1e-6},     {300680, 2.53e-11}};
   test::Saved<Addrcm> keep{addrcm};
   std::string faults;
   for (const Case& c : cases) {
@@ -1690,7 +1692,9 @@ TEST_F(PointwiseEvents, ChargedPairChannelsCloseAtTheirShares) {
 
 // The channels of more than one neutron or more than two particles of the installed files:
 // lithium's (n,2n alpha), (n,3n alpha) and (n,2np), the (n,2n) of lithium-7, beryllium-9 (its
-// two neutrons and the two alphas of its 8Be), iron-56 and nickel-58, and the (n,3n) of oxygen-18 and nickel-64 (16 and 5 % of their totals at 20 MeV,
+// two neutrons and the two alphas of its 8Be), iron-56, nickel-58, zinc-64 and copper-65, and
+// the (n,3n) of oxygen-18, nickel-64 and copper-65 (the oxygen and nickel ones 16 and 5 % of
+// their totals at 20 MeV,
 // which the files left out with their neutrons before).  Every collision
 // closes charge, baryon number, energy and momentum; each channel comes at its share of the
 // total, also just above its threshold, counts its neutrons in the balance and emits them with
@@ -1700,7 +1704,7 @@ TEST_F(PointwiseEvents, ChargedPairChannelsCloseAtTheirShares) {
 TEST_F(PointwiseEvents, ChannelsOfManyParticlesCloseAtTheirShares) {
   const std::filesystem::path dir(default_install_dir());
   const std::vector<int> codes = test::pointwise_codes_in(dir);
-  for (const int za : {30060, 30070, 40090, 80180, 260560, 280580, 280640})
+  for (const int za : {30060, 30070, 40090, 80180, 260560, 280580, 280640, 290650, 300640})
     if (std::find(codes.begin(), codes.end(), za) == codes.end())
       GTEST_SKIP() << "no installed " << za << " file in " << dir;
   test::Saved<Addrcm> keep{addrcm};
@@ -1715,7 +1719,8 @@ TEST_F(PointwiseEvents, ChannelsOfManyParticlesCloseAtTheirShares) {
       {30060, kpw2np, 2, 1, -6, 0.0141, 0.02, true},  {30070, kpwx2n, 2, 0, 0, 0.0141, 0.02, true},
       {40090, kpwx2n, 2, -6, -6, 0.0141, 0.02, true}, {260560, kpwx2n, 2, 0, 0, 0.0141, 0.02, true},
       {280580, kpwx2n, 2, 0, 0, 0.018, 0.02, true},   {80180, kpwx3n, 3, 0, 0, 0.0141, 0.02, false},
-      {280640, kpwx3n, 3, 0, 0, 0.018, 0.02, false}};
+      {280640, kpwx3n, 3, 0, 0, 0.018, 0.02, false},  {300640, kpwx2n, 2, 0, 0, 0.0141, 0.02, true},
+      {290650, kpwx2n, 2, 0, 0, 0.0141, 0.02, true},  {290650, kpwx3n, 3, 0, 0, 0.0195, 0.02, false}};
   for (const Case& cs : cases) {
     const int sk = read_installed(cs.za);
     ASSERT_GT(sk, 0) << cs.za;

@@ -193,6 +193,9 @@ class Spectrum:
         self.angles = angles or [None for _ in energies]
         self.cm = cm
         self.cm_pdf = cm_pdf or [None for _ in energies]
+        # the angular law's coefficients times the density linear between the points of a table
+        # (MF6 LAW 1, LANG 1), else the normalised law linear there
+        self.coefficients_linear = False
         self._lab_cache = None
         if interp is None:
             self._unit_base_refine()
@@ -603,6 +606,26 @@ def _table_at(es, tables, e):
     return _unit_base(tables[j], tables[j + 1], t)[0]
 
 
+# a photon table's lines and continuum whose probabilities add up to 1 within this are taken as
+# they are
+PHOTON_SUM_TOL = 1e-3
+
+
+def _photons_normalised(d, x, p):
+    """The discrete lines [(E', probability)] and the continuum's density p of one incident
+    energy of an MF6 LAW 1 photon table, scaled together to a total probability of 1 where the
+    file's add up to more or less (beyond PHOTON_SUM_TOL).  The format normalises the table as a
+    whole, lines and continuum together; the readers take the continuum's share as what the
+    lines leave (1 less their sum), which, where the sum falls short, gave the continuum what was
+    missing: Cu-65's (n,2n) photons at 12 MeV, whose lines add up to 0.978 and whose continuum
+    holds 6.5e-5, had 330 times the continuum and 5 % more energy than the evaluation."""
+    area = float(np.sum(0.5 * (p[1:] + p[:-1]) * np.diff(x))) if len(x) >= 2 else 0.0
+    total = sum(pr for _, pr in d) + area
+    if total <= 0 or abs(total - 1.0) <= PHOTON_SUM_TOL:
+        return d, p
+    return [(eg, pr / total) for eg, pr in d], p / total
+
+
 def _histogram_to_points(x, y):
     xs, ys = [], []
     for i in range(len(x) - 1):
@@ -683,6 +706,8 @@ def read_mf6(ev, mt):
                         pdf = pdf[k]
                 elif lep == 1 and len(x) >= 2:
                     x, p = _histogram_to_points(x, p)
+                if zap == 0 and d:
+                    d, p = _photons_normalised(d, x, p)
                 es.append(e)
                 tabs.append((x, p))
                 disc.append(d)
@@ -695,6 +720,10 @@ def read_mf6(ev, mt):
                 pr.spectrum = Spectrum(es, tabs, disc, angs, interp=interp)
             else:
                 pr.spectrum = Spectrum(es, tabs, disc, angs)
+            # Legendre coefficients (LANG 1) are given times the density, each linear in E'
+            # between the table's points: the law between two points is their density-weighted
+            # mean, not the linear mean of their normalised laws
+            pr.spectrum.coefficients_linear = lang == 1
         elif law == 2:
             (_, _, _, _, ne), _ = s.tab2()
             es, pdfs = [], []
