@@ -141,6 +141,64 @@ TEST_F(NucleonNucleon, PlainWellsConserveThePair) {
   }
 }
 
+// The Pauli principle in absolute energies (kinetic energy in the well, less the well, plus the
+// binding energy; 0 at the Fermi surface): both nucleons of an accepted collision leave above
+// their thresholds, which are never below 0, and the pair's absolute energy is that of the
+// incoming projectile and struck nucleon, to the exit-potential iteration's accuracy. A slow
+// nucleon is blocked more often than a fast one (the share of the Fermi sea it can scatter
+// out of grows with its energy).
+TEST_F(NucleonNucleon, AcceptedPairsLeaveAboveTheirPauliThresholds) {
+  struct Case {
+    int a, z, kp;
+  };
+  for (const Case c : {Case{12, 6, 1}, Case{12, 6, 8}, Case{208, 82, 1}, Case{208, 82, 8}}) {
+    tabulate(c.a, c.z, 1);
+    double blocked[2] = {}, tried[2] = {}, dev = 0, accepted = 0;
+    const double ekes[2] = {0.05, 0.2};
+    for (int ie = 0; ie < 2; ++ie) {
+      for (int n = 0; n < 4000 && tried[ie] < 1500; ++n) {
+        fresh_event();
+        ASSERT_FALSE(enter(c.kp, ekes[ie]));
+        if (!nucflg.lelstc) continue;
+        nucflg.lftcur = false;
+        const double efab_in = nucge2.ekewll - nucge2.vprwll + nucge3.bndnuc + nucpot.efabun(1, 2);
+        int ikpmx = 0, krflin = 0, icycl = 0, nhole = 0, nprot = 0, nneut = 0, npro0 = 0;
+        int nneu0 = 0;
+        double erecmn = 0;
+        bool lbimpc = true, ltrnxt = false;
+        nucnuc(ikpmx, krflin, 1.0, erecmn, lbimpc, icycl, nhole, nprot, nneut, npro0, nneu0,
+               ltrnxt);
+        nucflg.lftcur = true;
+        tried[ie] += 1;
+        if (ltrnxt) {
+          blocked[ie] += 1;
+          continue;
+        }
+        const auto& p = parnuc;
+        ASSERT_EQ(p.npnuc, 2);
+        double efab_out = 0;
+        for (int e = 1; e <= 2; ++e) {
+          const int kind = p.kpnucl(e) / 8 + 1;
+          const double efab = p.ennuc(e) - part.am(p.kpnucl(e)) - p.ekfnuc(e);
+          ASSERT_GE(nucgeo.defnuc(kind, 2), 0.0);
+          EXPECT_GT(efab, nucgeo.defnuc(kind, 2)) << c.a << " " << c.kp << " " << ekes[ie];
+          efab_out += efab;
+        }
+        EXPECT_NEAR(efab_out, efab_in, 0.015) << c.a << " " << c.kp << " " << ekes[ie];
+        dev += efab_out - efab_in;
+        accepted += 1;
+      }
+      ASSERT_GE(tried[ie], 500) << c.a << " " << c.kp << " " << ekes[ie];
+    }
+    // Binomial shares, 4 standard errors.
+    const double f0 = blocked[0] / tried[0], f1 = blocked[1] / tried[1];
+    const double sd = std::sqrt(f0 * (1 - f0) / tried[0] + f1 * (1 - f1) / tried[1]);
+    EXPECT_GT(f0 - f1, 4 * sd) << c.a << " " << c.kp << " blocked " << f0 << " " << f1;
+    // On average the iteration keeps the pair's absolute energy to 1 MeV.
+    EXPECT_LT(std::fabs(dev / accepted), 0.001) << c.a << " " << c.kp;
+  }
+}
+
 TEST_F(NucleonNucleon, WithoutTheElasticFlagStops) {
   nucflg.lelstc = false;
   std::string err;
