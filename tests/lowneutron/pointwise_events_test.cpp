@@ -1641,9 +1641,10 @@ TEST_F(PointwiseEvents, ChargedPairChannelsCloseAtTheirShares) {
 }
 
 // The channels of more than one neutron or more than two particles of the installed files:
-// lithium's (n,2n alpha), (n,3n alpha) and (n,2np), the (n,2n) of lithium-7, iron-56 and
-// nickel-58, and the (n,3n) of oxygen-18 and nickel-64 (16 and 5 % of their totals at 20 MeV,
-// which the files left out with their neutrons before).  Every collision
+// lithium's (n,2n alpha), (n,3n alpha) and (n,2np), the (n,2n) of lithium-7, iron-56,
+// nickel-58, tungsten-184 and lead-208, and the (n,3n) of oxygen-18, nickel-64 and lead-208 (16
+// and 5 % of the first two's totals at 20 MeV, which the files left out with their neutrons
+// before).  Every collision
 // closes charge, baryon number, energy and momentum; each channel comes at its share of the
 // total, also just above its threshold, counts its neutrons in the balance and emits them with
 // the mean energy of its spectrum (for (n,3n) at 20 MeV: just above its threshold the
@@ -1652,7 +1653,7 @@ TEST_F(PointwiseEvents, ChargedPairChannelsCloseAtTheirShares) {
 TEST_F(PointwiseEvents, ChannelsOfManyParticlesCloseAtTheirShares) {
   const std::filesystem::path dir(default_install_dir());
   const std::vector<int> codes = test::pointwise_codes_in(dir);
-  for (const int za : {30060, 30070, 80180, 260560, 280580, 280640})
+  for (const int za : {30060, 30070, 80180, 260560, 280580, 280640, 741840, 822080})
     if (std::find(codes.begin(), codes.end(), za) == codes.end())
       GTEST_SKIP() << "no installed " << za << " file in " << dir;
   test::Saved<Addrcm> keep{addrcm};
@@ -1669,7 +1670,10 @@ TEST_F(PointwiseEvents, ChannelsOfManyParticlesCloseAtTheirShares) {
                         {260560, kpwx2n, 2, 0, 0, 0.0141, 0.02, true},
                         {280580, kpwx2n, 2, 0, 0, 0.018, 0.02, true},
                         {80180, kpwx3n, 3, 0, 0, 0.0141, 0.02, false},
-                        {280640, kpwx3n, 3, 0, 0, 0.018, 0.02, false}};
+                        {280640, kpwx3n, 3, 0, 0, 0.018, 0.02, false},
+                        {741840, kpwx2n, 2, 0, 0, 0.0141, 0.02, true},
+                        {822080, kpwx2n, 2, 0, 0, 0.0141, 0.02, true},
+                        {822080, kpwx3n, 3, 0, 0, 0.018, 0.02, false}};
   for (const Case& cs : cases) {
     const int sk = read_installed(cs.za);
     ASSERT_GT(sk, 0) << cs.za;
@@ -1975,7 +1979,7 @@ TEST_F(PointwiseEvents, KermaIsTheEvaluations) {
                 ehi * 1e-6, got / want, se / want);
     blnkcm.zero_words(20000, addrcm.kblnkl + 2);
   }
-  EXPECT_EQ(rows.size(), 72u);
+  EXPECT_EQ(rows.size(), 73u);
 }
 
 // The damage energy of the recoils of point-wise events at 14 and 6 MeV against the evaluations'
@@ -2045,13 +2049,14 @@ TEST_F(PointwiseEvents, RecoilDamageIsTheEvaluations) {
                 row.elo * 1e-6, row.ehi * 1e-6, got / row.value, se / row.value);
     blnkcm.zero_words(20000, addrcm.kblnkl + 2);
   }
-  EXPECT_EQ(rows.size(), 27u);
+  EXPECT_EQ(rows.size(), 28u);
 }
 
 // The light nuclei (1H, 2H, 3H, 3He, 4He) of point-wise events at 14 and 6 MeV against the
 // evaluations' production cross sections (MT203-207 of the independent processing, the table
-// gas_production_reference.csv beside this file; for Ca-40, Fe-54, K-39 and Cr-52 the processed
-// files' own, gas_production_processed.csv): collisions drawn as for the kerma, each light
+// gas_production_reference.csv beside this file, Pb-208 among them; for Ca-40, Fe-54, K-39 and
+// Cr-52 the processed files' own, gas_production_processed.csv): collisions drawn as for the
+// kerma, each light
 // particle, light fragment and light residual counted, times the set's total cross section,
 // within 3 % (and 4 standard errors) wherever either is 1 mb or more.  Ni-58's hydrogen at 14 MeV
 // was 0.924 of the evaluation's while its (n,2p) (MT111, 38 mb) was left out of the files.
@@ -2098,7 +2103,7 @@ TEST_F(PointwiseEvents, LightNucleiAreTheEvaluations) {
   const std::vector<std::pair<std::string, int>> nuclides = {
       {"C-12", 60120},   {"O-16", 80160},   {"NA-23", 110230}, {"AL-27", 130270}, {"SI-28", 140280},
       {"MN-55", 250550}, {"FE-56", 260560}, {"NI-58", 280580}, {"NI-60", 280600}, {"CA-40", 200400},
-      {"FE-54", 260540}, {"K-39", 190390},  {"CR-52", 240520}};
+      {"FE-54", 260540}, {"K-39", 190390},  {"CR-52", 240520}, {"PB-208", 822080}};
   int compared = 0;
   for (const auto& [name, za] : nuclides) {
     const int k = read_installed(za);
@@ -2111,7 +2116,8 @@ TEST_F(PointwiseEvents, LightNucleiAreTheEvaluations) {
         if (t.name == name && t.group == group - 1) above = &t;
       }
       ASSERT_TRUE(r && above) << name << " group " << group;
-      const int n = 200000;
+      // (lead-208's alphas, 1.5 mb of its 5.4 b at 14 MeV, are counted to 3 % in 4e6 collisions)
+      const int n = za == 822080 ? 4000000 : 200000;
       std::array<double, 5> sum{}, sum2{};
       PwxSigma sig{};
       for (int m = 0; m < n; ++m) {
