@@ -12,8 +12,10 @@ generator (or source) that wrote it, named in every fault.  For each file:
 * a point-wise set "ZA-293.pwx", its angular laws "ZA-293.pwa" and its photon tables
   "ZA-293.pwg": read whole in the program's record layout, every real of every record finite,
   the counts of each record those its headers give, the channels' energies increasing and their
-  cross sections not negative, the secondary-energy rows with limits inside [0, E] and a
-  positive variance, the photon tables' layout version 2, their numbers not negative, their
+  cross sections not negative, the secondary-energy rows with limits inside [0, E + 20 MeV] (a
+  reaction that releases energy gives its neutrons more than E: the (n,n alpha) of tantalum,
+  tungsten and lead, Q their alpha decay's, at 1e-5 eV; no reaction of the data releases 20 MeV)
+  and a positive variance, the photon tables' layout version 2, their numbers not negative, their
   energies increasing, their anisotropic lines' indices increasing within the lines and their
   Legendre coefficients c_l within (2l+1)/2;
 * the photonuclear emission tables (phnemi.bin): read whole in their layout, every real finite.
@@ -119,6 +121,10 @@ class Reader:
         self.faults.add(self.name, self.where(), what, self.gen)
 
 
+# GeV: more than any reaction of the point-wise data releases (E'max of a row at most E + Q_MAX)
+Q_MAX = 0.02
+
+
 def increasing(v):
     return all(b > a for a, b in zip(v, v[1:]))
 
@@ -150,9 +156,9 @@ def check_pwx(r):
             if nd >= 5:
                 for j, row in enumerate(rows, 1):
                     e, lo, hi, var = row[0], row[1], row[2], row[4]
-                    if not (0 <= lo < hi <= e * (1 + 1e-5)):
+                    if not (0 <= lo < hi <= (e + Q_MAX) * (1 + 1e-5)):
                         r.fault("SECONDARY-ENERGY BLOCK %d ROW %d: LIMITS %.6g..%.6g OUTSIDE "
-                                "[0, %.6g]" % (blk, j, lo, hi, e))
+                                "[0, %.6g]" % (blk, j, lo, hi, e + Q_MAX))
                     if not var > 0:
                         r.fault("SECONDARY-ENERGY BLOCK %d ROW %d: VARIANCE %.6g NOT POSITIVE"
                                 % (blk, j, var))

@@ -2,9 +2,10 @@
 """Writes the point-wise neutron data files "ZA-293.pwx" (ZA = Z*10000 + A*10), and their angular
 laws "ZA-293.pwa", of the nuclides of
 the natural media of lithium, beryllium, boron, carbon, nitrogen, oxygen, sodium, magnesium,
-aluminium, silicon, potassium, calcium, titanium, chromium, manganese, iron, nickel, copper and
-zinc of the group library, and of argon-40, in the record layout
-of the program's reader, each with its header "ZA-293.pwx.txt" that names its sources and rules.
+aluminium, silicon, potassium, calcium, titanium, chromium, manganese, iron, nickel, copper, zinc,
+tantalum, tungsten (the four isotopes of its natural medium: the library leaves W-180, 0.12 %,
+out) and lead of the group library, and of argon-40, in the record layout of the program's
+reader, each with its header "ZA-293.pwx.txt" that names its sources and rules.
 Deterministic; needs numpy, scipy and h5py (Debian's /usr/bin/python3); run by scripts/make_data.
 
 usage: gen_pointwise_library.py OUTPUT_DIR [--jobs N] [--only ZA,ZA,...]
@@ -13,10 +14,11 @@ Sources: for every nuclide exactly the evaluation the group library takes (its g
 choice, data/generators/neutron_library/generate.py unpack, the media of
 data/neutron_library/neuxsc.manifest): the ENDF/B-VIII.1 incident-neutron evaluations
 (data/sources/endfb81/neutrons-subset.tar.xz, NNDC 2024), the ENDF/B-VII.1 stand-ins of O-16
-(neutron-gapfill) and Fe-56 (neutrons-extra), the ENDF/B-VII.0 stand-in of Cu-63 and the
+(neutron-gapfill), Fe-56 and Pb-208 (neutrons-extra), the ENDF/B-VII.0 stand-in of Cu-63 and the
 ENDF/B-VIII.0 stand-in of Zn-67 (neutrons-extra), the processed ENDF/B-VII.1 files (HDF5 layout,
-294 K) of K-39, K-41, Ca-40, Cr-50, Cr-52, Cr-53, Cr-54, Fe-54, Fe-57 and Fe-58, and the TALYS-2.2
-model calculations of Mn-55, Ni-58 and Ni-60 (neutrons-model), read through the library's
+294 K) of K-39, K-41, Ca-40, Cr-50, Cr-52, Cr-53, Cr-54, Fe-54, Fe-57, Fe-58 and Pb-207, and the
+TALYS-2.2 model calculations of Mn-55, Ni-58, Ni-60, Ta-181, W-182, W-183, W-184, W-186 and
+Pb-206 (neutrons-model), read through the library's
 readers (process.EndfForm, processed.Processed); the RIPL-3 discrete level schemes
 (data/sources/ripl3/levels_2020.tar.xz; R. Capote et al., Nucl. Data Sheets 110 (2009) 3107,
 IAEA Nuclear Data Section).  A stand-in (an older evaluation in place of the ENDF/B-VIII.1 one the
@@ -41,7 +43,7 @@ Content and rules:
 * Channels: 2 elastic (MT2), 4 (n,2n) (MT16), 6 capture (MT102), 7..46 inelastic to the levels
   of MT51..90 in order (at most 40; an evaluation with more would have the ones above the 40th
   joined to the continuum, whose spectrum they then take: none of these nuclides has more than
-  40, Zn-64 has 40), 47 continuum (MT91, or MT4 where no level is given), 48 (n,3n) (MT17), 49
+  40, Zn-64 and Pb-208 have 40), 47 continuum (MT91, or MT4 where no level is given), 48 (n,3n) (MT17), 49
   (n,n alpha) (MT22), 53 (n,np) (MT28), 56 (n,nd) (MT32), 57 (n,nt) (MT33), 58 (n,n 3He) (MT34),
   64..68 (n,p), (n,d), (n,t), (n,3He), (n,alpha) (MT103..107, or the sum of their partial levels MT600.. where the lumped
   one is not given), for lithium 51 (n,2n alpha) (MT24), 52 (n,3n alpha) (MT25), 62 (n,2np)
@@ -78,7 +80,8 @@ Content and rules:
   gets one row more after the levels, at the continuum's start (MT91's -QI), marked to decay to
   the ground state, so that the continuum can be sampled from its threshold on.
 * Capture-gamma block (compound nucleus A+1): its RIPL-3 levels below 4.5 MeV (and below the
-  capture Q), then the capture state at the evaluation's capture Q value (MT102 QI).  Its
+  capture Q), then the capture state at the evaluation's capture Q value (MT102 QI); at most
+  LEVELS_MAX = 500 rows, the reader's limit (the most, 348, W-185's; more stop the generator).  Its
   branchings (the primary transitions) are, by what the evaluation gives: (a) MF12 MT102 with
   transition probabilities (LO=2): the evaluation's primary transitions, each to the RIPL level
   within 5 keV of its final energy (the ground state for 0); (b) otherwise the net flows of its
@@ -87,18 +90,26 @@ Content and rules:
   of its RIPL transitions found among the lines (within 1.5 keV) less that of the lines feeding
   it from the levels above, negative nets set to 0, and for the ground state a line between Q
   less the recoil and Q (within 1.5 keV); (d) where the evaluation gives only a continuous
-  capture photon spectrum (MF12 LO=1 with MF15: Mg-24, Mg-25, Mg-26, K-40; the processed K-39
-  and K-41), each level is fed in proportion to that spectrum's density at Q less the level's
-  energy; (c) where none of these gives any branching (O-17, O-18: no capture photons at all)
-  the capture state is marked to decay to the ground state in one photon (the header says which
-  rule each file takes).
+  capture photon spectrum (MF12 LO=1 with MF15: Mg-24, Mg-25, Mg-26, K-40, Pb-208; the
+  processed K-39 and K-41), each level is fed in proportion to that spectrum's density at Q less
+  the level's energy; (c) where none of these gives any branching (O-17, O-18: no capture
+  photons at all) the capture state is marked to decay to the ground state in one photon (the
+  header says which rule each file takes).
 * Continuum (MT91), (n,np), (n,n alpha), (n,nd), (n,nt), (n,n 3He), (n,2n), (n,3n) blocks: per
   incident energy of the neutron's spectrum (MF6, MF5, or the processed laws, as the library
   reads them) its limits E'min, E'max and the mean, variance and cumulants of orders 3 to 6 of t =
   ln((1+e)/(1-e)), e the secondary energy mapped onto [-1, 1] (descriptor 30000133: law 2, 13
   words of moments, from parameter 3).  Centre-of-mass energies are taken as laboratory
   energies here (the centre of mass moves with 1/(A+1) of the neutron's velocity); the quantiles
-  of the ".pwa" file below, which the program samples in their place, keep their frame.
+  of the ".pwa" file below, which the program samples in their place, keep their frame.  A row's
+  E'max is at most E + Q, Q the reaction's mass-difference Q value (QM) where it is positive,
+  else 0: the neutron takes at most the kinetic energy of all the products.  The (n,n alpha) of
+  tantalum, tungsten and lead releases energy (QM the target's alpha-decay energy: 0.52 MeV for
+  Pb-208, 1.14 for Pb-206, 1.52 for Ta-181, 1.76 for W-182, 1.97 for Pb-204), and their
+  evaluations' spectra at their first incident energy, 1e-5 eV, reach above E (to 1 eV in the
+  model calculations and Pb-204, to 7.5 keV in Pb-208's three-body share of its QM), far below
+  the channel's Coulomb barrier (its cross section under 1e-6 b up to 5 MeV): kept as the
+  evaluation gives them, within E + Q; a row beyond E + Q stops the generator.
 * Photons: the evaluations' photon production of each channel (MF6, MF12/13 with MF15, the
   summed reactions' photons shared over their partials), lines and continua, in the file
   "ZA-293.pwg" (data/generators/pointwise_photons.py says how), with the Legendre laws of MF14
@@ -133,7 +144,9 @@ Content and rules:
   ".pwx", which the program reads after the set): for each level channel 7..46 whose neutron the
   evaluation emits anisotropically (MF4, else the two-body law of MF6, or the processed angular
   tables: the law the library's transfers take), per incident energy the density coefficients
-  c_1..c_nl of the centre-of-mass cosine, projected as the elastic laws are (at most 48); and
+  c_1..c_nl of the centre-of-mass cosine, projected as the elastic laws are (at most 48: a law
+  flat at every energy, as Pb-208's MF6 LAW 2 tables give its 40 levels, has none and is
+  isotropic, which the header says); and
   for each continuum channel (47, 53, 49, 56, 57, 58, 4, 48) with a neutron spectrum (the one of its
   secondary-energy block), per incident energy the secondary energies at the cumulative
   probabilities PROBS: k/32, 1/64 apart in the first and last 1/8, and in the first and last 1/64
@@ -230,7 +243,7 @@ import pointwise_photons  # noqa: E402  (the .pwg photon tables)
 import process  # noqa: E402
 import ripl_levels  # noqa: E402
 
-ELEMENTS = (3, 4, 5, 6, 7, 8, 11, 12, 13, 14, 19, 20, 22, 24, 25, 26, 28, 29, 30)
+ELEMENTS = (3, 4, 5, 6, 7, 8, 11, 12, 13, 14, 19, 20, 22, 24, 25, 26, 28, 29, 30, 73, 74, 82)
 EXTRA = [(18, 40)]  # argon-40 (the argon media of the deck)
 TEMPERATURE = 293
 TOP = 0.02  # GeV: the upper end of the sets' energy range
@@ -255,6 +268,7 @@ NLEG_CONT = 24  # coefficients of a band's law
 MATCH_MEV = 0.005  # a RIPL level matched to an evaluation's level
 LINE_MEV = 0.0015  # a capture line matched to a RIPL transition
 CAPTURE_LEVELS_MEV = 4.5
+LEVELS_MAX = 500  # rows of a level block the program's reader takes
 DESCRIPTOR = 30000133
 # channel -> the reactions (MT) that make it; levels 7..46 and the continuum 47 are set apart
 SIMPLE = {2: (2,), 4: (16,), 6: (102,), 48: (17,), 49: (22,), 53: (28,), 56: (32,), 57: (33,),
@@ -640,6 +654,8 @@ def level_angular_blocks(ev, levels_mt, xs, info):
         rows = clip_rows([(r + [0.0] * nl)[:nl + 1] for r in rows])
         if nl >= 1 and rows:
             blocks.append((ch, nl, rows))
+        else:
+            iso.append(mt)  # a tabulated law flat at every energy (Pb-208's MF6 LAW 2)
     info.append("level angular laws (file .pwa): %d channels%s%s" % (
         len(blocks), "; isotropic in the evaluation: %s" % " ".join("MT%d" % m for m in iso)
         if iso else "", "; given in the laboratory, left isotropic: %s"
@@ -1240,6 +1256,9 @@ def capture_block(ev, ripl, info):
     info.append("capture-gamma block: %d RIPL levels below %.4g MeV, capture state at Q = %.6g MeV; "
                 "primary branchings: %s" % (len(chosen), min(CAPTURE_LEVELS_MEV, q), q, rule))
     energies = [lv[k - 1]["energy"] for k in chosen] + [q]
+    if len(energies) > LEVELS_MAX:
+        raise SystemExit("%s: %d rows of the capture-gamma block, more than the reader's %d"
+                         % (ev.path, len(energies), LEVELS_MAX))
     return len(energies), level_table(energies, br + [primary + [0.0]])
 
 
@@ -1332,12 +1351,18 @@ def emission_block(ev, mts):
         sp = neutron_spectrum(ev, mt)
         if sp is None:
             continue
+        # the neutron takes at most the products' kinetic energy, E + QM where QM > 0
+        q = max(ev.mf3(mt).c1, 0.0) if ev.has(3, mt) else 0.0
         rows = []
         for e, (x, pdf) in zip(sp.e, sp.tables):
             if len(x) < 2:
                 continue
             m = t_moments(np.asarray(x), np.asarray(pdf))
             if m is not None:
+                if m[1] > (e + q) * 1e-9 * (1 + 1e-6):
+                    raise SystemExit("%s: MT%d's neutrons at %.6g eV reach %.6g eV, above the "
+                                     "incident energy and the reaction's Q value together"
+                                     % (ev.path, mt, e, m[1] * 1e9))
                 rows.append([e * 1e-9] + m)
         rows = clip_rows(rows)
         if rows:
@@ -1527,7 +1552,7 @@ def element_name(z):
             11: "sodium", 12: "magnesium", 13: "aluminium",
             14: "silicon", 18: "argon", 19: "potassium", 20: "calcium", 22: "titanium",
             24: "chromium", 25: "manganese", 26: "iron", 28: "nickel", 29: "copper",
-            30: "zinc"}[z]
+            30: "zinc", 73: "tantalum", 74: "tungsten", 82: "lead"}[z]
 
 
 def evaluation_note(origin):

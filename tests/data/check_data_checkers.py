@@ -40,9 +40,9 @@ def record(fmt, values):
     return struct.pack("<I", len(payload)) + payload + struct.pack("<I", len(payload))
 
 
-def pwx(variance):
+def pwx(variance, e=0.01, hi=0.005):
     """A one-channel point-wise set whose first secondary-energy block has one row of five words
-    (energy, lower and upper limits, mean, variance)."""
+    (energy e, lower and upper limits 0 and hi, mean, variance)."""
     out = record("i", [10010, 293, 1])
     out += record("f", [1e-14, 0.02])
     out += record("i", [1, 2, 0])           # channel 1, two points
@@ -51,7 +51,7 @@ def pwx(variance):
     out += record("i", [0])                 # capture block
     out += record("i", [0])                 # inelastic block
     out += record("i", [1, 5, 0])           # block 1: one row of five words
-    out += record("f", [0.01, 0.0, 0.005, 0.002, variance])
+    out += record("f", [e, 0.0, hi, min(0.002, hi / 2), variance])
     for _ in range(7):
         out += record("i", [0, 0, 0])
     return out
@@ -85,6 +85,18 @@ with tempfile.TemporaryDirectory() as top:
                    "variance %g refused (exit %d): %s" % (var, rc, out.strip()))
         else:
             expect(rc == 0, "variance %g passes (exit %d): %s" % (var, rc, out.strip()))
+
+    # Point-wise rows' limits: above E where the reaction releases energy (lead's (n,n alpha) at
+    # 1e-5 eV, neutrons to 7.5 keV), never 20 MeV above it.
+    for e, hi, bad in [(1e-14, 7.5e-6, False), (1e-14, 0.0201, True), (0.01, 0.0301, True)]:
+        with open(os.path.join(top, "10010-293.pwx"), "wb") as f:
+            f.write(pwx(1e-6, e, hi))
+        rc, out = check_files(top, ["10010-293.pwx"])
+        if bad:
+            expect(rc == 1 and "SECONDARY-ENERGY BLOCK 1 ROW 1: LIMITS" in out,
+                   "limits 0..%g at %g refused (exit %d): %s" % (hi, e, rc, out.strip()))
+        else:
+            expect(rc == 0, "limits 0..%g at %g pass (exit %d): %s" % (hi, e, rc, out.strip()))
 
 with tempfile.TemporaryDirectory() as work:
     # A source tree of the digest check's shape: its list, and a make_data that gives the key.

@@ -11,15 +11,15 @@ channel energies increasing, the partial cross sections adding up to the total, 
 blocks' cumulative branchings, the inelastic levels at the evaluation's energies and the
 secondary-energy moments (positive variance).
 Every point-wise file of the generator (FILES: the nuclides of the natural media of Li, Be, B, C,
-N, O, Na, Mg, Al, Si, K, Ca, Ti, Cr, Mn, Fe, Ni, Cu, Zn and argon-40), read as the program's reader reads it:
+N, O, Na, Mg, Al, Si, K, Ca, Ti, Cr, Mn, Fe, Ni, Cu, Zn, Ta, W, Pb and argon-40), read as the program's reader reads it:
 records and counts, energies increasing within 1e-5 eV..20 MeV, cross sections not negative,
 channel 1 the sum of the written channels and channel 3 that of channels 7..47 at each of their points, the
 level channels zero below their level's kinematic threshold, the level blocks (cumulative
 branchings in [0, 1], non-decreasing, ending at 1 for a level that decays; the inelastic levels
 at the evaluation's -QI, the capture state at its Q), the elastic Legendre series (centre of
 mass flag, a density not below -TOL_DENSITY on a cosine grid, or below the evaluation's own
-Legendre series where that dips lower, integral 1, mean cosine against the evaluation's law), the secondary-energy rows (descriptor, limits inside [0, E], positive
-variance), the header's sources, and the total and capture averaged over GROUP_ENERGIES groups
+Legendre series where that dips lower, integral 1, mean cosine against the evaluation's law), the secondary-energy rows (descriptor, limits inside [0, E + Q], Q the
+reaction's mass-difference Q where it releases energy, else 0; positive variance), the header's sources, and the total and capture averaged over GROUP_ENERGIES groups
 against the library's own dilute groups of the nuclide's medium (neuxsc.bin) within TOL_TOTAL and
 TOL_CAPTURE, and the total at the evaluation's own tabulated energies above its resonance ranges
 (an evaluation in ENDF-6 form) within TOL_NODE of the evaluation there, cold or broadened to 293 K.
@@ -286,7 +286,14 @@ FILES = [((3, 6), "ENDF/B-VIII.1"), ((3, 7), "ENDF/B-VIII.1"), ((4, 9), "ENDF/B-
          ((22, 48), "ENDF/B-VIII.1"), ((22, 49), "ENDF/B-VIII.1"), ((22, 50), "ENDF/B-VIII.1"),
          ((29, 63), "STAND-IN"), ((29, 65), "ENDF/B-VIII.1"), ((30, 64), "ENDF/B-VIII.1"),
          ((30, 66), "ENDF/B-VIII.1"), ((30, 67), "STAND-IN"), ((30, 68), "ENDF/B-VIII.1"),
-         ((30, 70), "ENDF/B-VIII.1")]
+         ((30, 70), "ENDF/B-VIII.1"), ((73, 181), "MODEL CALCULATION"),
+         ((74, 182), "MODEL CALCULATION"), ((74, 183), "MODEL CALCULATION"),
+         ((74, 184), "MODEL CALCULATION"), ((74, 186), "MODEL CALCULATION"),
+         ((82, 204), "ENDF/B-VIII.1"), ((82, 206), "MODEL CALCULATION"),
+         ((82, 207), "processed HDF5"), ((82, 208), "STAND-IN")]
+# the reactions of the secondary-energy blocks in file order (channels 47, 53, 49, 56, 57, 58, 4,
+# 48)
+EMISSION_MTS = [(91, 4), (28,), (22,), (32,), (33,), (34,), (16,), (17,)]
 # channels the point-wise event gives a final state (1 and 3 are sums)
 FINAL = ({1, 2, 3, 4, 6} | set(range(7, 48)) | {48, 49, 51, 52, 53, 56, 57, 58, 62} |
          set(range(64, 70)) | {71, 72, 75, 76})
@@ -490,16 +497,19 @@ def check_file(key, word, s, ev, text, lib):
     WORST["mean cosine"] = max(WORST["mean cosine"], dmean)
     WORST["density"] = min(WORST["density"], worst)
     check(dmean < TOL_MEAN_COSINE, "%s: elastic mean cosine off the evaluation's by %.3g" % (tag, dmean))
-    # secondary-energy rows
+    # secondary-energy rows: the neutron takes at most the products' kinetic energy, E + Q where
+    # the reaction releases energy (the (n,n alpha) of tungsten and lead, Q their alpha decay's)
     for blk, (desc, v) in enumerate(s["emission"]):
         if v is None:
             continue
         check(desc == 30000133 and v.shape[1] == 9, "%s block %d descriptor" % (tag, blk))
         check(np.all(np.diff(v[:, 0]) >= 0) and v[-1, 0] <= 0.02 * (1 + 1e-6),
               "%s block %d incident energies" % (tag, blk))
+        mts = [m for m in EMISSION_MTS[blk] if ev.has(3, m)]
+        q = max([ev.mf3(m).c1 * 1e-9 for m in mts] + [0.0])
         check(np.all(v[:, 1] >= 0) and np.all(v[:, 2] > v[:, 1]) and
-              np.all(v[:, 2] <= v[:, 0] * (1 + 1e-5)),
-              "%s block %d limits inside [0, E]" % (tag, blk))
+              np.all(v[:, 2] <= (v[:, 0] + q) * (1 + 1e-5)),
+              "%s block %d limits inside [0, E + Q], Q %.4g MeV" % (tag, blk, q * 1e3))
         check(np.all(v[:, 4] > 0), "%s block %d positive variance" % (tag, blk))
     # against the library's dilute groups of the nuclide's medium
     m, sigt, cap, edges = lib

@@ -1692,9 +1692,9 @@ TEST_F(PointwiseEvents, ChargedPairChannelsCloseAtTheirShares) {
 
 // The channels of more than one neutron or more than two particles of the installed files:
 // lithium's (n,2n alpha), (n,3n alpha) and (n,2np), the (n,2n) of lithium-7, beryllium-9 (its
-// two neutrons and the two alphas of its 8Be), iron-56, nickel-58, zinc-64 and copper-65, and
-// the (n,3n) of oxygen-18, nickel-64 and copper-65 (the oxygen and nickel ones 16 and 5 % of
-// their totals at 20 MeV,
+// two neutrons and the two alphas of its 8Be), iron-56, nickel-58, zinc-64, copper-65,
+// tungsten-184 and lead-208, and the (n,3n) of oxygen-18, nickel-64, copper-65 and lead-208 (the
+// oxygen and nickel ones 16 and 5 % of their totals at 20 MeV,
 // which the files left out with their neutrons before).  Every collision
 // closes charge, baryon number, energy and momentum; each channel comes at its share of the
 // total, also just above its threshold, counts its neutrons in the balance and emits them with
@@ -1704,7 +1704,7 @@ TEST_F(PointwiseEvents, ChargedPairChannelsCloseAtTheirShares) {
 TEST_F(PointwiseEvents, ChannelsOfManyParticlesCloseAtTheirShares) {
   const std::filesystem::path dir(default_install_dir());
   const std::vector<int> codes = test::pointwise_codes_in(dir);
-  for (const int za : {30060, 30070, 40090, 80180, 260560, 280580, 280640, 290650, 300640})
+  for (const int za : {30060, 30070, 40090, 80180, 260560, 280580, 280640, 290650, 300640, 741840, 822080})
     if (std::find(codes.begin(), codes.end(), za) == codes.end())
       GTEST_SKIP() << "no installed " << za << " file in " << dir;
   test::Saved<Addrcm> keep{addrcm};
@@ -1720,7 +1720,9 @@ TEST_F(PointwiseEvents, ChannelsOfManyParticlesCloseAtTheirShares) {
       {40090, kpwx2n, 2, -6, -6, 0.0141, 0.02, true}, {260560, kpwx2n, 2, 0, 0, 0.0141, 0.02, true},
       {280580, kpwx2n, 2, 0, 0, 0.018, 0.02, true},   {80180, kpwx3n, 3, 0, 0, 0.0141, 0.02, false},
       {280640, kpwx3n, 3, 0, 0, 0.018, 0.02, false},  {300640, kpwx2n, 2, 0, 0, 0.0141, 0.02, true},
-      {290650, kpwx2n, 2, 0, 0, 0.0141, 0.02, true},  {290650, kpwx3n, 3, 0, 0, 0.0195, 0.02, false}};
+      {290650, kpwx2n, 2, 0, 0, 0.0141, 0.02, true},  {290650, kpwx3n, 3, 0, 0, 0.0195, 0.02, false},
+      {741840, kpwx2n, 2, 0, 0, 0.0141, 0.02, true},  {822080, kpwx2n, 2, 0, 0, 0.0141, 0.02, true},
+      {822080, kpwx3n, 3, 0, 0, 0.018, 0.02, false}};
   for (const Case& cs : cases) {
     const int sk = read_installed(cs.za);
     ASSERT_GT(sk, 0) << cs.za;
@@ -2026,7 +2028,7 @@ TEST_F(PointwiseEvents, KermaIsTheEvaluations) {
                 ehi * 1e-6, got / want, se / want);
     blnkcm.zero_words(20000, addrcm.kblnkl + 2);
   }
-  EXPECT_EQ(rows.size(), 75u);
+  EXPECT_EQ(rows.size(), 76u);
 }
 
 // The damage energy of the recoils of point-wise events at 14 and 6 MeV against the evaluations'
@@ -2096,13 +2098,14 @@ TEST_F(PointwiseEvents, RecoilDamageIsTheEvaluations) {
                 row.elo * 1e-6, row.ehi * 1e-6, got / row.value, se / row.value);
     blnkcm.zero_words(20000, addrcm.kblnkl + 2);
   }
-  EXPECT_EQ(rows.size(), 30u);
+  EXPECT_EQ(rows.size(), 31u);
 }
 
 // The light nuclei (1H, 2H, 3H, 3He, 4He) of point-wise events at 14 and 6 MeV against the
 // evaluations' production cross sections (MT203-207 of the independent processing, the table
-// gas_production_reference.csv beside this file; for Ca-40, Fe-54, K-39 and Cr-52 the processed
-// files' own, gas_production_processed.csv): collisions drawn as for the kerma, each light
+// gas_production_reference.csv beside this file, Pb-208 among them; for Ca-40, Fe-54, K-39 and
+// Cr-52 the processed files' own, gas_production_processed.csv): collisions drawn as for the
+// kerma, each light
 // particle, light fragment and light residual counted, times the set's total cross section,
 // within 3 % (and 4 standard errors) wherever either is 1 mb or more.  Ni-58's hydrogen at 14 MeV
 // was 0.924 of the evaluation's while its (n,2p) (MT111, 38 mb) was left out of the files.
@@ -2149,7 +2152,7 @@ TEST_F(PointwiseEvents, LightNucleiAreTheEvaluations) {
   const std::vector<std::pair<std::string, int>> nuclides = {
       {"C-12", 60120},   {"O-16", 80160},   {"NA-23", 110230}, {"AL-27", 130270}, {"SI-28", 140280},
       {"MN-55", 250550}, {"FE-56", 260560}, {"NI-58", 280580}, {"NI-60", 280600}, {"CA-40", 200400},
-      {"FE-54", 260540}, {"K-39", 190390},  {"CR-52", 240520}, {"BE-9", 40090}};
+      {"FE-54", 260540}, {"K-39", 190390},  {"CR-52", 240520}, {"BE-9", 40090}, {"PB-208", 822080}};
   int compared = 0;
   for (const auto& [name, za] : nuclides) {
     const int k = read_installed(za);
@@ -2162,7 +2165,8 @@ TEST_F(PointwiseEvents, LightNucleiAreTheEvaluations) {
         if (t.name == name && t.group == group - 1) above = &t;
       }
       ASSERT_TRUE(r && above) << name << " group " << group;
-      const int n = 200000;
+      // (lead-208's alphas, 1.5 mb of its 5.4 b at 14 MeV, are counted to 3 % in 4e6 collisions)
+      const int n = za == 822080 ? 4000000 : 200000;
       std::array<double, 5> sum{}, sum2{};
       PwxSigma sig{};
       for (int m = 0; m < n; ++m) {
