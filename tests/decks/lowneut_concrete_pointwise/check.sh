@@ -5,14 +5,16 @@
 #
 # Reference: a continuous-energy calculation on the same evaluations, 0.0011535 +- 0.66 % (2e7
 # histories; that of lowneut_concrete_self_shielding, 0.0010590 / 0.917 = 0.0011549, agrees with
-# it within 0.12 %).  The point-wise sets
-# reach 20 MeV, and their level and continuum neutrons follow the evaluations' angular laws:
+# it within 0.12 %).  The point-wise sets reach 20 MeV, and their level and continuum neutrons
+# follow the evaluations' angular laws:
 # 0.998 +- 0.003 of the reference (eight runs of 150000 histories; this deck 1.003), against
 # 0.94-0.955 for the self-shielded groups; with the level and continuum neutrons emitted
 # isotropically it was 0.926, and 0.974 while the copies split at the shells' importance
 # boundaries flew their first flight with the group totals.
-# 3.2 million histories of the reference deck (no shells) give 0.990 +- 0.017 of it.  At 100000
-# histories (1 %) the test holds the leakage within 3 % of the reference;
+# 30 million histories of the reference's own deck (no shells) give 0.995 +- 0.009 of it, its
+# bands above 10 keV 0.944-1.015 (+- 0.02-0.04), the fluence in the sphere 0.999-1.002 of the
+# reference's in every band above 10 keV.  At 100000 histories (1 %) the test holds the leakage
+# within 3 % of the reference;
 # START must say that the elements are point-wise to 20 MeV and the angular laws must be read;
 # it names the isotopes whose evaluations give no photons (oxygen's O-17 and O-18: O-16's
 # photons are the evaluation's) and no others, and Ca-40's channels of two charged particles,
