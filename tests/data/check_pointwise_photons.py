@@ -13,6 +13,12 @@ usage: check_pointwise_photons.py <source dir>
 * The reactions left out: MT5 without photons where it has a cross section is said to carry
   none; MT5 with photons stops the generator; the photon energy of MT111 is given as its ratio
   to the tables' (0.1 b x 2 MeV against 1 b x 1 MeV: 0.2).
+* A continuum whose spectra step at an incident energy (histogram interpolation between the
+  evaluation's incident energies, INT = 1) keeps the step: a row at the step's energy with the
+  spectrum above it, one just below with the spectrum below it, and no other row between them
+  and their neighbours, so that the program's interpolation between rows gives each side's
+  spectrum up to the step (kept once, the step's row held the spectrum below it, which the
+  program's interpolation spread over the interval above).
 """
 
 import os
@@ -157,7 +163,39 @@ def laws():
                       "%s: the stop names the file and the fault: %s" % (kind, e))
 
 
+def step():
+    """A continuum of one photon per collision, flat in E' up to 1, 5 and 8 MeV at incident
+    energies of 1, 10 and 20 MeV, histogram between them."""
+    import distributions as dist
+    flat = [(np.array([0.0, top]), np.array([1.0 / top, 1.0 / top])) for top in (1e6, 5e6, 8e6)]
+    sp = dist.Spectrum([1e6, 1e7, 2e7], flat, interp=[3, 1])
+
+    class G:
+        e = np.geomspace(1e5, 2e7, 4000)
+    sig = np.ones(len(G.e))
+    src = pp._Source(lambda: sig.copy(), spectrum=sp, nodes=list(sp.e))
+    rows, energies, vals, _ = pp.channel_table(G, sig, [src], gpl.quantiles, at_rows=False)
+    tops = [v[-1] for v in vals]  # the continuum's largest energy at each row
+    at = [k for k, e in enumerate(rows) if abs(e / 1e7 - 1) < 1e-5]
+    check(len(at) == 2 and at[1] == at[0] + 1, "two rows at the step: %s" % [rows[k] for k in at])
+    if len(at) == 2:
+        lo, hi = at
+        check(abs(tops[lo] - 1e6) < 1 and abs(tops[hi] - 5e6) < 1,
+              "below the step the spectrum below it, at it the one above: %.6g, %.6g eV"
+              % (tops[lo], tops[hi]))
+        # the program's interpolation at 10.1 MeV, between the step's row and the next
+        t = (1.01e7 - rows[hi]) / (rows[hi + 1] - rows[hi])
+        top = (1 - t) * tops[hi] + t * tops[hi + 1]
+        check(abs(top - 5e6) < 1, "at 10.1 MeV the spectrum above the step: up to %.6g eV" % top)
+    mean = [sum(0.5 * (a + b) * (p1 - p0) for a, b, p0, p1 in
+                zip(v[-(pp.NQUANT + 1):-1], v[-pp.NQUANT:], pp.PROBS[:-1], pp.PROBS[1:]))
+            for v in vals]
+    check(all(abs(m - 0.5 * t) < 1e-6 * t for m, t in zip(mean, tops)),
+          "each row's spectrum one of the evaluation's, whole (mean half its top)")
+
+
 laws()
+step()
 if FAILS:
     print("%d checks failed" % len(FAILS))
     sys.exit(1)
