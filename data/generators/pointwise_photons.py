@@ -286,7 +286,9 @@ def _rows(lo, srcs, per_decade=PER_DECADE):
     lower = lower[nodes[lower + 1] < TOP * (1.0 - 1e-6)]
     nodes = nodes.copy()
     nodes[lower] = nodes[lower + 1] * (1.0 - STEP)
-    # (each once in the file's single precision, in GeV)
+    # (in order, each once in the file's single precision, in GeV: a lower side moved below a
+    # node of its own keeps the first of the two)
+    nodes = np.sort(nodes)
     _, first = np.unique(np.float32(nodes * 1e-9), return_index=True)
     return nodes[np.sort(first)]
 

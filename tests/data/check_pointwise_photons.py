@@ -173,16 +173,20 @@ def step():
     class G:
         e = np.geomspace(1e5, 2e7, 4000)
     sig = np.ones(len(G.e))
-    src = pp._Source(lambda: sig.copy(), spectrum=sp, nodes=list(sp.e))
+    # (a node of another source just below the step, where its lower side goes)
+    src = pp._Source(lambda: sig.copy(), spectrum=sp, nodes=list(sp.e) + [1e7 * (1 - 1e-6)])
     rows, energies, vals, _ = pp.channel_table(G, sig, [src], gpl.quantiles, at_rows=False)
+    check(all(np.diff(np.float32(np.asarray(rows) * 1e-9)) > 0),
+          "the rows increase in the file's single precision")
     tops = [v[-1] for v in vals]  # the continuum's largest energy at each row
     at = [k for k, e in enumerate(rows) if abs(e / 1e7 - 1) < 1e-5]
-    check(len(at) == 2 and at[1] == at[0] + 1, "two rows at the step: %s" % [rows[k] for k in at])
-    if len(at) == 2:
-        lo, hi = at
-        check(abs(tops[lo] - 1e6) < 1 and abs(tops[hi] - 5e6) < 1,
-              "below the step the spectrum below it, at it the one above: %.6g, %.6g eV"
-              % (tops[lo], tops[hi]))
+    check(len(at) >= 2 and rows[at[-1]] == 1e7 and at == list(range(at[0], at[-1] + 1)),
+          "rows just below the step and at it: %s" % [rows[k] for k in at])
+    if len(at) >= 2:
+        hi = at[-1]
+        check(all(abs(tops[k] - 1e6) < 1 for k in at[:-1]) and abs(tops[hi] - 5e6) < 1,
+              "below the step the spectrum below it, at it the one above: %s eV"
+              % ["%.6g" % tops[k] for k in at])
         # the program's interpolation at 10.1 MeV, between the step's row and the next
         t = (1.01e7 - rows[hi]) / (rows[hi + 1] - rows[hi])
         top = (1 - t) * tops[hi] + t * tops[hi + 1]
