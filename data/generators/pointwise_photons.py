@@ -70,6 +70,9 @@ REFINE_TOL = 0.02
 REFINE_FLOOR = 0.5e6  # eV
 REFINE_ROUNDS = 6
 TOP = 2.0e7  # eV
+# the relative distance below a source's step at which its lower side is held (sixteen units
+# of the file's single precision at least)
+STEP = 2.0e-6
 FORMAT = 2  # the layout's version, which the program's reader requires
 MAX_COEF = 24  # Legendre coefficients of a line's angular law
 
@@ -281,7 +284,21 @@ def _rows(lo, srcs, per_decade=PER_DECADE):
         k = np.unique(np.round(np.interp(np.linspace(np.log(lo), np.log(TOP), MAX_ROWS),
                                          np.log(nodes), np.arange(len(nodes)))).astype(int))
         nodes = nodes[k]
-    # (each once in the file's single precision, in GeV)
+    # A step of a source (a histogram interval of the evaluation: its lower table repeated just
+    # below the upper energy, closer to it than the file's single precision tells apart) keeps
+    # both sides: the lower side moves STEP below the upper energy.  Kept once, the step's row
+    # held its lower side, and the program's interpolation up to the next row spread that over
+    # the interval above: iron-56's capture photons at 14.1 MeV were mostly those of its 10 MeV
+    # spectrum (up to 17.5 MeV, 15.2 MeV a capture, for the 14 MeV one's 21.5 and 21.4 MeV).
+    # (not at the table's top, where no row lies above the step)
+    single = np.float32(nodes * 1e-9)
+    lower = np.nonzero(single[:-1] == single[1:])[0]
+    lower = lower[nodes[lower + 1] < TOP * (1.0 - 1e-6)]
+    nodes = nodes.copy()
+    nodes[lower] = nodes[lower + 1] * (1.0 - STEP)
+    # (in order, each once in the file's single precision, in GeV: a lower side moved below a
+    # node of its own keeps the first of the two)
+    nodes = np.sort(nodes)
     _, first = np.unique(np.float32(nodes * 1e-9), return_index=True)
     return nodes[np.sort(first)]
 

@@ -17,6 +17,12 @@ usage: check_pointwise_photons.py <source dir>
   whose yield falls fourfold to 13 MeV while the photons' mean energy triples: the table's photon
   energy per collision is the evaluation's (the parts taken together as the format normalises
   them) at the rows and between each two, within 2.5 %.
+* A continuum whose spectra step at an incident energy (histogram interpolation between the
+  evaluation's incident energies, INT = 1) keeps the step: a row at the step's energy with the
+  spectrum above it, one just below with the spectrum below it, and no other row between them
+  and their neighbours, so that the program's interpolation between rows gives each side's
+  spectrum up to the step (kept once, the step's row held the spectrum below it, which the
+  program's interpolation spread over the interval above).
 """
 
 import os
@@ -243,8 +249,44 @@ def normalised_rows():
           % (inside.sum(), dev.max()))
 
 
+def step():
+    """A continuum of one photon per collision, flat in E' up to 1, 5 and 8 MeV at incident
+    energies of 1, 10 and 20 MeV, histogram between them."""
+    import distributions as dist
+    flat = [(np.array([0.0, top]), np.array([1.0 / top, 1.0 / top])) for top in (1e6, 5e6, 8e6)]
+    sp = dist.Spectrum([1e6, 1e7, 2e7], flat, interp=[3, 1])
+
+    class G:
+        e = np.geomspace(1e5, 2e7, 4000)
+    sig = np.ones(len(G.e))
+    # (a node of another source just below the step, where its lower side goes)
+    src = pp._Source(lambda: sig.copy(), spectrum=sp, nodes=list(sp.e) + [1e7 * (1 - 1e-6)])
+    rows, energies, vals, _ = pp.channel_table(G, sig, [src], gpl.quantiles, at_rows=False)
+    check(all(np.diff(np.float32(np.asarray(rows) * 1e-9)) > 0),
+          "the rows increase in the file's single precision")
+    tops = [v[-1] for v in vals]  # the continuum's largest energy at each row
+    at = [k for k, e in enumerate(rows) if abs(e / 1e7 - 1) < 1e-5]
+    check(len(at) >= 2 and rows[at[-1]] == 1e7 and at == list(range(at[0], at[-1] + 1)),
+          "rows just below the step and at it: %s" % [rows[k] for k in at])
+    if len(at) >= 2:
+        hi = at[-1]
+        check(all(abs(tops[k] - 1e6) < 1 for k in at[:-1]) and abs(tops[hi] - 5e6) < 1,
+              "below the step the spectrum below it, at it the one above: %s eV"
+              % ["%.6g" % tops[k] for k in at])
+        # the program's interpolation at 10.1 MeV, between the step's row and the next
+        t = (1.01e7 - rows[hi]) / (rows[hi + 1] - rows[hi])
+        top = (1 - t) * tops[hi] + t * tops[hi + 1]
+        check(abs(top - 5e6) < 1, "at 10.1 MeV the spectrum above the step: up to %.6g eV" % top)
+    mean = [sum(0.5 * (a + b) * (p1 - p0) for a, b, p0, p1 in
+                zip(v[-(pp.NQUANT + 1):-1], v[-pp.NQUANT:], pp.PROBS[:-1], pp.PROBS[1:]))
+            for v in vals]
+    check(all(abs(m - 0.5 * t) < 1e-6 * t for m, t in zip(mean, tops)),
+          "each row's spectrum one of the evaluation's, whole (mean half its top)")
+
+
 laws()
 normalised_rows()
+step()
 if FAILS:
     print("%d checks failed" % len(FAILS))
     sys.exit(1)

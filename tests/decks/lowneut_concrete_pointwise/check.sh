@@ -3,14 +3,18 @@
 # lowneut_concrete_self_shielding) with point-wise data for all its elements: the neutrons leaving
 # per source neutron.
 #
-# Reference: that of lowneut_concrete_self_shielding, 0.0010590 / 0.917 = 0.0011549 (the
-# continuous-energy calculation's ratio to the infinitely dilute groups).  The point-wise sets
-# reach 20 MeV, and their level and continuum neutrons follow the evaluations' angular laws:
+# Reference: a continuous-energy calculation on the same evaluations, 0.0011535 +- 0.66 % (2e7
+# histories; that of lowneut_concrete_self_shielding, 0.0010590 / 0.917 = 0.0011549, agrees with
+# it within 0.12 %).  The point-wise sets reach 20 MeV, and their level and continuum neutrons
+# follow the evaluations' angular laws:
 # 0.998 +- 0.003 of the reference (eight runs of 150000 histories; this deck 1.003), against
 # 0.94-0.955 for the self-shielded groups; with the level and continuum neutrons emitted
 # isotropically it was 0.926, and 0.974 while the copies split at the shells' importance
 # boundaries flew their first flight with the group totals.
-# At 100000 histories (1 %) the test holds the leakage between 0.95 and 1.03 of the reference;
+# 30 million histories of the reference's own deck (no shells) give 0.995 +- 0.009 of it, its
+# bands above 10 keV 0.944-1.015 (+- 0.02-0.04), the fluence in the sphere 0.999-1.002 of the
+# reference's in every band above 10 keV.  At 100000 histories (1 %) the test holds the leakage
+# within 3 % of the reference;
 # START must say that the elements are point-wise to 20 MeV and the angular laws must be read;
 # it names the isotopes whose evaluations give no photons (oxygen's O-17 and O-18: O-16's
 # photons are the evaluation's) and no others, and Ca-40's channels of two charged particles,
@@ -41,9 +45,9 @@ tot=$("$(dirname "$0")/../boundary_total.sh" "$work/fort.21")
 /usr/bin/python3 - "$tot" <<'PY'
 import sys
 tot = float(sys.argv[1])
-reference = 0.0010590 / 0.917
+reference = 0.0011535
 print("leaving: %.6g per source neutron, %.3f of the continuous-energy reference %.6g"
       % (tot, tot / reference, reference))
-if not 0.95 <= tot / reference <= 1.03:
+if not 0.97 <= tot / reference <= 1.03:
     sys.exit("the leakage is %.3f of the reference" % (tot / reference))
 PY

@@ -8,8 +8,15 @@
 # (n,np) of O, Si, Al ... at 14 MeV, 3 % of the 2H), whatever rule counts those, and it needs
 # none of the other elements' data.  It must lie within 4 standard errors (binomial, at most
 # one capture per history: 0.35 % here) of the reference; this deck gives 1.0017 of it (RESNUCLE
-# 2H 1.033).  The listing must say that bound hydrogen is point-wise from 3.059 eV and takes
-# its medium's group data, with the bound thermal law, below.
+# 2H 1.033).  RESNUCLE's 2H, every deuteron made, is held within 1 % (or four standard errors)
+# of the capture's reference plus the deuterons of the other nuclides' reactions, 0.0135 per
+# source neutron: the independent processing's deuteron production (MT204) of O-16, Si-28,
+# Al-27, Na-23, C-12 and Fe-56, mostly (n,d) of O-16 (0.0099) and Si-28 (0.0033), over this
+# sphere's fluence (3e7 histories; above 10 keV it is the continuous-energy fluence within
+# 0.2 % in every band); the processing leaves out Ca, K, Mg and the minor isotopes.  Measured:
+# 0.998 +- 0.002 (800000 histories; the groups alike, 0.998).  The listing must say that bound
+# hydrogen is point-wise from 3.059 eV and takes its medium's group data, with the bound thermal
+# law, below.
 set -euo pipefail
 work=$1
 deck=$3
@@ -55,6 +62,16 @@ print("hydrogen capture %.4f +- %.4f per source neutron, %.4f of the reference %
       "(%+.2f standard errors); RESNUCLE 2H %.4f, %.4f of it from other reactions"
       % (capture, err, capture / REFERENCE, REFERENCE, (capture - REFERENCE) / err, made,
          made - capture))
+bad = []
 if abs(capture - REFERENCE) > 4 * err:
-    sys.exit("hydrogen capture is not the reference within 4 standard errors")
+    bad.append("hydrogen capture is not the reference within 4 standard errors")
+# every deuteron: capture's plus those of (n,d), (n,nd) of the other nuclides
+DEUTERONS = REFERENCE + 0.0135
+err2 = math.sqrt(made * (1 - made) / HISTORIES)
+print("RESNUCLE 2H %.4f +- %.4f, %.4f of the deuterons made in the reference %.4f"
+      % (made, err2, made / DEUTERONS, DEUTERONS))
+if abs(made / DEUTERONS - 1) > max(0.01, 4 * err2 / DEUTERONS):
+    bad.append("RESNUCLE's 2H is %.4f of the reference" % (made / DEUTERONS))
+if bad:
+    sys.exit("; ".join(bad))
 PY
