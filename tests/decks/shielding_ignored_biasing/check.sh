@@ -2,7 +2,7 @@
 # Standard output tells of the ignored EXPTRANS card as the listing does; the same card with
 # region names instead of numbers stops, and its message says that the card takes numbers.
 # The shielding defaults take point-wise data for the iron, whose files are installed; with
-# copper in the last layer (no files) the copper stays group-wise and START says why; a LOW-NEUT
+# silver in the last layer (no files) the silver stays group-wise and START says why; a LOW-NEUT
 # card with WHAT(6) blank keeps the point-wise data, one with WHAT(6) < 0 keeps the groups.
 set -u
 work=$1
@@ -41,20 +41,20 @@ variant() {
 }
 lowneut() { printf 'LOW-NEUT         0.0       0.0       0.0       0.0       0.0%10s' "$1"; }
 
-variant copper 's/^ASSIGNMA        IRON        L1       L10$/ASSIGNMA        IRON        L1        L9\nASSIGNMA      COPPER       L10/'
-grep -q '^ASSIGNMA      COPPER       L10$' "$work/copper/deck.inp" || { echo "no copper layer"; fail=1; }
-python3 - "$work/copper/fort.11" <<'PY' || fail=1
+variant silver 's/^ASSIGNMA        IRON        L1       L10$/ASSIGNMA        IRON        L1        L9\nASSIGNMA      SILVER       L10/'
+grep -q '^ASSIGNMA      SILVER       L10$' "$work/silver/deck.inp" || { echo "no silver layer"; fail=1; }
+python3 - "$work/silver/fort.11" <<'PY' || fail=1
 import sys
 lines = [l.rstrip("\n") for l in open(sys.argv[1], errors="replace")]
 want = [" *** Pointwise cross sections activated for Xsec element IRON ***",
         " *** Point-wise data taken where installed; these media stay group-wise:",
-        " ***   COPPER (no point-wise file for CU-63, CU-65)"]
+        " ***   SILVER (no point-wise file for AG-107, AG-109)"]
 at = [lines.index(w) if w in lines else -1 for w in want]
 if -1 in at or at[2] != at[1] + 1:
-    print("copper: the listing lacks, or has out of order:", [w for w, a in zip(want, at) if a < 0] or want)
+    print("silver: the listing lacks, or has out of order:", [w for w, a in zip(want, at) if a < 0] or want)
     sys.exit(1)
-if any("activated for Xsec element COPPER" in l for l in lines):
-    print("copper: COPPER took point-wise data")
+if any("activated for Xsec element SILVER" in l for l in lines):
+    print("silver: SILVER took point-wise data")
     sys.exit(1)
 PY
 
