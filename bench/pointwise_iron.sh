@@ -11,6 +11,8 @@
 # valgrind: see scripts/setup valgrind).
 # usage: bench/pointwise_iron.sh <voran> [histories] [callgrind histories] [deck...]
 set -euo pipefail
+# A failed run stops the benchmark: errexit holds inside the command substitutions as well.
+shopt -s inherit_errexit
 exe=$(readlink -f "$1")
 nhist=${2:-20000}
 ncg=${3:-1000}
@@ -48,14 +50,17 @@ instructions() { # <deck> <histories>: instructions inside kaskad
   d=$(mktemp -d "$work/cg_XXXXXX")
   sed "s/^START .*/START $(printf '%.1f' "$2")/" "$1" > "$d/deck.inp"
   (cd "$d" && valgrind --tool=callgrind --callgrind-out-file=cg.out \
-    --toggle-collect='voran::kaskad(*' "$exe" < deck.inp > /dev/null 2> vg.txt)
+    --toggle-collect='voran::kaskad(*' "$exe" < deck.inp > /dev/null 2> vg.txt) ||
+    { echo "callgrind run failed: $d/vg.txt" >&2; exit 1; }
   sed -n 's/^\(summary\|totals\): \([0-9]*\).*/\2/p' "$d/cg.out" | head -1
   rm -rf "$d"
 }
 per() { python3 -c "print(f'{($2 - $1) / ($nhist - 1) * 1e6:.2f}')"; } # <t1> <tn>: us
 for deck in "${decks[@]}"; do
-  read -r t1 u1 <<< "$(best "$deck" 1)"
-  read -r tn un <<< "$(best "$deck" "$nhist")"
+  b1=$(best "$deck" 1)
+  bn=$(best "$deck" "$nhist")
+  read -r t1 u1 <<< "$b1"
+  read -r tn un <<< "$bn"
   us="$(per "$t1" "$tn") ($(per "$u1" "$un"))"
   name=$(basename "$deck" .inp)
   [ "$name" != deck ] || name=$(basename "$(dirname "$deck")") # a test deck: its folder

@@ -37,7 +37,7 @@ std::string nuclide_name(int z, int a) {
 
 namespace {
 
-// The isotopes' shares of the last element and energy asked for (element 0: none), with the
+// The isotopes' shares of an element at the last energy asked for (element 0: none), with the
 // element's sets and their pool words, so that a share is taken again only for the same data.
 struct Kept {
   int element = 0, niso = 0;
@@ -74,7 +74,9 @@ struct Kept {
     }
   }
 };
-Kept g_kept;
+// One per element: a compound's flight takes every element's total, and the collision that
+// follows takes again the shares of the element it chose.
+std::array<Kept, Pwxelm::kMaxElem> g_kept;
 
 struct Isotope {
   int a = 0;
@@ -201,14 +203,14 @@ void pointwise_elements_clear() {
   g_group_only.clear();
   g_offered.clear();
   pwxelm = Pwxelm{};
-  g_kept = Kept{};
+  g_kept.fill(Kept{});
   g_media_lines.clear();
   g_media_library.clear();
 }
 
 void pointwise_elements_load() {
   using iounit::lunout;
-  g_kept = Kept{};
+  g_kept.fill(Kept{});
   for (const Candidate& c : g_candidates) {
     if (pwxelm.nelem >= Pwxelm::kMaxElem) flabrt("XSREAD", "POINT-WISE ELEMENT TABLE FULL");
     const std::string title = medium_name(c.jmed);
@@ -243,6 +245,7 @@ void pointwise_elements_load() {
       pct.erase(0, pct.find_first_not_of(' '));
       list += (i ? ", " : "") + nuclide_name(c.z, c.iso[i].a) + " " + pct + " %";
     }
+    build_element_union(e);
     lowneu.icnmed(c.jmed) = 1000 * e + Pwxelm::kElement;
     rt::write(lunout,
               "( /,' *** Pointwise cross sections activated for Xsec',             ' element ',A,"
@@ -302,14 +305,17 @@ const Kept& isotope_shares(int e, double ekneu, const char* routine) {
   const auto k = static_cast<std::size_t>(e - 1);
   // The shares last found, kept for the collision that follows a step at the same energy (the
   // same element and energy give the same shares).
-  Kept& kept = g_kept;
+  Kept& kept = g_kept[k];
   if (kept.same(e, ekneu)) return kept;
   kept.energy = -1; // no energy while the shares are made
   double total = 0;
-  for (int i = 0; i < pwxelm.niso[k]; ++i) {
-    const auto u = static_cast<std::size_t>(i);
-    kept.part[u] = pwxelm.frac[k][u] * sgpwtt(ekneu, pwxelm.kset[k][u]);
-    total += kept.part[u];
+  if (!element_union_shares(e, ekneu, kept.part.data(), total)) {
+    total = 0;
+    for (int i = 0; i < pwxelm.niso[k]; ++i) {
+      const auto u = static_cast<std::size_t>(i);
+      kept.part[u] = pwxelm.frac[k][u] * sgpwtt(ekneu, pwxelm.kset[k][u]);
+      total += kept.part[u];
+    }
   }
   kept.keep(e, ekneu, total);
   return kept;

@@ -19,6 +19,7 @@
 #include "records/lwnpwx.hpp"
 #include "records/pwxang.hpp"
 #include "records/pwxcos.hpp"
+#include "records/pwxelm.hpp"
 #include "records/pwxhnt.hpp"
 
 namespace voran {
@@ -306,6 +307,108 @@ double sgpwtt(double ekeneu, int kpwxs) {
   static PwxSigma sig{};
   sgpwxs(ekeneu, kpwxs, sig, kpwxtt, kpwxtt);
   return sig(kpwxtt);
+}
+
+void build_element_union(int e) {
+  Pwxelm& x = pwxelm;
+  const Pwxhnt& p = pwxhnt;
+  if (e < 1 || e > x.nelem) return;
+  const auto k = static_cast<std::size_t>(e - 1);
+  x.unpt[k] = 0;
+  const int niso = x.niso[k];
+  if (niso < 2) return;
+  for (int i = 0; i < niso; ++i) {
+    const int s = x.kset[k][static_cast<std::size_t>(i)];
+    const auto us = static_cast<std::size_t>(s);
+    if (s < 1 || s > lwnpwx.nmpwxs || us >= p.kbg.size() || p.kbg[us] != lwnpwx.kbgpwx(s) ||
+        p.kbg[us] <= 0 || p.tpts[us] == nullptr || p.tnpt[us] < 1)
+      return;
+  }
+  // The distinct energies of all the totals, in increasing order.
+  std::vector<float> grid;
+  for (int i = 0; i < niso; ++i) {
+    const auto us = static_cast<std::size_t>(x.kset[k][static_cast<std::size_t>(i)]);
+    const float* tot = p.tpts[us];
+    for (int j = 0; j < p.tnpt[us]; ++j) grid.push_back(tot[2 * j]);
+  }
+  std::sort(grid.begin(), grid.end());
+  grid.erase(std::unique(grid.begin(), grid.end()), grid.end());
+  const int nu = static_cast<int>(grid.size());
+  if (nu < 2 || !(grid[0] >= 0)) return;
+  x.uefirst[k] = static_cast<long>(x.uen.size());
+  x.uen.insert(x.uen.end(), grid.begin(), grid.end());
+  const long b0 = fine_pattern(grid[0]);
+  x.ufbase[k] = b0;
+  x.unfine[k] = static_cast<int>(fine_pattern(grid[static_cast<std::size_t>(nu - 1)]) - b0) + 1;
+  x.uffirst[k] = static_cast<long>(x.ufine.size());
+  for (int j = 0, b = 0; b <= x.unfine[k]; ++b) {
+    while (j < nu && fine_pattern(grid[static_cast<std::size_t>(j)]) - b0 < b) ++j;
+    x.ufine.push_back(j);
+  }
+  // Row u: each total's points at or below the union's energy u - 1 (row 0: none).
+  x.ucfirst[k] = static_cast<long>(x.ucount.size());
+  x.ucount.resize(x.ucount.size() + static_cast<std::size_t>(nu + 1) * niso, 0);
+  for (int i = 0; i < niso; ++i) {
+    const auto ui = static_cast<std::size_t>(i);
+    const auto us = static_cast<std::size_t>(x.kset[k][ui]);
+    const float* tot = p.tpts[us];
+    const int nt = p.tnpt[us];
+    x.utpts[k][ui] = tot;
+    x.utnpt[k][ui] = nt;
+    for (int u = 1, c = 0; u <= nu; ++u) {
+      const float eu = grid[static_cast<std::size_t>(u - 1)];
+      while (c < nt && tot[2 * c] <= eu) ++c;
+      x.ucount[static_cast<std::size_t>(x.ucfirst[k] + static_cast<long>(u) * niso + i)] = c;
+    }
+  }
+  x.unpt[k] = nu;
+}
+
+bool element_union_shares(int e, double ekeneu, double* part, double& total) {
+  const Pwxelm& x = pwxelm;
+  const auto k = static_cast<std::size_t>(e - 1);
+  const int nu = x.unpt[k];
+  if (nu < 2) return false;
+  // The count of the union's energies at or below ekeneu, searched for as total_count does.
+  const float* ue = x.uen.data() + x.uefirst[k];
+  int u;
+  if (!(ekeneu >= ue[0])) {
+    u = 0;
+  } else if (ekeneu >= ue[nu - 1]) {
+    u = nu;
+  } else {
+    const int* f = x.ufine.data() + x.uffirst[k] + (fine_pattern(ekeneu) - x.ufbase[k]);
+    int lo = f[0], hi = f[1];
+    while (lo < hi) {
+      const int m = (lo + hi) / 2;
+      if (ue[m] <= ekeneu)
+        lo = m + 1;
+      else
+        hi = m;
+    }
+    u = lo;
+  }
+  const int niso = x.niso[k];
+  const int* row = x.ucount.data() + x.ucfirst[k] + static_cast<long>(u) * niso;
+  Pwxhnt& p = pwxhnt;
+  double sum = 0;
+  for (int i = 0; i < niso; ++i) {
+    const auto ui = static_cast<std::size_t>(i);
+    const auto us = static_cast<std::size_t>(x.kset[k][ui]);
+    const float* tot = p.tpts[us];
+    const int nt = p.tnpt[us];
+    if (tot != x.utpts[k][ui] || nt != x.utnpt[k][ui]) [[unlikely]]
+      return false;
+    // No total point lies between the union's energy u - 1 and ekeneu: the count of the total's
+    // points at or below ekeneu is that at the union's energy.
+    const int c = row[i];
+    p.elast[us] = ekeneu;
+    p.clast[us] = c;
+    part[i] = x.frac[k][ui] * linear_at(ekeneu, tot, nt, c);
+    sum += part[i];
+  }
+  total = sum;
+  return true;
 }
 
 void build_active_entries(int s, long k0, int nrc) {

@@ -35,6 +35,15 @@ void pwxomit(PwxRun& run, const int* ch, int nch);
 void build_active_entries(int s, long k0, int nrc);
 // The total (channel 1) of set kpwxs at ekeneu: sgpwxs's value for that channel.
 double sgpwtt(double ekeneu, int kpwxs);
+// The union grid of element e's isotopes' totals (Pwxelm), made at START once its sets are read:
+// nothing for an element of one isotope or one whose sets lack the fine bins of their totals.
+void build_element_union(int e);
+// The isotopes' shares of element e's total at ekeneu (fraction times the set's total, the
+// value sgpwtt gives) into part[0..niso-1] and their sum, in the isotopes' order, into total,
+// from one search of the union grid (each set's last search on its total set as sgpwtt sets
+// it); false, with part and total of no meaning, when the element has no union grid or its sets
+// are no longer those it was made of.
+bool element_union_shares(int e, double ekeneu, double* part, double& total);
 // The table of the sum of the channels of a collision's first choice of set s (Pwxhnt::csum),
 // made after its active entries where every such channel lies on the total's points.
 void build_choice_sums(int s, long k0, int nrc);

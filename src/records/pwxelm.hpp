@@ -7,6 +7,7 @@
 // the same way.
 #pragma once
 #include <array>
+#include <vector>
 
 namespace voran {
 
@@ -27,6 +28,20 @@ struct Pwxelm {
   // Channels the collision under way takes from a built-in set's tables, not to be chosen from
   // the file set kcur (0: none).
   std::array<int, 3> kbuilt{};
+
+  // The union grid of an element of two or more isotopes whose sets all have the fine bins of
+  // their totals (Pwxhnt), made at START: its unpt distinct energies (uen[uefirst[e-1]..], every
+  // point of every isotope's total), their fine bins as the totals' (ufine[uffirst + b] the
+  // energies before bin b, b = 0..unfine, the first energy's pattern ufbase), and for u = 0..unpt
+  // energies at or below a neutron's energy, ucount[ucfirst + u niso + i] the count of isotope
+  // i's total points at or below it: one search of the energy serves every isotope.  utpts and
+  // utnpt are the totals' points it was made of.  unpt 0: none.
+  std::array<int, kMaxElem> unpt{}, unfine{};
+  std::array<long, kMaxElem> uefirst{}, uffirst{}, ucfirst{}, ufbase{};
+  std::array<std::array<const float*, kMaxIso>, kMaxElem> utpts{};
+  std::array<std::array<int, kMaxIso>, kMaxElem> utnpt{};
+  std::vector<float> uen;
+  std::vector<int> ufine, ucount;
 };
 inline Pwxelm pwxelm;
 

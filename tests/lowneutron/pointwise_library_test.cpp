@@ -245,6 +245,84 @@ TEST_F(PointWise, SearchHintsGiveTheWholeTablesCrossSections) {
   EXPECT_EQ(differ, 0) << "of " << compared;
 }
 
+// An element's total comes from one search of the union of its isotopes' totals' points: over
+// every installed element of two or more isotopes, at every fifth point of the union, next to
+// them on either side, on a grid and beyond the ends, each isotope's share and their sum are
+// those of the isotope's own search to the last bit, and each set keeps the count of its total's
+// points that its own search finds, for the collision's look-ups; once a set is made again the
+// union is not read.
+TEST_F(PointWise, ElementUnionGridGivesEachIsotopesOwnTotal) {
+  const std::filesystem::path dir(default_install_dir());
+  const std::vector<int> codes = test::pointwise_codes_in(dir);
+  if (codes.empty()) GTEST_SKIP() << "no installed point-wise files in " << dir;
+  test::Saved<Pwxelm> keep{pwxelm};
+  long differ = 0, compared = 0;
+  int elements = 0;
+  for (std::size_t i0 = 0; i0 < codes.size();) {
+    std::size_t i1 = i0;
+    while (i1 < codes.size() && codes[i1] / 10000 == codes[i0] / 10000) ++i1;
+    const int niso = static_cast<int>(std::min<std::size_t>(i1 - i0, Pwxelm::kMaxIso));
+    if (niso < 2) {
+      i0 = i1;
+      continue;
+    }
+    lwnpwx = Lwnpwx{};
+    pwxhnt = Pwxhnt{};
+    pwxelm = Pwxelm{};
+    addrcm.kblnkl = kFirstWord;
+    pwxelm.nelem = 1;
+    pwxelm.niso[0] = niso;
+    double fsum = 0;
+    for (int i = 0; i < niso; ++i) fsum += i + 1;
+    for (int i = 0; i < niso; ++i) {
+      int kpwxs = 0;
+      pwxsrd(codes[i0 + static_cast<std::size_t>(i)], 293, 1, kpwxs);
+      ASSERT_EQ(kpwxs, 1000 * (i + 1)) << codes[i0 + static_cast<std::size_t>(i)];
+      pwxelm.kset[0][static_cast<std::size_t>(i)] = i + 1;
+      pwxelm.frac[0][static_cast<std::size_t>(i)] = (i + 1) / fsum;
+    }
+    build_element_union(1);
+    const int nu = pwxelm.unpt[0];
+    ASSERT_GT(nu, 1) << codes[i0];
+    ++elements;
+    std::vector<double> es{0.0, 1e-16, 0.03};
+    for (int i = 0; i <= 3000; ++i) es.push_back(1e-14 * std::pow(0.021 / 1e-14, i / 3000.0));
+    for (int j = 0; j < nu; j += 5) {
+      const double e = pwxelm.uen[static_cast<std::size_t>(pwxelm.uefirst[0] + j)];
+      es.insert(es.end(), {e, std::nextafter(e, 0.0), std::nextafter(e, 1.0)});
+    }
+    for (const double e : es) {
+      std::array<double, Pwxelm::kMaxIso> part{};
+      double total = -1;
+      ASSERT_TRUE(element_union_shares(1, e, part.data(), total));
+      std::array<int, Pwxelm::kMaxIso> count{};
+      for (int i = 0; i < niso; ++i) {
+        const auto u = static_cast<std::size_t>(i + 1);
+        compared += 2;
+        if (pwxhnt.elast[u] != e) ++differ;
+        count[u - 1] = pwxhnt.clast[u];
+      }
+      double sum = 0;
+      for (int i = 0; i < niso; ++i) {
+        const auto u = static_cast<std::size_t>(i + 1);
+        pwxhnt.elast[u] = -1; // the set's own search
+        const double own = pwxelm.frac[0][u - 1] * sgpwtt(e, i + 1);
+        sum += own;
+        if (own != part[u - 1] || pwxhnt.clast[u] != count[u - 1]) ++differ;
+      }
+      if (sum != total) ++differ;
+    }
+    // A set made again elsewhere: its element's union is no longer its own.
+    pwxhnt.tpts[static_cast<std::size_t>(niso)] += 2;
+    double part[Pwxelm::kMaxIso], total = 0;
+    EXPECT_FALSE(element_union_shares(1, 1e-3, part, total)) << codes[i0];
+    blnkcm.zero_words(kFirstWord, addrcm.kblnkl + 2);
+    i0 = i1;
+  }
+  EXPECT_GE(elements, 1);
+  EXPECT_EQ(differ, 0) << "of " << compared;
+}
+
 // A collision's sums skip the entries that are 0 at its energy, and the elastic cosine takes its
 // energy's interval from coarse bins: over every installed file, at energies of a grid and at,
 // above and below points of the total, the sums of the channels a collision sums (and of the
