@@ -1704,7 +1704,8 @@ TEST_F(PointwiseEvents, ChargedPairChannelsCloseAtTheirShares) {
 TEST_F(PointwiseEvents, ChannelsOfManyParticlesCloseAtTheirShares) {
   const std::filesystem::path dir(default_install_dir());
   const std::vector<int> codes = test::pointwise_codes_in(dir);
-  for (const int za : {30060, 30070, 40090, 80180, 260560, 280580, 280640, 290650, 300640, 741840, 822080})
+  for (const int za :
+       {30060, 30070, 40090, 80180, 260560, 280580, 280640, 290650, 300640, 741840, 822080})
     if (std::find(codes.begin(), codes.end(), za) == codes.end())
       GTEST_SKIP() << "no installed " << za << " file in " << dir;
   test::Saved<Addrcm> keep{addrcm};
@@ -1714,15 +1715,21 @@ TEST_F(PointwiseEvents, ChannelsOfManyParticlesCloseAtTheirShares) {
     double e1, e2;                                // the incident energies (GeV)
     bool mean_at_e1;                              // the neutrons' mean energy compared at e1
   };
-  const Case cases[] = {
-      {30070, kpw2na, 2, -6, -3, 0.0141, 0.02, true}, {30070, kpw3na, 3, -6, 1, 0.0141, 0.02, true},
-      {30060, kpw2np, 2, 1, -6, 0.0141, 0.02, true},  {30070, kpwx2n, 2, 0, 0, 0.0141, 0.02, true},
-      {40090, kpwx2n, 2, -6, -6, 0.0141, 0.02, true}, {260560, kpwx2n, 2, 0, 0, 0.0141, 0.02, true},
-      {280580, kpwx2n, 2, 0, 0, 0.018, 0.02, true},   {80180, kpwx3n, 3, 0, 0, 0.0141, 0.02, false},
-      {280640, kpwx3n, 3, 0, 0, 0.018, 0.02, false},  {300640, kpwx2n, 2, 0, 0, 0.0141, 0.02, true},
-      {290650, kpwx2n, 2, 0, 0, 0.0141, 0.02, true},  {290650, kpwx3n, 3, 0, 0, 0.0195, 0.02, false},
-      {741840, kpwx2n, 2, 0, 0, 0.0141, 0.02, true},  {822080, kpwx2n, 2, 0, 0, 0.0141, 0.02, true},
-      {822080, kpwx3n, 3, 0, 0, 0.018, 0.02, false}};
+  const Case cases[] = {{30070, kpw2na, 2, -6, -3, 0.0141, 0.02, true},
+                        {30070, kpw3na, 3, -6, 1, 0.0141, 0.02, true},
+                        {30060, kpw2np, 2, 1, -6, 0.0141, 0.02, true},
+                        {30070, kpwx2n, 2, 0, 0, 0.0141, 0.02, true},
+                        {40090, kpwx2n, 2, -6, -6, 0.0141, 0.02, true},
+                        {260560, kpwx2n, 2, 0, 0, 0.0141, 0.02, true},
+                        {280580, kpwx2n, 2, 0, 0, 0.018, 0.02, true},
+                        {80180, kpwx3n, 3, 0, 0, 0.0141, 0.02, false},
+                        {280640, kpwx3n, 3, 0, 0, 0.018, 0.02, false},
+                        {300640, kpwx2n, 2, 0, 0, 0.0141, 0.02, true},
+                        {290650, kpwx2n, 2, 0, 0, 0.0141, 0.02, true},
+                        {290650, kpwx3n, 3, 0, 0, 0.0195, 0.02, false},
+                        {741840, kpwx2n, 2, 0, 0, 0.0141, 0.02, true},
+                        {822080, kpwx2n, 2, 0, 0, 0.0141, 0.02, true},
+                        {822080, kpwx3n, 3, 0, 0, 0.018, 0.02, false}};
   for (const Case& cs : cases) {
     const int sk = read_installed(cs.za);
     ASSERT_GT(sk, 0) << cs.za;
@@ -2150,9 +2157,10 @@ TEST_F(PointwiseEvents, LightNucleiAreTheEvaluations) {
   };
   static constexpr const char* kNames[] = {"1H", "2H", "3H", "3He", "4He"};
   const std::vector<std::pair<std::string, int>> nuclides = {
-      {"C-12", 60120},   {"O-16", 80160},   {"NA-23", 110230}, {"AL-27", 130270}, {"SI-28", 140280},
-      {"MN-55", 250550}, {"FE-56", 260560}, {"NI-58", 280580}, {"NI-60", 280600}, {"CA-40", 200400},
-      {"FE-54", 260540}, {"K-39", 190390},  {"CR-52", 240520}, {"BE-9", 40090}, {"PB-208", 822080}};
+      {"C-12", 60120},   {"O-16", 80160},   {"NA-23", 110230}, {"AL-27", 130270},
+      {"SI-28", 140280}, {"MN-55", 250550}, {"FE-56", 260560}, {"NI-58", 280580},
+      {"NI-60", 280600}, {"CA-40", 200400}, {"FE-54", 260540}, {"K-39", 190390},
+      {"CR-52", 240520}, {"BE-9", 40090},   {"PB-208", 822080}};
   int compared = 0;
   for (const auto& [name, za] : nuclides) {
     const int k = read_installed(za);
