@@ -1553,6 +1553,20 @@ def check_photon_energy(key, ev, path, text):
             WORST["photon energy"] = max(WORST.get("photon energy", 0.0), abs(got / ref - 1))
 
 
+def products_read_once(ev):
+    """The evaluation ev with each reaction's products (MF6, or the processed file's) read once:
+    the checks ask for one reaction's products at every row of its tables, and reading the
+    section anew each time took most of the check's time."""
+    read, kept = ev.products, {}
+
+    def products(mt):
+        if mt not in kept:
+            kept[mt] = read(mt)
+        return kept[mt]
+    ev.products = products
+    return ev
+
+
 def check_files():
     import check_neuxsc as cn  # noqa: E402  (the library's reader; reads the same two arguments)
     import generate  # noqa: E402
@@ -1570,7 +1584,7 @@ def check_files():
             if not os.path.exists(path):
                 continue
             s = read_set(path)
-            ev = process.open_evaluation(files[key])
+            ev = products_read_once(process.open_evaluation(files[key]))
             m = by_name[generate.nuclide_name(*key)]
             sigt = cn.vec(m, reals, "xst")
             lib = (m, sigt, m.partials[:, 3] * sigt, edges)
