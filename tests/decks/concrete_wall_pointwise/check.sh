@@ -64,8 +64,8 @@ with open(os.path.join(fis, "sobp.dat"), "w") as f:
         e = edges[i - 1] + (edges[i] - edges[i - 1]) * (u - below) / probs[i]
         f.write("%10.8f%10.1f%10.1f%10.1f%10.1f\n" % (e * 1e-3 / 12, 0, 0, 0, 1))
 loader = importlib.machinery.SourceFileLoader("voran_cycles", tool)
-spec = importlib.util.spec_from_loader("voran_cycles", loader)
-cycles = importlib.util.module_from_spec(spec)
+found = importlib.util.spec_from_loader("voran_cycles", loader)
+cycles = importlib.util.module_from_spec(found)
 loader.exec_module(cycles)
 body = open(deck).read()
 # the beam card gives the largest energy of the run (the tables are made up to it)
