@@ -27,7 +27,7 @@ trap 'rm -rf "$work"' EXIT
 run() { # <deck> <histories>: wall and processor seconds of the run
   local d
   d=$(mktemp -d "$work/run_XXXXXX")
-  sed "s/^START .*/START $(printf '%.1f' "$2")/" "$1" > "$d/deck.inp"
+  sed "s/^START .*/$(printf 'START     %10.1f' "$2")/" "$1" > "$d/deck.inp"
   local t0 t1 cpu
   t0=$(date +%s.%N)
   cpu=$(cd "$d" && TIMEFORMAT=%3U+%3S && { time "$exe" < deck.inp > out.txt 2>&1; } 2>&1) ||
@@ -48,7 +48,7 @@ best() { # <deck> <histories>: shortest wall and processor times of three runs
 instructions() { # <deck> <histories>: instructions inside kaskad
   local d
   d=$(mktemp -d "$work/cg_XXXXXX")
-  sed "s/^START .*/START $(printf '%.1f' "$2")/" "$1" > "$d/deck.inp"
+  sed "s/^START .*/$(printf 'START     %10.1f' "$2")/" "$1" > "$d/deck.inp"
   (cd "$d" && valgrind --tool=callgrind --callgrind-out-file=cg.out \
     --toggle-collect='voran::kaskad(*' "$exe" < deck.inp > /dev/null 2> vg.txt) ||
     { echo "callgrind run failed: $d/vg.txt" >&2; exit 1; }
