@@ -195,10 +195,10 @@ double heavy_fraction(int n, double eta, double z2, bool lbarks) {
 // where the fraction bends fast, or with a velocity blend or one of the floors of the
 // low-velocity forms inside it) keeps the direct evaluation, so that the interpolated fraction
 // stays within twice kChargeTolerance of the direct one everywhere. Each interval is laid out
-// on its first use from the fraction at its two nodes and its middle, which depend on nothing
-// but the interval: a run whose ions visit a few intervals (the recoils of slow neutrons stay
-// within a few octaves) evaluates the fraction there only, and the table is the same whatever
-// the order of the visits.
+// on its first use from the fraction at its two nodes (each kept for the neighbouring interval)
+// and its middle, which depend on nothing but the interval: a run whose ions visit a few
+// intervals (the recoils of slow neutrons stay within a few octaves) evaluates the fraction
+// there only, and the table is the same whatever the order of the visits.
 constexpr int kLowOctave = -12, kHighOctave = 2;
 constexpr int kFieldShift = 47; // below the exponent and the leading 5 mantissa bits
 constexpr std::uint64_t kFirstNode = std::uint64_t{1023 + kLowOctave} << 5;
@@ -215,6 +215,8 @@ struct ChargeTable {
   // not a number: direct evaluation, and a lower fraction that is not a number as well: the
   // interval is not laid out yet.
   std::array<std::array<double, 2>, kIntervals> line;
+  // The fraction at each node, not a number until an interval beside it is laid out.
+  std::array<double, kIntervals + 1> node;
 };
 std::vector<ChargeTable> charge_tables;
 std::size_t last_charge_table = 0;
@@ -223,11 +225,18 @@ double charge_node(std::uint64_t i) {
   return std::bit_cast<double>((kFirstNode + i) << kFieldShift);
 }
 
+// The fraction at node i of table t.
+double node_fraction(ChargeTable& t, std::uint64_t i) {
+  double& f = t.node[i];
+  if (std::isnan(f)) f = heavy_fraction(t.n, charge_node(i), t.z2, t.lbarks);
+  return f;
+}
+
 // Interval i of table t from the fraction at its nodes and its middle.
 void lay_out_interval(ChargeTable& t, std::uint64_t i) {
   const double a = charge_node(i), b = charge_node(i + 1);
-  const double lower = heavy_fraction(t.n, a, t.z2, t.lbarks);
-  const double upper = heavy_fraction(t.n, b, t.z2, t.lbarks);
+  const double lower = node_fraction(t, i);
+  const double upper = node_fraction(t, i + 1);
   const double mid = heavy_fraction(t.n, 0.5 * (a + b), t.z2, t.lbarks);
   const double line = 0.5 * (lower + upper);
   const bool straight = std::fabs(line - mid) <= kChargeTolerance * std::fabs(mid);
@@ -245,6 +254,7 @@ ChargeTable& charge_table(int n, double z2, bool lbarks) {
   t.z2 = z2;
   t.lbarks = lbarks;
   t.line.fill({std::nan(""), std::nan("")});
+  t.node.fill(std::nan(""));
   last_charge_table = charge_tables.size() - 1;
   return t;
 }

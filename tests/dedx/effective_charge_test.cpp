@@ -180,6 +180,36 @@ TEST_F(EffectiveChargeTest, TabulatedChargeFollowsTheFitsOverItsWholeRange) {
       EXPECT_EQ(zffctv_table(iz, eta, 7.42), zffctv(iz, eta, 7.42)) << iz << " " << eta;
 }
 
+// Between two nodes (32 per octave of eta) the step path's charge is either the fit itself or,
+// to the bit, the straight line through the fit at the two nodes; both occur. The charges are
+// powers of 2, so that the fraction is the charge over the ion's charge exactly.
+TEST_F(EffectiveChargeTest, TabulatedChargeIsTheFitAtTheNodesJoinedByLines) {
+  for (int iz : {8, -32}) {
+    for (double z2 : {7.42, 82.0}) {
+      for (bool lbarks : {false, true}) {
+        dpdxcm.lzl1bk = lbarks;
+        SCOPED_TRACE(testing::Message() << iz << " in " << z2 << " barkas " << lbarks);
+        int lines = 0, fits = 0;
+        for (double l = std::log(std::ldexp(1.0, -12)); l < std::log(4.0); l += 2.3e-3) {
+          const double eta = std::exp(l);
+          int e = 0;
+          const double m = std::frexp(eta, &e);
+          const double a = std::ldexp(std::floor(64 * m) / 64, e);
+          const double b = a + std::ldexp(1.0 / 64, e);
+          const double fa = zffctv(iz, a, z2) / iz, fb = zffctv(iz, b, z2) / iz;
+          const double line = iz * (fa + (eta - a) / (b - a) * (fb - fa));
+          const double fit = zffctv(iz, eta, z2);
+          const double q = zffctv_table(iz, eta, z2);
+          ASSERT_TRUE(q == fit || q == line) << "eta " << eta << ": " << q << " fit " << fit;
+          (q == fit ? fits : lines) += 1;
+        }
+        EXPECT_GT(lines, 200);
+        EXPECT_GT(fits, 10);
+      }
+    }
+  }
+}
+
 // Each interval of the step path's table is laid out on its first use: the charge at a given
 // velocity is the same to the bit whichever velocities were asked for before, in whatever
 // order, for the same ion and medium or for others.
