@@ -62,26 +62,37 @@ double helium_fraction(double eta) {
   return stripped_fraction(h);
 }
 
-// n^(2/3) for a charge magnitude n, the same value as std::pow gives, kept per charge: the fits
-// take it for every step of an ion.
-double two_thirds_power(int n) {
-  static std::array<double, 128> kept{};
-  if (n < 1 || n >= static_cast<int>(kept.size())) return std::pow(n, 2.0 / 3.0);
-  double& v = kept[static_cast<std::size_t>(n)];
-  if (v == 0) v = std::pow(n, 2.0 / 3.0);
-  return v;
+// What the fits take of the charge magnitude n alone: n^(2/3) and the coefficient
+// 1.034 - 0.17777 exp(-0.08114 n) of the low-velocity form.
+struct ChargeConstants {
+  double two_thirds = 0;
+  double low_coefficient = 0;
+};
+
+ChargeConstants charge_constants_of(int n) {
+  return {std::pow(n, 2.0 / 3.0), 1.034 - 0.17777 * std::exp(-0.08114 * n)};
 }
 
-// Low-velocity fraction of an ion of charge magnitude n.
-double low_velocity_fraction(int n, double eta, bool lbarks) {
-  const double y = 0.886 * eta * kCOverVb / two_thirds_power(n);
+// The constants of charge n, kept per charge (the same values, computed by the same
+// expressions): the fits take them for every step of an ion.
+ChargeConstants charge_constants(int n) {
+  static std::array<ChargeConstants, 128> kept{};
+  if (n < 1 || n >= static_cast<int>(kept.size())) return charge_constants_of(n);
+  ChargeConstants& c = kept[static_cast<std::size_t>(n)];
+  if (c.two_thirds == 0) c = charge_constants_of(n);
+  return c;
+}
+
+// Low-velocity fraction of an ion of charge magnitude n with constants c.
+double low_velocity_fraction(const ChargeConstants& c, double eta, bool lbarks) {
+  const double y = 0.886 * eta * kCOverVb / c.two_thirds;
   double h;
   if (lbarks || y >= 1)
     h = y + 0.0378;
   else
     h = y + 0.0378 * std::sin(0.5 * kPi * y);
   if (h >= kLnHuge) return 1.0;
-  return 1.0 - (1.034 - 0.17777 * std::exp(-0.08114 * n)) * std::exp(-h);
+  return 1.0 - c.low_coefficient * std::exp(-h);
 }
 
 // The coefficients of the high-velocity fit for an ion of charge magnitude n in a medium of
@@ -140,14 +151,19 @@ double high_velocity_fraction(int n, double eu, double z2, bool lbarks) {
   return 1.0 - x1 * std::exp(-h);
 }
 
+// Kinetic energy per nucleon (MeV) at eta.
+double energy_per_nucleon(double eta) {
+  const double eta2 = eta * eta;
+  return eta > 0.1 ? (std::sqrt(eta2 + 1) - 1) * kAmuMeV : eta2 * kHalfAmuMeV * (1 - 0.25 * eta2);
+}
+
 // Fraction of its charge that an ion of charge magnitude n >= 4 keeps at eta <= 4 in a medium
 // of atomic number z2 (at least 1).
 double heavy_fraction(int n, double eta, double z2, bool lbarks) {
-  const double eta2 = eta * eta;
-  const double eu =
-      eta > 0.1 ? (std::sqrt(eta2 + 1) - 1) * kAmuMeV : eta2 * kHalfAmuMeV * (1 - 0.25 * eta2);
-  const double gz = eta <= kEtaHigh ? low_velocity_fraction(n, eta, lbarks) : 0.0;
-  const double gh = eta >= kEtaLow ? high_velocity_fraction(n, eu, z2, lbarks) : 0.0;
+  const ChargeConstants c = charge_constants(n);
+  const double gz = eta <= kEtaHigh ? low_velocity_fraction(c, eta, lbarks) : 0.0;
+  const double gh =
+      eta >= kEtaLow ? high_velocity_fraction(n, energy_per_nucleon(eta), z2, lbarks) : 0.0;
   double g;
   if (eta > kEtaHigh) {
     g = gh;
@@ -156,12 +172,12 @@ double heavy_fraction(int n, double eta, double z2, bool lbarks) {
     g = w * gz + (1 - w) * gh;
   } else if (!lbarks) {
     const double v = kClight * eta / (1 + eta * kCOverVb);
-    const double gn = 1 - std::exp(-(v / kBohrVelocity) / two_thirds_power(n));
+    const double gn = 1 - std::exp(-(v / kBohrVelocity) / c.two_thirds);
     g = std::max(gz, gn);
   } else {
     const double gm = std::max(gz, 0.5 / n);
     const double v = kClight * eta / (1 + std::atan(3 * eta * kCOverVb) / 3);
-    const double d = 1 - std::exp(-(v / kBohrVelocity) / two_thirds_power(n));
+    const double d = 1 - std::exp(-(v / kBohrVelocity) / c.two_thirds);
     const double zh = 2 * std::pow(0.5 * n, (1.0 / 3.0) / (eta * kCOverVb + 1));
     const double w = eta / kEtaLow;
     g = w * gm + (1 - w) * ((n - zh) * d + zh * helium_fraction(eta)) / n;
@@ -171,14 +187,18 @@ double heavy_fraction(int n, double eta, double z2, bool lbarks) {
 }
 
 // The fraction of heavy ions (charge 4 and more) along the step path, tabulated per (charge,
-// medium, Barkas switch) on first use and kept for the run: it depends on nothing else. The
-// nodes are the doubles from 2^-12 to 4 whose mantissa ends in 47 zero bits: 32 equal
-// intervals per octave of eta, so that the interval and the weight of its upper node are bit
-// fields of eta itself and the lookup takes no logarithm. The fraction is linear between the
-// nodes; an interval where the line misses the fraction at its middle by more than
-// kChargeTolerance (at low velocity, where the fraction bends fast, or with a velocity blend or
-// one of the floors of the low-velocity forms inside it) keeps the direct evaluation, so that
-// the interpolated fraction stays within twice kChargeTolerance of the direct one everywhere.
+// medium, Barkas switch) and kept for the run: it depends on nothing else. The nodes are the
+// doubles from 2^-12 to 4 whose mantissa ends in 47 zero bits: 32 equal intervals per octave of
+// eta, so that the interval and the weight of its upper node are bit fields of eta itself and
+// the lookup takes no logarithm. The fraction is linear between the nodes; an interval where
+// the line misses the fraction at its middle by more than kChargeTolerance (at low velocity,
+// where the fraction bends fast, or with a velocity blend or one of the floors of the
+// low-velocity forms inside it) keeps the direct evaluation, so that the interpolated fraction
+// stays within twice kChargeTolerance of the direct one everywhere. Each interval is laid out
+// on its first use from the fraction at its two nodes (each kept for the neighbouring interval)
+// and its middle, which depend on nothing but the interval: a run whose ions visit a few
+// intervals (the recoils of slow neutrons stay within a few octaves) evaluates the fraction
+// there only, and the table is the same whatever the order of the visits.
 constexpr int kLowOctave = -12, kHighOctave = 2;
 constexpr int kFieldShift = 47; // below the exponent and the leading 5 mantissa bits
 constexpr std::uint64_t kFirstNode = std::uint64_t{1023 + kLowOctave} << 5;
@@ -191,8 +211,12 @@ struct ChargeTable {
   int n = 0;
   double z2 = 0;
   bool lbarks = false;
-  // Per interval: the fraction at its lower node and the rise to the upper one (NaN: direct).
+  // Per interval: the fraction at its lower node and the rise to the upper one; a rise that is
+  // not a number: direct evaluation, and a lower fraction that is not a number as well: the
+  // interval is not laid out yet.
   std::array<std::array<double, 2>, kIntervals> line;
+  // The fraction at each node, not a number until an interval beside it is laid out.
+  std::array<double, kIntervals + 1> node;
 };
 std::vector<ChargeTable> charge_tables;
 std::size_t last_charge_table = 0;
@@ -201,31 +225,38 @@ double charge_node(std::uint64_t i) {
   return std::bit_cast<double>((kFirstNode + i) << kFieldShift);
 }
 
-void build_charge_table(ChargeTable& t, int n, double z2, bool lbarks) {
-  t.n = n;
-  t.z2 = z2;
-  t.lbarks = lbarks;
-  double lower = heavy_fraction(n, charge_node(0), z2, lbarks);
-  for (std::uint64_t i = 0; i < kIntervals; ++i) {
-    const double a = charge_node(i), b = charge_node(i + 1);
-    const double upper = heavy_fraction(n, b, z2, lbarks);
-    const double mid = heavy_fraction(n, 0.5 * (a + b), z2, lbarks);
-    const double line = 0.5 * (lower + upper);
-    const bool straight = std::fabs(line - mid) <= kChargeTolerance * std::fabs(mid);
-    t.line[i] = {lower, straight ? upper - lower : std::nan("")};
-    lower = upper;
-  }
+// The fraction at node i of table t.
+double node_fraction(ChargeTable& t, std::uint64_t i) {
+  double& f = t.node[i];
+  if (std::isnan(f)) f = heavy_fraction(t.n, charge_node(i), t.z2, t.lbarks);
+  return f;
 }
 
-// The table of (n, z2, lbarks), built if new.
-const ChargeTable& charge_table(int n, double z2, bool lbarks) {
+// Interval i of table t from the fraction at its nodes and its middle.
+void lay_out_interval(ChargeTable& t, std::uint64_t i) {
+  const double a = charge_node(i), b = charge_node(i + 1);
+  const double lower = node_fraction(t, i);
+  const double upper = node_fraction(t, i + 1);
+  const double mid = heavy_fraction(t.n, 0.5 * (a + b), t.z2, t.lbarks);
+  const double line = 0.5 * (lower + upper);
+  const bool straight = std::fabs(line - mid) <= kChargeTolerance * std::fabs(mid);
+  t.line[i] = {lower, straight ? upper - lower : std::nan("")};
+}
+
+// The table of (n, z2, lbarks), a new one (no interval laid out) if none fits.
+ChargeTable& charge_table(int n, double z2, bool lbarks) {
   auto fits = [&](const ChargeTable& t) { return t.n == n && t.z2 == z2 && t.lbarks == lbarks; };
   if (const std::size_t k = find_kept(charge_tables, last_charge_table, fits);
       k < charge_tables.size())
     return charge_tables[k];
-  build_charge_table(charge_tables.emplace_back(), n, z2, lbarks);
+  ChargeTable& t = charge_tables.emplace_back();
+  t.n = n;
+  t.z2 = z2;
+  t.lbarks = lbarks;
+  t.line.fill({std::nan(""), std::nan("")});
+  t.node.fill(std::nan(""));
   last_charge_table = charge_tables.size() - 1;
-  return charge_tables.back();
+  return t;
 }
 
 } // namespace
@@ -251,9 +282,22 @@ double zffctv_table(int izproj, double eta, double ztarg) {
   // Below 2^-12, from 4 on, negative or not a number: outside the nodes.
   const std::uint64_t i = (bits >> kFieldShift) - kFirstNode;
   if (n < 4 || i >= kIntervals) return zffctv(izproj, eta, ztarg);
-  const std::array<double, 2>& l = charge_table(n, std::max(ztarg, 1.0), dpdxcm.lzl1bk).line[i];
-  if (std::isnan(l[1])) return zffctv(izproj, eta, ztarg);
+  // As zffctv: a medium without atoms is taken as hydrogen.
+  const double z2 = std::max(ztarg, 1.0);
+  const bool lbarks = dpdxcm.lzl1bk;
+  ChargeTable& t = charge_table(n, z2, lbarks);
+  const std::array<double, 2>& l = t.line[i];
+  if (std::isnan(l[1])) {
+    if (std::isnan(l[0])) lay_out_interval(t, i);
+    // The fraction itself, as zffctv takes it for a heavy ion inside the nodes.
+    if (std::isnan(l[1])) return izproj * heavy_fraction(n, eta, z2, lbarks);
+  }
   return izproj * (l[0] + static_cast<double>(bits & kWeightBits) * kWeightUnit * l[1]);
+}
+
+void zffctv_table_reset() {
+  charge_tables.clear();
+  last_charge_table = 0;
 }
 
 double zffsgm(int izabs, double zffabs, double& zeffav, double& zsgmax) {

@@ -11,6 +11,8 @@ double zffctv(int izproj, double eta, double ztarg);
 // The same charge for the step path: for charges of 4 and more interpolated in eta on nodes
 // built per (charge, medium, Barkas switch) on first use, within 2e-7 of zffctv relative.
 double zffctv_table(int izproj, double eta, double ztarg);
+// Forgets the tables of zffctv_table, as at the start of a run (for tests).
+void zffctv_table_reset();
 // Width of the charge-state distribution of an ion of charge magnitude izabs whose
 // root-mean-square effective charge is zffabs; zeffav returns the centre of the distribution
 // and zsgmax the distance from the centre to the nearer of 0 and izabs, in widths.

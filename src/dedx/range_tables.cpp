@@ -34,6 +34,9 @@ struct RangeState {
   double prgxmx = 0, dllog = 0;
   double rmolog[kPoints] = {};
   rt::FArray<long, rt::Dim{1, dimpar::mxxmdf}> krangt{};
+  // Per material the range at the first point, 10 to the logarithm tabulated there: the range
+  // of every slower particle is proportional to it.
+  rt::FArray<double, rt::Dim{1, dimpar::mxxmdf}> rfirst{};
   double amprin = 0; // reciprocal of the proton mass
 };
 RangeState rs;
@@ -162,6 +165,7 @@ void rangin(int mmat) {
   const long base = rs.krangt(mmat);
   double r = integral(0.2 * kPmomin, kPmomin) * 1e-10 * kPmomin / (kPmomin - 0.2 * kPmomin) / rho;
   blnkcm.dset(base, std::log10(r));
+  rs.rfirst(mmat) = std::pow(10.0, blnkcm.dget(base));
   double plast = kPmomin;
   for (int k = 1; k < kPoints; ++k) {
     const double p = std::pow(10.0, k * rs.dllog) * kPmomin;
@@ -179,7 +183,7 @@ double rangex(int mmat, double ampro, double pla) {
   if (base < 1) flabrt("RANGEX", "NO RANGE TABLE FOR THE MATERIAL");
   double r;
   if (p <= kPmomin) {
-    r = std::pow(10.0, blnkcm.dget(base)) * p / kPmomin;
+    r = rs.rfirst(mmat) * p / kPmomin;
   } else {
     const double l = std::log10(p / kPmomin);
     const int k = std::min(static_cast<int>(l / rs.dllog), kPoints - 2);

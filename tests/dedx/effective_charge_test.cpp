@@ -133,7 +133,8 @@ TEST_F(EffectiveChargeTest, ChargeAndMediumOfEachCallDecideTheFitAlone) {
     dpdxcm.lzl1bk = c.lbarks;
     return zffctv(c.n, eta, c.z2);
   };
-  for (double e : {2.0, 10.0, 200.0}) {
+  // Slow ions (the low-velocity forms and their floors) as well as fast ones.
+  for (double e : {0.002, 0.05, 0.5, 2.0, 10.0, 200.0}) {
     const double eta = eta_of(e);
     for (const Call& c : calls) {
       dpdxcm.lzl1bk = c.lbarks;
@@ -177,6 +178,71 @@ TEST_F(EffectiveChargeTest, TabulatedChargeFollowsTheFitsOverItsWholeRange) {
   for (int iz : {0, 1, -2, 2, 3})
     for (double eta : {0.003, 0.07, 0.5})
       EXPECT_EQ(zffctv_table(iz, eta, 7.42), zffctv(iz, eta, 7.42)) << iz << " " << eta;
+}
+
+// Between two nodes (32 per octave of eta) the step path's charge is either the fit itself or,
+// to the bit, the straight line through the fit at the two nodes; both occur. The charges are
+// powers of 2, so that the fraction is the charge over the ion's charge exactly.
+TEST_F(EffectiveChargeTest, TabulatedChargeIsTheFitAtTheNodesJoinedByLines) {
+  for (int iz : {8, -32}) {
+    for (double z2 : {7.42, 82.0}) {
+      for (bool lbarks : {false, true}) {
+        dpdxcm.lzl1bk = lbarks;
+        SCOPED_TRACE(testing::Message() << iz << " in " << z2 << " barkas " << lbarks);
+        int lines = 0, fits = 0;
+        for (double l = std::log(std::ldexp(1.0, -12)); l < std::log(4.0); l += 2.3e-3) {
+          const double eta = std::exp(l);
+          int e = 0;
+          const double m = std::frexp(eta, &e);
+          const double a = std::ldexp(std::floor(64 * m) / 64, e);
+          const double b = a + std::ldexp(1.0 / 64, e);
+          const double fa = zffctv(iz, a, z2) / iz, fb = zffctv(iz, b, z2) / iz;
+          const double line = iz * (fa + (eta - a) / (b - a) * (fb - fa));
+          const double fit = zffctv(iz, eta, z2);
+          const double q = zffctv_table(iz, eta, z2);
+          ASSERT_TRUE(q == fit || q == line) << "eta " << eta << ": " << q << " fit " << fit;
+          (q == fit ? fits : lines) += 1;
+        }
+        EXPECT_GT(lines, 200);
+        EXPECT_GT(fits, 10);
+      }
+    }
+  }
+}
+
+// Each interval of the step path's table is laid out on its first use: the charge at a given
+// velocity is the same to the bit whichever velocities were asked for before, in whatever
+// order, for the same ion and medium or for others.
+TEST_F(EffectiveChargeTest, TabulatedChargeDoesNotDependOnTheOrderOfUse) {
+  std::vector<double> etas;
+  for (double l = std::log(std::ldexp(1.0, -12)); l < std::log(4.0); l += 3.1e-3)
+    etas.push_back(std::exp(l));
+  struct Key {
+    int iz;
+    double z2;
+    bool lbarks;
+  };
+  const Key keys[] = {{26, 26, true}, {-6, 7.42, false}, {92, 82, true}, {26, 26, false}};
+  // In rising eta, one ion and medium after the other.
+  zffctv_table_reset();
+  std::vector<std::vector<double>> rising;
+  for (const Key& k : keys) {
+    dpdxcm.lzl1bk = k.lbarks;
+    std::vector<double>& q = rising.emplace_back();
+    for (double eta : etas) q.push_back(zffctv_table(k.iz, eta, k.z2));
+  }
+  // From the fastest down, every seventh velocity, the ions taking turns.
+  zffctv_table_reset();
+  const std::size_t n = etas.size();
+  for (std::size_t j = 0; j < n; ++j) {
+    const std::size_t i = n - 1 - (j * 7) % n;
+    for (std::size_t k = 0; k < std::size(keys); ++k) {
+      dpdxcm.lzl1bk = keys[k].lbarks;
+      ASSERT_EQ(zffctv_table(keys[k].iz, etas[i], keys[k].z2), rising[k][i])
+          << keys[k].iz << " in " << keys[k].z2 << " barkas " << keys[k].lbarks << " at eta "
+          << etas[i];
+    }
+  }
 }
 
 TEST_F(EffectiveChargeTest, WidthStaysBelowTheMeanAndCentreKeepsTheMeanSquare) {

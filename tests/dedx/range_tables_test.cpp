@@ -48,6 +48,19 @@ TEST_F(RangeTablesTest, ProtonRangesInWaterAndVelocityScaling) {
   const double pmin = 0.003981071705534973;
   EXPECT_NEAR(rangex(kWater, mp, 0.5 * pmin), 0.5 * rangex(kWater, mp, pmin), 1e-15);
   EXPECT_NEAR(rangex(kWater, mp, pmin * (1 + 1e-9)), rangex(kWater, mp, pmin), 1e-9 * 1e-3);
+  // There it is the range at the first point, 10 to the logarithm tabulated there, times the
+  // momentum over the first one (each material's table here is the last one built, the last
+  // 54 double words of the pool).
+  for (int m : {kWater, kAl, kH, kO}) {
+    rangin(m);
+    const long first = addrcm.krglst / 2 - 53;
+    for (double f : {1.0, 0.5, 1e-3}) {
+      const double p = paprop.am(1) * (f * pmin) / mp;
+      EXPECT_EQ(rangex(m, mp, f * pmin),
+                std::pow(10.0, blnkcm.dget(first)) * p / pmin * mp * (1 / paprop.am(1)))
+          << m << " " << f;
+    }
+  }
   // A second call for the material leaves the pool alone.
   const long last = addrcm.kblnkl;
   rangin(kWater);
@@ -87,6 +100,16 @@ TEST_F(RangeTablesTest, AlternateMaterialsShareTheirStoppingAndDensity) {
     EXPECT_EQ(rangex(a, 0.938, p), rangex(kAl, 0.938, p));
   }
   EXPECT_THROW(rangex(kWater, 0.938, 0.1), rt::Stop); // no table built
+  // Materials of tables of their own keep their own range below the first point: continuous
+  // with the table above it in each.
+  rangin(kWater);
+  const double pmin = 0.003981071705534973;
+  const double mp = paprop.am(1);
+  for (int m : {kAl, kWater, a}) {
+    EXPECT_NEAR(rangex(m, mp, pmin * (1 - 1e-12)), rangex(m, mp, pmin * (1 + 1e-12)),
+                1e-10 * rangex(m, mp, pmin))
+        << m;
+  }
 }
 
 TEST_F(RangeTablesTest, PoolExhaustionStops) {
