@@ -48,6 +48,14 @@ namespace {
   return ma.get(at + 7) != 0 ? std::max(2 * e + 30, 50.0) : e;
 }
 
+// epsbdy of a body traced in this call, whose record words ma(locat + 1 .. locat + 7) the trace
+// has checked.
+[[gnu::always_inline]] inline double epsbdy_traced(const PoolInts& ma, long locat) {
+  const int type = std::clamp(ma.get_in_range(locat + 2), 1, 15);
+  const double e = kEpstms[type];
+  return ma.get_in_range(locat + 7) != 0 ? std::max(2 * e + 30, 50.0) : e;
+}
+
 // Position in ma of the irpad word of the last body entry of zone z (0 when z has none).
 int last_entry_list(const PoolInts& locreg, const PoolInts& numbod, int z) {
   const int n = numbod.get(z);
@@ -237,6 +245,7 @@ private:
   double smin_;                     // set by scan_zone
   double dsnrst_;                   // set by run()
   int isave_;                       // body entry of the exit found (position of its nbo word)
+  long ex_locat_;                   // its body record (set with isave_)
   int ex_nasc_, ex_lsurf_;          // crossing of that exit (set with isave_)
   int ir_;                          // region of the particle (set by run())
 
@@ -346,6 +355,7 @@ inline bool Tracer::scan_zone(int z) {
       if (dsmini_ < d && (in_band(aout, dsmini_, d) || in_band(ain, dsmini_, d))) dsmini_ = d;
       if (aout > d && take_candidate_at(pm_.rin, smin_, fpd_, slots, true)) {
         isave_ = static_cast<int>(e);
+        ex_locat_ = slots.locat;
         ex_nasc_ = -nbo;
         ex_lsurf_ = pm_.lri;
       }
@@ -356,6 +366,7 @@ inline bool Tracer::scan_zone(int z) {
       if (dsmini_ < d && (in_band(aout, dsmini_, d) || in_band(ain, dsmini_, d))) dsmini_ = d;
       if (take_candidate_at(pm_.rout, smin_, fpd_, slots, false)) {
         isave_ = static_cast<int>(e);
+        ex_locat_ = slots.locat;
         ex_nasc_ = nbo;
         ex_lsurf_ = -pm_.lro;
       }
@@ -367,7 +378,7 @@ inline bool Tracer::scan_zone(int z) {
     epscur();
   eps_zones_[eps_pending_++] = z;
   dsmusd_ = std::min(dsmall_, dsmini_);
-  epscrr_ = std::max(epscrr_, epsbdy(ma_, ma_.get(isave_ + 1)));
+  epscrr_ = std::max(epscrr_, epsbdy_traced(ma_, ex_locat_));
   return true;
 }
 
