@@ -1507,6 +1507,7 @@ double Tracer::run(bool ray_numbers) {
   dsmsup_ = std::max(0.01 * (dist0 - pm_.dist), 1e-9 * ce.dsmamx);
 
   int first = 0;
+  bool sb_is_xb = false; // sb of comlat copied from xb in this call
   if (new_step) {
     // 2. Tolerances for a new step.
     kloop_advance();
@@ -1522,6 +1523,7 @@ double Tracer::run(bool ray_numbers) {
         cl_.sb(i) = pm_.xb(i);
         cl_.ub(i) = pm_.wb(i);
       }
+      sb_is_xb = true;
       st_.xdsmlt = 1;
     }
     if (vxlgcm.lvxlgm && ir_ >= vxlgcm.nr0vxl) {
@@ -1548,9 +1550,18 @@ double Tracer::run(bool ray_numbers) {
       kloop_advance();
     }
   }
-  // The sum starts from the first axis's terms (0 + a = a for these non-negative terms).
-  double dxbabs = std::fabs(pm_.xb(1)) + std::fabs(cl_.sb(1));
-  for (int i = 2; i <= 3; ++i) dxbabs += std::fabs(pm_.xb(i)) + std::fabs(cl_.sb(i));
+  // The sum starts from the first axis's terms (0 + a = a for these non-negative terms); with sb
+  // a copy of xb, each axis's pair is the same term twice.
+  double dxbabs;
+  if (sb_is_xb) {
+    const double a1 = std::fabs(pm_.xb(1)), a2 = std::fabs(pm_.xb(2)), a3 = std::fabs(pm_.xb(3));
+    dxbabs = a1 + a1;
+    dxbabs += a2 + a2;
+    dxbabs += a3 + a3;
+  } else {
+    dxbabs = std::fabs(pm_.xb(1)) + std::fabs(cl_.sb(1));
+    for (int i = 2; i <= 3; ++i) dxbabs += std::fabs(pm_.xb(i)) + std::fabs(cl_.sb(i));
+  }
   comeps.dxbabs = dxbabs;
   dsmhlp_ = 4e-15 * dxbabs;
   if (new_step) {
