@@ -681,6 +681,12 @@ template <int T, class R>
 
 } // namespace
 
+void qvzagg_fresh_box(long locat, long k, const PoolInts ma, const PoolDoubles fpd) {
+  // As qvzagg_fresh: the stamp first, then the trace.
+  ma.set_in_range(locat + 1, parem.kloop);
+  fresh_trace<9>(locat, k, ma, fpd, ray_view());
+}
+
 void qvzagg_fresh_or_swept(int locat, const PoolInts& ma, const PoolDoubles& fpd) {
   if (qvzagg_claim_swept(locat, ma)) {
     qvzagg(locat, ma, fpd);

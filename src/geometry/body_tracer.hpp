@@ -22,6 +22,10 @@ namespace voran {
 // The trace of a body not yet traced on the current ray (qvzagg's slow path, with loop and
 // itype of parem already set).
 void qvzagg_fresh(int locat, const PoolInts& ma, const PoolDoubles& fpd);
+// qvzagg_fresh for an untransformed axis-parallel box whose record ma(locat + 1 .. locat + 7) the
+// caller has checked, its real block at fpd(k): the commonest fresh trace of box geometries, with
+// the views passed in registers and none of the general dispatch's frame.
+void qvzagg_fresh_box(long locat, long k, PoolInts ma, PoolDoubles fpd);
 // qvzagg_fresh for a body that a sweep of the current generation may stand for: when one does,
 // its deferral is written into the body's words and answers.
 void qvzagg_fresh_or_swept(int locat, const PoolInts& ma, const PoolDoubles& fpd);
@@ -170,6 +174,8 @@ void qvzagg_flush_deferred();
   if (loop != pm.kloop) {
     if (swept_deferrals.swept_kloop == pm.kloop) [[unlikely]]
       qvzagg_fresh_or_swept(locat, ma, fpd);
+    else if (itype == 9 && ma.get_in_range(at + 7) == 0)
+      qvzagg_fresh_box(at, ma.get_in_range(at + 6), ma, fpd);
     else
       qvzagg_fresh(locat, ma, fpd);
     return;

@@ -50,9 +50,9 @@ namespace {
 
 } // namespace
 
-void geofar_trace(double x, double y, double z, double ustep) {
+void geofar_trace(double x, double y, double z, double ustep, bool ray_numbers) {
   if (global.lflgeo) {
-    qvzag1(geofar_state.s);
+    qvzag1(geofar_state.s, ray_numbers);
   } else {
     external_trace(x, y, z, ustep);
   }
@@ -223,7 +223,10 @@ void geofar(double x, double y, double z, double& u, double& v, double& w, int n
       restart_ray(pm, x, y, z, u, v, w);
       orgi.dist0 = ustep;
     }
-    geofar_trace(x, y, z, ustep);
+    // A new step starts the ray at the position and direction checked above (a direction whose
+    // norm was off by less than 1 is renormalised to numbers), with dist 0 and dist0 the checked
+    // step: all numbers.
+    geofar_trace(x, y, z, ustep, nsurf == 0 && std::fabs(t) < 1);
 
     GeofarResume how = GeofarResume::kRegionKnown;
     if (pm.irnext < -2) [[unlikely]] {

@@ -41,11 +41,14 @@ inline GeofarState geofar_state;
 
 // One region-tracer call of the geometry step on the current ray (xb, wb, dist, dist0 of the
 // tracking records), with the built-in or the external geometry; the length goes to
-// geofar_state.s.  (x, y, z) is the particle's position, ustep the wanted step.
-void geofar_trace(double x, double y, double z, double ustep);
+// geofar_state.s.  (x, y, z) is the particle's position, ustep the wanted step; ray_numbers: the
+// ray, dist and dist0 are known to be numbers (the built-in tracer then does not test them).
+void geofar_trace(double x, double y, double z, double ustep, bool ray_numbers = false);
 
-// Starts the tracer's ray afresh at the particle's position (x, y, z) along (u, v, w).
-inline void restart_ray(Parem& pm, double x, double y, double z, double u, double v, double w) {
+// Starts the tracer's ray afresh at the particle's position (x, y, z) along (u, v, w).  Forced in
+// line: a call would cost the geometry step's new steps the spilling of its registers.
+[[gnu::always_inline]] inline void restart_ray(Parem& pm, double x, double y, double z, double u,
+                                               double v, double w) {
   pm.xb(1) = x;
   pm.xb(2) = y;
   pm.xb(3) = z;

@@ -33,16 +33,11 @@
 
 namespace voran {
 
-void kloop_advance() {
+void kloop_wrap() {
   Parem& pm = parem;
-  if (pm.kloop > 2000000000) {
-    qvzagg_sweep_restart(std::numeric_limits<int>::max());
-    pm.kloop = -2000000000;
-    pm.kmloop += pm.kmloop > 0 ? 2 : 1;
-  } else {
-    pm.kloop += std::max(gltloc.kljump, 1);
-  }
-  gltloc.kljump = 1;
+  qvzagg_sweep_restart(std::numeric_limits<int>::max());
+  pm.kloop = -2000000000;
+  pm.kmloop += pm.kmloop > 0 ? 2 : 1;
 }
 
 void geocrs(double txx, double tyy, double tzz) { lzcrst(txx, tyy, tzz); }

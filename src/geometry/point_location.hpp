@@ -13,13 +13,30 @@
 // Usage: geocrs (direction), then georeg (point).  The relocation after a field step calls
 // qvzlkz directly.
 #pragma once
+#include <algorithm>
+
 #include "geometry/geometry_area.hpp"
+#include "records/gltloc.hpp"
+#include "records/parem.hpp"
 
 namespace voran {
 
+// The wrap of kloop_advance (rare, out of line): kloop above 2e9 starts again from -2e9, the
+// wraps counted in kmloop.
+[[gnu::cold]] void kloop_wrap();
+
 // Advances the search generation counter kloop of parem by kljump of gltloc (at least 1),
 // wrapping above 2e9 to -2e9 and counting the wraps in kmloop, and sets kljump back to 1.
-void kloop_advance();
+// In line: every new step of the tracer advances it.
+inline void kloop_advance() {
+  Parem& pm = parem;
+  if (pm.kloop > 2000000000) [[unlikely]] {
+    kloop_wrap();
+  } else {
+    pm.kloop += std::max(gltloc.kljump, 1);
+  }
+  gltloc.kljump = 1;
+}
 
 // Direction of the next point location, whatever geometry is in use.
 void geocrs(double txx, double tyy, double tzz);

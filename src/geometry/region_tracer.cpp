@@ -48,6 +48,14 @@ namespace {
   return ma.get(at + 7) != 0 ? std::max(2 * e + 30, 50.0) : e;
 }
 
+// epsbdy of a body traced in this call, whose record words ma(locat + 1 .. locat + 7) the trace
+// has checked.
+[[gnu::always_inline]] inline double epsbdy_traced(const PoolInts& ma, long locat) {
+  const int type = std::clamp(ma.get_in_range(locat + 2), 1, 15);
+  const double e = kEpstms[type];
+  return ma.get_in_range(locat + 7) != 0 ? std::max(2 * e + 30, 50.0) : e;
+}
+
 // Position in ma of the irpad word of the last body entry of zone z (0 when z has none).
 int last_entry_list(const PoolInts& locreg, const PoolInts& numbod, int z) {
   const int n = numbod.get(z);
@@ -118,7 +126,23 @@ public:
          const PoolInts& iror, const RegionViews* given)
       : ma_(ma), fpd_(fpd), locreg_(locreg), numbod_(numbod), iror_(iror), given_(given) {}
 
-  [[gnu::always_inline]] inline double run();
+  // ray_numbers: the caller has made sure that the ray (xb, wb), dist and dist0 are numbers.
+  [[gnu::always_inline]] inline double run(bool ray_numbers);
+
+  // The state of the searches beyond a boundary, before the first of them.
+  void start_searches() {
+    dsmori_ = 1e30;
+    lnewlt_ = cl_.irltgg != 0;
+    lchklt_ = lchkbd_ = false;
+    dsmltt_ = sltmin_ = snbmin_ = snbbck_ = 0;
+    ircell_ = ilnwsv_ = irnxsv_ = 0;
+    slt_locat_ = slt_surf_ = cell_locat_ = cell_surf_ = 0;
+    cell_dist_ = 0;
+    inext_ = gomloc.ltma;
+    can_learn_ = true;
+    learned_at_ = 0;
+    defer_ok_ = qvzagg_deferral && !vxlgcm.lvxlgm;
+  }
 
 private:
   // Body entry e (position of its nbo word) traced at the current search position; returns the
@@ -206,7 +230,7 @@ private:
   // initialised at each construction (one tracer is built per call).
   double s_;
   double dsmsup_;
-  double dsmori_;
+  double dsmori_; // set by start_searches()
   double epscur_, epscrr_;
   // The zones scanned with success whose bodies are not yet in epscur_ (eps_pending_ is set by
   // run()); a call crossing lattice cells scans several.
@@ -221,35 +245,38 @@ private:
   double smin_;                     // set by scan_zone
   double dsnrst_;                   // set by run()
   int isave_;                       // body entry of the exit found (position of its nbo word)
+  long ex_locat_;                   // its body record (set with isave_)
   int ex_nasc_, ex_lsurf_;          // crossing of that exit (set with isave_)
   int ir_;                          // region of the particle (set by run())
 
-  // Lattice cells.
-  bool lnewlt_; // set by run()
+  // Lattice cells.  The state of the searches beyond a boundary (the lattice-cell checks and the
+  // neighbour searches) is set by start_searches() when the call first finds an exit before the
+  // step end: most calls end inside the zone and need none of it.
+  bool lnewlt_;
   bool ldsmlt_; // set by cell_check
-  bool lchklt_ = false, lchkbd_ = false;
-  double dsmltt_ = 0, sltmin_ = 0, snbmin_ = 0, snbbck_ = 0;
-  int ircell_ = 0, ilnwsv_ = 0, irnxsv_ = 0;
+  bool lchklt_, lchkbd_;
+  double dsmltt_, sltmin_, snbmin_, snbbck_;
+  int ircell_, ilnwsv_, irnxsv_;
   int jr1cll_, jr2cll_; // zones of the cell being checked (set by exit_found before any search)
   // The cell's boundary where the ray leaves the cell (body record and surface of the hosting
   // zone's exit sltmin) and where it entered it (at distance cell_dist_); 0: not known.
-  int slt_locat_ = 0, slt_surf_ = 0;
-  int cell_locat_ = 0, cell_surf_ = 0;
-  double cell_dist_ = 0;
+  int slt_locat_, slt_surf_;
+  int cell_locat_, cell_surf_;
+  double cell_dist_;
 
   // Neighbour search (inex_ .. voxel_pending_ are set by neighbour_start).
-  int inext_; // set by run()
+  int inext_;
   int inex_, inexsv_;
   int full_;         // next zone of the full scan (0: still in the learned list)
   bool resume_list_; // a zone was taken from the list: resume at the next node
-  bool can_learn_ = true;
+  bool can_learn_;
   bool voxel_pending_; // the voxel tracker has not yet been asked in this search
-  int learned_at_ = 0; // word of ma written by this call's learning (0: none)
+  int learned_at_;     // word of ma written by this call's learning (0: none)
 
   // Deferred traces (body_tracer.hpp): allowed at all (not with voxels, whose boxes move), and
   // the body entry last rejected without a trace since the last trace, with the stamp its body
   // had before, so that the tracer's outputs can be set as that trace would have left them.
-  bool defer_ok_;     // set by run()
+  bool defer_ok_;
   int deferred_e_;    // cleared at the start of each search
   int deferred_loop_; // set with deferred_e_
   // outside_box's point and body-independent margins of the current neighbour search, set by
@@ -328,6 +355,7 @@ inline bool Tracer::scan_zone(int z) {
       if (dsmini_ < d && (in_band(aout, dsmini_, d) || in_band(ain, dsmini_, d))) dsmini_ = d;
       if (aout > d && take_candidate_at(pm_.rin, smin_, fpd_, slots, true)) {
         isave_ = static_cast<int>(e);
+        ex_locat_ = slots.locat;
         ex_nasc_ = -nbo;
         ex_lsurf_ = pm_.lri;
       }
@@ -338,6 +366,7 @@ inline bool Tracer::scan_zone(int z) {
       if (dsmini_ < d && (in_band(aout, dsmini_, d) || in_band(ain, dsmini_, d))) dsmini_ = d;
       if (take_candidate_at(pm_.rout, smin_, fpd_, slots, false)) {
         isave_ = static_cast<int>(e);
+        ex_locat_ = slots.locat;
         ex_nasc_ = nbo;
         ex_lsurf_ = -pm_.lro;
       }
@@ -349,7 +378,7 @@ inline bool Tracer::scan_zone(int z) {
     epscur();
   eps_zones_[eps_pending_++] = z;
   dsmusd_ = std::min(dsmall_, dsmini_);
-  epscrr_ = std::max(epscrr_, epsbdy(ma_, ma_.get(isave_ + 1)));
+  epscrr_ = std::max(epscrr_, epsbdy_traced(ma_, ex_locat_));
   return true;
 }
 
@@ -1446,7 +1475,7 @@ int Tracer::cell_rounding() {
   return -1;
 }
 
-double Tracer::run() {
+double Tracer::run(bool ray_numbers) {
   const Comeps& ce = comeps;
   ir_ = pm_.ir;
   const bool new_step = pm_.nasc < 1;
@@ -1457,29 +1486,28 @@ double Tracer::run() {
   eps_pending_ = 0;
   ictry_ = 0;
   sp_ = 0;
-  dsmori_ = 1e30;
   cl_.nrltgg = 0;
   cl_.sltchn(0) = 0;
   cl_.jrltgg(0) = cl_.irlttc;
   cl_.irltgg = cl_.irlttc;
-  inext_ = gomloc.ltma;
   s_ = 0;
 
   // A ray or step that is not a number cannot be compared with any boundary: lost.
   // (isunordered(a, b): a or b is not a number, in one comparison.)
   // All tests are made and or-ed without a branch each (none has a side effect).
-  int bad = static_cast<int>(std::isunordered(dist0, pm_.dist)) | static_cast<int>(ir_ < 1) |
-            static_cast<int>(ir_ > gomloc.irtru);
-  for (int i = 1; i <= 3; ++i) bad |= static_cast<int>(std::isunordered(pm_.xb(i), pm_.wb(i)));
+  int bad = static_cast<int>(ir_ < 1) | static_cast<int>(ir_ > gomloc.irtru);
+  if (!ray_numbers) {
+    bad |= static_cast<int>(std::isunordered(dist0, pm_.dist));
+    for (int i = 1; i <= 3; ++i) bad |= static_cast<int>(std::isunordered(pm_.xb(i), pm_.wb(i)));
+  }
   if (bad != 0) [[unlikely]] {
     lost(-3);
     return s_;
   }
   dsmsup_ = std::max(0.01 * (dist0 - pm_.dist), 1e-9 * ce.dsmamx);
-  lnewlt_ = cl_.irltgg != 0;
-  defer_ok_ = qvzagg_deferral && !vxlgcm.lvxlgm;
 
   int first = 0;
+  bool sb_is_xb = false; // sb of comlat copied from xb in this call
   if (new_step) {
     // 2. Tolerances for a new step.
     kloop_advance();
@@ -1495,6 +1523,7 @@ double Tracer::run() {
         cl_.sb(i) = pm_.xb(i);
         cl_.ub(i) = pm_.wb(i);
       }
+      sb_is_xb = true;
       st_.xdsmlt = 1;
     }
     if (vxlgcm.lvxlgm && ir_ >= vxlgcm.nr0vxl) {
@@ -1521,9 +1550,18 @@ double Tracer::run() {
       kloop_advance();
     }
   }
-  // The sum starts from the first axis's terms (0 + a = a for these non-negative terms).
-  double dxbabs = std::fabs(pm_.xb(1)) + std::fabs(cl_.sb(1));
-  for (int i = 2; i <= 3; ++i) dxbabs += std::fabs(pm_.xb(i)) + std::fabs(cl_.sb(i));
+  // The sum starts from the first axis's terms (0 + a = a for these non-negative terms); with sb
+  // a copy of xb, each axis's pair is the same term twice.
+  double dxbabs;
+  if (sb_is_xb) {
+    const double a1 = std::fabs(pm_.xb(1)), a2 = std::fabs(pm_.xb(2)), a3 = std::fabs(pm_.xb(3));
+    dxbabs = a1 + a1;
+    dxbabs += a2 + a2;
+    dxbabs += a3 + a3;
+  } else {
+    dxbabs = std::fabs(pm_.xb(1)) + std::fabs(cl_.sb(1));
+    for (int i = 2; i <= 3; ++i) dxbabs += std::fabs(pm_.xb(i)) + std::fabs(cl_.sb(i));
+  }
   comeps.dxbabs = dxbabs;
   dsmhlp_ = 4e-15 * dxbabs;
   if (new_step) {
@@ -1546,6 +1584,7 @@ double Tracer::run() {
   }
 
   int z = find_exit(first);
+  bool searching = false; // start_searches() done
   for (;;) {
     if (z == 0) {
       lost(-3);
@@ -1553,6 +1592,11 @@ double Tracer::run() {
     }
     // 7. Exit found in zone z.
     if (exit_found(z)) break;
+    if (!searching) {
+      // Once per call: irltgg is still the cell the call started in.
+      start_searches();
+      searching = true;
+    }
     int start = ma_.get(isave_) != 0 ? isave_ + 2 : 0;
     if (cl_.irltgg >= 1) start = cell_check(start);
 
@@ -1616,7 +1660,7 @@ void qvzag1(double& s, const PoolInts& ma, const PoolDoubles& fpd, const PoolInt
             const PoolInts& irlt) {
   const RegionViews given{ir1, ir2, irlt};
   Tracer t(ma, fpd, locreg, numbod, iror, &given);
-  s = t.run();
+  s = t.run(false);
 }
 
 namespace {
@@ -1674,12 +1718,12 @@ TracerViews tracer_views;
 
 } // namespace
 
-void qvzag1(double& s) {
+void qvzag1(double& s, bool ray_numbers) {
   if (!tracer_views.current(gomloc)) [[unlikely]]
     build_tracer_views();
   const TracerViews& v = tracer_views;
   Tracer t(v.ma, v.fpd, v.locreg, v.numbod, v.iror, nullptr);
-  s = t.run();
+  s = t.run(ray_numbers);
 }
 
 void g1pos(double& xu, double& yu, double& zu, double& distu) {

@@ -31,7 +31,9 @@ void qvzag1(double& s, const PoolInts& ma, const PoolDoubles& fpd, const PoolInt
             const PoolInts& irlt);
 
 // The same call on the tables of the current geometry (ma_view(), fpd_view(), ..., ltcell_view()).
-void qvzag1(double& s);
+// ray_numbers: the caller has made sure that xb, wb, dist and dist0 are numbers (a new step whose
+// position, direction and length it has checked), which the call then does not test again.
+void qvzag1(double& s, bool ray_numbers = false);
 
 // The point xb + dist * wb reached by the last search, and dist.
 void g1pos(double& xu, double& yu, double& zu, double& distu);
