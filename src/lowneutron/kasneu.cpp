@@ -668,6 +668,7 @@ void kasneu(double& ekin, double& pla, double& wate, double& txx, double& tyy, d
   const bool user_step = rrcoun.limpru && lowneu.limprn && prvsdc.lpvdne(3, ip);
   const bool importance = lowneu.limprn && prvsdc.lpvdne(3, ip);
 
+  bool first_flight = true;
   for (;;) { // one flight
     k.nsurf = 0;
     genstk.np = 0;
@@ -717,10 +718,13 @@ void kasneu(double& ekin, double& pla, double& wate, double& txx, double& tyy, d
       below_cut_end(xx, yy, zz, txx, tyy, tzz, llo, wate);
       return;
     }
-    if (lacks_group_data(k.mmat)) {
+    // The material of a later flight has been checked already: here, or where the neutron
+    // entered it.
+    if (first_flight && lacks_group_data(k.mmat)) {
       below_cut_end(xx, yy, zz, txx, tyy, tzz, llo, wate, true);
       return;
     }
+    first_flight = false;
     if (rrcoun.lmducl(k.mmat)) {
       double ektrck = k.eklwnt, pptrck = tr.ptrack;
       usrmed(kNeutron, ektrck, pptrck, wate, k.mreg, k.mreg, xx, yy, zz, txx, tyy, tzz);

@@ -61,28 +61,36 @@ double group_energy(int ig, double tempcr) {
   return akt * pwk::maxwell_x(xmin, 5, "EVPWXS");
 }
 
+struct KeptMasses {
+  int ia = -1, iz = -1;
+  bool listrd = false;
+  double mn = 0, mh = 0, amn = 0, ama = 0;
+};
+std::array<KeptMasses, 8> kept_masses;
+
+// The masses of (ia, iz) from the mass tables, kept in k. Out of line: the kept masses serve
+// nearly every call, and their look-up then needs no registers saved for this one.
+[[gnu::noinline]] void new_masses(KeptMasses& k, int ia, int iz, double mn, double mh, double& amn,
+                                  double& ama) {
+  int izz0 = 0;
+  amn = ia * pwk::amuc12 + exmsaz(ia, iz, true, izz0) / 1000;
+  ama = amnama(amn, ia, iz);
+  k = KeptMasses{ia, iz, isotop.listrd, mn, mh, amn, ama};
+}
+
 } // namespace
 
 // Nuclear and atomic masses of (ia, iz), kept for a few nuclei: the same while the mass tables
 // and the fragments' nucleon masses that they come from stay as they are.
 void pointwise_masses(int ia, int iz, double& amn, double& ama) {
-  struct Kept {
-    int ia = -1, iz = -1;
-    bool listrd = false;
-    double mn = 0, mh = 0, amn = 0, ama = 0;
-  };
-  static std::array<Kept, 8> kept;
-  Kept& k = kept[static_cast<std::size_t>(ia) & 7];
+  KeptMasses& k = kept_masses[static_cast<std::size_t>(ia) & 7];
   const double mn = fheavy.amheav(1), mh = fheavy.amheav(2);
   if (k.ia == ia && k.iz == iz && k.listrd == isotop.listrd && k.mn == mn && k.mh == mh) {
     amn = k.amn;
     ama = k.ama;
     return;
   }
-  int izz0 = 0;
-  amn = ia * pwk::amuc12 + exmsaz(ia, iz, true, izz0) / 1000;
-  ama = amnama(amn, ia, iz);
-  k = Kept{ia, iz, isotop.listrd, mn, mh, amn, ama};
+  new_masses(k, ia, iz, mn, mh, amn, ama);
 }
 
 namespace {
@@ -289,11 +297,14 @@ void elastic(double& ekneu, double& planeu, double& u, double& v, double& w, dou
 
 } // namespace
 
-void evepwn(int& ig, double& ekneu, double& planeu, double& u, double& v, double& w, double& wate,
-            int imed, int imat, int nreg, int* igsec, double& wratio, double& weiref,
-            double& wninou, double& wcinou, double& wfiss, double& wrsnc, double& tkniel,
-            double& tkrnie, double& tkedpa, bool& lfsslw, bool& lrsncs, bool& lexplc, bool& lcnene,
-            bool& lcnint) {
+// The general event and its helpers are built into this dispatch (flatten): the collision's
+// references then stay those of the caller, with no second passing of the event's arguments.
+[[gnu::flatten]] void evepwn(int& ig, double& ekneu, double& planeu, double& u, double& v,
+                             double& w, double& wate, int imed, int imat, int nreg, int* igsec,
+                             double& wratio, double& weiref, double& wninou, double& wcinou,
+                             double& wfiss, double& wrsnc, double& tkniel, double& tkrnie,
+                             double& tkedpa, bool& lfsslw, bool& lrsncs, bool& lexplc, bool& lcnene,
+                             bool& lcnint) {
   Resnuc& r = resnuc;
   fheavy.npheav = 0;
   genstk.np = 0;
