@@ -306,9 +306,11 @@ void score_pair(double xx, double yy, double zz, int llo, double ekin) {
 }
 
 // The collision and its products; returns false when the history must end (stack overflow)
-// and sets alive false when the neutron is gone.
-bool collision(double& ekin, double& wate, double& txx, double& tyy, double& tzz, double xx,
-               double yy, double zz, int llo, int& ierr, bool& alive) {
+// and sets alive false when the neutron is gone. Built into the flight loop: it ends most of
+// the flights.
+[[gnu::always_inline]] inline bool collision(double& ekin, double& wate, double& txx, double& tyy,
+                                             double& tzz, double xx, double yy, double zz, int llo,
+                                             int& ierr, bool& alive) {
   Trackr& tr = trackr;
   Genstk& g = genstk;
   Resnuc& r = resnuc;

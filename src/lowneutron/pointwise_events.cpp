@@ -332,7 +332,7 @@ void elastic(double& ekneu, double& planeu, double& u, double& v, double& w, dou
   }
   // A material without a temperature of its own takes that of the data.
   const double tempcr = lowneu.tmnmln(imat) > 0 ? lowneu.tmnmln(imat) : lwnpwx.tmppwx(kpwxs);
-  switch (lowneu.icnmed(imed) % 1000) {
+  switch (kind) {
   case 1:
     ev1hpw(ig, ekneu, planeu, u, v, w, wate, imed, imat, tempcr, nreg, igsec, wratio, weiref,
            wninou, wcinou, wfiss, wrsnc, tkniel, tkrnie, tkedpa, lfsslw, lrsncs, lexplc, lcnene,
