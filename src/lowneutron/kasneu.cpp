@@ -158,14 +158,17 @@ void escape_end(double ekin, double xx, double yy, double zz, double txx, double
 
 // The library medium a material's neutrons see: its self-shielded copy where START made one,
 // else the medium it takes; the same for the constituent in compound slot i (material mc).
-int material_medium(int m) { return lowneu.jshmat(m) > 0 ? lowneu.jshmat(m) : lowneu.neumed(m); }
+[[gnu::always_inline]] inline int material_medium(int m) {
+  return lowneu.jshmat(m) > 0 ? lowneu.jshmat(m) : lowneu.neumed(m);
+}
 int slot_medium(int i, int mc) {
   return lowneu.jshcmp(i) > 0 ? lowneu.jshcmp(i) : lowneu.neumed(mc);
 }
 
 // Material cross sections of the current group (again only when the group or material
-// changed), the decay rate and the mean free path.
-void cross_sections(double pla) {
+// changed), the decay rate and the mean free path. Inline, as the lookup of the medium: they
+// are on the path of every flight.
+[[gnu::always_inline]] inline void cross_sections(double pla) {
   const double am = paprop.am(kNeutron);
   const double biaabs = std::fabs(paprop.biasdc(kNeutron));
   double dmnlf = kClight * paprop.tmnlf(kNeutron) * pla / am;
