@@ -254,10 +254,6 @@ void elastic(double& ekneu, double& planeu, double& u, double& v, double& w, dou
       h.czheav(n) = 1;
     }
     h.tkheav(n) = pwk::kinetic(pr, h.amnhea(kh));
-    r.eres = c.ettot - ekneu - amn - h.tkheav(n) - h.amnhea(kh);
-    r.pxres = c.pxttot - qx - rx;
-    r.pyres = c.pyttot - qy - ry;
-    r.pzres = c.pzttot - qz - rz;
   }
 
   // Fragment or residual nucleus.
@@ -271,7 +267,10 @@ void elastic(double& ekneu, double& planeu, double& u, double& v, double& w, dou
     const double p = thrscm.pthrij(-6) * h.amnhea(7) / paprop.am(-6);
     thr = pwk::kinetic(p, h.amnhea(7));
   }
+  // The residual's momentum is set below in either case; its energy is what the two bodies
+  // leave of the system when the recoil leaves as a fragment.
   if (h.tkheav(n) > 0.5 * thr) {
+    if (!done) r.eres = c.ettot - ekneu - amn - h.tkheav(n) - h.amnhea(kh);
     r.icres = r.ibres = 0;
     r.ekres = 0;
     r.ptres = 0;
