@@ -375,9 +375,6 @@ void evpwxs(int& ig, double& ekneu, double& planeu, double& u, double& v, double
     ekneu = group_energy(ig, tempcr);
     planeu = std::sqrt(ekneu * (ekneu + pwk::twomn));
   }
-  // The incident energy, direction and weight, for the photons of the evaluation's photon
-  // production.
-  const double ekin = ekneu, wgam = wate, udir = u, vdir = v, wdir = w;
   const int kpwxs = pointwise_collision_set(imed);
   if (kpwxs < 1 || kpwxs > lwnpwx.nmpwxs) flabrt("EVPWXS", "KPWXS=<0 OR >NMPWXS");
   const int code = lwnpwx.iazpwx(kpwxs);
@@ -439,6 +436,9 @@ void evpwxs(int& ig, double& ekneu, double& planeu, double& u, double& v, double
 
   const int id1 = lwnpwx.kscpwx(1, ich), id2 = lwnpwx.kscpwx(2, ich);
   const int nheavy0 = fheavy.npheav; // the heavy fragments before the event's
+  // The incident energy, direction and weight, for the photons of the evaluation's photon
+  // production (taken here, where the channel is known: elastic scattering makes none).
+  const double ekin = ekneu, wgam = wate, udir = u, vdir = v, wdir = w;
   int ichgam = ich; // the channel whose photon table replaces the cascade's photons
   if (ich == kpwxel) {
     elastic(ekneu, planeu, u, v, w, wate, imed, imat, kpwxs, lrsncs);
