@@ -158,14 +158,17 @@ void escape_end(double ekin, double xx, double yy, double zz, double txx, double
 
 // The library medium a material's neutrons see: its self-shielded copy where START made one,
 // else the medium it takes; the same for the constituent in compound slot i (material mc).
-int material_medium(int m) { return lowneu.jshmat(m) > 0 ? lowneu.jshmat(m) : lowneu.neumed(m); }
+[[gnu::always_inline]] inline int material_medium(int m) {
+  return lowneu.jshmat(m) > 0 ? lowneu.jshmat(m) : lowneu.neumed(m);
+}
 int slot_medium(int i, int mc) {
   return lowneu.jshcmp(i) > 0 ? lowneu.jshcmp(i) : lowneu.neumed(mc);
 }
 
 // Material cross sections of the current group (again only when the group or material
-// changed), the decay rate and the mean free path.
-void cross_sections(double pla) {
+// changed), the decay rate and the mean free path. Inline, as the lookup of the medium: they
+// are on the path of every flight.
+[[gnu::always_inline]] inline void cross_sections(double pla) {
   const double am = paprop.am(kNeutron);
   const double biaabs = std::fabs(paprop.biasdc(kNeutron));
   double dmnlf = kClight * paprop.tmnlf(kNeutron) * pla / am;
@@ -306,9 +309,11 @@ void score_pair(double xx, double yy, double zz, int llo, double ekin) {
 }
 
 // The collision and its products; returns false when the history must end (stack overflow)
-// and sets alive false when the neutron is gone.
-bool collision(double& ekin, double& wate, double& txx, double& tyy, double& tzz, double xx,
-               double yy, double zz, int llo, int& ierr, bool& alive) {
+// and sets alive false when the neutron is gone. Built into the flight loop: it ends most of
+// the flights.
+[[gnu::always_inline]] inline bool collision(double& ekin, double& wate, double& txx, double& tyy,
+                                             double& tzz, double xx, double yy, double zz, int llo,
+                                             int& ierr, bool& alive) {
   Trackr& tr = trackr;
   Genstk& g = genstk;
   Resnuc& r = resnuc;
@@ -668,6 +673,7 @@ void kasneu(double& ekin, double& pla, double& wate, double& txx, double& tyy, d
   const bool user_step = rrcoun.limpru && lowneu.limprn && prvsdc.lpvdne(3, ip);
   const bool importance = lowneu.limprn && prvsdc.lpvdne(3, ip);
 
+  bool first_flight = true;
   for (;;) { // one flight
     k.nsurf = 0;
     genstk.np = 0;
@@ -717,10 +723,13 @@ void kasneu(double& ekin, double& pla, double& wate, double& txx, double& tyy, d
       below_cut_end(xx, yy, zz, txx, tyy, tzz, llo, wate);
       return;
     }
-    if (lacks_group_data(k.mmat)) {
+    // The material of a later flight has been checked already: here, or where the neutron
+    // entered it.
+    if (first_flight && lacks_group_data(k.mmat)) {
       below_cut_end(xx, yy, zz, txx, tyy, tzz, llo, wate, true);
       return;
     }
+    first_flight = false;
     if (rrcoun.lmducl(k.mmat)) {
       double ektrck = k.eklwnt, pptrck = tr.ptrack;
       usrmed(kNeutron, ektrck, pptrck, wate, k.mreg, k.mreg, xx, yy, zz, txx, tyy, tzz);

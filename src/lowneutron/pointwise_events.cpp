@@ -61,28 +61,36 @@ double group_energy(int ig, double tempcr) {
   return akt * pwk::maxwell_x(xmin, 5, "EVPWXS");
 }
 
+struct KeptMasses {
+  int ia = -1, iz = -1;
+  bool listrd = false;
+  double mn = 0, mh = 0, amn = 0, ama = 0;
+};
+std::array<KeptMasses, 8> kept_masses;
+
+// The masses of (ia, iz) from the mass tables, kept in k. Out of line: the kept masses serve
+// nearly every call, and their look-up then needs no registers saved for this one.
+[[gnu::noinline]] void new_masses(KeptMasses& k, int ia, int iz, double mn, double mh, double& amn,
+                                  double& ama) {
+  int izz0 = 0;
+  amn = ia * pwk::amuc12 + exmsaz(ia, iz, true, izz0) / 1000;
+  ama = amnama(amn, ia, iz);
+  k = KeptMasses{ia, iz, isotop.listrd, mn, mh, amn, ama};
+}
+
 } // namespace
 
 // Nuclear and atomic masses of (ia, iz), kept for a few nuclei: the same while the mass tables
 // and the fragments' nucleon masses that they come from stay as they are.
 void pointwise_masses(int ia, int iz, double& amn, double& ama) {
-  struct Kept {
-    int ia = -1, iz = -1;
-    bool listrd = false;
-    double mn = 0, mh = 0, amn = 0, ama = 0;
-  };
-  static std::array<Kept, 8> kept;
-  Kept& k = kept[static_cast<std::size_t>(ia) & 7];
+  KeptMasses& k = kept_masses[static_cast<std::size_t>(ia) & 7];
   const double mn = fheavy.amheav(1), mh = fheavy.amheav(2);
   if (k.ia == ia && k.iz == iz && k.listrd == isotop.listrd && k.mn == mn && k.mh == mh) {
     amn = k.amn;
     ama = k.ama;
     return;
   }
-  int izz0 = 0;
-  amn = ia * pwk::amuc12 + exmsaz(ia, iz, true, izz0) / 1000;
-  ama = amnama(amn, ia, iz);
-  k = Kept{ia, iz, isotop.listrd, mn, mh, amn, ama};
+  new_masses(k, ia, iz, mn, mh, amn, ama);
 }
 
 namespace {
@@ -246,10 +254,6 @@ void elastic(double& ekneu, double& planeu, double& u, double& v, double& w, dou
       h.czheav(n) = 1;
     }
     h.tkheav(n) = pwk::kinetic(pr, h.amnhea(kh));
-    r.eres = c.ettot - ekneu - amn - h.tkheav(n) - h.amnhea(kh);
-    r.pxres = c.pxttot - qx - rx;
-    r.pyres = c.pyttot - qy - ry;
-    r.pzres = c.pzttot - qz - rz;
   }
 
   // Fragment or residual nucleus.
@@ -263,7 +267,10 @@ void elastic(double& ekneu, double& planeu, double& u, double& v, double& w, dou
     const double p = thrscm.pthrij(-6) * h.amnhea(7) / paprop.am(-6);
     thr = pwk::kinetic(p, h.amnhea(7));
   }
+  // The residual's momentum is set below in either case; its energy is what the two bodies
+  // leave of the system when the recoil leaves as a fragment.
   if (h.tkheav(n) > 0.5 * thr) {
+    if (!done) r.eres = c.ettot - ekneu - amn - h.tkheav(n) - h.amnhea(kh);
     r.icres = r.ibres = 0;
     r.ekres = 0;
     r.ptres = 0;
@@ -289,11 +296,14 @@ void elastic(double& ekneu, double& planeu, double& u, double& v, double& w, dou
 
 } // namespace
 
-void evepwn(int& ig, double& ekneu, double& planeu, double& u, double& v, double& w, double& wate,
-            int imed, int imat, int nreg, int* igsec, double& wratio, double& weiref,
-            double& wninou, double& wcinou, double& wfiss, double& wrsnc, double& tkniel,
-            double& tkrnie, double& tkedpa, bool& lfsslw, bool& lrsncs, bool& lexplc, bool& lcnene,
-            bool& lcnint) {
+// The general event and its helpers are built into this dispatch (flatten): the collision's
+// references then stay those of the caller, with no second passing of the event's arguments.
+[[gnu::flatten]] void evepwn(int& ig, double& ekneu, double& planeu, double& u, double& v,
+                             double& w, double& wate, int imed, int imat, int nreg, int* igsec,
+                             double& wratio, double& weiref, double& wninou, double& wcinou,
+                             double& wfiss, double& wrsnc, double& tkniel, double& tkrnie,
+                             double& tkedpa, bool& lfsslw, bool& lrsncs, bool& lexplc, bool& lcnene,
+                             bool& lcnint) {
   Resnuc& r = resnuc;
   fheavy.npheav = 0;
   genstk.np = 0;
@@ -321,7 +331,7 @@ void evepwn(int& ig, double& ekneu, double& planeu, double& u, double& v, double
   }
   // A material without a temperature of its own takes that of the data.
   const double tempcr = lowneu.tmnmln(imat) > 0 ? lowneu.tmnmln(imat) : lwnpwx.tmppwx(kpwxs);
-  switch (lowneu.icnmed(imed) % 1000) {
+  switch (kind) {
   case 1:
     ev1hpw(ig, ekneu, planeu, u, v, w, wate, imed, imat, tempcr, nreg, igsec, wratio, weiref,
            wninou, wcinou, wfiss, wrsnc, tkniel, tkrnie, tkedpa, lfsslw, lrsncs, lexplc, lcnene,
@@ -365,9 +375,6 @@ void evpwxs(int& ig, double& ekneu, double& planeu, double& u, double& v, double
     ekneu = group_energy(ig, tempcr);
     planeu = std::sqrt(ekneu * (ekneu + pwk::twomn));
   }
-  // The incident energy, direction and weight, for the photons of the evaluation's photon
-  // production.
-  const double ekin = ekneu, wgam = wate, udir = u, vdir = v, wdir = w;
   const int kpwxs = pointwise_collision_set(imed);
   if (kpwxs < 1 || kpwxs > lwnpwx.nmpwxs) flabrt("EVPWXS", "KPWXS=<0 OR >NMPWXS");
   const int code = lwnpwx.iazpwx(kpwxs);
@@ -429,6 +436,9 @@ void evpwxs(int& ig, double& ekneu, double& planeu, double& u, double& v, double
 
   const int id1 = lwnpwx.kscpwx(1, ich), id2 = lwnpwx.kscpwx(2, ich);
   const int nheavy0 = fheavy.npheav; // the heavy fragments before the event's
+  // The incident energy, direction and weight, for the photons of the evaluation's photon
+  // production (taken here, where the channel is known: elastic scattering makes none).
+  const double ekin = ekneu, wgam = wate, udir = u, vdir = v, wdir = w;
   int ichgam = ich; // the channel whose photon table replaces the cascade's photons
   if (ich == kpwxel) {
     elastic(ekneu, planeu, u, v, w, wate, imed, imat, kpwxs, lrsncs);

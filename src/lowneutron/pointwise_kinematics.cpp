@@ -18,28 +18,6 @@
 
 namespace voran::pwk {
 
-void about_axis(double cost, double px, double py, double pz, double pt, double& nx, double& ny,
-                double& nz) {
-  double sphi, cphi;
-  sfecfe(sphi, cphi);
-  const double sint = std::sqrt(std::max(0.0, (1 - cost) * (1 + cost)));
-  turn_about(sint * cphi, sint * sphi, cost, px, py, pz, pt, nx, ny, nz);
-}
-
-void turn_about(double up, double vp, double wp, double px, double py, double pz, double pt,
-                double& nx, double& ny, double& nz) {
-  const double s2 = pt > 0 ? (px * px + py * py) / (pt * pt) : 0;
-  const double ct0 = pt > 0 ? pz / pt : 1;
-  if (s2 < 2.5e-31) {
-    nx = up;
-    ny = vp;
-    nz = wp * ct0;
-  } else {
-    const double st0 = std::sqrt(s2);
-    turn(up, vp, wp, ct0, st0, px / (pt * st0), py / (pt * st0), nx, ny, nz);
-  }
-}
-
 void disc_azimuth(double& cphi, double& sphi) {
   // Acceptance pi/4 per trial: a thousand failures do not happen with a working generator.
   for (int tries = 0; tries < 1000; ++tries) {

@@ -2,7 +2,10 @@
 // momentum without cancellation, the boost of a centre-of-mass emission to the laboratory, the
 // turn of a direction given about an axis, and the stop on a full secondaries record.
 #pragma once
+#include <algorithm>
 #include <cmath>
+
+#include "numerics/random.hpp"
 
 namespace voran::pwk {
 
@@ -58,13 +61,30 @@ inline void turn(double up, double vp, double wp, double cost0, double sint0, do
 
 // (up, vp, wp), given about the z axis, turned about the direction of the momentum (px, py, pz)
 // of length pt (left about the z axis, its sign that of pz, when pt is 0 or the momentum along z).
-void turn_about(double up, double vp, double wp, double px, double py, double pz, double pt,
-                double& nx, double& ny, double& nz);
+inline void turn_about(double up, double vp, double wp, double px, double py, double pz, double pt,
+                       double& nx, double& ny, double& nz) {
+  const double s2 = pt > 0 ? (px * px + py * py) / (pt * pt) : 0;
+  const double ct0 = pt > 0 ? pz / pt : 1;
+  if (s2 < 2.5e-31) {
+    nx = up;
+    ny = vp;
+    nz = wp * ct0;
+  } else {
+    const double st0 = std::sqrt(s2);
+    turn(up, vp, wp, ct0, st0, px / (pt * st0), py / (pt * st0), nx, ny, nz);
+  }
+}
 
 // The direction (nx, ny, nz) at polar cosine cost, and a uniform azimuth, about the direction of
-// the momentum (px, py, pz) of length pt (about the z axis when pt is 0).
-void about_axis(double cost, double px, double py, double pz, double pt, double& nx, double& ny,
-                double& nz);
+// the momentum (px, py, pz) of length pt (about the z axis when pt is 0). Inline: it turns the
+// direction of every elastic collision.
+inline void about_axis(double cost, double px, double py, double pz, double pt, double& nx,
+                       double& ny, double& nz) {
+  double sphi, cphi;
+  sfecfe(sphi, cphi);
+  const double sint = std::sqrt(std::max(0.0, (1 - cost) * (1 + cost)));
+  turn_about(sint * cphi, sint * sphi, cost, px, py, pz, pt, nx, ny, nz);
+}
 
 // Azimuth from a point drawn uniformly in the unit disc: (cos, sin) of twice its angle.
 void disc_azimuth(double& cphi, double& sphi);
