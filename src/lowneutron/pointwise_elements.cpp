@@ -48,12 +48,17 @@ struct Kept {
   std::array<double, Pwxelm::kMaxIso> frac{};
 
   bool same(int e, double ekneu) const {
-    if (e != element || ekneu != energy) return false;
+    if (ekneu != energy || e != element) return false;
     const auto k = static_cast<std::size_t>(e - 1);
     if (pwxelm.niso[k] != niso) return false;
+    const int* kset = pwxelm.kset[k].data();
+    const double* f = pwxelm.frac[k].data();
+    // A set equal to set[i] is one whose word keep read through the checked accessor: its word
+    // is read here without the check.
+    const int* kbg = lwnpwx.kbgpwx.data() - Lwnpwx::set.lo;
     for (std::size_t i = 0; i < static_cast<std::size_t>(niso); ++i) {
-      const int s = pwxelm.kset[k][i];
-      if (s != set[i] || lwnpwx.kbgpwx(s) != word[i] || pwxelm.frac[k][i] != frac[i]) return false;
+      const int s = kset[i];
+      if (s != set[i] || kbg[s] != word[i] || f[i] != frac[i]) return false;
     }
     return true;
   }
@@ -299,14 +304,9 @@ void pointwise_elements_load() {
 namespace {
 
 // The isotopes' shares of element e's total at ekneu (fraction times the set's total) and their
-// sum, in g_kept.
-const Kept& isotope_shares(int e, double ekneu, const char* routine) {
-  if (e < 1 || e > pwxelm.nelem) flabrt(routine, "POINT-WISE ELEMENT OUT OF RANGE");
+// sum, made into kept (g_kept's element e); returns the sum.
+[[gnu::noinline]] double make_shares(Kept& kept, int e, double ekneu) {
   const auto k = static_cast<std::size_t>(e - 1);
-  // The shares last found, kept for the collision that follows a step at the same energy (the
-  // same element and energy give the same shares).
-  Kept& kept = g_kept[k];
-  if (kept.same(e, ekneu)) return kept;
   kept.energy = -1; // no energy while the shares are made
   double total = 0;
   if (!element_union_shares(e, ekneu, kept.part.data(), total)) {
@@ -318,17 +318,28 @@ const Kept& isotope_shares(int e, double ekneu, const char* routine) {
     }
   }
   kept.keep(e, ekneu, total);
-  return kept;
+  return total;
+}
+
+// The shares last found for element e, kept for the collision that follows a step at the same
+// energy (the same element and energy give the same shares).
+[[gnu::always_inline]] inline Kept& kept_of(int e, const char* routine) {
+  if (e < 1 || e > pwxelm.nelem) [[unlikely]]
+    flabrt(routine, "POINT-WISE ELEMENT OUT OF RANGE");
+  return g_kept[static_cast<std::size_t>(e - 1)];
 }
 
 } // namespace
 
 double pointwise_element_total(int e, double ekneu) {
-  return isotope_shares(e, ekneu, "XTLWNT").total;
+  Kept& kept = kept_of(e, "XTLWNT");
+  if (kept.same(e, ekneu)) return kept.total;
+  return make_shares(kept, e, ekneu);
 }
 
 int pointwise_element_isotope(int e, double ekneu, double xi) {
-  const Kept& kept = isotope_shares(e, ekneu, "EVEPWN");
+  Kept& kept = kept_of(e, "EVEPWN");
+  if (!kept.same(e, ekneu)) make_shares(kept, e, ekneu);
   const double total = kept.total;
   if (!(total > 0)) flabrt("EVEPWN", "NO ISOTOPE OF THE ELEMENT SELECTED");
   const auto k = static_cast<std::size_t>(e - 1);

@@ -391,6 +391,13 @@ bool element_union_shares(int e, double ekeneu, double* part, double& total) {
   const int niso = x.niso[k];
   const int* row = x.ucount.data() + x.ucfirst[k] + static_cast<long>(u) * niso;
   Pwxhnt& p = pwxhnt;
+  // Between two of the union's energies (0 < u < nu) every total's count c brackets ekeneu:
+  // c = 0 lies below the total's first point, 0 < c < nt between its points c - 1 and c (its
+  // point c is one of the union's energies above ekeneu), c = nt at or above its last point.
+  // linear_at's value is then its first point's at or below that point, its last point's for
+  // c = nt, else the line of interval c, without linear_at's search for a count that does not
+  // bracket.
+  const bool inside = u > 0 && u < nu;
   double sum = 0;
   for (int i = 0; i < niso; ++i) {
     const auto ui = static_cast<std::size_t>(i);
@@ -404,7 +411,21 @@ bool element_union_shares(int e, double ekeneu, double* part, double& total) {
     const int c = row[i];
     p.elast[us] = ekeneu;
     p.clast[us] = c;
-    part[i] = x.frac[k][ui] * linear_at(ekeneu, tot, nt, c);
+    double s;
+    if (!inside) [[unlikely]] {
+      s = linear_at(ekeneu, tot, nt, c);
+    } else if (ekeneu <= tot[0] || nt == 1) {
+      s = tot[1];
+    } else if (c >= nt) {
+      s = tot[2 * nt - 1];
+    } else {
+      const double ea = tot[2 * (c - 1)], eb = tot[2 * c];
+      const double wa = (eb - ekeneu) / (eb - ea);
+      const double wb = 1 - wa;
+      const float fa = tot[2 * c - 1], fb = tot[2 * c + 1];
+      s = fa * wa + fb * wb;
+    }
+    part[i] = x.frac[k][ui] * s;
     sum += part[i];
   }
   total = sum;
