@@ -57,7 +57,7 @@ int hint_bin(double ekeneu) {
     const int* f = p.fine.data() + p.ffirst[us] + b;
     int lo = f[0], hi = f[1]; // the count is within lo..hi
     while (lo < hi) {
-      const int m = (lo + hi) / 2;
+      const int m = static_cast<int>(static_cast<unsigned>(lo + hi) >> 1); // lo, hi >= 0
       if (tot[2 * m] <= ekeneu)
         lo = m + 1;
       else
@@ -68,6 +68,16 @@ int hint_bin(double ekeneu) {
   p.elast[us] = ekeneu;
   p.clast[us] = c;
   return c;
+}
+
+// The line of interval c (points c - 1 and c) of the table of (energy, value) pairs pts at
+// ekeneu, as intpwx takes it.
+[[gnu::always_inline]] inline double line_of(double ekeneu, const float* pts, int c) {
+  const double ea = pts[2 * (c - 1)], eb = pts[2 * c];
+  const double wa = (eb - ekeneu) / (eb - ea);
+  const double wb = 1 - wa;
+  const float fa = pts[2 * c - 1], fb = pts[2 * c + 1];
+  return fa * wa + fb * wb;
 }
 
 // intpwx's linear-linear value at ekeneu in the table of npoine (energy, value) pairs pts, with c
@@ -81,11 +91,7 @@ int hint_bin(double ekeneu) {
     intpwx(ekeneu, pts, 2, npoine, 0, &s);
     return s;
   }
-  const double ea = pts[2 * (c - 1)], eb = pts[2 * c];
-  const double wa = (eb - ekeneu) / (eb - ea);
-  const double wb = 1 - wa;
-  const float fa = pts[2 * c - 1], fb = pts[2 * c + 1];
-  return fa * wa + fb * wb;
+  return line_of(ekeneu, pts, c);
 }
 
 // The block of points of set kpwxs (pool word k0, nrc directory entries) when the set has its
@@ -119,6 +125,11 @@ const float* hinted_block(int kpwxs, long k0, int nrc) {
     int c = ct;
     if (r != rt)
       c = ct >= m.lo && ct <= m.hi ? p.map[static_cast<std::size_t>(m.first + ct - m.lo)] : 0;
+    // Every point of the entry is a point of the total: the total's count ct at an energy inside
+    // the table gives the entry's own, 1..np - 1, which brackets the energy (other counts only
+    // for an energy that is not a number).
+    if (c >= 1 && c < np) [[likely]]
+      return line_of(ekeneu, pts, c);
     return linear_at(ekeneu, pts, np, c);
   }
   if (b < 0) b = hint_bin(ekeneu);
@@ -380,7 +391,7 @@ bool element_union_shares(int e, double ekeneu, double* part, double& total) {
     const int* f = x.ufine.data() + x.uffirst[k] + (fine_pattern(ekeneu) - x.ufbase[k]);
     int lo = f[0], hi = f[1];
     while (lo < hi) {
-      const int m = (lo + hi) / 2;
+      const int m = static_cast<int>(static_cast<unsigned>(lo + hi) >> 1); // lo, hi >= 0
       if (ue[m] <= ekeneu)
         lo = m + 1;
       else
@@ -391,13 +402,13 @@ bool element_union_shares(int e, double ekeneu, double* part, double& total) {
   const int niso = x.niso[k];
   const int* row = x.ucount.data() + x.ucfirst[k] + static_cast<long>(u) * niso;
   Pwxhnt& p = pwxhnt;
-  // Between two of the union's energies (0 < u < nu) every total's count c brackets ekeneu:
-  // c = 0 lies below the total's first point, 0 < c < nt between its points c - 1 and c (its
-  // point c is one of the union's energies above ekeneu), c = nt at or above its last point.
-  // linear_at's value is then its first point's at or below that point, its last point's for
-  // c = nt, else the line of interval c, without linear_at's search for a count that does not
-  // bracket.
-  const bool inside = u > 0 && u < nu;
+  // Every total's count c brackets ekeneu: below the union's first energy (u = 0) c = 0 lies
+  // below the total's first point, at or above its last (u = nu) c = nt at or above the
+  // total's last point, and between two of its energies c = 0 as well, or 0 < c < nt between
+  // the total's points c - 1 and c (its point c is one of the union's energies above ekeneu),
+  // or c = nt.  linear_at's value is then its first point's at or below that point, its last
+  // point's for c = nt, else the line of interval c, without linear_at's check that c
+  // brackets; c = 0 there only for an energy that is not a number, left to linear_at.
   double sum = 0;
   for (int i = 0; i < niso; ++i) {
     const auto ui = static_cast<std::size_t>(i);
@@ -412,19 +423,14 @@ bool element_union_shares(int e, double ekeneu, double* part, double& total) {
     p.elast[us] = ekeneu;
     p.clast[us] = c;
     double s;
-    if (!inside) [[unlikely]] {
-      s = linear_at(ekeneu, tot, nt, c);
-    } else if (ekeneu <= tot[0] || nt == 1) {
+    if (ekeneu <= tot[0] || nt == 1)
       s = tot[1];
-    } else if (c >= nt) {
+    else if (c >= nt)
       s = tot[2 * nt - 1];
-    } else {
-      const double ea = tot[2 * (c - 1)], eb = tot[2 * c];
-      const double wa = (eb - ekeneu) / (eb - ea);
-      const double wb = 1 - wa;
-      const float fa = tot[2 * c - 1], fb = tot[2 * c + 1];
-      s = fa * wa + fb * wb;
-    }
+    else if (c >= 1) [[likely]]
+      s = line_of(ekeneu, tot, c);
+    else
+      s = linear_at(ekeneu, tot, nt, c);
     part[i] = x.frac[k][ui] * s;
     sum += part[i];
   }
@@ -691,7 +697,7 @@ bool cspwxs(int kpwxs, double ekneu, double& cost) {
       const int* f = p.ecount.data() + p.efirst[us] + active_bin(ekneu);
       int lo = f[0], hi = f[1];
       while (lo < hi) {
-        const int m = (lo + hi) / 2;
+        const int m = static_cast<int>(static_cast<unsigned>(lo + hi) >> 1); // lo, hi >= 0
         if (energy(m) <= ekneu)
           lo = m + 1;
         else
