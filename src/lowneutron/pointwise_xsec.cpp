@@ -80,17 +80,21 @@ int hint_bin(double ekeneu) {
   return fa * wa + fb * wb;
 }
 
+// intpwx's value at ekeneu in the table of npoine (energy, value) pairs pts, from its own search.
+[[gnu::noinline]] double searched_value(double ekeneu, const float* pts, int npoine) {
+  double s = 0;
+  intpwx(ekeneu, pts, 2, npoine, 0, &s);
+  return s;
+}
+
 // intpwx's linear-linear value at ekeneu in the table of npoine (energy, value) pairs pts, with c
 // the count of its energies at or below ekeneu; where c does not bracket the energy, intpwx's own
 // search.
 [[gnu::always_inline]] inline double linear_at(double ekeneu, const float* pts, int npoine, int c) {
   if (ekeneu <= pts[0] || npoine == 1) return pts[1];
   if (ekeneu >= pts[2 * (npoine - 1)]) return pts[2 * npoine - 1];
-  if (c < 1 || c >= npoine || !(pts[2 * (c - 1)] <= ekeneu && ekeneu < pts[2 * c])) [[unlikely]] {
-    double s = 0;
-    intpwx(ekeneu, pts, 2, npoine, 0, &s);
-    return s;
-  }
+  if (c < 1 || c >= npoine || !(pts[2 * (c - 1)] <= ekeneu && ekeneu < pts[2 * c])) [[unlikely]]
+    return searched_value(ekeneu, pts, npoine);
   return line_of(ekeneu, pts, c);
 }
 
@@ -100,6 +104,18 @@ const float* hinted_block(int kpwxs, long k0, int nrc) {
   const auto us = static_cast<std::size_t>(kpwxs);
   if (us >= pwxhnt.kbg.size() || pwxhnt.kbg[us] != k0 || k0 <= 0) return nullptr;
   return static_cast<const float*>(blnkcm.words(k0 + 3L * nrc + 4, pwxhnt.nwords[us]));
+}
+
+// The value at ekeneu of directory entry r of set us (its npoine points pts) from the points
+// about the energy's bin of the set's search hints (b: the bin, found on first need, -1 before).
+[[gnu::noinline]] double hint_value(double ekeneu, std::size_t us, const float* pts, int npoine,
+                                    int r, int& b) {
+  const Pwxhnt& p = pwxhnt;
+  if (b < 0) b = hint_bin(ekeneu);
+  const int* h = p.hint.data() + p.first[us] + (r - 1) * (Pwxhnt::kBins + 1);
+  double s = 0;
+  intpwx_within(ekeneu, pts, 2, npoine, 0, &s, h[b], h[b + 1] + 1);
+  return s;
 }
 
 // The cross section of directory entry r of set us at ekeneu from the set's search hints: its
@@ -132,11 +148,7 @@ const float* hinted_block(int kpwxs, long k0, int nrc) {
       return line_of(ekeneu, pts, c);
     return linear_at(ekeneu, pts, np, c);
   }
-  if (b < 0) b = hint_bin(ekeneu);
-  const int* h = p.hint.data() + p.first[us] + (r - 1) * (Pwxhnt::kBins + 1);
-  double s = 0;
-  intpwx_within(ekeneu, pts, 2, m.npoine, 0, &s, h[b], h[b + 1] + 1);
-  return s;
+  return hint_value(ekeneu, us, pts, m.npoine, r, b);
 }
 
 // The cross sections of the channels kr..lr that have a directory entry in set us, from its
@@ -568,6 +580,17 @@ void build_choice_sums(int s, long k0, int nrc) {
   p.csum.insert(p.csum.end(), cs.begin(), cs.end());
 }
 
+namespace {
+
+// sgpwxs's value of channel ich of set kpwxs at ekeneu.
+[[gnu::noinline]] double whole_table_value(double ekeneu, int kpwxs, int ich) {
+  PwxSigma sig{};
+  sgpwxs(ekeneu, kpwxs, sig, ich, ich);
+  return sig(ich);
+}
+
+} // namespace
+
 double sgpwone(double ekeneu, int kpwxs, int ich) {
   if (kpwxs < 1 || kpwxs > lwnpwx.nmpwxs) flabrt("SGPWXS", "KPWXS=<0 OR >NMPWXS");
   if (ich < 1 || ich > mxrpwx) return 0;
@@ -578,9 +601,7 @@ double sgpwone(double ekeneu, int kpwxs, int ich) {
     int ct = -1, b = -1;
     return hinted_value(ekeneu, us, block, pwxhnt.chmap.data() + pwxhnt.mbase[us], r, ct, b);
   }
-  PwxSigma sig{};
-  sgpwxs(ekeneu, kpwxs, sig, ich, ich);
-  return sig(ich);
+  return whole_table_value(ekeneu, kpwxs, ich);
 }
 
 double sgpwch(double ekeneu, int kpwxs) {
