@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -44,7 +46,7 @@ struct Kept {
   double energy = 0, total = 0;
   std::array<double, Pwxelm::kMaxIso> part{};
   std::array<int, Pwxelm::kMaxIso> set{};
-  std::array<long, Pwxelm::kMaxIso> word{};
+  std::array<int, Pwxelm::kMaxIso> word{};
   std::array<double, Pwxelm::kMaxIso> frac{};
 
   bool same(int e, double ekneu) const {
@@ -54,11 +56,14 @@ struct Kept {
     const int* kset = pwxelm.kset[k].data();
     const double* f = pwxelm.frac[k].data();
     // A set equal to set[i] is one whose word keep read through the checked accessor: its word
-    // is read here without the check.
+    // is read here without the check.  The fractions are compared bit for bit (the same bits
+    // give the same shares).
     const int* kbg = lwnpwx.kbgpwx.data() - Lwnpwx::set.lo;
     for (std::size_t i = 0; i < static_cast<std::size_t>(niso); ++i) {
       const int s = kset[i];
-      if (s != set[i] || kbg[s] != word[i] || f[i] != frac[i]) return false;
+      if (s != set[i] || kbg[s] != word[i] ||
+          std::bit_cast<std::uint64_t>(f[i]) != std::bit_cast<std::uint64_t>(frac[i]))
+        return false;
     }
     return true;
   }
@@ -359,8 +364,10 @@ int pointwise_element_isotope(int e, double ekneu, double xi) {
 
 int pointwise_collision_set(int imed) {
   const int code = lowneu.icnmed(imed);
-  if (code % 1000 == Pwxelm::kElement) return pwxelm.kcur;
-  return pwxelm.kcur > 0 ? pwxelm.kcur : code / 1000;
+  // A set chosen for the collision under way (an element's isotope or a built-in set's file
+  // set) is the collision's whatever the medium.
+  if (pwxelm.kcur > 0) return pwxelm.kcur;
+  return code % 1000 == Pwxelm::kElement ? pwxelm.kcur : code / 1000;
 }
 
 } // namespace voran
