@@ -49,8 +49,9 @@ struct Kept {
   std::array<int, Pwxelm::kMaxIso> word{};
   std::array<double, Pwxelm::kMaxIso> frac{};
 
-  bool same(int e, double ekneu) const {
-    if (ekneu != energy || e != element) return false;
+  bool same(int e, double ekneu) const { return ekneu == energy && e == element && same_data(e); }
+  // The element's sets, their words and fractions are those kept.
+  bool same_data(int e) const {
     const auto k = static_cast<std::size_t>(e - 1);
     if (pwxelm.niso[k] != niso) return false;
     const int* kset = pwxelm.kset[k].data();
@@ -326,6 +327,8 @@ namespace {
   return total;
 }
 
+[[gnu::noinline]] bool same_data(const Kept& kept, int e) { return kept.same_data(e); }
+
 // The shares last found for element e, kept for the collision that follows a step at the same
 // energy (the same element and energy give the same shares).
 [[gnu::always_inline]] inline Kept& kept_of(int e, const char* routine) {
@@ -338,7 +341,8 @@ namespace {
 
 double pointwise_element_total(int e, double ekneu) {
   Kept& kept = kept_of(e, "XTLWNT");
-  if (kept.same(e, ekneu)) return kept.total;
+  // A flight mostly comes at a new energy: the kept data are checked out of line.
+  if (ekneu == kept.energy && e == kept.element && same_data(kept, e)) return kept.total;
   return make_shares(kept, e, ekneu);
 }
 
