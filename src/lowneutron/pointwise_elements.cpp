@@ -309,20 +309,26 @@ void pointwise_elements_load() {
 
 namespace {
 
+// The isotopes' shares of element e's total at ekneu into kept.part from each set's own total,
+// for an element without its union grid; returns their sum.
+[[gnu::noinline]] double shares_by_sets(Kept& kept, int e, double ekneu) {
+  const auto k = static_cast<std::size_t>(e - 1);
+  double total = 0;
+  for (int i = 0; i < pwxelm.niso[k]; ++i) {
+    const auto u = static_cast<std::size_t>(i);
+    kept.part[u] = pwxelm.frac[k][u] * sgpwtt(ekneu, pwxelm.kset[k][u]);
+    total += kept.part[u];
+  }
+  return total;
+}
+
 // The isotopes' shares of element e's total at ekneu (fraction times the set's total) and their
 // sum, made into kept (g_kept's element e); returns the sum.
 [[gnu::noinline]] double make_shares(Kept& kept, int e, double ekneu) {
-  const auto k = static_cast<std::size_t>(e - 1);
   kept.energy = -1; // no energy while the shares are made
   double total = 0;
-  if (!element_union_shares(e, ekneu, kept.part.data(), total)) {
-    total = 0;
-    for (int i = 0; i < pwxelm.niso[k]; ++i) {
-      const auto u = static_cast<std::size_t>(i);
-      kept.part[u] = pwxelm.frac[k][u] * sgpwtt(ekneu, pwxelm.kset[k][u]);
-      total += kept.part[u];
-    }
-  }
+  if (!element_union_shares(e, ekneu, kept.part.data(), total)) [[unlikely]]
+    total = shares_by_sets(kept, e, ekneu);
   kept.keep(e, ekneu, total);
   return total;
 }
@@ -346,9 +352,10 @@ double pointwise_element_total(int e, double ekneu) {
   return make_shares(kept, e, ekneu);
 }
 
-int pointwise_element_isotope(int e, double ekneu, double xi) {
-  Kept& kept = kept_of(e, "EVEPWN");
-  if (!kept.same(e, ekneu)) make_shares(kept, e, ekneu);
+namespace {
+
+// The set of the isotope of element e whose share (kept) the uniform number xi falls in.
+[[gnu::always_inline]] inline int isotope_by_share(const Kept& kept, int e, double xi) {
   const double total = kept.total;
   if (!(total > 0)) flabrt("EVEPWN", "NO ISOTOPE OF THE ELEMENT SELECTED");
   const auto k = static_cast<std::size_t>(e - 1);
@@ -364,6 +371,22 @@ int pointwise_element_isotope(int e, double ekneu, double xi) {
       return pwxelm.kset[k][static_cast<std::size_t>(i)];
   flabrt("EVEPWN", "NO ISOTOPE OF THE ELEMENT SELECTED");
   return 0;
+}
+
+// isotope_by_share once the shares at ekneu are made (out of line: a collision mostly comes at
+// the energy of its flight, whose shares are kept).
+[[gnu::noinline]] int isotope_of_new_shares(Kept& kept, int e, double ekneu, double xi) {
+  make_shares(kept, e, ekneu);
+  return isotope_by_share(kept, e, xi);
+}
+
+} // namespace
+
+int pointwise_element_isotope(int e, double ekneu, double xi) {
+  Kept& kept = kept_of(e, "EVEPWN");
+  if (!kept.same(e, ekneu)) [[unlikely]]
+    return isotope_of_new_shares(kept, e, ekneu, xi);
+  return isotope_by_share(kept, e, xi);
 }
 
 int pointwise_collision_set(int imed) {
