@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -44,16 +46,25 @@ struct Kept {
   double energy = 0, total = 0;
   std::array<double, Pwxelm::kMaxIso> part{};
   std::array<int, Pwxelm::kMaxIso> set{};
-  std::array<long, Pwxelm::kMaxIso> word{};
+  std::array<int, Pwxelm::kMaxIso> word{};
   std::array<double, Pwxelm::kMaxIso> frac{};
 
-  bool same(int e, double ekneu) const {
-    if (e != element || ekneu != energy) return false;
+  bool same(int e, double ekneu) const { return ekneu == energy && e == element && same_data(e); }
+  // The element's sets, their words and fractions are those kept.
+  bool same_data(int e) const {
     const auto k = static_cast<std::size_t>(e - 1);
     if (pwxelm.niso[k] != niso) return false;
+    const int* kset = pwxelm.kset[k].data();
+    const double* f = pwxelm.frac[k].data();
+    // A set equal to set[i] is one whose word keep read through the checked accessor: its word
+    // is read here without the check.  The fractions are compared bit for bit (the same bits
+    // give the same shares).
+    const int* kbg = lwnpwx.kbgpwx.data() - Lwnpwx::set.lo;
     for (std::size_t i = 0; i < static_cast<std::size_t>(niso); ++i) {
-      const int s = pwxelm.kset[k][i];
-      if (s != set[i] || lwnpwx.kbgpwx(s) != word[i] || pwxelm.frac[k][i] != frac[i]) return false;
+      const int s = kset[i];
+      if (s != set[i] || kbg[s] != word[i] ||
+          std::bit_cast<std::uint64_t>(f[i]) != std::bit_cast<std::uint64_t>(frac[i]))
+        return false;
     }
     return true;
   }
@@ -298,37 +309,53 @@ void pointwise_elements_load() {
 
 namespace {
 
-// The isotopes' shares of element e's total at ekneu (fraction times the set's total) and their
-// sum, in g_kept.
-const Kept& isotope_shares(int e, double ekneu, const char* routine) {
-  if (e < 1 || e > pwxelm.nelem) flabrt(routine, "POINT-WISE ELEMENT OUT OF RANGE");
+// The isotopes' shares of element e's total at ekneu into kept.part from each set's own total,
+// for an element without its union grid; returns their sum.
+[[gnu::noinline]] double shares_by_sets(Kept& kept, int e, double ekneu) {
   const auto k = static_cast<std::size_t>(e - 1);
-  // The shares last found, kept for the collision that follows a step at the same energy (the
-  // same element and energy give the same shares).
-  Kept& kept = g_kept[k];
-  if (kept.same(e, ekneu)) return kept;
+  double total = 0;
+  for (int i = 0; i < pwxelm.niso[k]; ++i) {
+    const auto u = static_cast<std::size_t>(i);
+    kept.part[u] = pwxelm.frac[k][u] * sgpwtt(ekneu, pwxelm.kset[k][u]);
+    total += kept.part[u];
+  }
+  return total;
+}
+
+// The isotopes' shares of element e's total at ekneu (fraction times the set's total) and their
+// sum, made into kept (g_kept's element e); returns the sum.
+[[gnu::noinline]] double make_shares(Kept& kept, int e, double ekneu) {
   kept.energy = -1; // no energy while the shares are made
   double total = 0;
-  if (!element_union_shares(e, ekneu, kept.part.data(), total)) {
-    total = 0;
-    for (int i = 0; i < pwxelm.niso[k]; ++i) {
-      const auto u = static_cast<std::size_t>(i);
-      kept.part[u] = pwxelm.frac[k][u] * sgpwtt(ekneu, pwxelm.kset[k][u]);
-      total += kept.part[u];
-    }
-  }
+  if (!element_union_shares(e, ekneu, kept.part.data(), total)) [[unlikely]]
+    total = shares_by_sets(kept, e, ekneu);
   kept.keep(e, ekneu, total);
-  return kept;
+  return total;
+}
+
+[[gnu::noinline]] bool same_data(const Kept& kept, int e) { return kept.same_data(e); }
+
+// The shares last found for element e, kept for the collision that follows a step at the same
+// energy (the same element and energy give the same shares).
+[[gnu::always_inline]] inline Kept& kept_of(int e, const char* routine) {
+  if (e < 1 || e > pwxelm.nelem) [[unlikely]]
+    flabrt(routine, "POINT-WISE ELEMENT OUT OF RANGE");
+  return g_kept[static_cast<std::size_t>(e - 1)];
 }
 
 } // namespace
 
 double pointwise_element_total(int e, double ekneu) {
-  return isotope_shares(e, ekneu, "XTLWNT").total;
+  Kept& kept = kept_of(e, "XTLWNT");
+  // A flight mostly comes at a new energy: the kept data are checked out of line.
+  if (ekneu == kept.energy && e == kept.element && same_data(kept, e)) return kept.total;
+  return make_shares(kept, e, ekneu);
 }
 
-int pointwise_element_isotope(int e, double ekneu, double xi) {
-  const Kept& kept = isotope_shares(e, ekneu, "EVEPWN");
+namespace {
+
+// The set of the isotope of element e whose share (kept) the uniform number xi falls in.
+[[gnu::always_inline]] inline int isotope_by_share(const Kept& kept, int e, double xi) {
   const double total = kept.total;
   if (!(total > 0)) flabrt("EVEPWN", "NO ISOTOPE OF THE ELEMENT SELECTED");
   const auto k = static_cast<std::size_t>(e - 1);
@@ -346,10 +373,28 @@ int pointwise_element_isotope(int e, double ekneu, double xi) {
   return 0;
 }
 
+// isotope_by_share once the shares at ekneu are made (out of line: a collision mostly comes at
+// the energy of its flight, whose shares are kept).
+[[gnu::noinline]] int isotope_of_new_shares(Kept& kept, int e, double ekneu, double xi) {
+  make_shares(kept, e, ekneu);
+  return isotope_by_share(kept, e, xi);
+}
+
+} // namespace
+
+int pointwise_element_isotope(int e, double ekneu, double xi) {
+  Kept& kept = kept_of(e, "EVEPWN");
+  if (!kept.same(e, ekneu)) [[unlikely]]
+    return isotope_of_new_shares(kept, e, ekneu, xi);
+  return isotope_by_share(kept, e, xi);
+}
+
 int pointwise_collision_set(int imed) {
   const int code = lowneu.icnmed(imed);
-  if (code % 1000 == Pwxelm::kElement) return pwxelm.kcur;
-  return pwxelm.kcur > 0 ? pwxelm.kcur : code / 1000;
+  // A set chosen for the collision under way (an element's isotope or a built-in set's file
+  // set) is the collision's whatever the medium.
+  if (pwxelm.kcur > 0) return pwxelm.kcur;
+  return code % 1000 == Pwxelm::kElement ? pwxelm.kcur : code / 1000;
 }
 
 } // namespace voran

@@ -57,7 +57,7 @@ int hint_bin(double ekeneu) {
     const int* f = p.fine.data() + p.ffirst[us] + b;
     int lo = f[0], hi = f[1]; // the count is within lo..hi
     while (lo < hi) {
-      const int m = (lo + hi) / 2;
+      const int m = static_cast<int>(static_cast<unsigned>(lo + hi) >> 1); // lo, hi >= 0
       if (tot[2 * m] <= ekeneu)
         lo = m + 1;
       else
@@ -70,22 +70,32 @@ int hint_bin(double ekeneu) {
   return c;
 }
 
+// The line of interval c (points c - 1 and c) of the table of (energy, value) pairs pts at
+// ekeneu, as intpwx takes it.
+[[gnu::always_inline]] inline double line_of(double ekeneu, const float* pts, int c) {
+  const double ea = pts[2 * (c - 1)], eb = pts[2 * c];
+  const double wa = (eb - ekeneu) / (eb - ea);
+  const double wb = 1 - wa;
+  const float fa = pts[2 * c - 1], fb = pts[2 * c + 1];
+  return fa * wa + fb * wb;
+}
+
+// intpwx's value at ekeneu in the table of npoine (energy, value) pairs pts, from its own search.
+[[gnu::noinline]] double searched_value(double ekeneu, const float* pts, int npoine) {
+  double s = 0;
+  intpwx(ekeneu, pts, 2, npoine, 0, &s);
+  return s;
+}
+
 // intpwx's linear-linear value at ekeneu in the table of npoine (energy, value) pairs pts, with c
 // the count of its energies at or below ekeneu; where c does not bracket the energy, intpwx's own
 // search.
 [[gnu::always_inline]] inline double linear_at(double ekeneu, const float* pts, int npoine, int c) {
   if (ekeneu <= pts[0] || npoine == 1) return pts[1];
   if (ekeneu >= pts[2 * (npoine - 1)]) return pts[2 * npoine - 1];
-  if (c < 1 || c >= npoine || !(pts[2 * (c - 1)] <= ekeneu && ekeneu < pts[2 * c])) [[unlikely]] {
-    double s = 0;
-    intpwx(ekeneu, pts, 2, npoine, 0, &s);
-    return s;
-  }
-  const double ea = pts[2 * (c - 1)], eb = pts[2 * c];
-  const double wa = (eb - ekeneu) / (eb - ea);
-  const double wb = 1 - wa;
-  const float fa = pts[2 * c - 1], fb = pts[2 * c + 1];
-  return fa * wa + fb * wb;
+  if (c < 1 || c >= npoine || !(pts[2 * (c - 1)] <= ekeneu && ekeneu < pts[2 * c])) [[unlikely]]
+    return searched_value(ekeneu, pts, npoine);
+  return line_of(ekeneu, pts, c);
 }
 
 // The block of points of set kpwxs (pool word k0, nrc directory entries) when the set has its
@@ -94,6 +104,18 @@ const float* hinted_block(int kpwxs, long k0, int nrc) {
   const auto us = static_cast<std::size_t>(kpwxs);
   if (us >= pwxhnt.kbg.size() || pwxhnt.kbg[us] != k0 || k0 <= 0) return nullptr;
   return static_cast<const float*>(blnkcm.words(k0 + 3L * nrc + 4, pwxhnt.nwords[us]));
+}
+
+// The value at ekeneu of directory entry r of set us (its npoine points pts) from the points
+// about the energy's bin of the set's search hints (b: the bin, found on first need, -1 before).
+[[gnu::noinline]] double hint_value(double ekeneu, std::size_t us, const float* pts, int npoine,
+                                    int r, int& b) {
+  const Pwxhnt& p = pwxhnt;
+  if (b < 0) b = hint_bin(ekeneu);
+  const int* h = p.hint.data() + p.first[us] + (r - 1) * (Pwxhnt::kBins + 1);
+  double s = 0;
+  intpwx_within(ekeneu, pts, 2, npoine, 0, &s, h[b], h[b + 1] + 1);
+  return s;
 }
 
 // The cross section of directory entry r of set us at ekeneu from the set's search hints: its
@@ -119,13 +141,14 @@ const float* hinted_block(int kpwxs, long k0, int nrc) {
     int c = ct;
     if (r != rt)
       c = ct >= m.lo && ct <= m.hi ? p.map[static_cast<std::size_t>(m.first + ct - m.lo)] : 0;
+    // Every point of the entry is a point of the total: the total's count ct at an energy inside
+    // the table gives the entry's own, 1..np - 1, which brackets the energy (other counts only
+    // for an energy that is not a number).
+    if (c >= 1 && c < np) [[likely]]
+      return line_of(ekeneu, pts, c);
     return linear_at(ekeneu, pts, np, c);
   }
-  if (b < 0) b = hint_bin(ekeneu);
-  const int* h = p.hint.data() + p.first[us] + (r - 1) * (Pwxhnt::kBins + 1);
-  double s = 0;
-  intpwx_within(ekeneu, pts, 2, m.npoine, 0, &s, h[b], h[b + 1] + 1);
-  return s;
+  return hint_value(ekeneu, us, pts, m.npoine, r, b);
 }
 
 // The cross sections of the channels kr..lr that have a directory entry in set us, from its
@@ -380,7 +403,7 @@ bool element_union_shares(int e, double ekeneu, double* part, double& total) {
     const int* f = x.ufine.data() + x.uffirst[k] + (fine_pattern(ekeneu) - x.ufbase[k]);
     int lo = f[0], hi = f[1];
     while (lo < hi) {
-      const int m = (lo + hi) / 2;
+      const int m = static_cast<int>(static_cast<unsigned>(lo + hi) >> 1); // lo, hi >= 0
       if (ue[m] <= ekeneu)
         lo = m + 1;
       else
@@ -391,6 +414,13 @@ bool element_union_shares(int e, double ekeneu, double* part, double& total) {
   const int niso = x.niso[k];
   const int* row = x.ucount.data() + x.ucfirst[k] + static_cast<long>(u) * niso;
   Pwxhnt& p = pwxhnt;
+  // Every total's count c brackets ekeneu: below the union's first energy (u = 0) c = 0 lies
+  // below the total's first point, at or above its last (u = nu) c = nt at or above the
+  // total's last point, and between two of its energies c = 0 as well, or 0 < c < nt between
+  // the total's points c - 1 and c (its point c is one of the union's energies above ekeneu),
+  // or c = nt.  linear_at's value is then its first point's at or below that point, its last
+  // point's for c = nt, else the line of interval c, without linear_at's check that c
+  // brackets; c = 0 there only for an energy that is not a number, left to linear_at.
   double sum = 0;
   for (int i = 0; i < niso; ++i) {
     const auto ui = static_cast<std::size_t>(i);
@@ -404,7 +434,16 @@ bool element_union_shares(int e, double ekeneu, double* part, double& total) {
     const int c = row[i];
     p.elast[us] = ekeneu;
     p.clast[us] = c;
-    part[i] = x.frac[k][ui] * linear_at(ekeneu, tot, nt, c);
+    double s;
+    if (ekeneu <= tot[0] || nt == 1)
+      s = tot[1];
+    else if (c >= nt)
+      s = tot[2 * nt - 1];
+    else if (c >= 1) [[likely]]
+      s = line_of(ekeneu, tot, c);
+    else
+      s = linear_at(ekeneu, tot, nt, c);
+    part[i] = x.frac[k][ui] * s;
     sum += part[i];
   }
   total = sum;
@@ -541,6 +580,17 @@ void build_choice_sums(int s, long k0, int nrc) {
   p.csum.insert(p.csum.end(), cs.begin(), cs.end());
 }
 
+namespace {
+
+// sgpwxs's value of channel ich of set kpwxs at ekeneu.
+[[gnu::noinline]] double whole_table_value(double ekeneu, int kpwxs, int ich) {
+  PwxSigma sig{};
+  sgpwxs(ekeneu, kpwxs, sig, ich, ich);
+  return sig(ich);
+}
+
+} // namespace
+
 double sgpwone(double ekeneu, int kpwxs, int ich) {
   if (kpwxs < 1 || kpwxs > lwnpwx.nmpwxs) flabrt("SGPWXS", "KPWXS=<0 OR >NMPWXS");
   if (ich < 1 || ich > mxrpwx) return 0;
@@ -551,9 +601,7 @@ double sgpwone(double ekeneu, int kpwxs, int ich) {
     int ct = -1, b = -1;
     return hinted_value(ekeneu, us, block, pwxhnt.chmap.data() + pwxhnt.mbase[us], r, ct, b);
   }
-  PwxSigma sig{};
-  sgpwxs(ekeneu, kpwxs, sig, ich, ich);
-  return sig(ich);
+  return whole_table_value(ekeneu, kpwxs, ich);
 }
 
 double sgpwch(double ekeneu, int kpwxs) {
@@ -670,7 +718,7 @@ bool cspwxs(int kpwxs, double ekneu, double& cost) {
       const int* f = p.ecount.data() + p.efirst[us] + active_bin(ekneu);
       int lo = f[0], hi = f[1];
       while (lo < hi) {
-        const int m = (lo + hi) / 2;
+        const int m = static_cast<int>(static_cast<unsigned>(lo + hi) >> 1); // lo, hi >= 0
         if (energy(m) <= ekneu)
           lo = m + 1;
         else
