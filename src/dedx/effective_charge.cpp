@@ -289,8 +289,7 @@ double zffctv_table(int izproj, double eta, double ztarg) {
   const std::array<double, 2>& l = t.line[i];
   if (std::isnan(l[1])) {
     if (std::isnan(l[0])) lay_out_interval(t, i);
-    // The fraction itself, as zffctv takes it for a heavy ion inside the nodes.
-    if (std::isnan(l[1])) return izproj * heavy_fraction(n, eta, z2, lbarks);
+    if (std::isnan(l[1])) return zffctv(izproj, eta, ztarg);
   }
   return izproj * (l[0] + static_cast<double>(bits & kWeightBits) * kWeightUnit * l[1]);
 }

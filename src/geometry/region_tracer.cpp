@@ -39,21 +39,23 @@ namespace voran {
 
 namespace {
 
-// Tolerance factor of the body whose record starts at ma(locat): that of its type, larger for a
-// body defined in a transformed frame (its surfaces are known less precisely).
+// Tolerance factor of a body of record words type and transformation: that of its type, larger
+// for a body defined in a transformed frame (its surfaces are known less precisely).
+[[gnu::always_inline]] inline double epsbdy_of(int type, int transformation) {
+  const double e = kEpstms[std::clamp(type, 1, 15)];
+  return transformation != 0 ? std::max(2 * e + 30, 50.0) : e;
+}
+
+// Tolerance factor of the body whose record starts at ma(locat).
 [[gnu::always_inline]] inline double epsbdy(const PoolInts& ma, int locat) {
   const long at = locat;
-  const int type = std::clamp(ma.get(at + 2), 1, 15);
-  const double e = kEpstms[type];
-  return ma.get(at + 7) != 0 ? std::max(2 * e + 30, 50.0) : e;
+  return epsbdy_of(ma.get(at + 2), ma.get(at + 7));
 }
 
 // epsbdy of a body traced in this call, whose record words ma(locat + 1 .. locat + 7) the trace
 // has checked.
 [[gnu::always_inline]] inline double epsbdy_traced(const PoolInts& ma, long locat) {
-  const int type = std::clamp(ma.get_in_range(locat + 2), 1, 15);
-  const double e = kEpstms[type];
-  return ma.get_in_range(locat + 7) != 0 ? std::max(2 * e + 30, 50.0) : e;
+  return epsbdy_of(ma.get_in_range(locat + 2), ma.get_in_range(locat + 7));
 }
 
 // Position in ma of the irpad word of the last body entry of zone z (0 when z has none).

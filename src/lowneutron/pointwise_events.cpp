@@ -80,6 +80,17 @@ std::array<KeptMasses, 8> kept_masses;
 
 } // namespace
 
+void channel_residue(int ich, int ia, int iz, int& ib, int& ic) {
+  ib = paprop.ibarch(8) + ia;
+  ic = paprop.ichrge(8) + iz;
+  for (int j = 1; j <= 4; ++j) {
+    const int kp = lwnpwx.kscpwx(j, ich);
+    if (kp == 0) continue;
+    ib -= paprop.ibarch(kp);
+    ic -= paprop.ichrge(kp);
+  }
+}
+
 // Nuclear and atomic masses of (ia, iz), kept for a few nuclei: the same while the mass tables
 // and the fragments' nucleon masses that they come from stay as they are.
 void pointwise_masses(int ia, int iz, double& amn, double& ama) {
@@ -509,13 +520,8 @@ void evpwxs(int& ig, double& ekneu, double& planeu, double& u, double& v, double
     lcnene = wnout > 1e-30;
   } else if (ich == kpw2na || ich == kpw3na || ich == kpw2np || ich == kpwx3n) {
     // More than two particles: the residual is what the listed ones leave.
-    int ib = paprop.ibarch(8) + ia, ic = paprop.ichrge(8) + iz;
-    for (int j = 1; j <= 4; ++j) {
-      const int kp = lwnpwx.kscpwx(j, ich);
-      if (kp == 0) continue;
-      ib -= paprop.ibarch(kp);
-      ic -= paprop.ichrge(kp);
-    }
+    int ib = 0, ic = 0;
+    channel_residue(ich, ia, iz, ib, ic);
     whole_system(ib, ic);
     int nneut = 0;
     bool lrejec = false;

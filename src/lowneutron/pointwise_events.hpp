@@ -126,6 +126,10 @@ bool residual_breakup(int kpwxs, double wgout, int* igsec, bool unbound);
 // into fheavy with weight wgout, the residual emptied. False, nothing changed, for any other
 // residue.
 bool unbound_residue_breakup(double wgout);
+// The mass number ib and atomic number ic of the residual that point-wise channel ich leaves on
+// a target of mass number ia and atomic number iz: the target and the incident neutron less the
+// channel's listed particles.
+void channel_residue(int ich, int ia, int iz, int& ib, int& ic);
 // True for the nuclides (ZA: lithium-6, lithium-7, carbon-12) whose excited residuals
 // residual_breakup breaks up.
 bool breakup_nuclide(int za);

@@ -170,6 +170,23 @@ void start_note(const std::string& pwxpath, const char* ext, const std::string& 
   for (int unit : {iounit::lunstd, lunout}) rt::write(unit, "(A)", line);
 }
 
+// A note of START naming the channels of the set's directory (nrc entries after pool word k0)
+// that pick selects, followed by text; none when it selects none.
+template <class Pick>
+void note_channels(const std::string& pwxpath, long k0, int nrc, const Pick& pick,
+                   const std::string& text) {
+  std::string list;
+  int n = 0;
+  for (int r = 1; r <= nrc; ++r) {
+    const int ch = blnkcm.iget(k0 + 3L * r + 1);
+    if (pick(ch)) {
+      list += " " + std::to_string(ch);
+      ++n;
+    }
+  }
+  if (n > 0) start_note(pwxpath, ".pwx", (n == 1 ? ": channel" : ": channels") + list + text);
+}
+
 // P_1..P_nl at the edges of the cosine cells of the series' integral: row l - 1 holds P_l at the
 // edges -1 + 2 i / Pwxcos::kCells, i = 0..kCells.
 constexpr std::size_t kCellEdges = Pwxcos::kCells + 1;
@@ -861,47 +878,25 @@ void pwxsrd(int iaziso, int itemp, int medpwx, int& kpwxs) {
     if (x.lpwxsp) pwxspr(s);
     const std::string pwxpath = rt::unit_name(lunrdb);
     // The channels of two charged particles and no neutron share their energy by a model.
-    std::string pairs;
-    int npairs = 0;
-    for (int r = 1; r <= nrc; ++r) {
-      const int ch = blnkcm.iget(k0 + 3L * r + 1);
-      if (charged_pair_channel(ch)) {
-        pairs += " " + std::to_string(ch);
-        ++npairs;
-      }
-    }
-    if (npairs > 0)
-      start_note(pwxpath, ".pwx",
-                 (npairs == 1 ? ": channel" : ": channels") + pairs +
-                     ": two charged particles and no neutron, their spectra not taken from the "
-                     "evaluation: the first goes two-body, leaving the rest a uniform share of the "
-                     "energy above its lightest mass, which breaks up two-body into the second and "
-                     "the residual, left at the mean energy the channel's photons carry (as much "
-                     "of it as the energy allows), else in its ground state (a model)");
+    note_channels(pwxpath, k0, nrc, charged_pair_channel,
+                  ": two charged particles and no neutron, their spectra not taken from the "
+                  "evaluation: the first goes two-body, leaving the rest a uniform share of the "
+                  "energy above its lightest mass, which breaks up two-body into the second and "
+                  "the residual, left at the mean energy the channel's photons carry (as much "
+                  "of it as the energy allows), else in its ground state (a model)");
     // The channels that leave a 8Be residue, which breaks up into two alphas.
-    std::string be8;
-    int nbe8 = 0;
-    for (int r = 1; r <= nrc; ++r) {
-      const int ch = blnkcm.iget(k0 + 3L * r + 1);
-      if (ch < 1 || ch > mxrpwx) continue;
-      int ia = iaziso % 10000 / 10 + 1, iz = iaziso / 10000;
-      for (int j = 1; j <= 4; ++j) {
-        const int kp = x.kscpwx(j, ch);
-        if (kp == 0) continue;
-        ia -= paprop.ibarch(kp);
-        iz -= paprop.ichrge(kp);
-      }
-      if (ia == 8 && iz == 4) {
-        be8 += " " + std::to_string(ch);
-        ++nbe8;
-      }
-    }
-    if (nbe8 > 0)
-      start_note(pwxpath, ".pwx",
-                 (nbe8 == 1 ? ": channel" : ": channels") + be8 +
-                     ": the 8Be left breaks up into two alphas, isotropically in its rest frame "
-                     "with all its energy, without photons (a model: the evaluation gives the two "
-                     "alphas, not how they share the energy)");
+    const int ia = iaziso % 10000 / 10, iz = iaziso / 10000;
+    note_channels(
+        pwxpath, k0, nrc,
+        [&](int ch) {
+          if (ch < 1 || ch > mxrpwx) return false;
+          int ib = 0, ic = 0;
+          channel_residue(ch, ia, iz, ib, ic);
+          return ib == 8 && ic == 4;
+        },
+        ": the 8Be left breaks up into two alphas, isotropically in its rest frame with all its "
+        "energy, without photons (a model: the evaluation gives the two alphas, not how they "
+        "share the energy)");
     rt::close_unit(lunrdb);
     read_angular_laws(iaziso, itemp == 296 ? 293 : itemp, s, pwxpath);
     read_photon_tables(iaziso, itemp == 296 ? 293 : itemp, s, pwxpath);
