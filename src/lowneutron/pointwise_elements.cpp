@@ -98,8 +98,9 @@ struct Candidate {
   std::vector<Isotope> iso;
 };
 std::vector<Candidate> g_candidates;
-std::vector<std::string> g_group_only; // media that stay group-wise, with the reason
-std::vector<std::string> g_offered;    // media with installed files that a group-wise run takes
+std::vector<std::string> g_group_only;  // media that stay group-wise, with the reason
+std::vector<std::string> g_offered;     // media with installed files that a group-wise run takes
+std::vector<std::string> g_lead_groups; // media of Pb-208 (or natural lead) that take its groups
 
 // The library name of medium jmed, its trailing blanks dropped.
 std::string medium_name(int jmed) {
@@ -175,9 +176,16 @@ int pointwise_candidate(int jmed, int id1, int id2, int id3, const std::string& 
   if (id1 <= 1 || id1 > 100) return 0; // hydrogen: its own rule
   if ((id1 == 3 && id2 == 6) || (id1 == 18 && (id2 == 40 || id2 == -2))) return 0; // the same
   const std::string name = medium_name(jmed);
+  // Lead whose Pb-208 takes the groups: their kerma is noted at START.
+  auto lead_groups = [&] {
+    if (id1 == 82 && (id2 == 208 || id2 == -2) &&
+        std::find(g_lead_groups.begin(), g_lead_groups.end(), name) == g_lead_groups.end())
+      g_lead_groups.push_back(name);
+  };
   // why the medium stays group-wise (not noted when only offering)
   auto group_only = [&](const std::string& why) {
     if (!offer_only) g_group_only.push_back(name + " (" + why + ")");
+    lead_groups();
     return 0;
   };
   if (id3 != 293 && id3 != 296)
@@ -187,6 +195,7 @@ int pointwise_candidate(int jmed, int id1, int id2, int id3, const std::string& 
     if (!file_of(za)) return group_only("no point-wise file");
     if (!offer_only) return za;
     g_offered.push_back(name);
+    lead_groups();
     return 0;
   }
   if (id2 != -2) return 0;
@@ -202,10 +211,12 @@ int pointwise_candidate(int jmed, int id1, int id2, int id3, const std::string& 
     if (!file_of(id1 * 10000 + i.a * 10))
       lacking += (lacking.empty() ? "" : ", ") + nuclide_name(id1, i.a);
   if (!lacking.empty()) return group_only("no point-wise file for " + lacking);
-  if (offer_only)
+  if (offer_only) {
     g_offered.push_back(name);
-  else
+    lead_groups();
+  } else {
     g_candidates.push_back(std::move(c));
+  }
   return 0;
 }
 
@@ -213,6 +224,7 @@ void pointwise_elements_clear() {
   g_candidates.clear();
   g_group_only.clear();
   g_offered.clear();
+  g_lead_groups.clear();
   pwxelm = Pwxelm{};
   g_kept.fill(Kept{});
   g_media_lines.clear();
@@ -302,9 +314,20 @@ void pointwise_elements_load() {
         "MeV 0.94, point-wise 0.997)";
     for (int unit : {iounit::lunstd, lunout}) rt::write(unit, "(A)", line);
   }
+  // The groups' kerma of Pb-208 against an independent processing of its evaluation (measured
+  // by the library's kerma check, group by group).
+  for (const std::string& m : g_lead_groups) {
+    const std::string line =
+        " *** START: " + m +
+        ": Pb-208's group kerma above 8 MeV exceeds an independent processing's heating (MT301) "
+        "of the same evaluation, 1.04 at 8.2 MeV, 1.13 at 10.4 MeV, 1.47 at 14.1 MeV, 2.12 at 19 "
+        "MeV (not explained): its neutron heating there is too high";
+    for (int unit : {iounit::lunstd, lunout}) rt::write(unit, "(A)", line);
+  }
   g_candidates.clear();
   g_group_only.clear();
   g_offered.clear();
+  g_lead_groups.clear();
 }
 
 namespace {

@@ -516,6 +516,19 @@ void read_photon_tables(int iaziso, int itemp, int s, const std::string& pwxpath
         "evaluation's heating (MT301), 1.54 of it at 2 MeV, 1.66 at 6 MeV, 1.20 at 9.6 MeV, "
         "1.01 at 14 MeV");
   }
+  if (iaziso == 822080) {
+    // Its evaluation gives the photons of its levels less energy than the levels: the events
+    // deposit the rest, which an independent processing of the same file does not count as
+    // heating above some 8 MeV (the figures of the events' kerma against it, measured in the
+    // tests of the point-wise events).
+    start_note(pwxpath, ".pwg",
+               ": Pb-208's point-wise kerma above 8 MeV exceeds an independent processing's "
+               "heating (MT301) of the same evaluation, 1.05 at 8.2 MeV, 1.20 at 10.4 MeV, 1.69 "
+               "at 14.1 MeV, 2.39 at 19 MeV: its evaluation gives the photons of its levels "
+               "less energy than the levels (the 4.698 MeV level 2.67 MeV), and its events "
+               "deposit the rest, most of the excess at 14.1 MeV; its neutron heating there is "
+               "too high (not mended)");
+  }
 }
 
 // The maps of set s's channels onto its total's points (Pwxhnt::Chmap), for every channel whose

@@ -71,6 +71,12 @@ WINDOWS = [
     ("Pb208", 0.14, 1.046, 0.94, 0.975, RECOIL),
 ]
 
+# The figures START gives for Pb-208's group kerma (pointwise_elements.cpp, the note of a lead
+# medium that takes Pb-208's groups): (nuclide, an energy of the group, the ratio said), each
+# held within 3 % of the library's, so that the note says what the run does.
+NOTED = [("Pb208", 8.2e6, 1.04), ("Pb208", 10.4e6, 1.13), ("Pb208", 14.1e6, 1.47),
+         ("Pb208", 19.0e6, 2.12)]
+
 
 def main():
     table = "--table" in sys.argv
@@ -92,6 +98,13 @@ def main():
         for msg in bad:
             cn.check(False, msg)
         used.update(id(w) for _, _, _, _, w in rows if w is not None)
+        for nuc, e, said in NOTED:
+            if nuc != name:
+                continue
+            at = [r for g, lo, hi, r, _ in rows if lo <= e < hi]
+            cn.check(len(at) == 1 and abs(at[0] / said - 1) <= 0.03,
+                     "%s at %.4g eV: the group kerma %s of the reference, START says %.2f"
+                     % (name, e, "%.4f" % at[0] if at else "not", said))
         free = [r for r in rows if r[4] is None]
         dev = max(free, key=lambda r: abs(r[3] - 1)) if free else None
         worst.append((name, len(rows), dev))

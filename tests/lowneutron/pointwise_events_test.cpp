@@ -1957,13 +1957,57 @@ double group_draw(double elo, double ehi) {
   return e;
 }
 
+// The kerma of set k's events at energies drawn from the weighting of the group elo..ehi (eV):
+// each event's kerma (what it leaves to recoils and charged particles: the local deposit and
+// their kinetic energies) times the set's total cross section, averaged over n collisions (eV
+// b), with its standard error; h1 the built-in free hydrogen set, collide the fixture's
+// collision.  It counts the events whose local deposit is negative, and averages the
+// continuum's cross section (b) for C-12's bound break-up.
+struct EventKerma {
+  double mean = 0, se = 0, continuum = 0;
+  int negative = 0;
+};
+template <typename Collide>
+EventKerma event_kerma(const Collide& collide, int k, bool h1, double elo, double ehi, int n) {
+  EventKerma out;
+  double sum = 0, sum2 = 0;
+  PwxSigma sig{};
+  for (int m = 0; m < n; ++m) {
+    const double e = group_draw(elo, ehi);
+    Collision c(e * 1e-9, 0.6, 0, 0.8);
+    collide(c);
+    EXPECT_TRUE(c.lcnint);
+    double left = genstk.tv;
+    if (genstk.tv < -1e-12) ++out.negative; // (elastic scattering leaves its rounding there)
+    for (int j = 1; j <= genstk.np; ++j) {
+      const int kp = genstk.kpart(j);
+      if (kp != 7 && kp != 8) left += genstk.tki(j);
+    }
+    for (int j = 1; j <= fheavy.npheav; ++j) left += fheavy.tkheav(j);
+    if (h1) {
+      double sel = 0, sab = 0;
+      int ie = 0, ip = 0, ith = 0;
+      sg1hpw(e * 1e-9, std::log(e * 1e-9), ie, ip, sig(1), sel, sab, ith, k);
+    } else {
+      sgpwxs(e * 1e-9, k, sig, 1, kpwxco);
+    }
+    const double kerma = left * 1e9 * sig(1); // eV b
+    sum += kerma;
+    sum2 += kerma * kerma;
+    out.continuum += sig(kpwxco);
+  }
+  out.mean = sum / n;
+  out.se = std::sqrt(std::max(0.0, sum2 / n - out.mean * out.mean) / n);
+  out.continuum /= n;
+  return out;
+}
+
 // The kerma of the installed files at 14 and 6 MeV against the evaluations' heating (MT301, the
 // table pointwise_kerma_reference.csv beside this file, with each row's window and the reasons
-// for those wider than 3 %): collisions at energies drawn from the group's weighting, each
-// event's kerma (what it leaves to recoils and charged particles: the local deposit and their
-// kinetic energies) times the set's total cross section, averaged; no local deposit negative
-// above the thermal range.  Below the inelastic thresholds the kerma is the elastic recoils' and
-// capture's recoil, which recoils against the photons the photon table gives.
+// for those wider than 3 %): collisions at energies drawn from the group's weighting
+// (event_kerma); no local deposit negative above the thermal range.  Below the inelastic
+// thresholds the kerma is the elastic recoils' and capture's recoil, which recoils against the
+// photons the photon table gives.
 TEST_F(PointwiseEvents, KermaIsTheEvaluations) {
   const std::filesystem::path dir(default_install_dir());
   if (!std::filesystem::exists(dir / "260540-293.pwa"))
@@ -1994,48 +2038,50 @@ TEST_F(PointwiseEvents, KermaIsTheEvaluations) {
     }
     ASSERT_GT(k, 0) << za;
     const int n = h1 && ehi < 1e3 ? 2000000 : 500000;
-    double sum = 0, sum2 = 0, bound = 0;
-    int negative = 0; // local deposits below 0 (none)
-    PwxSigma sig{};
-    for (int m = 0; m < n; ++m) {
-      const double e = group_draw(elo, ehi);
-      Collision c(e * 1e-9, 0.6, 0, 0.8);
-      collide(c);
-      ASSERT_TRUE(c.lcnint);
-      // The energy the event leaves to recoils and charged particles: the local deposit, the
-      // charged particles' and the heavy fragments' kinetic energies.
-      double left = genstk.tv;
-      if (genstk.tv < -1e-12) ++negative; // (elastic scattering leaves its rounding there)
-      for (int j = 1; j <= genstk.np; ++j) {
-        const int kp = genstk.kpart(j);
-        if (kp != 7 && kp != 8) left += genstk.tki(j);
-      }
-      for (int j = 1; j <= fheavy.npheav; ++j) left += fheavy.tkheav(j);
-      if (h1) {
-        double sel = 0, sab = 0;
-        int ie = 0, ip = 0, ith = 0;
-        sg1hpw(e * 1e-9, std::log(e * 1e-9), ie, ip, sig(1), sel, sab, ith, k);
-      } else {
-        sgpwxs(e * 1e-9, k, sig, 1, kpwxco);
-      }
-      const double kerma = left * 1e9 * sig(1); // eV b
-      sum += kerma;
-      sum2 += kerma * kerma;
-      if (za == 60120) bound += q3alpha * 1e9 * sig(kpwxco);
-    }
-    const double got = sum / n, se = std::sqrt(std::max(0.0, sum2 / n - got * got) / n);
-    const double want = heating + bound / n;
+    const EventKerma got = event_kerma([this](Collision& c) { collide(c); }, k, h1, elo, ehi, n);
+    const double want = heating + (za == 60120 ? q3alpha * 1e9 * got.continuum : 0.0);
     // (a free nucleus of the thermal range may give the neutron energy: its recoil's deposit is
     // then negative, as the gas's energy balance has it)
-    if (elo > 100) EXPECT_EQ(negative, 0) << za;
-    EXPECT_NEAR(got / want, 1.0, tol + 4 * se / want)
-        << za << " at " << elo * 1e-6 << "-" << ehi * 1e-6 << " MeV: " << got << " +- " << se
-        << " eV b, the evaluation's " << want;
+    if (elo > 100) EXPECT_EQ(got.negative, 0) << za;
+    EXPECT_NEAR(got.mean / want, 1.0, tol + 4 * got.se / want)
+        << za << " at " << elo * 1e-6 << "-" << ehi * 1e-6 << " MeV: " << got.mean << " +- "
+        << got.se << " eV b, the evaluation's " << want;
     std::printf("kerma of %d at %.4g-%.4g MeV: %.4f +- %.4f of the evaluation's\n", za, elo * 1e-6,
-                ehi * 1e-6, got / want, se / want);
+                ehi * 1e-6, got.mean / want, got.se / want);
     blnkcm.zero_words(20000, addrcm.kblnkl + 2);
   }
   EXPECT_EQ(rows.size(), 76u);
+}
+
+// Pb-208's kerma above 8 MeV, which START gives against an independent processing's heating
+// (MT301 of shared/reference/neutron-heating-damage-gas, the group averages of its groups 12, 9,
+// 5 and 1) as 1.05, 1.20, 1.69 and 2.39: the events hold those figures within 3 %, so that the
+// note says what the run does.  Most of the excess at 14.1 MeV is the energy the evaluation's
+// level photons do not carry (its 4.698 MeV level's photons 2.67 MeV), which the events deposit,
+// some 1.3e5 of the 1.8e5 eV b; the events conserve energy on average there (incident energy
+// less neutrons, photons and kerma within 20 keV per inelastic collision).
+TEST_F(PointwiseEvents, LeadKermaIsWhatStartSays) {
+  const std::filesystem::path dir(default_install_dir());
+  if (!std::filesystem::exists(dir / "822080-293.pwa"))
+    GTEST_SKIP() << "no installed lead-208 file in " << dir;
+  test::Saved<Addrcm> keep{addrcm};
+  for (int kh = 3; kh <= 6; ++kh) fheavy.amnhea(kh) = paprop.am(-kh);
+  struct Row {
+    double elo, ehi, heating, noted;
+  };
+  const Row rows[] = {{7.913588e6, 8.549252e6, 6.677492e5, 1.05},
+                      {9.977864e6, 1.077934e7, 3.719439e5, 1.20},
+                      {1.359116e7, 1.468288e7, 2.660307e5, 1.69},
+                      {1.851294e7, 2.0e7, 2.314479e5, 2.39}};
+  const int k = read_installed(822080);
+  ASSERT_GT(k, 0);
+  for (const Row& r : rows) {
+    const EventKerma got =
+        event_kerma([this](Collision& c) { collide(c); }, k, false, r.elo, r.ehi, 200000);
+    const double ratio = got.mean / r.heating;
+    EXPECT_NEAR(ratio / r.noted, 1.0, 0.03 + 4 * got.se / r.heating / r.noted)
+        << "at " << r.elo * 1e-6 << "-" << r.ehi * 1e-6 << " MeV: " << ratio;
+  }
 }
 
 // The damage energy of the recoils of point-wise events at 14 and 6 MeV against the evaluations'
