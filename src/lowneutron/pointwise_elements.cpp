@@ -102,6 +102,12 @@ std::vector<std::string> g_group_only;  // media that stay group-wise, with the 
 std::vector<std::string> g_offered;     // media with installed files that a group-wise run takes
 std::vector<std::string> g_lead_groups; // media of Pb-208 (or natural lead) that take its groups
 
+// Medium name, of Pb-208 or natural lead, takes Pb-208's groups: their kerma is noted at START.
+void note_lead_groups(const std::string& name) {
+  if (std::find(g_lead_groups.begin(), g_lead_groups.end(), name) == g_lead_groups.end())
+    g_lead_groups.push_back(name);
+}
+
 // The library name of medium jmed, its trailing blanks dropped.
 std::string medium_name(int jmed) {
   std::string title(chlwnt.titlow(jmed).view().substr(0, 8));
@@ -178,9 +184,7 @@ int pointwise_candidate(int jmed, int id1, int id2, int id3, const std::string& 
   const std::string name = medium_name(jmed);
   // Lead whose Pb-208 takes the groups: their kerma is noted at START.
   auto lead_groups = [&] {
-    if (id1 == 82 && (id2 == 208 || id2 == -2) &&
-        std::find(g_lead_groups.begin(), g_lead_groups.end(), name) == g_lead_groups.end())
-      g_lead_groups.push_back(name);
+    if (id1 == 82 && (id2 == 208 || id2 == -2)) note_lead_groups(name);
   };
   // why the medium stays group-wise (not noted when only offering)
   auto group_only = [&](const std::string& why) {
@@ -249,6 +253,7 @@ void pointwise_elements_load() {
     if (sets.size() != c.iso.size() || !(sum > 0)) {
       g_group_only.push_back(title + " (an isotope's file at " + std::to_string(c.temp) +
                              " K cannot be opened)");
+      if (c.z == 82) note_lead_groups(title);
       continue;
     }
     const int e = ++pwxelm.nelem;
