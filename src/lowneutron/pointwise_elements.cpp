@@ -192,15 +192,19 @@ int pointwise_candidate(int jmed, int id1, int id2, int id3, const std::string& 
     lead_groups();
     return 0;
   };
+  // installed, and taken group-wise by a run that only offers point-wise data
+  auto offered = [&] {
+    g_offered.push_back(name);
+    lead_groups();
+    return 0;
+  };
   if (id3 != 293 && id3 != 296)
     return group_only("no point-wise files at " + std::to_string(id3) + " K");
   if (id2 >= 1 && id2 <= 300) {
     const int za = id1 * 10000 + id2 * 10;
     if (!file_of(za)) return group_only("no point-wise file");
     if (!offer_only) return za;
-    g_offered.push_back(name);
-    lead_groups();
-    return 0;
+    return offered();
   }
   if (id2 != -2) return 0;
   Candidate c{jmed, id1, id3, {}};
@@ -215,12 +219,8 @@ int pointwise_candidate(int jmed, int id1, int id2, int id3, const std::string& 
     if (!file_of(id1 * 10000 + i.a * 10))
       lacking += (lacking.empty() ? "" : ", ") + nuclide_name(id1, i.a);
   if (!lacking.empty()) return group_only("no point-wise file for " + lacking);
-  if (offer_only) {
-    g_offered.push_back(name);
-    lead_groups();
-  } else {
-    g_candidates.push_back(std::move(c));
-  }
+  if (offer_only) return offered();
+  g_candidates.push_back(std::move(c));
   return 0;
 }
 

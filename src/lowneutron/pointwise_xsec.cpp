@@ -414,13 +414,11 @@ bool element_union_shares(int e, double ekeneu, double* part, double& total) {
   const int niso = x.niso[k];
   const int* row = x.ucount.data() + x.ucfirst[k] + static_cast<long>(u) * niso;
   Pwxhnt& p = pwxhnt;
-  // Every total's count c brackets ekeneu: below the union's first energy (u = 0) c = 0 lies
-  // below the total's first point, at or above its last (u = nu) c = nt at or above the
-  // total's last point, and between two of its energies c = 0 as well, or 0 < c < nt between
-  // the total's points c - 1 and c (its point c is one of the union's energies above ekeneu),
-  // or c = nt.  linear_at's value is then its first point's at or below that point, its last
-  // point's for c = nt, else the line of interval c, without linear_at's check that c
-  // brackets; c = 0 there only for an energy that is not a number, left to linear_at.
+  // Every total's count c brackets ekeneu: with 0 < c < nt above the total's first point,
+  // ekeneu lies between its points c - 1 and c (its point c is one of the union's energies
+  // above ekeneu), whose line linear_at would take after checking that; every other case (at
+  // or below the first point, at or above the last, an energy that is not a number) is
+  // linear_at's own.
   double sum = 0;
   for (int i = 0; i < niso; ++i) {
     const auto ui = static_cast<std::size_t>(i);
@@ -434,15 +432,8 @@ bool element_union_shares(int e, double ekeneu, double* part, double& total) {
     const int c = row[i];
     p.elast[us] = ekeneu;
     p.clast[us] = c;
-    double s;
-    if (ekeneu <= tot[0] || nt == 1)
-      s = tot[1];
-    else if (c >= nt)
-      s = tot[2 * nt - 1];
-    else if (c >= 1) [[likely]]
-      s = line_of(ekeneu, tot, c);
-    else
-      s = linear_at(ekeneu, tot, nt, c);
+    const double s = c >= 1 && c < nt && ekeneu > tot[0] ? line_of(ekeneu, tot, c)
+                                                         : linear_at(ekeneu, tot, nt, c);
     part[i] = x.frac[k][ui] * s;
     sum += part[i];
   }
