@@ -320,13 +320,17 @@ void pointwise_elements_load() {
     for (int unit : {iounit::lunstd, lunout}) rt::write(unit, "(A)", line);
   }
   // The groups' kerma of Pb-208 against an independent processing of its evaluation (measured
-  // by the library's kerma check, group by group).
+  // by the library's kerma check, group by group) and against the point-wise events', which
+  // give every reaction the evaluation's energy balance but (n,2n) and (n,3n) their recoils'
+  // kinematics.
   for (const std::string& m : g_lead_groups) {
     const std::string line =
         " *** START: " + m +
         ": Pb-208's group kerma above 8 MeV exceeds an independent processing's heating (MT301) "
         "of the same evaluation, 1.04 at 8.2 MeV, 1.13 at 10.4 MeV, 1.47 at 14.1 MeV, 2.12 at 19 "
-        "MeV (not explained): its neutron heating there is too high";
+        "MeV, and is below the point-wise events' (0.99, 0.94, 0.87, 0.89 of it; not explained): "
+        "that heating is below the evaluation's own energy balance, whose (n,2n) recoils are "
+        "below their kinematics; point-wise data give both";
     for (int unit : {iounit::lunstd, lunout}) rt::write(unit, "(A)", line);
   }
   g_candidates.clear();

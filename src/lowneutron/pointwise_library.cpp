@@ -517,17 +517,19 @@ void read_photon_tables(int iaziso, int itemp, int s, const std::string& pwxpath
         "1.01 at 14 MeV");
   }
   if (iaziso == 822080) {
-    // Its evaluation gives the photons of its levels less energy than the levels: the events
-    // deposit the rest, which an independent processing of the same file does not count as
-    // heating above some 8 MeV (the figures of the events' kerma against it, measured in the
-    // tests of the point-wise events).
+    // An independent processing's heating of its evaluation falls below the evaluation's own
+    // energy balance above 8 MeV, and that balance leaves (n,2n) and (n,3n) less than their
+    // recoils' kinematics (its neutrons and photons carry almost all of their energy, at 19 MeV
+    // more): the events' kerma, every other reaction's the balance's, exceeds that heating (the
+    // figures of the tests of the point-wise events).
     start_note(pwxpath, ".pwg",
                ": Pb-208's point-wise kerma above 8 MeV exceeds an independent processing's "
                "heating (MT301) of the same evaluation, 1.05 at 8.2 MeV, 1.20 at 10.4 MeV, 1.69 "
-               "at 14.1 MeV, 2.39 at 19 MeV: its evaluation gives the photons of its levels "
-               "less energy than the levels (the 4.698 MeV level 2.67 MeV), and its events "
-               "deposit the rest, most of the excess at 14.1 MeV; its neutron heating there is "
-               "too high (not mended)");
+               "at 14.1 MeV, 2.39 at 19 MeV: that heating is below the evaluation's own energy "
+               "balance (1/1.16 of it at 14.1 MeV, 1/1.34 at 19 MeV), whose neutrons and photons "
+               "leave (n,2n) 25 keV at 14.1 MeV (-38 keV at 19 MeV) where its recoil has 85 keV "
+               "by kinematics (the centre of mass's motion and the neutrons'), as in the events; "
+               "every other reaction's kerma is the balance's within 3 %");
   }
 }
 

@@ -1957,6 +1957,18 @@ double group_draw(double elo, double ehi) {
   return e;
 }
 
+// What the event just made leaves to the kerma (GeV): its local deposit and the kinetic energies
+// of its charged particles and of its recoils and fragments.
+double event_left() {
+  double left = genstk.tv;
+  for (int j = 1; j <= genstk.np; ++j) {
+    const int kp = genstk.kpart(j);
+    if (kp != 7 && kp != 8) left += genstk.tki(j);
+  }
+  for (int j = 1; j <= fheavy.npheav; ++j) left += fheavy.tkheav(j);
+  return left;
+}
+
 // The kerma of set k's events at energies drawn from the weighting of the group elo..ehi (eV):
 // each event's kerma (what it leaves to recoils and charged particles: the local deposit and
 // their kinetic energies) times the set's total cross section, averaged over n collisions (eV
@@ -1977,13 +1989,8 @@ EventKerma event_kerma(const Collide& collide, int k, bool h1, double elo, doubl
     Collision c(e * 1e-9, 0.6, 0, 0.8);
     collide(c);
     EXPECT_TRUE(c.lcnint);
-    double left = genstk.tv;
+    const double left = event_left();
     if (genstk.tv < -1e-12) ++out.negative; // (elastic scattering leaves its rounding there)
-    for (int j = 1; j <= genstk.np; ++j) {
-      const int kp = genstk.kpart(j);
-      if (kp != 7 && kp != 8) left += genstk.tki(j);
-    }
-    for (int j = 1; j <= fheavy.npheav; ++j) left += fheavy.tkheav(j);
     if (h1) {
       double sel = 0, sab = 0;
       int ie = 0, ip = 0, ith = 0;
@@ -2056,31 +2063,108 @@ TEST_F(PointwiseEvents, KermaIsTheEvaluations) {
 // Pb-208's kerma above 8 MeV, which START gives against an independent processing's heating
 // (MT301 of shared/reference/neutron-heating-damage-gas, the group averages of its groups 12, 9,
 // 5 and 1) as 1.05, 1.20, 1.69 and 2.39: the events hold those figures within 3 %, so that the
-// note says what the run does.  Most of the excess at 14.1 MeV is the energy the evaluation's
-// level photons do not carry (its 4.698 MeV level's photons 2.67 MeV), which the events deposit,
-// some 1.3e5 of the 1.8e5 eV b; the events conserve energy on average there (incident energy
-// less neutrons, photons and kerma within 20 keV per inelastic collision).
+// note says what the run does, and what START gives as the cause.  Against the evaluation's own
+// energy balance (pb208_energy_balance.csv, lead_energy_balance.py: per reaction E + Q less its
+// neutrons and photons) the events' kerma is within 3 % at 6-20 MeV but for (n,2n) and (n,3n),
+// whose recoils are those of the kinematics: the centre of mass's motion and the neutrons emitted
+// one by one (85 keV an (n,2n) at 14.1 MeV), where the evaluation's neutrons and photons leave
+// (n,2n) 25 keV (-38 keV at 19 MeV, more than all its energy).  That heating is below the
+// evaluation's balance there (1/1.16 of it at 14.1 MeV).  An (n,2n) or (n,3n) event is one with
+// two or three neutrons out and no charged particle.
 TEST_F(PointwiseEvents, LeadKermaIsWhatStartSays) {
   const std::filesystem::path dir(default_install_dir());
   if (!std::filesystem::exists(dir / "822080-293.pwa"))
     GTEST_SKIP() << "no installed lead-208 file in " << dir;
   test::Saved<Addrcm> keep{addrcm};
   for (int kh = 3; kh <= 6; ++kh) fheavy.amnhea(kh) = paprop.am(-kh);
-  struct Row {
-    double elo, ehi, heating, noted;
+  struct Balance {
+    double elo = 0, ehi = 0, rest = 0, recoil2 = 0, recoil3 = 0;
+    bool n2n = false, n3n = false; // a share of the balance above 1e-3
   };
-  const Row rows[] = {{7.913588e6, 8.549252e6, 6.677492e5, 1.05},
-                      {9.977864e6, 1.077934e7, 3.719439e5, 1.20},
-                      {1.359116e7, 1.468288e7, 2.660307e5, 1.69},
-                      {1.851294e7, 2.0e7, 2.314479e5, 2.39}};
+  std::vector<Balance> balance;
+  {
+    std::ifstream in(std::string(VORAN_SOURCE_DIR) + "/tests/lowneutron/pb208_energy_balance.csv");
+    ASSERT_TRUE(in.good());
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.empty() || line[0] == '#' || line[0] == 'e') continue;
+      double v[10];
+      ASSERT_EQ(std::sscanf(line.c_str(), "%lf,%lf,%lf,%lf,%lf,%lf,%lf,%lf,%lf,%lf", &v[0], &v[1],
+                            &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8], &v[9]),
+                10)
+          << line;
+      balance.push_back({v[0], v[1], v[9], v[5], v[8], std::fabs(v[3]) > 1e-3 * v[2],
+                         std::fabs(v[6]) > 1e-3 * v[2]});
+    }
+  }
+  ASSERT_EQ(balance.size(), 5u);
+  // the reference's heating of the groups above 8 MeV (eV b) and the ratio START gives
+  struct Noted {
+    double heating, ratio;
+  };
+  const Noted noted[] = {
+      {0, 0}, {6.677492e5, 1.05}, {3.719439e5, 1.20}, {2.660307e5, 1.69}, {2.314479e5, 2.39}};
   const int k = read_installed(822080);
   ASSERT_GT(k, 0);
-  for (const Row& r : rows) {
-    const EventKerma got =
-        event_kerma([this](Collision& c) { collide(c); }, k, false, r.elo, r.ehi, 200000);
-    const double ratio = got.mean / r.heating;
-    EXPECT_NEAR(ratio / r.noted, 1.0, 0.03 + 4 * got.se / r.heating / r.noted)
-        << "at " << r.elo * 1e-6 << "-" << r.ehi * 1e-6 << " MeV: " << ratio;
+  const int n = 200000;
+  for (std::size_t g = 0; g < balance.size(); ++g) {
+    const Balance& b = balance[g];
+    // sums over the events (eV b) of all, of those with 2 and 3 neutrons out, and of the
+    // recoils of those (keV)
+    double all = 0, all2 = 0, rest = 0, rest2 = 0;
+    double rec[4] = {}, rec2[4] = {};
+    int count[4] = {};
+    PwxSigma sig{};
+    for (int m = 0; m < n; ++m) {
+      const double e = group_draw(b.elo, b.ehi);
+      Collision c(e * 1e-9, 0.6, 0, 0.8);
+      collide(c);
+      sgpwxs(e * 1e-9, k, sig, 1, kpwxco);
+      const double kerma = event_left() * 1e9 * sig(1);
+      int neutrons = c.wate > 0 ? 1 : 0;
+      bool charged = false;
+      for (int j = 1; j <= genstk.np; ++j) {
+        const int kp = genstk.kpart(j);
+        if (kp == 8)
+          ++neutrons;
+        else if (kp != 7)
+          charged = true;
+      }
+      for (int j = 1; j <= fheavy.npheav; ++j) charged = charged || fheavy.kheavy(j) < 7;
+      all += kerma;
+      all2 += kerma * kerma;
+      if (!charged && (neutrons == 2 || neutrons == 3)) {
+        const double r = event_left() * 1e6; // keV
+        rec[neutrons] += r;
+        rec2[neutrons] += r * r;
+        ++count[neutrons];
+      } else {
+        rest += kerma;
+        rest2 += kerma * kerma;
+      }
+    }
+    auto se = [n](double sum, double sum2) {
+      const double mean = sum / n;
+      return std::sqrt(std::max(0.0, sum2 / n - mean * mean) / n);
+    };
+    char where[40];
+    std::snprintf(where, sizeof where, "%.2f-%.2f MeV", b.elo * 1e-6, b.ehi * 1e-6);
+    if (noted[g].heating > 0) {
+      const double ratio = all / n / noted[g].heating;
+      EXPECT_NEAR(ratio / noted[g].ratio, 1.0, 0.03 + 4 * se(all, all2) / noted[g].heating)
+          << where << ": " << ratio << " of the heating";
+    }
+    EXPECT_NEAR(rest / n / b.rest, 1.0, 0.03 + 4 * se(rest, rest2) / b.rest)
+        << where << ": the kerma but (n,2n)'s and (n,3n)'s, " << rest / n << " eV b";
+    for (int nn : {2, 3}) {
+      if (!(nn == 2 ? b.n2n : b.n3n)) continue;
+      const double want = nn == 2 ? b.recoil2 : b.recoil3;
+      ASSERT_GT(count[nn], 1000) << where;
+      const double mean = rec[nn] / count[nn];
+      const double err = std::sqrt(std::max(0.0, rec2[nn] / count[nn] - mean * mean) / count[nn]);
+      EXPECT_NEAR(mean / want, 1.0, 0.03 + 4 * err / want)
+          << where << ": the recoil of (n," << nn << "n), " << mean << " keV";
+    }
   }
 }
 
