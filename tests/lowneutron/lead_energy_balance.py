@@ -19,8 +19,17 @@ neutrons (LAW 2) their two-body energy with the law's first Legendre coefficient
 
     lead_energy_balance.py SOURCE_DIR [--write]
 
+At 5.8-6.3 MeV, where elastic scattering, the levels and the continuum are all but the whole
+cross section, it also gives the damage energy the kinematics of the evaluation's distributions
+give their recoils (each recoil partitioned by Robinson's Lindhard fit with the independent
+processing's constants, as the event test partitions them): elastic scattering by its MF4
+table, each level by its two-body law, the continuum by its spectrum and Kalbach angles, summed
+over outgoing energy and cosine on fine grids; the row of Pb-208 at 6 MeV of
+pointwise_damage_reference.csv holds it.
+
 writes (--write) or checks pb208_energy_balance.csv beside this script (within 1e-4 of each
-figure), so that the figures the event test holds are those of the evaluation.
+figure) and checks that row, so that the figures the event tests hold are those of the
+evaluation.
 """
 import lzma
 import os
@@ -35,6 +44,7 @@ from distributions import kalbach_slope  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TABLE = os.path.join(HERE, "pb208_energy_balance.csv")
+DAMAGE = os.path.join(HERE, "pointwise_damage_reference.csv")
 EVALUATION = os.path.join(SRC_DIR, "data", "sources", "neutrons-extra",
                           "n-082_Pb_208-ENDF7.1.endf.xz")
 # the groups of the reference heating (eV): 5.8-6.3, 7.9-8.5, 10.0-10.8, 13.6-14.7, 18.5-20 MeV
@@ -191,6 +201,138 @@ def group_table(ev):
     return table
 
 
+# cosines on a fine grid: the cells' middles and widths
+MU_EDGES = np.linspace(-1.0, 1.0, 2001)
+MU = 0.5 * (MU_EDGES[1:] + MU_EDGES[:-1])
+DMU = np.diff(MU_EDGES)
+
+
+def robinson(er, zr=82, ar=208, zl=82, al=208):
+    """Damage energy (eV) of a recoil (zr, ar) of energy er (eV) in a lattice (zl, al):
+    Robinson's fit of Lindhard's partition, energy scale 30.724 Z1 Z2 (Z1^2/3 + Z2^2/3)^1/2
+    (A1 + A2)/A2 eV, 0 below the 30 eV displacement threshold."""
+    z23 = zr ** (2.0 / 3) + zl ** (2.0 / 3)
+    el = 30.724 * zr * zl * np.sqrt(z23) * (ar + al) / al
+    kl = (0.0793 * zr ** (2.0 / 3) * np.sqrt(zl) * (ar + al) ** 1.5
+          / (z23 ** 0.75 * ar ** 1.5 * np.sqrt(al)))
+    x = np.asarray(er, dtype=float) / el
+    g = 3.4008 * x ** (1.0 / 6) + 0.40244 * x ** 0.75 + x
+    return np.where(x * el >= 30, x * el / (1 + kl * g), 0.0)
+
+
+def recoil_energy(ev, e, ecm_out, mu):
+    """The laboratory energy (eV) of the residual (mass A) against a neutron of centre-of-mass
+    energy ecm_out at centre-of-mass cosine mu about the beam (neutron masses, non-relativistic)."""
+    a = ev.awr
+    v = np.sqrt(2 * e) / (a + 1)
+    p = np.sqrt(2 * ecm_out)  # the neutron's centre-of-mass momentum, sqrt(m) units
+    return 0.5 * a * (v * v + p * p / (a * a) - 2 * v * p * mu / a)
+
+
+def bracket(rows, e):
+    """The two rows about e and the weight of the upper one."""
+    es = [r[0] for r in rows]
+    i = max(0, min(len(es) - 2, int(np.searchsorted(es, e, side="right")) - 1))
+    return rows[i], rows[i + 1], min(max((e - es[i]) / (es[i + 1] - es[i]), 0.0), 1.0)
+
+
+def elastic_damage(ev, rows, e):
+    lo, hi, t = bracket(rows, e)
+    f = (1 - t) * lo[1](MU) + t * hi[1](MU)
+    f = f / np.sum(f * DMU)
+    er = e * 2 * ev.awr / (ev.awr + 1) ** 2 * (1 - MU)
+    return float(np.sum(f * DMU * robinson(er)))
+
+
+def level_damage(ev, mt, e):
+    """A level's recoils' damage an event at e: two-body, the MF6 LAW 2 Legendre law in the
+    centre of mass."""
+    xs = ev.mf3(mt)
+    a = ev.awr
+    ecm_out = (e * a / (a + 1) + xs.c2) * a / (a + 1)  # the neutron's share of what is left
+    if ecm_out <= 0:
+        return 0.0
+    s = ev.section(6, mt)
+    s.cont()
+    s.tab1()
+    (_, _, _, _, ne), _ = s.tab2()
+    rows = []
+    for _ in range(ne):
+        (_, ei, lang, _, _, _), v = s.list_record()
+        if lang != 0:
+            raise ValueError("MT%d: LANG %d" % (mt, lang))
+        f = 0.5 * np.ones_like(MU)
+        for l, c in enumerate(v, start=1):
+            f += (2 * l + 1) / 2.0 * c * np.polynomial.legendre.Legendre.basis(l)(MU)
+        rows.append((ei, f))
+    lo, hi, t = bracket(rows, e)
+    f = np.maximum((1 - t) * lo[1] + t * hi[1], 0.0)
+    f = f / np.sum(f * DMU)
+    return float(np.sum(f * DMU * robinson(recoil_energy(ev, e, ecm_out, MU))))
+
+
+def continuum_damage(ev, e):
+    """The continuum's (MT91) recoils' damage an event at e: the neutron's centre-of-mass
+    spectrum (MF6 LAW 1, histogram cells split in ten) with its Kalbach angles, the two rows
+    about e weighted linearly."""
+    s = ev.section(6, 91)
+    s.cont()
+    s.tab1()
+    (_, _, lang, lep, ne), _ = s.tab2()
+    if lang != 2 or lep != 1:
+        raise ValueError("MT91: LANG %d, LEP %d" % (lang, lep))
+    rows = []
+    for _ in range(ne):
+        (_, ei, nd, na, _, _), v = s.list_record()
+        rows.append((ei, np.array(v).reshape(-1, na + 2)[nd:]))
+
+    def row_damage(v):
+        ep, b, r = v[:, 0], v[:, 1], v[:, 2]
+        total = damage = 0.0
+        for j in range(len(ep) - 1):
+            sub = np.linspace(ep[j], ep[j + 1], 11)
+            for x in 0.5 * (sub[1:] + sub[:-1]):
+                w = b[j] * (ep[j + 1] - ep[j]) / 10
+                slope = max(float(kalbach_slope(e, x, ev.z, ev.a)), 1e-9)
+                f = np.cosh(slope * MU) + r[j] * np.sinh(slope * MU)
+                f = f / np.sum(f * DMU)
+                damage += w * float(np.sum(f * DMU * robinson(recoil_energy(ev, e, x, MU))))
+                total += w
+        return damage / total
+
+    lo, hi, t = bracket(rows, e)
+    return (1 - t) * row_damage(lo[1]) + t * row_damage(hi[1])
+
+
+def damage_at_6mev(ev):
+    """The damage energy (eV b) of the group 5.8-6.3 MeV by the kinematics (see above)."""
+    lo, hi = GROUPS[0]
+    xg, wg = np.polynomial.legendre.leggauss(8)
+    es = 0.5 * (hi - lo) * xg + 0.5 * (hi + lo)
+    ws = wg * np.sqrt(es) * np.exp(-es / 1.4e6)
+    ws /= ws.sum()
+    s = ev.section(4, 2)
+    s.cont()
+    s.cont()
+    (_, _, _, _, ne), _ = s.tab2()
+    elastic = []
+    for _ in range(ne):
+        f = s.tab1()
+        elastic.append((f.c2, f))
+    levels = [mt for mt in range(51, 91) if ev.has(3, mt)]
+    damage = 0.0
+    for e, w in zip(es, ws):
+        sig = lambda mt: float(ev.mf3(mt)(np.array([e]))[0])  # noqa: E731
+        d = sig(2) * elastic_damage(ev, elastic, e) + sig(91) * continuum_damage(ev, e)
+        d += sum(sig(mt) * level_damage(ev, mt, e) for mt in levels if sig(mt) > 0)
+        covered = sig(2) + sig(91) + sum(sig(mt) for mt in levels)
+        if covered < 0.999 * sig(1):
+            raise ValueError("at %.4g eV elastic, levels and continuum are %.4f of the total"
+                             % (e, covered / sig(1)))
+        damage += w * d
+    return damage
+
+
 HEADER = ("# Pb-208's energy balance by reaction (ENDF/B-VII.1) over the reference heating's\n"
           "# groups, written by lead_energy_balance.py (its docstring says how): the kerma of all\n"
           "# reactions but capture (eV b); of (n,2n) and (n,3n) their part (eV b), its kerma an\n"
@@ -208,7 +350,8 @@ def main():
     if "--write" in sys.argv:
         with open(TABLE, "w") as f:
             f.write(HEADER + "\n".join(lines) + "\n")
-        print("wrote %s" % TABLE)
+        print("wrote %s; Pb-208's damage energy at 5.81-6.28 MeV by the kinematics %.6e eV b"
+              % (TABLE, damage_at_6mev(ev)))
         return
     with open(TABLE) as f:
         kept = [ln.strip() for ln in f if ln.strip() and not ln.startswith(("#", "e_"))]
@@ -222,6 +365,14 @@ def main():
             if abs(g - w) > 1e-4 * max(abs(w), 1.0):
                 print("FAIL: %s: %.6e made from the evaluation" % (ln, w))
                 fails += 1
+    damage = damage_at_6mev(ev)
+    lo, hi = GROUPS[0]
+    rows = [ln.split(",") for ln in open(DAMAGE) if ln.startswith("822080,")]
+    held = [float(r[3]) for r in rows if abs(float(r[1]) - lo) < 1]
+    print("5.81-6.28 MeV: damage energy by the kinematics %.6e eV b" % damage)
+    if len(held) != 1 or abs(held[0] - damage) > 1e-4 * damage:
+        print("FAIL: %s holds %s for Pb-208 at 5.81-6.28 MeV" % (DAMAGE, held))
+        fails += 1
     for row in table:
         print("%.4g-%.4g MeV: balance %.4e eV b; (n,2n) %.1f keV an event, its recoil %.1f keV; "
               "(n,3n) %.1f, %.1f keV; rest %.4e eV b" % (row[0] * 1e-6, row[1] * 1e-6, row[2],

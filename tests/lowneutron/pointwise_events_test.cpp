@@ -2235,7 +2235,7 @@ TEST_F(PointwiseEvents, RecoilDamageIsTheEvaluations) {
                 row.elo * 1e-6, row.ehi * 1e-6, got / row.value, se / row.value);
     blnkcm.zero_words(20000, addrcm.kblnkl + 2);
   }
-  EXPECT_EQ(rows.size(), 31u);
+  EXPECT_EQ(rows.size(), 32u);
 }
 
 // The light nuclei (1H, 2H, 3H, 3He, 4He) of point-wise events at 14 and 6 MeV against the
