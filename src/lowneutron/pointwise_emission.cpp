@@ -914,6 +914,42 @@ void break_up_rest(int kp, double am, int kres, double amres, double wnout, int*
 
 } // namespace
 
+double mean_set_excitation(int kpwxs, int ich, int nneut, double ekproj, double am, double amr0,
+                           double rs, double et) {
+  ContinuumRow row;
+  continuum_row(kpwxs, ich, ekproj, row);
+  if (!row.found() || nneut < 1) return 0;
+  const double shift = row.cm || !(rs > 0) ? 0.0 : am * (et / rs - 1);
+  // The events' sets at kSetPoints probabilities p of the first neutron, each neutron i at
+  // set_probability(i, nneut, p), emitted in turn from the rest the ones before leave.
+  constexpr int kSetPoints = 200;
+  double sum = 0, weight = 0;
+  for (int k = 0; k < kSetPoints; ++k) {
+    const double p = (k + 0.5) / kSetPoints;
+    double m = rs;
+    for (int i = 1; i <= nneut && m > 0; ++i) {
+      const double q = set_probability(i, nneut, p);
+      int j = 0, hi = row.nq;
+      while (hi - j > 1) {
+        const int mid = (j + hi) / 2;
+        if (row.prob[mid] <= q)
+          j = mid;
+        else
+          hi = mid;
+      }
+      const double f = std::clamp((q - row.prob[j]) / (row.prob[j + 1] - row.prob[j]), 0.0, 1.0);
+      const double t = std::max(0.0, row.v[j] + f * (row.v[j + 1] - row.v[j]) - shift);
+      const double es = t + am, ers = m - es, m2 = ers * ers - t * (t + 2 * am);
+      m = ers > 0 && m2 > 0 ? std::sqrt(m2) : 0;
+    }
+    // a set that does not fit is drawn again in the events: it does not count
+    if (!(m >= amr0)) continue;
+    sum += m - amr0;
+    weight += 1;
+  }
+  return weight > 0 ? sum / weight : 0.0;
+}
+
 void mlpwxs(double& ekproj, double& pproj, double& u, double& v, double& w, double wnout,
             int* igsec, int kpwxs, int irslct, int& nneut, bool& lrejec) {
   Genstk& g = genstk;

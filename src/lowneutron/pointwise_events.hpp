@@ -66,6 +66,13 @@ void yzpwxs(double& ekproj, double& pproj, double& u, double& v, double& w, int 
 // channel.
 double mean_row_excitation(int kpwxs, int ich, double ekproj, double am, double amr0, double rs,
                            double et);
+// The mean excitation that the emission of nneut neutrons (mass am) of channel ich of set kpwxs
+// at incident energy ekproj leaves the residual of ground-state mass amr0, out of a system of
+// invariant mass rs and total energy et: the neutrons drawn as the events draw them, from the
+// channel's continuum row at probabilities of a constant sum, each from the rest the ones
+// before leave (the sets that do not fit left out); 0 when the set has no row for the channel.
+double mean_set_excitation(int kpwxs, int ich, int nneut, double ekproj, double am, double amr0,
+                           double rs, double et);
 // The energy of level n (1 the ground state) of set kpwxs's inelastic level table, and whether
 // the set marks it as breaking up; 0 and false without the table or the level.
 double inelastic_level_energy(int kpwxs, int n, bool& unbound);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "lowneutron/group_services.hpp"
 #include "lowneutron/pointwise_events.hpp"
@@ -89,18 +90,20 @@ struct Continuum {
         q1(r1 + nl + 2) {}
 };
 
-// The set's share at ekin, linear between the grid's energies (0 below its first, the last
-// above its end).
-double share_at(std::size_t us, double ekin) {
-  const Pwxgam& gm = pwxgam;
+// A share table of n values from word first of pwxgam.share at ekin, linear between the grid's
+// energies (0 below its first, the last above its end).
+double share_at(int first, int n, double ekin) {
   if (!(ekin > Pwxgam::kShareLow)) return 0;
   const double x = std::log10(ekin / Pwxgam::kShareLow) * Pwxgam::kSharePerDecade;
-  const int n = gm.nshare[us];
-  const float* c = gm.share.data() + gm.sfirst[us];
+  const float* c = pwxgam.share.data() + first;
   if (!(x < n - 1)) return c[n - 1];
   const int i = static_cast<int>(x);
   return c[i] + (x - i) * (c[i + 1] - c[i]);
 }
+
+// The slot of the share of a channel whose only particles out are neutrons: 0 (n,2n), 1
+// (n,3n), -1 any other channel.
+int multi_neutron_slot(int ich) { return ich == kpwx2n ? 0 : ich == kpwx3n ? 1 : -1; }
 
 } // namespace
 
@@ -180,8 +183,14 @@ bool gmpwxs(int kpwxs, int ich, double ekin, double u, double v, double w, doubl
       if (e > 0) add_isotropic(e, wgout, igsec);
     }
   }
-  if (gm.nshare[us] > 0 && excitation > 0 && kerma_share_channel(kpwxs, ich))
-    g.tv += excitation * share_at(us, ekin);
+  if (excitation > 0) {
+    const int m = multi_neutron_slot(ich);
+    if (gm.nshare[us] > 0 && kerma_share_channel(kpwxs, ich))
+      g.tv += excitation * share_at(gm.sfirst[us], gm.nshare[us], ekin);
+    else if (m >= 0 && gm.nmulti[us][static_cast<std::size_t>(m)] > 0)
+      g.tv += excitation *
+              share_at(gm.mfirst[us][static_cast<std::size_t>(m)], Pwxgam::kSharePoints, ekin);
+  }
   if (nheavy0 >= 0) {
     // The residual of the event (the de-excited nucleus the cascade put to fheavy) recoils
     // against the table's photons: momentum closes, and capture's recoil, its kerma, is that of
@@ -250,14 +259,60 @@ bool kerma_share_channel(int s, int ich) {
   return pwxang.ncang[us][static_cast<std::size_t>(k)] > 0;
 }
 
+namespace {
+
+// The energy of point i of the share grid (GeV).
+double share_energy(int i) {
+  return Pwxgam::kShareLow * std::pow(10.0, static_cast<double>(i) / Pwxgam::kSharePerDecade);
+}
+
+// The shares of the (n,2n) and (n,3n) of set s (target ia, iz), each its own: at each energy of
+// the grid 1 less the channel's photon energy over the mean excitation its neutrons leave, as
+// the events draw them (mean_set_excitation), never negative; none where the channel has no
+// photon table or no neutron spectrum.
+void build_multi_neutron_shares(int s, int ia, int iz) {
+  Pwxgam& gm = pwxgam;
+  const auto us = static_cast<std::size_t>(s);
+  const double amn = paprop.am(8);
+  double amtar = 0, ama = 0;
+  pointwise_masses(ia, iz, amtar, ama);
+  for (const int ch : {kpwx2n, kpwx3n}) {
+    const int nneut = ch == kpwx2n ? 2 : 3;
+    const auto k = static_cast<std::size_t>(nneut - 2);
+    if (gm.nrow[us][static_cast<std::size_t>(ch)] < 1 || ia - nneut + 1 < 1) continue;
+    double amres = 0, amares = 0;
+    pointwise_masses(ia - nneut + 1, iz, amres, amares);
+    std::vector<float> table(Pwxgam::kSharePoints, 0.0f);
+    bool any = false;
+    for (int i = 0; i < Pwxgam::kSharePoints; ++i) {
+      const double e = share_energy(i);
+      const double et = amtar + amn + e;
+      const double rs = std::sqrt((amtar + amn) * (amtar + amn) + 2 * amtar * e);
+      const double x = mean_set_excitation(s, ch, nneut, e, amn, amres, rs, et);
+      if (!(x > 0)) continue;
+      const double share = std::max(0.0, 1 - photon_mean_energy(s, ch, e) / x);
+      table[static_cast<std::size_t>(i)] = static_cast<float>(share);
+      any = any || share > 0;
+    }
+    if (!any) continue;
+    gm.mfirst[us][k] = static_cast<int>(gm.share.size());
+    gm.nmulti[us][k] = 1;
+    gm.share.insert(gm.share.end(), table.begin(), table.end());
+  }
+}
+
+} // namespace
+
 void build_photon_kerma_shares(int s) {
   Pwxgam& gm = pwxgam;
   const auto us = static_cast<std::size_t>(s);
   gm.nshare[us] = gm.sfirst[us] = 0;
+  gm.mfirst[us] = gm.nmulti[us] = {};
   if (s < 1 || s > lwnpwx.nmpwxs) return;
   const int code = lwnpwx.iazpwx(s);
   if (breakup_nuclide(code)) return;
   const int iz = code / 10000, ia = (code % 10000) / 10;
+  build_multi_neutron_shares(s, ia, iz);
   bool any = false;
   for (int ch = 2; ch < Pwxgam::kChannels && !any; ++ch)
     any = gm.nrow[us][static_cast<std::size_t>(ch)] > 0 && kerma_share_channel(s, ch);
@@ -269,8 +324,7 @@ void build_photon_kerma_shares(int s) {
   gm.nshare[us] = Pwxgam::kSharePoints;
   PwxSigma sig{};
   for (int i = 0; i < Pwxgam::kSharePoints; ++i) {
-    const double e =
-        Pwxgam::kShareLow * std::pow(10.0, static_cast<double>(i) / Pwxgam::kSharePerDecade);
+    const double e = share_energy(i);
     sgpwxs(e, s, sig, 1, mxrpwx);
     // the system's total energy and invariant mass, s = (M + m)^2 + 2 M E
     const double et = amtar + amn + e;

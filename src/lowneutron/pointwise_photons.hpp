@@ -41,7 +41,9 @@ double photon_mean_energy(int kpwxs, int ich, double ekin);
 // as the evaluations' heating has it: a deposit of the share of Q + E A/(A+1) its photons leave
 // made the kerma below the inelastic thresholds, where the recoils' is small, 1.1-2.7 times the
 // heating (aluminium-27 at 9 keV, nickel-60 at 2 keV, iron-56 at 0.64 MeV).  The lithium
-// isotopes and carbon-12, whose excited residuals break up, get none.
+// isotopes and carbon-12, whose excited residuals break up, get none.  (n,2n) and (n,3n), whose
+// only particles out are neutrons too, get shares of their own, each over its own excitation
+// (copper-65's (n,2n) lost 0.23 of its 4.19 MeV at 14.1 MeV while they had none).
 void build_photon_kerma_shares(int s);
 // True when the share of set s applies to channel ich: the levels, and the continuum where the
 // set has its neutron spectrum.

@@ -2134,7 +2134,7 @@ TEST_F(PointwiseEvents, LeadKermaIsWhatStartSays) {
       all += kerma;
       all2 += kerma * kerma;
       if (!charged && (neutrons == 2 || neutrons == 3)) {
-        const double r = event_left() * 1e6; // keV
+        const double r = (event_left() - genstk.tv) * 1e6; // the residual's, keV
         rec[neutrons] += r;
         rec2[neutrons] += r * r;
         ++count[neutrons];
@@ -2165,6 +2165,64 @@ TEST_F(PointwiseEvents, LeadKermaIsWhatStartSays) {
       EXPECT_NEAR(mean / want, 1.0, 0.03 + 4 * err / want)
           << where << ": the recoil of (n," << nn << "n), " << mean << " keV";
     }
+  }
+}
+
+// The channels whose only particles out are neutrons, (n,2n) and (n,3n), keep their energy on
+// average where their evaluation's photons carry less than the excitation their neutrons leave:
+// the events deposit that share of it, so that E + Q is the neutrons', the photons' and the
+// kerma's within 1 %.  Before, the rest went nowhere: Cu-65's (n,2n) lost 0.23 of its 4.19 MeV at
+// 14.1 MeV, and its kerma was 0.87 of its evaluation's energy balance; nitrogen-15's (n,2n) and
+// calcium-48's (n,3n) photons carry almost nothing there.  Where the photons carry more (Pb-208's
+// (n,2n) at 19 MeV) nothing is taken back.
+TEST_F(PointwiseEvents, MultiNeutronEventsKeepTheirEnergy) {
+  test::Saved<Addrcm> keep{addrcm};
+  for (int kh = 3; kh <= 6; ++kh) fheavy.amnhea(kh) = paprop.am(-kh);
+  struct Case {
+    int za;
+    double mev;
+    int nneut;
+  };
+  const Case cases[] = {{290650, 14.1, 2}, {70150, 14.1, 2}, {200480, 19.0, 3}, {822040, 10.0, 2}};
+  for (const Case& t : cases) {
+    const int k = read_installed(t.za);
+    if (k <= 0) GTEST_SKIP() << "no installed file for " << t.za;
+    const int iz = t.za / 10000, ia = t.za % 10000 / 10;
+    double amtar = 0, amres = 0, ama = 0;
+    pointwise_masses(ia, iz, amtar, ama);
+    pointwise_masses(ia - t.nneut + 1, iz, amres, ama);
+    const double amn = paprop.am(8);
+    const double e = t.mev * 1e-3, available = e + amtar + amn - amres - t.nneut * amn;
+    double sum = 0, sum2 = 0, deposit = 0;
+    int n = 0;
+    for (int m = 0; m < 400000 && n < 20000; ++m) {
+      Collision c(e, 0.6, 0, 0.8);
+      collide(c);
+      int neutrons = c.wate > 0 ? 1 : 0;
+      double out = c.wate > 0 ? c.ekneu : 0;
+      bool charged = false;
+      for (int j = 1; j <= genstk.np; ++j) {
+        const int kp = genstk.kpart(j);
+        if (kp == 8) ++neutrons;
+        if (kp == 8 || kp == 7)
+          out += genstk.tki(j);
+        else
+          charged = true;
+      }
+      for (int j = 1; j <= fheavy.npheav; ++j) charged = charged || fheavy.kheavy(j) < 7;
+      if (charged || neutrons != t.nneut) continue;
+      const double left = available - out - event_left();
+      sum += left;
+      sum2 += left * left;
+      deposit += genstk.tv;
+      ++n;
+    }
+    ASSERT_GT(n, 1000) << t.za;
+    const double mean = sum / n, se = std::sqrt(std::max(0.0, sum2 / n - mean * mean) / n);
+    EXPECT_NEAR(mean / available, 0.0, 0.01 + 4 * se / available)
+        << t.za << " at " << t.mev << " MeV: " << mean * 1e3 << " MeV of " << available * 1e3
+        << " left, the deposit " << deposit / n * 1e3 << " MeV an event";
+    blnkcm.zero_words(20000, addrcm.kblnkl + 2);
   }
 }
 
