@@ -71,10 +71,15 @@ Content and rules:
   2.467 MeV, 7Li's (n,n't)alpha, which the evaluation gives as the levels MT52-82, most of them
   pseudo-levels) are written as levels too: the program emits the neutron at the level's
   two-body energy and breaks the rest up into the two particles in place of the block's photons
-  (a model, said at START).  The levels the evaluation makes break up (QM, the Q value of the
-  products it gives, not the target's 0: 7Li's MT52-82) are marked so in the block (first
-  branching word -2, which the cascade reads as a decay to the ground state); 6Li's 3.563 MeV
-  level (MT52, whose products MF6 gives as the neutron and 6Li) is not, and decays by its photon.
+  (a model, said at START).  The levels the evaluation makes break up are marked so in the
+  block, their first branching word -LR (which the cascade reads as a decay to the ground
+  state): those its break-up flag LR (MF3) gives the products of reaction MT = LR (22 alpha, 28
+  p, 35 d + 2 alpha ...: B-10's levels above 4.46 MeV into alpha + 6Li, d + 2 alpha or p + 9Be,
+  N-14's above 7.55 MeV into p + 13C, C-12's into three alphas, 7Li's MT52-82 into t + alpha),
+  which the program emits in place of the block's photons (a model for more than one particle,
+  said at START), and lithium's whose QM, the Q value of the products it gives, is not the
+  target's 0 (-2 where LR gives none); 6Li's 3.563 MeV level (MT52, whose products MF6 gives as
+  the neutron and 6Li) is not, and decays by its photon.
   The program's continuum leaves the nucleus at least at the block's last row: where the
   evaluation's continuum (MT91) starts below its highest level (C-12, O-16, Na-23), the block
   gets one row more after the levels, at the continuum's start (MT91's -QI), marked to decay to
@@ -300,11 +305,13 @@ MASS_MEV = {1001: 938.27208816, 1002: 1875.61294257, 1003: 2808.92113298, 2003: 
 MN_MEV = process.MN_EV * 1e-6
 NEXC = 64  # incident energies of a one-particle channel's mean-excitation rows (equal ratios)
 EXC_STEP = 0.25e6  # eV: and a row every 0.25 MeV from 1 MeV up, where the excitation varies
-# a level row's first branching word BREAKUP: the evaluation makes the level break up (the
-# program's break-up model), marked for the elements of BREAKUP_MARKED; the cascade reads it as a
-# decay to the ground state where the break-up cannot happen
+# a level row's first branching word -LR: the evaluation makes the level break up into the
+# particles of reaction MT = LR (its break-up flag, BREAKUP_LR, as the library's residues take
+# it), or BREAKUP for the elements of BREAKUP_MARKED whose level's QM is not 0 without such a
+# flag; the cascade reads it as a decay to the ground state where the break-up cannot happen
 BREAKUP = -2.0
 BREAKUP_MARKED = (3,)
+BREAKUP_LR = process.BREAKUP_LR
 LAB, CM, MODEL = 1, 2, 3  # the frame of a continuum law (MODEL: centre of mass, two-body rows)
 # the bands of laboratory laws given the non-negative series (positive_series) in this nuclide's
 # file, and the largest departure of their mean cosine from the law's (reset for each nuclide)
@@ -1092,14 +1099,15 @@ def continuum_blocks(ev, xs, cont, info):
     return sorted(blocks)
 
 
-def level_table(energies, branches, unbound=()):
+def level_table(energies, branches, unbound=None):
     """Triangular rows: energy (GeV), cumulative branchings to the lower levels; a level of
-    unbound (row numbers) marked BREAKUP in its first branching word."""
+    unbound ({row number: its first branching word}) marked so."""
+    unbound = unbound or {}
     words = []
     for j, (en, br) in enumerate(zip(energies, branches), start=1):
         row = [en * 1e-3]
         if j > 1 and j in unbound:
-            row += [BREAKUP] + [0.0] * (j - 2)
+            row += [unbound[j]] + [0.0] * (j - 2)
         elif j > 1:
             tot = sum(br[:j - 1])
             if tot <= 0:
@@ -1157,11 +1165,14 @@ def inelastic_block(qs, ripl, ex_cont, info, breaks=()):
         info.append("the continuum starts at %.4f MeV, below %d of the levels: a last row at that "
                     "excitation for it, marked to decay to the ground state"
                     % (ex_cont, sum(1 for q in qs if q > ex_cont)))
-    unbound = [j + 2 for j, b in enumerate(breaks) if b]
+    # breaks: per level its mark (-LR, BREAKUP) or 0
+    unbound = {j + 2: b for j, b in enumerate(breaks) if b}
     if unbound:
+        marks = sorted(set(unbound.values()), reverse=True)
         info.append("levels the evaluation gives as breaking up (their products not the target "
-                    "nucleus: QM %s 0), marked so (first branching word %g): %d of %d" % (
-                        "!=", BREAKUP, len(unbound), len(qs)))
+                    "nucleus: its break-up flag LR, or QM != 0), marked so (first branching word "
+                    "-LR, %g without LR): %d of %d, marks %s" % (
+                        BREAKUP, len(unbound), len(qs), " ".join("%g" % m for m in marks)))
     return len(energies), level_table(energies, br, unbound)
 
 
@@ -1573,10 +1584,16 @@ def work(task):
     xs, qs, cont, left, ex_cont, levels_mt, (g, nuc) = cross_sections(ev, path, info)
     ripl = ripl_levels.read_levels([z])
     nl, elastic = elastic_block(ev, info)
-    # Lithium's levels that the evaluation makes break up (QM, the Q of what it gives as the
-    # products, is not that of the target nucleus, 0): 7Li's (n,n't)alpha levels; 6Li's 3.563 MeV
-    # level (its products the 6Li, MF6) decays by its photon
-    breaks = [ev.mf3(mt).c1 != 0 for mt in levels_mt] if z in BREAKUP_MARKED else []
+    # The levels that the evaluation makes break up: by their break-up flag LR (B-10, N-14, C-12,
+    # 7Li's (n,n't)alpha levels), and lithium's whose QM (the Q of what it gives as the products)
+    # is not that of the target nucleus, 0; 6Li's 3.563 MeV level (its products the 6Li, MF6)
+    # decays by its photon
+    breaks = []
+    for mt in levels_mt:
+        x = ev.mf3(mt)
+        lr = x.l2
+        breaks.append(-float(lr) if lr in BREAKUP_LR else
+                      BREAKUP if z in BREAKUP_MARKED and x.c1 != 0 else 0.0)
     ninel, inel = inelastic_block(qs, ripl.get((a, z)), ex_cont, info, breaks)
     ncap, cap = capture_block(ev, ripl.get((a + 1, z)), info) if 6 in xs else (0, [])
     za = z * 10000 + a * 10

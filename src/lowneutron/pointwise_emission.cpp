@@ -50,6 +50,14 @@ bool level_marked_unbound(long kstart, int n) {
   return siggtt(kstart + isotop.nsum1n(n - 1) + 2) < -1.5;
 }
 
+// The break-up flag of level n of the table after pool word kstart: the reaction MT = LR whose
+// particles the level emits, from its first branching word -LR (2: marked without products); 0
+// for a level that is not marked.
+int breakup_flag(long kstart, int n) {
+  const double word = siggtt(kstart + isotop.nsum1n(n - 1) + 2);
+  return word < -1.5 ? static_cast<int>(std::lround(-word)) : 0;
+}
+
 // Two-body emission of mass am from the system in resnuc leaving mass amr, in the direction
 // (nx, ny, nz) of the system's rest frame: the particle's lab momentum (qx, qy, qz), the rest in
 // resnuc.
@@ -229,6 +237,80 @@ void store(int k, int kp, double t, double qx, double qy, double qz, double wei,
     raco(cx, cy, cz);
   }
   pwk::genstk_set(igsec, k, kp, t, pwk::momentum(t, paprop.am(kp)), cx, cy, cz, wei);
+}
+
+// The light particles (paprop ids: 8 n, 1 p, -3 d, -4 t, -5 3He, -6 alpha) of a level that breaks
+// up with flag LR, the reaction MT = LR whose particles it emits besides the neutron already out.
+struct BreakupProducts {
+  int lr, n, id[3];
+};
+constexpr BreakupProducts kBreakups[] = {
+    {22, 1, {-6, 0, 0}}, {23, 3, {-6, -6, -6}}, {24, 2, {8, -6, 0}},   {25, 3, {8, 8, -6}},
+    {28, 1, {1, 0, 0}},  {29, 2, {-6, -6, 0}},  {30, 3, {8, -6, -6}},  {32, 1, {-3, 0, 0}},
+    {33, 1, {-4, 0, 0}}, {34, 1, {-5, 0, 0}},   {35, 3, {-3, -6, -6}}, {36, 3, {-4, -6, -6}}};
+
+// The excited residual in resnuc breaks up as a level of flag lr does: its particles in turn, each
+// two-body and isotropically in the rest frame of what is left, that rest at its ground-state
+// mass where it is one body (the last particle, or the residual) and otherwise at those masses
+// plus a uniform share of the energy above them (a model); the particles to genstk with weight
+// wgout.  The residual is left at the energy exphot the level's photons carry (as much of it as
+// the energy allows), which the cascade's one photon takes and the level's photon table then
+// replaces, so that the photons of the evaluation, given for the level, do not come on top of
+// the break-up's energy.  False, nothing changed, for a flag without products or a residual too
+// light for them.
+bool break_up_level(int lr, double wgout, int* igsec, double exphot) {
+  const BreakupProducts* b = nullptr;
+  for (const BreakupProducts& k : kBreakups)
+    if (k.lr == lr) b = &k;
+  if (b == nullptr) return false;
+  Resnuc& r = resnuc;
+  int ia = r.ibres, iz = r.icres;
+  double m[3];
+  double sum = 0; // the masses of all the bodies
+  for (int i = 0; i < b->n; ++i) {
+    m[i] = paprop.am(b->id[i]);
+    sum += m[i];
+    ia -= paprop.ibarch(b->id[i]);
+    iz -= paprop.ichrge(b->id[i]);
+  }
+  if (ia < 0 || iz < 0 || (ia == 0) != (iz == 0)) return false;
+  double amres = 0, amares = 0;
+  if (ia > 0) pointwise_masses(ia, iz, amres, amares);
+  sum += amres;
+  if (!(pwk::residual_mass() > sum)) return false;
+  // the residual's excitation: the photons' energy, within what the break-up leaves
+  const double x = ia > 0 ? std::clamp(exphot, 0.0, 0.999 * (pwk::residual_mass() - sum)) : 0.0;
+  sum += x;
+  Genstk& g = genstk;
+  if (g.np + b->n > pwk::mxp)
+    pwk::genstk_full(" **** Nipwxs: overflow of Genstk common",
+                     " during a level's break-up !!! **** ");
+  // Without a residual the last particle is the rest of the one before.
+  const int emitted = ia > 0 ? b->n : b->n - 1;
+  double left = sum;
+  for (int i = 0; i < emitted; ++i) {
+    left -= m[i];
+    const bool one = i == b->n - 1 || (ia == 0 && i == b->n - 2);
+    const double rest = one ? left : left + flrndm() * (pwk::residual_mass() - m[i] - left);
+    double qx, qy, qz;
+    two_body(m[i], rest, qx, qy, qz);
+    store(++g.np, b->id[i], pwk::kinetic(std::sqrt(qx * qx + qy * qy + qz * qz), m[i]), qx, qy, qz,
+          wgout, igsec);
+  }
+  if (ia == 0) {
+    const int id = b->id[b->n - 1];
+    store(++g.np, id, pwk::kinetic(r.ptres, m[b->n - 1]), r.pxres, r.pyres, r.pzres, wgout, igsec);
+    pwk::residual_gone();
+  } else {
+    r.ibres = ia;
+    r.icres = iz;
+    r.amnres = amres;
+    r.ammres = amares;
+    r.ekres = r.eres - pwk::residual_mass();
+    xxgmma(wgout, igsec, x > 0 ? 0 : 1, -1, -1, -1);
+  }
+  g.tv = g.tvheav = 0;
+  return true;
 }
 
 // The largest momentum with which mass am can leave the system of the balance record (cmblnc)
@@ -411,6 +493,13 @@ double mean_row_excitation(int kpwxs, int ich, double ekproj, double am, double 
     weight += p;
   }
   return weight > 0 ? sum / weight : 0.0;
+}
+
+int inelastic_breakup_flag(int kpwxs, int n) {
+  if (kpwxs < 1 || kpwxs > lwnpwx.nmpwxs) return 0;
+  const long kstart = lwnpwx.kinpwx(kpwxs);
+  if (kstart < 1 || n < 2 || n > lwnpwx.ninlev(kpwxs)) return 0;
+  return breakup_flag(kstart, n);
 }
 
 double inelastic_level_energy(int kpwxs, int n, bool& unbound) {
@@ -599,6 +688,7 @@ void nipwxs(double& ekneu, double& planeu, double& u, double& v, double& w, doub
   Resnuc& r = resnuc;
   const long kstart = lwnpwx.kinpwx(kpwxs);
   const int ninlev = lwnpwx.ninlev(kpwxs);
+  const double ekin = ekneu; // the incident energy, for the level's photons
   lrejec = false;
   if (g.np + 1 > pwk::mxp)
     pwk::genstk_full(" **** Nipwxs: overflow of Genstk common",
@@ -668,9 +758,12 @@ void nipwxs(double& ekneu, double& planeu, double& u, double& v, double& w, doub
     w = g.czr(k);
     --g.np;
   }
-  // A level the set marks (first branching word below -1.5) breaks up, as the evaluation says.
-  const bool unbound = kstart >= 1 && icurlv >= 2 && level_marked_unbound(kstart, icurlv);
-  if (!residual_breakup(kpwxs, wgout, igsec, unbound))
+  // A level the set marks (first branching word below -1.5) breaks up, as the evaluation says:
+  // lithium's and carbon-12's by their own models, the others into the particles of its flag.
+  const int flag = kstart >= 1 && icurlv >= 2 ? breakup_flag(kstart, icurlv) : 0;
+  if (!residual_breakup(kpwxs, wgout, igsec, flag != 0) &&
+      !(flag != 0 && icurlv + 5 < kpwxco &&
+        break_up_level(flag, wgout, igsec, photon_mean_energy(kpwxs, icurlv + 5, ekin))))
     xxgmma(wgout, igsec, icurlv, static_cast<int>(kstart), -1, -1);
 }
 

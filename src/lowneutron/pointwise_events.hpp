@@ -76,6 +76,10 @@ double mean_set_excitation(int kpwxs, int ich, int nneut, double ekproj, double 
 // The energy of level n (1 the ground state) of set kpwxs's inelastic level table, and whether
 // the set marks it as breaking up; 0 and false without the table or the level.
 double inelastic_level_energy(int kpwxs, int n, bool& unbound);
+// The break-up flag of level n (2.. of the table) of set kpwxs's inelastic level table: LR, the
+// reaction MT = LR whose particles the level emits (2: marked without products), 0 for a level
+// that does not break up or without the table.
+int inelastic_breakup_flag(int kpwxs, int n);
 // Nuclear and atomic masses (GeV) of (ia, iz), as the point-wise events take them.
 void pointwise_masses(int ia, int iz, double& amn, double& ama);
 // A lab secondary energy for incident energy ekproj from the tabulated distribution of nyzenr

@@ -245,6 +245,35 @@ void append_inverse_cosines(const float* a, int nl, const std::vector<double>& l
 // per law a header: channel 7..46, energies, coefficients; one record per energy: its energy,
 // then the coefficients), then the continuum channels (below).  The set's laws are cleared
 // first, so that a set without the file emits its neutrons as the .pwx alone gives them.
+// The levels of set s that its evaluation makes break up, by their flags (lithium's and
+// carbon-12's have models of their own, noted with them): named at START with the particles
+// they emit.
+void note_level_breakups(int iaziso, int s, const std::string& pwxpath) {
+  if (breakup_nuclide(iaziso)) return;
+  std::string flags;
+  int count = 0, many = 0;
+  std::vector<int> seen;
+  for (int n = 2; n <= lwnpwx.ninlev(s); ++n) {
+    const int lr = inelastic_breakup_flag(s, n);
+    if (lr == 0) continue;
+    ++count;
+    if (lr == 23 || lr == 25 || lr == 29 || lr == 30 || lr == 35 || lr == 36) ++many;
+    if (std::find(seen.begin(), seen.end(), lr) == seen.end()) seen.push_back(lr);
+  }
+  if (count == 0) return;
+  std::sort(seen.begin(), seen.end());
+  for (int lr : seen) flags += " " + std::to_string(lr);
+  start_note(pwxpath, ".pwx",
+             ": " + std::to_string(count) + " levels break up as the evaluation's flags say (LR" +
+                 flags +
+                 ": the particles of the reaction MT = LR), each two-body and isotropically in "
+                 "the rest frame of what is left, the residual left at the energy the level's "
+                 "photons carry" +
+                 (many > 0 ? std::string(", a rest of more than one body given a uniform share "
+                                         "of the energy above its masses (a model)")
+                           : std::string()));
+}
+
 void read_angular_laws(int iaziso, int itemp, int s, const std::string& pwxpath) {
   Pwxang& a = pwxang;
   if (s == 1) a.data.clear();
@@ -913,6 +942,7 @@ void pwxsrd(int iaziso, int itemp, int medpwx, int& kpwxs) {
         "energy, without photons (a model: the evaluation gives the two alphas, not how they "
         "share the energy)");
     rt::close_unit(lunrdb);
+    note_level_breakups(iaziso, s, pwxpath);
     read_angular_laws(iaziso, itemp == 296 ? 293 : itemp, s, pwxpath);
     read_photon_tables(iaziso, itemp == 296 ? 293 : itemp, s, pwxpath);
     build_photon_kerma_shares(s);

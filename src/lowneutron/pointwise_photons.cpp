@@ -250,7 +250,8 @@ double photon_mean_energy(int kpwxs, int ich, double ekin) {
 }
 
 bool kerma_share_channel(int s, int ich) {
-  if (ich >= kpwx1s && ich < kpwxco) return true;
+  // a level that breaks up leaves its residual the energy its photons carry
+  if (ich >= kpwx1s && ich < kpwxco) return inelastic_breakup_flag(s, ich - 5) == 0;
   if (ich != kpwxco) return false;
   // the continuum where the set has its neutron spectrum (whose rows give its excitation)
   const int k = Pwxang::slot(ich);

@@ -45,8 +45,8 @@ double photon_mean_energy(int kpwxs, int ich, double ekin);
 // only particles out are neutrons too, get shares of their own, each over its own excitation
 // (copper-65's (n,2n) lost 0.23 of its 4.19 MeV at 14.1 MeV while they had none).
 void build_photon_kerma_shares(int s);
-// True when the share of set s applies to channel ich: the levels, and the continuum where the
-// set has its neutron spectrum.
+// True when the share of set s applies to channel ich: the levels that do not break up, and the
+// continuum where the set has its neutron spectrum.
 bool kerma_share_channel(int s, int ich);
 
 } // namespace voran

@@ -1243,13 +1243,18 @@ def check_nodes(tag, s, ev, text):
 # The light nuclei (ZA 1001 1H, 1002 2H, 1003 3H, 2003 3He, 2004 4He) that a point-wise channel
 # makes in the program: the particles it lists (1 a neutron) and its residual where that is one
 # of them; a level channel none (the residual is the target), or, where the level is marked as
-# breaking up, lithium's two products (6Li d + alpha, 7Li t + alpha).
+# breaking up, lithium's two products (6Li d + alpha, 7Li t + alpha) and the others' the
+# particles of the reaction MT = LR its mark -LR names (BREAKUP_LR) with the residual where that
+# is a light nucleus.
 LIGHT = (1001, 1002, 1003, 2003, 2004)
 LISTED = {4: (1, 1), 48: (1, 1, 1), 49: (1, 2004), 51: (1, 1, 2004), 52: (1, 1, 1, 2004), 53: (1, 1001),
           56: (1, 1002), 57: (1, 1003), 58: (1, 2003), 62: (1, 1, 1001), 64: (1001,), 65: (1002,),
           66: (1003,), 67: (2003,), 68: (2004,), 69: (2004, 2004), 71: (1001, 1001),
           72: (1001, 2004), 75: (1001, 1002), 76: (1001, 1003)}
 BREAKUP_PRODUCTS = {30060: (1002, 2004), 30070: (1003, 2004)}
+BREAKUP_LR = {22: (2004,), 23: (2004, 2004, 2004), 24: (1, 2004), 25: (1, 1, 2004), 28: (1001,),
+              29: (2004, 2004), 30: (1, 2004, 2004), 32: (1002,), 33: (1003,), 34: (2003,),
+              35: (1002, 2004, 2004), 36: (1003, 2004, 2004)}
 BE8 = 4008  # a 8Be residue, two alphas
 LIGHT_ELEMENTS = (3, 4, 5, 7)  # the elements whose light-nucleus production is checked
 # the particles other than neutrons that the reactions (MT) emit by their definitions, for an
@@ -1280,8 +1285,15 @@ def file_production(s):
         elif 7 <= ch <= 46:
             rows = s["inelastic"]
             j = ch - 5
-            if za in BREAKUP_PRODUCTS and j <= len(rows) and rows[j - 1][1] < -1.5:
-                made = BREAKUP_PRODUCTS[za]
+            if j <= len(rows) and rows[j - 1][1] < -1.5:
+                lr = int(round(-rows[j - 1][1]))
+                if za in BREAKUP_PRODUCTS:
+                    made = BREAKUP_PRODUCTS[za]
+                elif za != 60120 and lr in BREAKUP_LR:
+                    # (carbon-12's three alphas are its own model's, in the continuum's count)
+                    parts_lr = BREAKUP_LR[lr]
+                    rest = target - sum(p for p in parts_lr if p != 1)
+                    made = tuple(p for p in parts_lr if p != 1) + ((rest,) if rest in LIGHT else ())
         for p in made:
             parts.setdefault(p, []).append((tab[:, 0] * 1e9, tab[:, 1]))
     out = {}
@@ -1351,6 +1363,20 @@ def evaluation_production(ev, za):
                 parts.setdefault(rest, []).append((x, sig))
             elif rest == BE8:
                 parts.setdefault(2004, []).append((x, 2.0 * sig))
+        # the levels whose break-up flag LR names their particles (those of reaction MT = LR)
+        if za != 60120:
+            for mt in range(51, 91):
+                if not ev.has(3, mt) or ev.has(6, mt):
+                    continue
+                t = ev.mf3(mt)
+                if t.l2 not in BREAKUP_LR:
+                    continue
+                x = dense(t)
+                sig = np.array(t(x), dtype=float)
+                made = [p for p in BREAKUP_LR[t.l2] if p != 1]
+                rest = z * 1000 + a - sum(made)
+                for p in made + ([rest] if rest in LIGHT else []):
+                    parts.setdefault(p, []).append((x, sig))
     for p, tabs in parts.items():
         e = np.unique(np.concatenate([t[0] for t in tabs]))
         out[p] = (e, sum(np.interp(e, t[0], t[1], left=0.0, right=0.0) for t in tabs))

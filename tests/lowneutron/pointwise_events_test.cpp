@@ -2226,6 +2226,107 @@ TEST_F(PointwiseEvents, MultiNeutronEventsKeepTheirEnergy) {
   }
 }
 
+// The levels that the evaluation makes break up (its flag LR: the particles of reaction MT = LR)
+// break up so: at 14.1 MeV the events of B-10 leaving n + alpha + 6Li, n + p + 9Be and
+// n + d + 2 alpha, and those of N-14 leaving n + p + 13C, are the shares of the levels of flags
+// 22, 28 and 35 in the total cross section, and B-10's with a residual keep their energy on
+// average (E + Q the kinetic energies', the photons' and the local deposit's within 1 %: the
+// residual takes the energy the level's photons carry).  N-14's photons, given for all its
+// inelastic scattering and shared over its levels by cross section, carry 2.41 MeV at each of
+// them, more than its lowest break-up levels leave (0.42 MeV at 7.97 MeV): its break-up events
+// give 0.31 MeV more than E + Q on average, and the test does not hold them to it.  Before, B-10*
+// and N-14* stayed whole and deposited their excitation, the break-up's binding too: the kerma
+// at 14 MeV was 1.32 and 1.44 times the groups' (now 1.006 and 1.011).
+TEST_F(PointwiseEvents, LevelsBreakUpAsTheEvaluationSays) {
+  test::Saved<Addrcm> keep{addrcm};
+  for (int kh = 3; kh <= 6; ++kh) fheavy.amnhea(kh) = paprop.am(-kh);
+  struct Final {
+    int lr, protons, deuterons, alphas, ares, zres;
+    bool closes; // held to E + Q
+  };
+  struct Case {
+    int za;
+    std::vector<Final> finals;
+  };
+  const Case cases[] = {
+      {50100, {{22, 0, 0, 1, 6, 3, true}, {28, 1, 0, 0, 9, 4, true}, {35, 0, 1, 2, 0, 0, false}}},
+      {70140, {{28, 1, 0, 0, 13, 6, false}}}};
+  const double e = 14.1e-3;
+  const int n = 200000;
+  for (const Case& t : cases) {
+    const int k = read_installed(t.za);
+    if (k <= 0) GTEST_SKIP() << "no installed file for " << t.za;
+    PwxSigma sig{};
+    sgpwxs(e, k, sig, 1, mxrpwx);
+    double amtar = 0, ama = 0;
+    pointwise_masses(t.za % 10000 / 10, t.za / 10000, amtar, ama);
+    const double amn = paprop.am(8);
+    for (const Final& f : t.finals) {
+      double share = 0;
+      for (int ch = kpwx1s; ch < kpwxco; ++ch)
+        if (inelastic_breakup_flag(k, ch - 5) == f.lr) share += sig(ch) / sig(1);
+      ASSERT_GT(share, 0.005) << t.za << " LR " << f.lr;
+      double amres = 0;
+      if (f.ares > 0) pointwise_masses(f.ares, f.zres, amres, ama);
+      const double q = amtar - amres - f.protons * paprop.am(1) - f.deuterons * paprop.am(-3) -
+                       f.alphas * paprop.am(-6);
+      int count = 0;
+      double sum = 0, sum2 = 0;
+      fl64in(12345, 678, 0, 0);
+      for (int m = 0; m < n; ++m) {
+        Collision c(e, 0.6, 0, 0.8);
+        collide(c);
+        int nn = c.wate > 0 ? 1 : 0, np = 0, nd = 0, na = 0, other = 0, ares = 0, zres = 0;
+        double out = c.wate > 0 ? c.ekneu : 0;
+        for (int j = 1; j <= genstk.np; ++j) {
+          const int kp = genstk.kpart(j);
+          out += genstk.tki(j);
+          if (kp == 8)
+            ++nn;
+          else if (kp == 1)
+            ++np;
+          else if (kp == -3)
+            ++nd;
+          else if (kp == -6)
+            ++na;
+          else if (kp != 7)
+            ++other;
+        }
+        for (int j = 1; j <= fheavy.npheav; ++j) {
+          const int kh = fheavy.kheavy(j);
+          out += fheavy.tkheav(j);
+          if (kh == 6)
+            ++na;
+          else if (kh == 7) {
+            ares = fheavy.ibheav(kh);
+            zres = fheavy.icheav(kh);
+          } else {
+            ++other;
+          }
+        }
+        if (nn != 1 || np != f.protons || nd != f.deuterons || na != f.alphas || other != 0 ||
+            ares != f.ares || zres != f.zres)
+          continue;
+        ++count;
+        const double left = e + q - out - genstk.tv;
+        sum += left;
+        sum2 += left * left;
+      }
+      const double got = static_cast<double>(count) / n;
+      EXPECT_NEAR(got, share, 4 * std::sqrt(share * (1 - share) / n))
+          << t.za << " LR " << f.lr << ": " << count << " events of " << n;
+      if (f.closes) {
+        const double mean = sum / count,
+                     se = std::sqrt(std::max(0.0, sum2 / count - mean * mean) / count);
+        EXPECT_NEAR(mean / (e + q), 0.0, 0.01 + 4 * se / (e + q))
+            << t.za << " LR " << f.lr << ": " << mean * 1e3 << " MeV of " << (e + q) * 1e3
+            << " left";
+      }
+    }
+    blnkcm.zero_words(20000, addrcm.kblnkl + 2);
+  }
+}
+
 // The damage energy of the recoils of point-wise events at 14 and 6 MeV against the evaluations'
 // (MT444 of the independent processing, the table pointwise_damage_reference.csv beside this
 // file): collisions drawn as for the kerma, each recoil nucleus (the heavy fragments from A = 5
