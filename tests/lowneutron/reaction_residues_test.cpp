@@ -117,13 +117,16 @@ protected:
 // Each reaction hands over every nucleus it leaves, at the reaction and with the neutron's
 // weight: the light products, the heavy residue, and for an unbound residue what it breaks into
 // (5Li a proton and an alpha, 5He an alpha); the target that merely recoils from elastic or
-// inelastic scattering is none. Together with the neutrons out they hold the baryons in.
+// inelastic scattering is none, but a level that breaks up (its row's flag -LR: B-10's level at
+// 6.025 MeV into alpha + 6Li, as its evaluation says) hands over what it breaks into. Together
+// with the neutrons out they hold the baryons in.
 TEST_F(PointwiseResidues, EveryReactionCountsItsResiduesOnceAndNoRecoil) {
   struct Case {
     int za, channel; // with channel 3, the level channel 7 too
     bool levels;
     Nuclei want;
-    int neutrons; // neutrons out
+    int neutrons;    // neutrons out
+    int breakup = 0; // the flag LR given to the first level, put at 6.025 MeV
   };
   const Case cases[] = {
       {180400, 2, false, {}, 1},                  // elastic: the argon recoil is no product
@@ -138,12 +141,19 @@ TEST_F(PointwiseResidues, EveryReactionCountsItsResiduesOnceAndNoRecoil) {
       {30060, 4, false, {{1, 1}, {4, 2}}, 2},     // (n,2n): 5Li, unbound
       {30060, 53, false, {{1, 1}, {4, 2}}, 1},    // (n,np): 5He, unbound
       {30060, 64, false, {{1, 1}, {6, 2}}, 0},    // (n,p): 6He, bound
+      {50100, 3, true, {{4, 2}, {6, 3}}, 1, 22},  // a level breaking up into alpha + 6Li
   };
   for (const Case& cs : cases) {
     if (cs.channel == 3)
       medium_of(cs.za, {{3, 1.0f}, {7, 1.0f}}, cs.levels);
     else
       medium_of(cs.za, {{cs.channel, 0.5f}}, cs.levels);
+    if (cs.breakup != 0) {
+      // the first level's row: its energy (GeV) and its first branching word
+      const long kstart = lwnpwx.kinpwx(lowneu.icnmed(1) / 1000);
+      blnkcm.fset(kstart + 2, 6.025e-3f);
+      blnkcm.fset(kstart + 3, static_cast<float>(-cs.breakup));
+    }
     const int a = cs.za % 10000 / 10;
     for (int i = 0; i < 5; ++i) {
       Collision c(0.019); // above every threshold of the table
