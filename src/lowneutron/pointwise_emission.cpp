@@ -148,7 +148,8 @@ void continuum_row(int kpwxs, int ch, double ekproj, ContinuumRow& r) {
 // centre-of-mass cosine, that of the band of equal probability p falls in: coef[0] = 1/2,
 // coef[1..nlaw] the density coefficients (nlaw 0: uniform in the cosine).  The draw at the
 // cumulative probability p of the spectrum.
-void continuum_draw_at(const ContinuumRow& r, double p, double& t, int& nlaw, double* coef) {
+// The secondary energy of row r at the cumulative probability p, linear between its quantiles.
+double row_energy_at(const ContinuumRow& r, double p) {
   int j = 0, hi = r.nq;
   while (hi - j > 1) {
     const int mid = (j + hi) / 2;
@@ -158,7 +159,10 @@ void continuum_draw_at(const ContinuumRow& r, double p, double& t, int& nlaw, do
       hi = mid;
   }
   const double f = (p - r.prob[j]) / (r.prob[j + 1] - r.prob[j]);
-  t = r.v[j] + std::clamp(f, 0.0, 1.0) * (r.v[j + 1] - r.v[j]);
+  return r.v[j] + std::clamp(f, 0.0, 1.0) * (r.v[j + 1] - r.v[j]);
+}
+void continuum_draw_at(const ContinuumRow& r, double p, double& t, int& nlaw, double* coef) {
+  t = row_energy_at(r, p);
   const int b = std::min(static_cast<int>(p * r.nb), r.nb - 1);
   nlaw = r.nl;
   coef[0] = 0.5;
@@ -1021,17 +1025,7 @@ double mean_set_excitation(int kpwxs, int ich, int nneut, double ekproj, double 
     const double p = (k + 0.5) / kSetPoints;
     double m = rs;
     for (int i = 1; i <= nneut && m > 0; ++i) {
-      const double q = set_probability(i, nneut, p);
-      int j = 0, hi = row.nq;
-      while (hi - j > 1) {
-        const int mid = (j + hi) / 2;
-        if (row.prob[mid] <= q)
-          j = mid;
-        else
-          hi = mid;
-      }
-      const double f = std::clamp((q - row.prob[j]) / (row.prob[j + 1] - row.prob[j]), 0.0, 1.0);
-      const double t = std::max(0.0, row.v[j] + f * (row.v[j + 1] - row.v[j]) - shift);
+      const double t = std::max(0.0, row_energy_at(row, set_probability(i, nneut, p)) - shift);
       const double es = t + am, ers = m - es, m2 = ers * ers - t * (t + 2 * am);
       m = ers > 0 && m2 > 0 ? std::sqrt(m2) : 0;
     }
