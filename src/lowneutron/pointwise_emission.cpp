@@ -481,7 +481,7 @@ void whole_cm_emission(const SystemTotals& w, double t, double am, double& qx, d
 // at 14 MeV for the nuclei here). Energies the kinematics reject are redrawn by the events and
 // are left out here.
 double mean_row_excitation(int kpwxs, int ich, double ekproj, double am, double amr0, double rs,
-                           double et) {
+                           double et, bool ground_overrun) {
   ContinuumRow row;
   continuum_row(kpwxs, ich, ekproj, row);
   if (!row.found()) return 0;
@@ -491,7 +491,12 @@ double mean_row_excitation(int kpwxs, int ich, double ekproj, double am, double 
     const double t = std::max(0.0, 0.5 * (row.v[j] + row.v[j + 1]) - shift);
     const double es = t + am, ps2 = t * (t + 2 * am), ers = rs - es;
     const double m2sq = ers * ers - ps2;
-    if (!(ers > 0) || !(m2sq >= amr0 * amr0)) continue;
+    if (!(ers > 0) || !(m2sq >= amr0 * amr0)) {
+      // a model's two-body energy to the ground state above what the masses allow is taken at
+      // their limit: the residual left in its ground state
+      if (ground_overrun && row.model) weight += row.prob[j + 1] - row.prob[j];
+      continue;
+    }
     const double p = row.prob[j + 1] - row.prob[j];
     sum += p * (std::sqrt(m2sq) - amr0);
     weight += p;
@@ -1010,6 +1015,53 @@ void break_up_rest(int kp, double am, int kres, double amres, double wnout, int*
 }
 
 } // namespace
+
+double mean_pair_excitation(int kpwxs, int ich, double ekproj, double am1, double am2, double amr0,
+                            double rs, double et) {
+  ContinuumRow row, row2;
+  continuum_row(kpwxs, ich, ekproj, row);
+  continuum_row(kpwxs, Pwxang::kSecond + ich, ekproj, row2);
+  if (!row.found() || !row2.found()) return 0;
+  const double shift1 = row.cm || !(rs > 0) ? 0.0 : am1 * (et / rs - 1);
+  const double shift2 = row2.cm || !(rs > 0) ? 0.0 : am2 * (et / rs - 1);
+  // The mass left of a system of mass m after a particle of mass am and kinetic energy t in its
+  // rest frame (0 where it does not fit).
+  auto after = [](double m, double am, double t) {
+    const double ers = m - t - am, m2 = ers * ers - t * (t + 2 * am);
+    return ers > 0 && m2 > 0 ? std::sqrt(m2) : 0.0;
+  };
+  // The events' pairs at kPoints probabilities p of the neutron, the charged particle at 1 - p,
+  // drawn again on its own (at kPoints probabilities q) where that does not fit what the neutron
+  // leaves.
+  constexpr int kPoints = 100;
+  double q2[kPoints];
+  for (int k = 0; k < kPoints; ++k)
+    q2[k] = std::max(0.0, row_energy_at(row2, (k + 0.5) / kPoints) - shift2);
+  double sum = 0, weight = 0;
+  for (int k = 0; k < kPoints; ++k) {
+    const double p = (k + 0.5) / kPoints;
+    const double m1 = after(rs, am1, std::max(0.0, row_energy_at(row, p) - shift1));
+    if (!(m1 > 0)) continue;
+    const double m2 = after(m1, am2, std::max(0.0, row_energy_at(row2, 1 - p) - shift2));
+    if (m2 >= amr0) {
+      sum += m2 - amr0;
+      weight += 1;
+      continue;
+    }
+    double s2 = 0, w2 = 0;
+    for (int j = 0; j < kPoints; ++j) {
+      const double m = after(m1, am2, q2[j]);
+      if (!(m >= amr0)) continue;
+      s2 += m - amr0;
+      w2 += 1;
+    }
+    if (w2 > 0) {
+      sum += s2 / w2;
+      weight += 1;
+    }
+  }
+  return weight > 0 ? sum / weight : 0.0;
+}
 
 double mean_set_excitation(int kpwxs, int ich, int nneut, double ekproj, double am, double amr0,
                            double rs, double et) {

@@ -63,9 +63,10 @@ void yzpwxs(double& ekproj, double& pproj, double& u, double& v, double& w, int 
 // The mean excitation that the emission of mass am, its energy drawn from the continuum row of
 // channel ich of set kpwxs at incident energy ekproj, leaves the rest of ground-state mass amr0
 // out of a system of invariant mass rs and total energy et; 0 when the set has no row for the
-// channel.
+// channel.  The energies that do not fit are left out (the events draw again), but with
+// ground_overrun those of a model's rows count as the ground state, where the events take them.
 double mean_row_excitation(int kpwxs, int ich, double ekproj, double am, double amr0, double rs,
-                           double et);
+                           double et, bool ground_overrun = false);
 // The mean excitation that the emission of nneut neutrons (mass am) of channel ich of set kpwxs
 // at incident energy ekproj leaves the residual of ground-state mass amr0, out of a system of
 // invariant mass rs and total energy et: the neutrons drawn as the events draw them, from the
@@ -73,6 +74,11 @@ double mean_row_excitation(int kpwxs, int ich, double ekproj, double am, double 
 // before leave (the sets that do not fit left out); 0 when the set has no row for the channel.
 double mean_set_excitation(int kpwxs, int ich, int nneut, double ekproj, double am, double amr0,
                            double rs, double et);
+// The same for the pair of channel ich (a neutron, mass am1, then a charged particle, mass am2),
+// drawn from the channel's row and its charged particle's row at complementary probabilities;
+// 0 when the set lacks either row.
+double mean_pair_excitation(int kpwxs, int ich, double ekproj, double am1, double am2, double amr0,
+                            double rs, double et);
 // The energy of level n (1 the ground state) of set kpwxs's inelastic level table, and whether
 // the set marks it as breaking up; 0 and false without the table or the level.
 double inelastic_level_energy(int kpwxs, int n, bool& unbound);

@@ -101,10 +101,6 @@ double share_at(int first, int n, double ekin) {
   return c[i] + (x - i) * (c[i + 1] - c[i]);
 }
 
-// The slot of the share of a channel whose only particles out are neutrons: 0 (n,2n), 1
-// (n,3n), -1 any other channel.
-int multi_neutron_slot(int ich) { return ich == kpwx2n ? 0 : ich == kpwx3n ? 1 : -1; }
-
 } // namespace
 
 bool gmpwxs(int kpwxs, int ich, double ekin, double u, double v, double w, double wgout, int* igsec,
@@ -184,12 +180,10 @@ bool gmpwxs(int kpwxs, int ich, double ekin, double u, double v, double w, doubl
     }
   }
   if (excitation > 0) {
-    const int m = multi_neutron_slot(ich);
     if (gm.nshare[us] > 0 && kerma_share_channel(kpwxs, ich))
       g.tv += excitation * share_at(gm.sfirst[us], gm.nshare[us], ekin);
-    else if (m >= 0 && gm.nmulti[us][static_cast<std::size_t>(m)] > 0)
-      g.tv += excitation *
-              share_at(gm.mfirst[us][static_cast<std::size_t>(m)], Pwxgam::kSharePoints, ekin);
+    else if (gm.cshare[us][uc] > 0)
+      g.tv += excitation * share_at(gm.cshare[us][uc] - 1, Pwxgam::kSharePoints, ekin);
   }
   if (nheavy0 >= 0) {
     // The residual of the event (the de-excited nucleus the cascade put to fheavy) recoils
@@ -267,37 +261,54 @@ double share_energy(int i) {
   return Pwxgam::kShareLow * std::pow(10.0, static_cast<double>(i) / Pwxgam::kSharePerDecade);
 }
 
-// The shares of the (n,2n) and (n,3n) of set s (target ia, iz), each its own: at each energy of
-// the grid 1 less the channel's photon energy over the mean excitation its neutrons leave, as
-// the events draw them (mean_set_excitation), never negative; none where the channel has no
-// photon table or no neutron spectrum.
-void build_multi_neutron_shares(int s, int ia, int iz) {
+// The shares of set s's channels (target ia, iz) whose residual keeps what its particles, drawn
+// from their spectra, leave: (n,2n) and (n,3n), one charged particle, a neutron and a charged
+// particle, each its own: at each energy of the grid 1 less the channel's photon energy over the
+// mean excitation its particles leave, as the events draw them (mean_set_excitation,
+// mean_row_excitation, mean_pair_excitation), never negative; none where the channel has no
+// photon table or its particles no spectrum (a particle that goes two-body leaves the residual
+// the energy the photons carry).
+void build_channel_shares(int s, int ia, int iz) {
   Pwxgam& gm = pwxgam;
   const auto us = static_cast<std::size_t>(s);
   const double amn = paprop.am(8);
   double amtar = 0, ama = 0;
   pointwise_masses(ia, iz, amtar, ama);
-  for (const int ch : {kpwx2n, kpwx3n}) {
-    const int nneut = ch == kpwx2n ? 2 : 3;
-    const auto k = static_cast<std::size_t>(nneut - 2);
-    if (gm.nrow[us][static_cast<std::size_t>(ch)] < 1 || ia - nneut + 1 < 1) continue;
+  for (int ch = 2; ch < Pwxgam::kChannels; ++ch) {
+    const bool multi = ch == kpwx2n || ch == kpwx3n;
+    const bool single = ch >= kpwxpr && ch <= kpwxal;
+    const bool pair = ch == kpwxna || ch == kpwxnp || ch == kpwxnd || ch == kpwxnt || ch == kpwxn3;
+    if (!(multi || single || pair) || gm.nrow[us][static_cast<std::size_t>(ch)] < 1) continue;
+    const int id1 = lwnpwx.kscpwx(1, ch), id2 = lwnpwx.kscpwx(2, ch);
+    const int nneut = ch == kpwx2n ? 2 : ch == kpwx3n ? 3 : 0;
+    // the residual: the target and the neutron less what goes out
+    int ib = ia + 1, ic = iz;
+    if (multi) {
+      ib -= nneut;
+    } else {
+      ib -= paprop.ibarch(id1) + (pair ? paprop.ibarch(id2) : 0);
+      ic -= paprop.ichrge(id1) + (pair ? paprop.ichrge(id2) : 0);
+    }
+    if (ib < 1 || ic < 0) continue;
     double amres = 0, amares = 0;
-    pointwise_masses(ia - nneut + 1, iz, amres, amares);
+    pointwise_masses(ib, ic, amres, amares);
     std::vector<float> table(Pwxgam::kSharePoints, 0.0f);
     bool any = false;
     for (int i = 0; i < Pwxgam::kSharePoints; ++i) {
       const double e = share_energy(i);
       const double et = amtar + amn + e;
       const double rs = std::sqrt((amtar + amn) * (amtar + amn) + 2 * amtar * e);
-      const double x = mean_set_excitation(s, ch, nneut, e, amn, amres, rs, et);
+      const double x =
+          multi    ? mean_set_excitation(s, ch, nneut, e, amn, amres, rs, et)
+          : single ? mean_row_excitation(s, ch, e, paprop.am(id1), amres, rs, et, true)
+                   : mean_pair_excitation(s, ch, e, paprop.am(id1), paprop.am(id2), amres, rs, et);
       if (!(x > 0)) continue;
       const double share = std::max(0.0, 1 - photon_mean_energy(s, ch, e) / x);
       table[static_cast<std::size_t>(i)] = static_cast<float>(share);
       any = any || share > 0;
     }
     if (!any) continue;
-    gm.mfirst[us][k] = static_cast<int>(gm.share.size());
-    gm.nmulti[us][k] = 1;
+    gm.cshare[us][static_cast<std::size_t>(ch)] = static_cast<int>(gm.share.size()) + 1;
     gm.share.insert(gm.share.end(), table.begin(), table.end());
   }
 }
@@ -308,12 +319,12 @@ void build_photon_kerma_shares(int s) {
   Pwxgam& gm = pwxgam;
   const auto us = static_cast<std::size_t>(s);
   gm.nshare[us] = gm.sfirst[us] = 0;
-  gm.mfirst[us] = gm.nmulti[us] = {};
+  gm.cshare[us] = {};
   if (s < 1 || s > lwnpwx.nmpwxs) return;
   const int code = lwnpwx.iazpwx(s);
   if (breakup_nuclide(code)) return;
   const int iz = code / 10000, ia = (code % 10000) / 10;
-  build_multi_neutron_shares(s, ia, iz);
+  build_channel_shares(s, ia, iz);
   bool any = false;
   for (int ch = 2; ch < Pwxgam::kChannels && !any; ++ch)
     any = gm.nrow[us][static_cast<std::size_t>(ch)] > 0 && kerma_share_channel(s, ch);

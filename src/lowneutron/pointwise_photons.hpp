@@ -41,9 +41,11 @@ double photon_mean_energy(int kpwxs, int ich, double ekin);
 // as the evaluations' heating has it: a deposit of the share of Q + E A/(A+1) its photons leave
 // made the kerma below the inelastic thresholds, where the recoils' is small, 1.1-2.7 times the
 // heating (aluminium-27 at 9 keV, nickel-60 at 2 keV, iron-56 at 0.64 MeV).  The lithium
-// isotopes and carbon-12, whose excited residuals break up, get none.  (n,2n) and (n,3n), whose
-// only particles out are neutrons too, get shares of their own, each over its own excitation
-// (copper-65's (n,2n) lost 0.23 of its 4.19 MeV at 14.1 MeV while they had none).
+// isotopes and carbon-12, whose excited residuals break up, get none.  The channels whose
+// residual keeps what its particles, drawn from their spectra, leave ((n,2n), (n,3n), one charged
+// particle, a neutron and a charged particle) get shares of their own, each over its own
+// excitation (copper-65's (n,2n) lost 0.23 of its 4.19 MeV at 14.1 MeV, boron-11's (n,n'alpha)
+// 0.42, sodium-23's (n,p) 1.3, while they had none).
 void build_photon_kerma_shares(int s);
 // True when the share of set s applies to channel ich: the levels that do not break up, and the
 // continuum where the set has its neutron spectrum.

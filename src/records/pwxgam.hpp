@@ -12,9 +12,10 @@
 // nrow 0: the channel's photons come from the set's level tables.
 // The share of the excitation that the photons of set s leave to the kerma (made when the set is
 // read: build_photon_kerma_shares) at the energies kShareLow * 10^(i / kSharePerDecade), i = 0 ..
-// kSharePoints - 1, is share[sfirst[s] + i]; nshare[s] 0: none.  The channels whose only
-// particles out are neutrons, (n,2n) and (n,3n), have shares of their own on the same energies
-// where nmulti[s][k] is 1 (k 0 for (n,2n), 1 for (n,3n)): share[mfirst[s][k] + i].
+// kSharePoints - 1, is share[sfirst[s] + i]; nshare[s] 0: none.  The channels whose residual
+// keeps what its particles, drawn from their spectra, leave ((n,2n), (n,3n), one charged particle,
+// a neutron and a charged particle) have shares of their own on the same energies where
+// cshare[s][ch] is above 0: share[cshare[s][ch] - 1 + i].
 #pragma once
 #include <array>
 #include <vector>
@@ -34,7 +35,7 @@ struct Pwxgam {
   static constexpr int kSharePerDecade = 40;
   static constexpr int kSharePoints = 374; // up to 2.1e-2 GeV
   std::array<int, kSets> sfirst{}, nshare{};
-  std::array<std::array<int, 2>, kSets> mfirst{}, nmulti{};
+  std::array<std::array<int, kChannels>, kSets> cshare{};
   std::vector<float> data;
   std::vector<int> aline;
   std::vector<float> share;

@@ -2168,50 +2168,72 @@ TEST_F(PointwiseEvents, LeadKermaIsWhatStartSays) {
   }
 }
 
-// The channels whose only particles out are neutrons, (n,2n) and (n,3n), keep their energy on
-// average where their evaluation's photons carry less than the excitation their neutrons leave:
-// the events deposit that share of it, so that E + Q is the neutrons', the photons' and the
-// kerma's within 1 %.  Before, the rest went nowhere: Cu-65's (n,2n) lost 0.23 of its 4.19 MeV at
-// 14.1 MeV, and its kerma was 0.87 of its evaluation's energy balance; nitrogen-15's (n,2n) and
-// calcium-48's (n,3n) photons carry almost nothing there.  Where the photons carry more (Pb-208's
-// (n,2n) at 19 MeV) nothing is taken back.
-TEST_F(PointwiseEvents, MultiNeutronEventsKeepTheirEnergy) {
+// The channels whose residual keeps what its particles, drawn from their spectra, leave keep
+// their energy on average where their evaluation's photons carry less than that excitation: the
+// events deposit that share of it, so that E + Q is the kinetic energies', the photons' and the
+// local deposit's within 1 %.  Before, the rest went nowhere: copper-65's (n,2n) lost 0.23 of its
+// 4.19 MeV at 14.1 MeV, and its kerma was 0.87 of its evaluation's energy balance; boron-11's
+// (n,n'alpha) lost 0.42 MeV an event (a fifth of its collisions), its (n,alpha) 0.36, sodium-23's
+// (n,p) 1.3 and argon-40's (n,n'alpha) 1.2; nitrogen-15's (n,2n) and calcium-48's (n,3n) photons
+// carry almost nothing.  Where the photons carry more (Pb-208's (n,2n) at 19 MeV) nothing is
+// taken back.  Each case is the events of one final state: its neutrons, protons and alphas.
+TEST_F(PointwiseEvents, ChannelsKeepTheirEnergy) {
   test::Saved<Addrcm> keep{addrcm};
   for (int kh = 3; kh <= 6; ++kh) fheavy.amnhea(kh) = paprop.am(-kh);
   struct Case {
     int za;
     double mev;
-    int nneut;
+    int neutrons, protons, alphas;
   };
-  const Case cases[] = {{290650, 14.1, 2}, {70150, 14.1, 2}, {200480, 19.0, 3}, {822040, 10.0, 2}};
+  const Case cases[] = {{290650, 14.1, 2, 0, 0}, {70150, 14.1, 2, 0, 0}, {200480, 19.0, 3, 0, 0},
+                        {822040, 10.0, 2, 0, 0}, {50110, 14.1, 1, 0, 1}, {50110, 14.1, 0, 0, 1},
+                        {110230, 14.1, 0, 1, 0}, {180400, 14.1, 1, 0, 1}};
+  const double amn = paprop.am(8);
   for (const Case& t : cases) {
     const int k = read_installed(t.za);
     if (k <= 0) GTEST_SKIP() << "no installed file for " << t.za;
     const int iz = t.za / 10000, ia = t.za % 10000 / 10;
     double amtar = 0, amres = 0, ama = 0;
     pointwise_masses(ia, iz, amtar, ama);
-    pointwise_masses(ia - t.nneut + 1, iz, amres, ama);
-    const double amn = paprop.am(8);
-    const double e = t.mev * 1e-3, available = e + amtar + amn - amres - t.nneut * amn;
+    const int ares = ia + 1 - t.neutrons - t.protons - 4 * t.alphas;
+    const int zres = iz - t.protons - 2 * t.alphas;
+    pointwise_masses(ares, zres, amres, ama);
+    const double e = t.mev * 1e-3;
+    const double available = e + amtar + amn - amres - t.neutrons * amn - t.protons * paprop.am(1) -
+                             t.alphas * paprop.am(-6);
     double sum = 0, sum2 = 0, deposit = 0;
     int n = 0;
     for (int m = 0; m < 400000 && n < 20000; ++m) {
       Collision c(e, 0.6, 0, 0.8);
       collide(c);
-      int neutrons = c.wate > 0 ? 1 : 0;
+      int neutrons = c.wate > 0 ? 1 : 0, protons = 0, alphas = 0, other = 0, residual = 0;
       double out = c.wate > 0 ? c.ekneu : 0;
-      bool charged = false;
       for (int j = 1; j <= genstk.np; ++j) {
         const int kp = genstk.kpart(j);
-        if (kp == 8) ++neutrons;
-        if (kp == 8 || kp == 7)
-          out += genstk.tki(j);
-        else
-          charged = true;
+        out += genstk.tki(j);
+        if (kp == 8)
+          ++neutrons;
+        else if (kp == 1)
+          ++protons;
+        else if (kp == -6)
+          ++alphas;
+        else if (kp != 7)
+          ++other;
       }
-      for (int j = 1; j <= fheavy.npheav; ++j) charged = charged || fheavy.kheavy(j) < 7;
-      if (charged || neutrons != t.nneut) continue;
-      const double left = available - out - event_left();
+      for (int j = 1; j <= fheavy.npheav; ++j) {
+        const int kh = fheavy.kheavy(j);
+        out += fheavy.tkheav(j);
+        if (kh == 6)
+          ++alphas;
+        else if (kh == 7 && fheavy.ibheav(kh) == ares && fheavy.icheav(kh) == zres)
+          ++residual;
+        else
+          ++other;
+      }
+      if (neutrons != t.neutrons || protons != t.protons || alphas != t.alphas || other != 0 ||
+          residual != 1)
+        continue;
+      const double left = available - out - genstk.tv;
       sum += left;
       sum2 += left * left;
       deposit += genstk.tv;
@@ -2220,7 +2242,8 @@ TEST_F(PointwiseEvents, MultiNeutronEventsKeepTheirEnergy) {
     ASSERT_GT(n, 1000) << t.za;
     const double mean = sum / n, se = std::sqrt(std::max(0.0, sum2 / n - mean * mean) / n);
     EXPECT_NEAR(mean / available, 0.0, 0.01 + 4 * se / available)
-        << t.za << " at " << t.mev << " MeV: " << mean * 1e3 << " MeV of " << available * 1e3
+        << t.za << " at " << t.mev << " MeV, " << t.neutrons << " n " << t.protons << " p "
+        << t.alphas << " alpha: " << mean * 1e3 << " MeV of " << available * 1e3
         << " left, the deposit " << deposit / n * 1e3 << " MeV an event";
     blnkcm.zero_words(20000, addrcm.kblnkl + 2);
   }
