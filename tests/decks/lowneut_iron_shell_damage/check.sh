@@ -24,7 +24,7 @@
 # energetic, give it 2.0 %, the groups' kerma factors 0.75 %: the spread of 32 runs of other
 # seeds; the point-wise run takes 4 million histories).
 # Measured with 16 million histories: groups 1.000 +- 0.0013, point-wise 1.024 +- 0.0035
-# (Fe-56's point-wise kerma is 1.02 of MT301 at 14 MeV: CTest PointwiseEvents.KermaIsTheEvaluations);
+# (Fe-56's point-wise kerma is 1.03 of MT301 at 14 MeV: CTest PointwiseEvents.KermaIsTheEvaluations);
 # DPA-SCO 1.015 +- 0.0013 and 1.046 +- 0.0017.
 set -euo pipefail
 work=$1

@@ -5,7 +5,9 @@
 # the evaluations' MT301 and MT444 (CTest check_damage_energy).  Four runs of each (this deck
 # and three more seeds; 1e6 histories each, a second or two), their spread giving the errors.
 # The point-wise heating must be within 3 % of the groups' and the damage within 5 %, each
-# widened by four standard errors of the ratio.  Measured 1.025 +- 0.010 and 1.027 +- 0.004;
+# widened by four standard errors of the ratio.  Measured 1.028 +- 0.009 and 1.027 +- 0.004
+# (heating 1.025 while the charged channels' residual excitation that photons do not carry went
+# nowhere);
 # 1.114 +- 0.006 while iron-54's (n,p) and (n,alpha) particles went two-body to the ground state
 # (the processed evaluation gives them no spectrum: they now leave the residual at the energy the
 # reaction's photons carry, which START names as a model).
