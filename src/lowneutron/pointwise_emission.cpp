@@ -44,12 +44,6 @@ double siggtt(long k) { return blnkcm.fget(k); }
 // Energy of level n of the table after pool word kstart.
 double level_energy(long kstart, int n) { return siggtt(kstart + isotop.nsum1n(n - 1) + 1); }
 
-// True when level n of the table after pool word kstart is marked as breaking up: its first
-// branching word is below -1.5 (-1 marks a decay to the ground state).
-bool level_marked_unbound(long kstart, int n) {
-  return siggtt(kstart + isotop.nsum1n(n - 1) + 2) < -1.5;
-}
-
 // The break-up flag of level n of the table after pool word kstart: the reaction MT = LR whose
 // particles the level emits, from its first branching word -LR (2: marked without products); 0
 // for a level that is not marked.
@@ -57,6 +51,10 @@ int breakup_flag(long kstart, int n) {
   const double word = siggtt(kstart + isotop.nsum1n(n - 1) + 2);
   return word < -1.5 ? static_cast<int>(std::lround(-word)) : 0;
 }
+
+// True when level n of the table after pool word kstart is marked as breaking up: its first
+// branching word is below -1.5 (-1 marks a decay to the ground state).
+bool level_marked_unbound(long kstart, int n) { return breakup_flag(kstart, n) != 0; }
 
 // Two-body emission of mass am from the system in resnuc leaving mass amr, in the direction
 // (nx, ny, nz) of the system's rest frame: the particle's lab momentum (qx, qy, qz), the rest in
@@ -262,10 +260,15 @@ constexpr BreakupProducts kBreakups[] = {
 // replaces, so that the photons of the evaluation, given for the level, do not come on top of
 // the break-up's energy.  False, nothing changed, for a flag without products or a residual too
 // light for them.
-bool break_up_level(int lr, double wgout, int* igsec, double exphot) {
-  const BreakupProducts* b = nullptr;
+// The products of flag lr; nullptr for a flag without them.
+const BreakupProducts* breakup_products(int lr) {
   for (const BreakupProducts& k : kBreakups)
-    if (k.lr == lr) b = &k;
+    if (k.lr == lr) return &k;
+  return nullptr;
+}
+
+bool break_up_level(int lr, double wgout, int* igsec, double exphot) {
+  const BreakupProducts* b = breakup_products(lr);
   if (b == nullptr) return false;
   Resnuc& r = resnuc;
   int ia = r.ibres, iz = r.icres;
@@ -502,6 +505,11 @@ double mean_row_excitation(int kpwxs, int ich, double ekproj, double am, double 
     weight += p;
   }
   return weight > 0 ? sum / weight : 0.0;
+}
+
+int breakup_particles(int lr) {
+  const BreakupProducts* b = breakup_products(lr);
+  return b == nullptr ? 0 : b->n;
 }
 
 int inelastic_breakup_flag(int kpwxs, int n) {
@@ -1016,6 +1024,17 @@ void break_up_rest(int kp, double am, int kres, double amres, double wnout, int*
 
 } // namespace
 
+namespace {
+
+// The mass left of a system of mass m after a particle of mass am and kinetic energy t in its
+// rest frame (0 where it does not fit).
+double mass_after(double m, double am, double t) {
+  const double ers = m - (t + am), m2 = ers * ers - t * (t + 2 * am);
+  return ers > 0 && m2 > 0 ? std::sqrt(m2) : 0.0;
+}
+
+} // namespace
+
 double mean_pair_excitation(int kpwxs, int ich, double ekproj, double am1, double am2, double amr0,
                             double rs, double et) {
   ContinuumRow row, row2;
@@ -1024,12 +1043,6 @@ double mean_pair_excitation(int kpwxs, int ich, double ekproj, double am1, doubl
   if (!row.found() || !row2.found()) return 0;
   const double shift1 = row.cm || !(rs > 0) ? 0.0 : am1 * (et / rs - 1);
   const double shift2 = row2.cm || !(rs > 0) ? 0.0 : am2 * (et / rs - 1);
-  // The mass left of a system of mass m after a particle of mass am and kinetic energy t in its
-  // rest frame (0 where it does not fit).
-  auto after = [](double m, double am, double t) {
-    const double ers = m - t - am, m2 = ers * ers - t * (t + 2 * am);
-    return ers > 0 && m2 > 0 ? std::sqrt(m2) : 0.0;
-  };
   // The events' pairs at kPoints probabilities p of the neutron, the charged particle at 1 - p,
   // drawn again on its own (at kPoints probabilities q) where that does not fit what the neutron
   // leaves.
@@ -1040,9 +1053,9 @@ double mean_pair_excitation(int kpwxs, int ich, double ekproj, double am1, doubl
   double sum = 0, weight = 0;
   for (int k = 0; k < kPoints; ++k) {
     const double p = (k + 0.5) / kPoints;
-    const double m1 = after(rs, am1, std::max(0.0, row_energy_at(row, p) - shift1));
+    const double m1 = mass_after(rs, am1, std::max(0.0, row_energy_at(row, p) - shift1));
     if (!(m1 > 0)) continue;
-    const double m2 = after(m1, am2, std::max(0.0, row_energy_at(row2, 1 - p) - shift2));
+    const double m2 = mass_after(m1, am2, std::max(0.0, row_energy_at(row2, 1 - p) - shift2));
     if (m2 >= amr0) {
       sum += m2 - amr0;
       weight += 1;
@@ -1050,7 +1063,7 @@ double mean_pair_excitation(int kpwxs, int ich, double ekproj, double am1, doubl
     }
     double s2 = 0, w2 = 0;
     for (int j = 0; j < kPoints; ++j) {
-      const double m = after(m1, am2, q2[j]);
+      const double m = mass_after(m1, am2, q2[j]);
       if (!(m >= amr0)) continue;
       s2 += m - amr0;
       w2 += 1;
@@ -1077,9 +1090,8 @@ double mean_set_excitation(int kpwxs, int ich, int nneut, double ekproj, double 
     const double p = (k + 0.5) / kSetPoints;
     double m = rs;
     for (int i = 1; i <= nneut && m > 0; ++i) {
-      const double t = std::max(0.0, row_energy_at(row, set_probability(i, nneut, p)) - shift);
-      const double es = t + am, ers = m - es, m2 = ers * ers - t * (t + 2 * am);
-      m = ers > 0 && m2 > 0 ? std::sqrt(m2) : 0;
+      m = mass_after(m, am,
+                     std::max(0.0, row_energy_at(row, set_probability(i, nneut, p)) - shift));
     }
     // a set that does not fit is drawn again in the events: it does not count
     if (!(m >= amr0)) continue;

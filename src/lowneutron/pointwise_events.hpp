@@ -86,6 +86,9 @@ double inelastic_level_energy(int kpwxs, int n, bool& unbound);
 // reaction MT = LR whose particles the level emits (2: marked without products), 0 for a level
 // that does not break up or without the table.
 int inelastic_breakup_flag(int kpwxs, int n);
+// The number of particles (besides the neutron out) that a level of break-up flag lr emits; 0
+// for a flag without products.
+int breakup_particles(int lr);
 // Nuclear and atomic masses (GeV) of (ia, iz), as the point-wise events take them.
 void pointwise_masses(int ia, int iz, double& amn, double& ama);
 // A lab secondary energy for incident energy ekproj from the tabulated distribution of nyzenr

@@ -257,7 +257,7 @@ void note_level_breakups(int iaziso, int s, const std::string& pwxpath) {
     const int lr = inelastic_breakup_flag(s, n);
     if (lr == 0) continue;
     ++count;
-    if (lr == 23 || lr == 25 || lr == 29 || lr == 30 || lr == 35 || lr == 36) ++many;
+    if (breakup_particles(lr) > 1) ++many; // a rest of more than one body
     if (std::find(seen.begin(), seen.end(), lr) == seen.end()) seen.push_back(lr);
   }
   if (count == 0) return;

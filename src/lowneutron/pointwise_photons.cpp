@@ -281,14 +281,8 @@ void build_channel_shares(int s, int ia, int iz) {
     if (!(multi || single || pair) || gm.nrow[us][static_cast<std::size_t>(ch)] < 1) continue;
     const int id1 = lwnpwx.kscpwx(1, ch), id2 = lwnpwx.kscpwx(2, ch);
     const int nneut = ch == kpwx2n ? 2 : ch == kpwx3n ? 3 : 0;
-    // the residual: the target and the neutron less what goes out
-    int ib = ia + 1, ic = iz;
-    if (multi) {
-      ib -= nneut;
-    } else {
-      ib -= paprop.ibarch(id1) + (pair ? paprop.ibarch(id2) : 0);
-      ic -= paprop.ichrge(id1) + (pair ? paprop.ichrge(id2) : 0);
-    }
+    int ib = 0, ic = 0;
+    channel_residue(ch, ia, iz, ib, ic);
     if (ib < 1 || ic < 0) continue;
     double amres = 0, amares = 0;
     pointwise_masses(ib, ic, amres, amares);

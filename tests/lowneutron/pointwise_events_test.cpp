@@ -1969,6 +1969,49 @@ double event_left() {
   return left;
 }
 
+// The final state of the event just made: its neutrons (a continuing one too), protons,
+// deuterons and alphas, its other particles and fragments, its residual (A, Z; 0, 0 without one)
+// and the kinetic energy of them all and of its photons (GeV).
+struct FinalState {
+  int neutrons = 0, protons = 0, deuterons = 0, alphas = 0, other = 0, ares = 0, zres = 0;
+  double kinetic = 0;
+};
+template <typename C>
+FinalState final_state(const C& c) {
+  FinalState f;
+  if (c.wate > 0) {
+    ++f.neutrons;
+    f.kinetic += c.ekneu;
+  }
+  for (int j = 1; j <= genstk.np; ++j) {
+    const int kp = genstk.kpart(j);
+    f.kinetic += genstk.tki(j);
+    if (kp == 8)
+      ++f.neutrons;
+    else if (kp == 1)
+      ++f.protons;
+    else if (kp == -3)
+      ++f.deuterons;
+    else if (kp == -6)
+      ++f.alphas;
+    else if (kp != 7)
+      ++f.other;
+  }
+  for (int j = 1; j <= fheavy.npheav; ++j) {
+    const int kh = fheavy.kheavy(j);
+    f.kinetic += fheavy.tkheav(j);
+    if (kh == 6) {
+      ++f.alphas;
+    } else if (kh == 7 && f.ares == 0) {
+      f.ares = fheavy.ibheav(kh);
+      f.zres = fheavy.icheav(kh);
+    } else {
+      ++f.other;
+    }
+  }
+  return f;
+}
+
 // The kerma of set k's events at energies drawn from the weighting of the group elo..ehi (eV):
 // each event's kerma (what it leaves to recoils and charged particles: the local deposit and
 // their kinetic energies) times the set's total cross section, averaged over n collisions (eV
@@ -2121,16 +2164,9 @@ TEST_F(PointwiseEvents, LeadKermaIsWhatStartSays) {
       collide(c);
       sgpwxs(e * 1e-9, k, sig, 1, kpwxco);
       const double kerma = event_left() * 1e9 * sig(1);
-      int neutrons = c.wate > 0 ? 1 : 0;
-      bool charged = false;
-      for (int j = 1; j <= genstk.np; ++j) {
-        const int kp = genstk.kpart(j);
-        if (kp == 8)
-          ++neutrons;
-        else if (kp != 7)
-          charged = true;
-      }
-      for (int j = 1; j <= fheavy.npheav; ++j) charged = charged || fheavy.kheavy(j) < 7;
+      const FinalState fs = final_state(c);
+      const int neutrons = fs.neutrons;
+      const bool charged = fs.protons + fs.deuterons + fs.alphas + fs.other > 0;
       all += kerma;
       all2 += kerma * kerma;
       if (!charged && (neutrons == 2 || neutrons == 3)) {
@@ -2206,34 +2242,11 @@ TEST_F(PointwiseEvents, ChannelsKeepTheirEnergy) {
     for (int m = 0; m < 400000 && n < 20000; ++m) {
       Collision c(e, 0.6, 0, 0.8);
       collide(c);
-      int neutrons = c.wate > 0 ? 1 : 0, protons = 0, alphas = 0, other = 0, residual = 0;
-      double out = c.wate > 0 ? c.ekneu : 0;
-      for (int j = 1; j <= genstk.np; ++j) {
-        const int kp = genstk.kpart(j);
-        out += genstk.tki(j);
-        if (kp == 8)
-          ++neutrons;
-        else if (kp == 1)
-          ++protons;
-        else if (kp == -6)
-          ++alphas;
-        else if (kp != 7)
-          ++other;
-      }
-      for (int j = 1; j <= fheavy.npheav; ++j) {
-        const int kh = fheavy.kheavy(j);
-        out += fheavy.tkheav(j);
-        if (kh == 6)
-          ++alphas;
-        else if (kh == 7 && fheavy.ibheav(kh) == ares && fheavy.icheav(kh) == zres)
-          ++residual;
-        else
-          ++other;
-      }
-      if (neutrons != t.neutrons || protons != t.protons || alphas != t.alphas || other != 0 ||
-          residual != 1)
+      const FinalState f = final_state(c);
+      if (f.neutrons != t.neutrons || f.protons != t.protons || f.alphas != t.alphas ||
+          f.deuterons != 0 || f.other != 0 || f.ares != ares || f.zres != zres)
         continue;
-      const double left = available - out - genstk.tv;
+      const double left = available - f.kinetic - genstk.tv;
       sum += left;
       sum2 += left * left;
       deposit += genstk.tv;
@@ -2299,39 +2312,12 @@ TEST_F(PointwiseEvents, LevelsBreakUpAsTheEvaluationSays) {
       for (int m = 0; m < n; ++m) {
         Collision c(e, 0.6, 0, 0.8);
         collide(c);
-        int nn = c.wate > 0 ? 1 : 0, np = 0, nd = 0, na = 0, other = 0, ares = 0, zres = 0;
-        double out = c.wate > 0 ? c.ekneu : 0;
-        for (int j = 1; j <= genstk.np; ++j) {
-          const int kp = genstk.kpart(j);
-          out += genstk.tki(j);
-          if (kp == 8)
-            ++nn;
-          else if (kp == 1)
-            ++np;
-          else if (kp == -3)
-            ++nd;
-          else if (kp == -6)
-            ++na;
-          else if (kp != 7)
-            ++other;
-        }
-        for (int j = 1; j <= fheavy.npheav; ++j) {
-          const int kh = fheavy.kheavy(j);
-          out += fheavy.tkheav(j);
-          if (kh == 6)
-            ++na;
-          else if (kh == 7) {
-            ares = fheavy.ibheav(kh);
-            zres = fheavy.icheav(kh);
-          } else {
-            ++other;
-          }
-        }
-        if (nn != 1 || np != f.protons || nd != f.deuterons || na != f.alphas || other != 0 ||
-            ares != f.ares || zres != f.zres)
+        const FinalState fs = final_state(c);
+        if (fs.neutrons != 1 || fs.protons != f.protons || fs.deuterons != f.deuterons ||
+            fs.alphas != f.alphas || fs.other != 0 || fs.ares != f.ares || fs.zres != f.zres)
           continue;
         ++count;
-        const double left = e + q - out - genstk.tv;
+        const double left = e + q - fs.kinetic - genstk.tv;
         sum += left;
         sum2 += left * left;
       }
